@@ -1,0 +1,249 @@
+#include "IniFile.h"
+
+#include "GbkCodec.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace {
+
+bool SameName(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+IniFile::IniFile(QString fileName) : FFileName(std::move(fileName)) {}
+
+void IniFile::Load() const
+{
+    FLines.clear();
+    QFile file(FFileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QString text = DecodeUtf8OrGbk(file.readAll());
+    QString section;
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (int i = 0; i < lines.size(); ++i) {
+        QString raw = lines[i];
+        if (raw.endsWith(QLatin1Char('\r')))
+            raw.chop(1);
+        if (i == lines.size() - 1 && raw.isEmpty())
+            break; // the newline that ends the last line
+        Line line;
+        line.text = raw;
+        const QString trimmed = raw.trimmed();
+        if (trimmed.startsWith(QLatin1Char('[')) && trimmed.contains(QLatin1Char(']'))) {
+            section = trimmed.mid(1, trimmed.indexOf(QLatin1Char(']')) - 1).trimmed();
+            line.header = true;
+        } else if (!trimmed.startsWith(QLatin1Char(';')) && trimmed.contains(QLatin1Char('='))) {
+            const int eq = trimmed.indexOf(QLatin1Char('='));
+            line.key = trimmed.left(eq).trimmed();
+            line.value = trimmed.mid(eq + 1).trimmed();
+        }
+        line.section = section;
+        FLines.append(line);
+    }
+}
+
+void IniFile::Save() const
+{
+    QString text;
+    for (const Line &line : FLines) {
+        text += line.text;
+        text += QLatin1String("\r\n");
+    }
+    QSaveFile file(FFileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
+        throw IniFileError(QStringLiteral("无法写入 %1").arg(FFileName).toStdString());
+}
+
+int IniFile::FindHeader(const QString &section) const
+{
+    for (int i = 0; i < FLines.size(); ++i)
+        if (FLines[i].header && SameName(FLines[i].section, section))
+            return i;
+    return -1;
+}
+
+int IniFile::FindKey(const QString &section, const QString &ident) const
+{
+    const int header = FindHeader(section);
+    if (header < 0)
+        return -1;
+    const int end = SectionEnd(header);
+    for (int i = header + 1; i < end; ++i)
+        if (!FLines[i].key.isEmpty() && SameName(FLines[i].key, ident))
+            return i;
+    return -1;
+}
+
+int IniFile::SectionEnd(int header) const
+{
+    int i = header + 1;
+    while (i < FLines.size() && !FLines[i].header)
+        ++i;
+    return i;
+}
+
+QString IniFile::ReadString(const QString &section, const QString &ident, const QString &defaultValue) const
+{
+    Load();
+    const int i = FindKey(section, ident);
+    return i < 0 ? defaultValue : FLines[i].value;
+}
+
+int IniFile::ReadInteger(const QString &section, const QString &ident, int defaultValue) const
+{
+    QString text = ReadString(section, ident, QString());
+    bool ok = false;
+    int value = 0;
+    if (text.startsWith(QLatin1Char('$')))
+        value = text.mid(1).toInt(&ok, 16);
+    else if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        value = text.mid(2).toInt(&ok, 16);
+    else
+        value = text.toInt(&ok, 10);
+    return ok ? value : defaultValue;
+}
+
+bool IniFile::ReadBool(const QString &section, const QString &ident, bool defaultValue) const
+{
+    return ReadInteger(section, ident, defaultValue ? 1 : 0) != 0;
+}
+
+double IniFile::ReadFloat(const QString &section, const QString &ident, double defaultValue) const
+{
+    bool ok = false;
+    const double value = ReadString(section, ident, QString()).toDouble(&ok);
+    return ok ? value : defaultValue;
+}
+
+QDate IniFile::ReadDate(const QString &section, const QString &ident, const QDate &defaultValue) const
+{
+    const QDate value = QDate::fromString(ReadString(section, ident, QString()), QStringLiteral("yyyy-MM-dd"));
+    return value.isValid() ? value : defaultValue;
+}
+
+void IniFile::WriteString(const QString &section, const QString &ident, const QString &value)
+{
+    Load();
+    Line line;
+    line.section = section;
+    line.key = ident;
+    line.value = value;
+    line.text = ident + QLatin1Char('=') + value;
+    const int existing = FindKey(section, ident);
+    if (existing >= 0) {
+        line.section = FLines[existing].section;
+        line.key = FLines[existing].key;
+        line.text = line.key + QLatin1Char('=') + value;
+        FLines[existing] = line;
+    } else {
+        const int header = FindHeader(section);
+        if (header < 0) {
+            Line head;
+            head.header = true;
+            head.section = section;
+            head.text = QLatin1Char('[') + section + QLatin1Char(']');
+            FLines.append(head);
+            FLines.append(line);
+        } else {
+            int at = SectionEnd(header);
+            while (at > header + 1 && FLines[at - 1].text.trimmed().isEmpty())
+                --at; // keep the blank lines that separate sections after the new key
+            line.section = FLines[header].section;
+            FLines.insert(at, line);
+        }
+    }
+    Save();
+}
+
+void IniFile::WriteInteger(const QString &section, const QString &ident, int value)
+{
+    WriteString(section, ident, QString::number(value));
+}
+
+void IniFile::WriteBool(const QString &section, const QString &ident, bool value)
+{
+    WriteString(section, ident, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void IniFile::WriteFloat(const QString &section, const QString &ident, double value)
+{
+    WriteString(section, ident, QString::number(value, 'g', 15));
+}
+
+void IniFile::WriteDate(const QString &section, const QString &ident, const QDate &value)
+{
+    WriteString(section, ident, value.toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+bool IniFile::SectionExists(const QString &section) const
+{
+    Load();
+    return FindHeader(section) >= 0;
+}
+
+bool IniFile::ValueExists(const QString &section, const QString &ident) const
+{
+    Load();
+    return FindKey(section, ident) >= 0;
+}
+
+QStringList IniFile::ReadSections() const
+{
+    Load();
+    QStringList names;
+    for (const Line &line : FLines)
+        if (line.header)
+            names.append(line.section);
+    return names;
+}
+
+QStringList IniFile::ReadSection(const QString &section) const
+{
+    Load();
+    QStringList keys;
+    const int header = FindHeader(section);
+    if (header < 0)
+        return keys;
+    for (int i = header + 1, end = SectionEnd(header); i < end; ++i)
+        if (!FLines[i].key.isEmpty())
+            keys.append(FLines[i].key);
+    return keys;
+}
+
+QStringList IniFile::ReadSectionValues(const QString &section) const
+{
+    Load();
+    QStringList pairs;
+    const int header = FindHeader(section);
+    if (header < 0)
+        return pairs;
+    for (int i = header + 1, end = SectionEnd(header); i < end; ++i)
+        if (!FLines[i].key.isEmpty())
+            pairs.append(FLines[i].key + QLatin1Char('=') + FLines[i].value);
+    return pairs;
+}
+
+void IniFile::EraseSection(const QString &section)
+{
+    Load();
+    const int header = FindHeader(section);
+    if (header < 0)
+        return;
+    FLines.remove(header, SectionEnd(header) - header);
+    Save();
+}
+
+void IniFile::DeleteKey(const QString &section, const QString &ident)
+{
+    Load();
+    const int i = FindKey(section, ident);
+    if (i < 0)
+        return;
+    FLines.remove(i);
+    Save();
+}
