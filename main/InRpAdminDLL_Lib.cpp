@@ -1,0 +1,17 @@
+#include "InRpAdminDLL_Lib.h"
+
+#include "RpLibraryCall.h"
+
+namespace {
+const QString Library = QStringLiteral("RpAdmin");
+}
+
+void CallShowRpDWMgr(const TRpDWMgrParam &param, TRpSelectionPair &pair)
+{
+    CallRpSelectionExport(Library, "ShowRpDWMgr", param, pair);
+}
+
+void CallShowRpAdminMgr(const TRpAdminMgrParam &param)
+{
+    CallRpRecordExport(Library, "ShowRpAdminMgr", param);
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+#include "RpParams.h"
+
+// Launchers of the administration library.
+void CallShowRpDWMgr(const TRpDWMgrParam &param, TRpSelectionPair &pair);
+void CallShowRpAdminMgr(const TRpAdminMgrParam &param);

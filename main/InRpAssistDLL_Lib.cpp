@@ -1,0 +1,37 @@
+#include "InRpAssistDLL_Lib.h"
+
+#include "RpLibraryCall.h"
+
+namespace {
+const QString Library = QStringLiteral("RpAssist");
+}
+
+void CallShowRpCheckWiz(const TRpCheckParam &param, TRpSelectionPair &pair)
+{
+    CallRpSelectionExport(Library, "ShowRpCheckWiz", param, pair);
+}
+
+void CallShowRpCalcWiz(const TRpCalcParam &param, TRpSelectionPair &pair)
+{
+    CallRpSelectionExport(Library, "ShowRpCalcWiz", param, pair);
+}
+
+void CallShowRpSumWiz(const TRpSumParam &param, TRpSelectionPair &pair)
+{
+    CallRpSelectionExport(Library, "ShowRpSumWiz", param, pair);
+}
+
+void CallShowRpSumDateWiz(const TRpSumParam &param, TRpSelectionPair &pair)
+{
+    CallRpSelectionExport(Library, "ShowRpSumDateWiz", param, pair);
+}
+
+void CallShowRpCheckNormal(QWidget *appWindow, const QString &user, const QString &connectionString,
+                           int32_t dbKind)
+{
+    // The library gets copies it may keep or change.
+    QString userCopy = user;
+    QString connectionCopy = connectionString;
+    CallRpLibraryExport<void(QWidget *, const QString *, const QString *, int32_t)>(
+        QStringLiteral("RpInspect"), "ShowRpCheckNormal", appWindow, &userCopy, &connectionCopy, dbKind);
+}

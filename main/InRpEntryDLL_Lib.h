@@ -1,0 +1,7 @@
+#pragma once
+
+#include "RpParams.h"
+
+// Launchers of the report editor library.
+void CallShowRpEntryMgr(const TRpEntryParam &param, TRpSelectionPair &pair);
+void CallShowRpExportIt(const TRpExportItParam &param);

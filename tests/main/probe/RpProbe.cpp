@@ -1,0 +1,160 @@
+// A stand-in library for the launcher tests. Copied into a test program folder
+// under the names of the real libraries, it appends one JSON line per call to
+// $KORP_PROBE_LOG: the export's name, the record it received and the
+// selection pair it was given. $KORP_PROBE_PAIR ("class,tb") is written back
+// into the pair; the export named by $KORP_PROBE_THROW raises instead.
+#include "RpParams.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QWidget>
+#include <stdexcept>
+
+namespace {
+
+int CallsSinceLoad = 0;  // proves the library starts afresh on every call
+
+QJsonObject Describe(const TRpPublicParam &p)
+{
+    return {{"DataBase", p.DataBase},
+            {"DBPassWord", p.DBPassWord},
+            {"DBCatalog", p.DBCatalog},
+            {"DBUser", p.DBUser},
+            {"AppWindow", p.AppWindowHandle ? p.AppWindowHandle->objectName() : QStringLiteral("<none>")},
+            {"CurrentUser", p.CurrentUser},
+            {"IsYearType", p.IsYearType},
+            {"CurClassID", p.CurClassID},
+            {"CurTBID", p.CurTBID}};
+}
+
+QJsonObject Describe(const TRpDWMgrParam &p)
+{
+    QJsonObject o = Describe(static_cast<const TRpPublicParam &>(p));
+    o["DWFlag"] = p.DWFlag;
+    return o;
+}
+
+QJsonObject Describe(const TRpPeriodParam &p)
+{
+    QJsonObject o = Describe(static_cast<const TRpPublicParam &>(p));
+    o["DWFlag"] = p.DWFlag;
+    o["StartDate"] = p.StartDate.toString(Qt::ISODate);
+    o["EndDate"] = p.EndDate.toString(Qt::ISODate);
+    return o;
+}
+
+QJsonObject Describe(const TRpSendDataParam &p)
+{
+    QJsonObject o = Describe(static_cast<const TRpPublicParam &>(p));
+    o["StartDate"] = p.StartDate.toString(Qt::ISODate);
+    o["EndDate"] = p.EndDate.toString(Qt::ISODate);
+    o["DWFlag"] = p.DWFlag;
+    return o;
+}
+
+QJsonObject Describe(const TRpReciveDataParam &p)
+{
+    QJsonObject o = Describe(static_cast<const TRpPublicParam &>(p));
+    o["StartDate"] = p.StartDate.toString(Qt::ISODate);
+    o["EndDate"] = p.EndDate.toString(Qt::ISODate);
+    o["FileName"] = p.FileName;
+    return o;
+}
+
+QJsonObject Describe(const TRpLookDiskParam &p)
+{
+    QJsonObject o = Describe(static_cast<const TRpPublicParam &>(p));
+    o["FileName"] = p.FileName;
+    return o;
+}
+
+QJsonObject Describe(const TRpExchangeRangeParam &p)
+{
+    QJsonObject o = Describe(static_cast<const TRpPublicParam &>(p));
+    o["FileName"] = p.FileName;
+    o["IsSend"] = p.IsSend;
+    return o;
+}
+
+void Log(const char *exportName, QJsonObject call)
+{
+    call["export"] = QString::fromLatin1(exportName);
+    call["calls"] = ++CallsSinceLoad;
+    QFile log(qEnvironmentVariable("KORP_PROBE_LOG"));
+    if (log.open(QIODevice::Append))
+        log.write(QJsonDocument(call).toJson(QJsonDocument::Compact) + '\n');
+    if (qEnvironmentVariable("KORP_PROBE_THROW") == QLatin1String(exportName))
+        throw std::runtime_error("probe failure");
+}
+
+void Answer(TRpSelectionPair *pair)
+{
+    const QStringList ids = qEnvironmentVariable("KORP_PROBE_PAIR").split(QLatin1Char(','));
+    if (ids.size() == 2) {
+        pair->ClassID = ids[0].toInt();
+        pair->TBID = ids[1].toInt();
+    }
+}
+
+template <class Record>
+void Note(const char *exportName, const Record *param)
+{
+    Log(exportName, Describe(*param));
+}
+
+template <class Record>
+void RecordWithPair(const char *exportName, const Record *param, TRpSelectionPair *pair)
+{
+    QJsonObject call = Describe(*param);
+    call["pairIn"] = QStringLiteral("%1,%2").arg(pair->ClassID).arg(pair->TBID);
+    Log(exportName, call);
+    Answer(pair);
+}
+
+} // namespace
+
+#define PROBE_RECORD(Name, Type) \
+    KORP_EXPORT void Name(const Type *param) { Note(#Name, param); }
+#define PROBE_PAIR(Name, Type) \
+    KORP_EXPORT void Name(const Type *param, TRpSelectionPair *pair) { RecordWithPair(#Name, param, pair); }
+
+PROBE_PAIR(ShowRpEntryMgr, TRpEntryParam)
+PROBE_RECORD(ShowRpExportIt, TRpExportItParam)
+PROBE_PAIR(ShowRpDWMgr, TRpDWMgrParam)
+PROBE_RECORD(ShowRpAdminMgr, TRpAdminMgrParam)
+PROBE_PAIR(ShowRpCheckWiz, TRpCheckParam)
+PROBE_PAIR(ShowRpCalcWiz, TRpCalcParam)
+PROBE_PAIR(ShowRpSumWiz, TRpSumParam)
+PROBE_PAIR(ShowRpSumDateWiz, TRpSumParam)
+PROBE_PAIR(ShowRpStudyMgr, TRpStudyParam)
+PROBE_RECORD(ShowSendDataDlg, TRpSendDataParam)
+PROBE_RECORD(ShowReciveDataDlg, TRpReciveDataParam)
+PROBE_RECORD(ShowSendRangeDlg, TRpExchangeRangeParam)
+PROBE_RECORD(ShowLookDiskDlg, TRpLookDiskParam)
+PROBE_RECORD(ShowReceiveYMReportDlg, TRpKorpInportParam)
+PROBE_RECORD(ShowSendKoRp30Dlg, TRpKorpExportParam)
+PROBE_RECORD(ShowRWinWyk40Dlg, TRpWyk4Param)
+PROBE_RECORD(ShowSWinWyk40Dlg, TRpWyk4Param)
+
+KORP_EXPORT void RpShowStandardRowAnalyzeDialog(const TRpCrossParam *param, bool server)
+{
+    QJsonObject call = Describe(*param);
+    call["server"] = server;
+    Log("RpShowStandardRowAnalyzeDialog", call);
+}
+
+KORP_EXPORT void RpShowStandardColAnalyzeDialog(const TRpCrossParam *param, bool server)
+{
+    QJsonObject call = Describe(*param);
+    call["server"] = server;
+    Log("RpShowStandardColAnalyzeDialog", call);
+}
+
+KORP_EXPORT void ShowRpCheckNormal(QWidget *appWindow, const QString *user, const QString *connection, int32_t kind)
+{
+    Log("ShowRpCheckNormal", {{"AppWindow", appWindow ? appWindow->objectName() : QStringLiteral("<none>")},
+                              {"user", *user},
+                              {"connection", *connection},
+                              {"kind", kind}});
+}

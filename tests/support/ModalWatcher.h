@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+#include <functional>
+
+class QWidget;
+
+// Answers the modal windows that code under test opens: every few
+// milliseconds the active modal window is handed to the answer (by default:
+// rejected). Message boxes' texts are collected.
+class ModalWatcher : public QObject
+{
+public:
+    using Answer = std::function<void(QWidget *modal)>;
+    explicit ModalWatcher(Answer answer = {});
+
+    const QStringList &MessageTexts() const { return FTexts; }
+    int Seen() const { return FSeen; }
+
+private:
+    void Poll();
+
+    Answer FAnswer;
+    QTimer FTimer;
+    QStringList FTexts;
+    int FSeen = 0;
+    QWidget *FLast = nullptr;
+};
