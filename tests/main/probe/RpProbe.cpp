@@ -35,29 +35,32 @@ QJsonObject Describe(const TRpDWMgrParam &p)
     return o;
 }
 
-QJsonObject Describe(const TRpPeriodParam &p)
+template <class Record>
+QJsonObject DescribeDated(const Record &p)
 {
     QJsonObject o = Describe(static_cast<const TRpPublicParam &>(p));
-    o["DWFlag"] = p.DWFlag;
     o["StartDate"] = p.StartDate.toString(Qt::ISODate);
     o["EndDate"] = p.EndDate.toString(Qt::ISODate);
     return o;
 }
 
+QJsonObject Describe(const TRpPeriodParam &p)
+{
+    QJsonObject o = DescribeDated(p);
+    o["DWFlag"] = p.DWFlag;
+    return o;
+}
+
 QJsonObject Describe(const TRpSendDataParam &p)
 {
-    QJsonObject o = Describe(static_cast<const TRpPublicParam &>(p));
-    o["StartDate"] = p.StartDate.toString(Qt::ISODate);
-    o["EndDate"] = p.EndDate.toString(Qt::ISODate);
+    QJsonObject o = DescribeDated(p);
     o["DWFlag"] = p.DWFlag;
     return o;
 }
 
 QJsonObject Describe(const TRpReciveDataParam &p)
 {
-    QJsonObject o = Describe(static_cast<const TRpPublicParam &>(p));
-    o["StartDate"] = p.StartDate.toString(Qt::ISODate);
-    o["EndDate"] = p.EndDate.toString(Qt::ISODate);
+    QJsonObject o = DescribeDated(p);
     o["FileName"] = p.FileName;
     return o;
 }
