@@ -1,0 +1,3 @@
+#include "KoUtilsMgr.h"
+
+TKoUtilsMgr UtilsManager;

@@ -1,0 +1,3 @@
+#include "veFunction.h"
+
+TveFunction FunctionFacade;
