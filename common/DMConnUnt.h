@@ -1,0 +1,148 @@
+#pragma once
+
+#include "SqlDialect.h"
+
+#include <QList>
+#include <QObject>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+// A database error raised by the query helpers and loaders; the text is the
+// driver's.
+class EDatabaseError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class TveBatSQLServer;
+
+// The one database connection of a deliverable, made from the login globals:
+// the SQLite file DataBase, or the PostgreSQL database DBCatalog on the host
+// DataBase when DBCatalog is set. Statement helpers return false on a
+// database error (logged, never raised); query helpers raise EDatabaseError.
+class TDMConn : public QObject
+{
+    Q_OBJECT
+public:
+    // Connects at once. A failed connect is reported through the connect-error
+    // notifier and leaves the module unconnected (see Connected()).
+    explicit TDMConn(QObject *parent = nullptr);
+    ~TDMConn() override;
+
+    bool Connected() const;
+    QSqlDatabase &ADOConn() { return FConn; }
+    const SqlDialect &Dialect() const { return FDialect; }
+    TveBatSQLServer *BatExec() const { return FBatExec.get(); }
+
+    bool ExecSQL(const QString &sql);
+    bool ExecSQLRows(const QString &sql, int &rowsAffected);
+    // The statement's first placeholder (":name") gets the value: a text, or
+    // bytes (a QByteArray) for binary columns.
+    bool ExecSQLParam(const QString &sql, const QVariant &value);
+    bool ExecSQLParamRows(const QString &sql, const QVariant &value, int &rowsAffected);
+    bool ExecSQLParam2(const QString &sql, const QVariant &value1, const QVariant &value2);
+    bool ExecSQLParam3(const QString &sql, const QVariant &value1, const QVariant &value2, const QVariant &value3);
+    // Placeholders bound in order; the general form of the helpers above.
+    bool ExecSQLValues(const QString &sql, const QVariantList &values, int *rowsAffected = nullptr);
+
+    int QueryInt(const QString &sql);
+    int QueryIntParam(const QString &sql, const QVariant &value);
+    QString QueryStr(const QString &sql);
+    QString QueryStrParam(const QString &sql, const QVariant &value);
+
+    // Opens a select on a query of this connection; raises on failure.
+    QSqlQuery OpenQuery(const QString &sql, const QVariantList &values = {});
+
+    // The connection's table and view names (system tables excluded).
+    QStringList TableNames() const;
+    bool TableExists(const QString &name) const;
+
+    // Transactions nest: only the outermost commits or rolls back. Inside
+    // one, a failing statement helper on PostgreSQL is undone alone (a
+    // savepoint), so the work can go on as the Parts expect.
+    bool BeginTrans();
+    bool CommitTrans();
+    void RollbackTrans();
+    bool InTransaction() const { return FTransDepth > 0; }
+
+    // The personnel product's switches; false at once for kinds other than 0 and 1.
+    bool IsCreatePmAdjust();
+    bool IsCreatePmExport();
+    bool isCreatePersonClass();
+    bool isCreateUnitClass();
+
+    // Where a failed connect is reported. The default shows a message box
+    // when a GUI is on screen, else logs a warning; tests install their own.
+    using ConnectErrorNotifier = std::function<void(const QString &message)>;
+    static void SetConnectErrorNotifier(ConnectErrorNotifier notifier);
+
+private:
+    void Connect();
+    bool Run(QSqlQuery &query, const QString &sql, const QVariantList &values);
+    void Prepare(QSqlQuery &query, const QString &sql, const QVariantList &values);
+    QString FirstField(const QString &sql, const QVariantList &values);
+    int PersonnelCount(const QString &sql);
+
+    QString FConnectionName;
+    QSqlDatabase FConn;
+    SqlDialect FDialect;
+    std::unique_ptr<TveBatSQLServer> FBatExec;
+    int FTransDepth = 0;
+    bool FTransFailed = false;
+};
+
+// A holder of statements run as a batch; bound to a connection. Nothing in
+// the system queues statements into it.
+class TveBatSQLServer
+{
+public:
+    explicit TveBatSQLServer(TDMConn *connection) : FConnection(connection) {}
+
+    TDMConn *AdoConnection() const { return FConnection; }
+    void SetAdoConnection(TDMConn *connection) { FConnection = connection; }
+    bool AutoExecute = false;
+    int AutoSQLNumber() const { return FAutoSQLNumber; }
+    // 1..999; raises "SQL 个数必须大于0 小于1000" otherwise.
+    void SetAutoSQLNumber(int number);
+    QStringList SQLs;
+    QString Separator = QStringLiteral(";");
+
+private:
+    TDMConn *FConnection;
+    int FAutoSQLNumber = 100;
+};
+
+// A transaction held for a scope: committed by Commit(), rolled back if the
+// scope ends without it.
+class TDMConnTrans
+{
+public:
+    explicit TDMConnTrans(TDMConn &conn) : FConn(conn), FActive(conn.BeginTrans()) {}
+    ~TDMConnTrans()
+    {
+        if (FActive)
+            FConn.RollbackTrans();
+    }
+    bool Commit()
+    {
+        const bool ok = FActive && FConn.CommitTrans();
+        FActive = false;
+        return ok;
+    }
+    TDMConnTrans(const TDMConnTrans &) = delete;
+    TDMConnTrans &operator=(const TDMConnTrans &) = delete;
+
+private:
+    TDMConn &FConn;
+    bool FActive;
+};
+
+namespace TveFunSQLScript {
+// Drops a table only when it exists, on the connection's engine.
+QString DropTableIfExistsSQL(const SqlDialect &dialect, const QString &table);
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QDate>
+#include <QHash>
+#include <QObject>
+#include <QSqlQuery>
+#include <QString>
+#include <QVector>
+#include <cstdint>
+
+class TDMConn;
+
+// Names of the per-sub-table tables (ids in plain decimal).
+QString GetZBDataTableName(int32_t classId, int32_t tbId, int32_t zbId);    // Rp_SJ_3_1_12
+QString GetZBPersonTableName(int32_t classId, int32_t tbId, int32_t zbId);  // Rp_SJ_3_1_12P
+QString GetDWInfoTableName(int32_t classId, int32_t tbId);                  // Rp_DWInfo_3_1
+
+// One person item of a sub-table, a column of its person twin.
+struct TZBPersonItem
+{
+    QString ItemID;
+    QString ItemType;  // S, C, D, N; other types get no column
+    int ItemLen = 0;
+};
+
+// One data row of a sub-table's data table: the key and the figures C1..Cn.
+// A NaN figure is stored as NULL (no figure).
+struct TZBDataRow
+{
+    int32_t DWID = 0;
+    QDate StartDate;
+    QDate EndDate;
+    int16_t Flag = 0;
+    int32_t Row = 0;
+    QVector<double> Values;
+
+    bool operator==(const TZBDataRow &other) const;
+};
+
+// The report data module: the data tables of the sub-tables, their person
+// twins and the shared note and special-value tables, on TDMConn's connection.
+class TDMRp : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TDMRp(TDMConn *conn, QObject *parent = nullptr);
+
+    TDMConn *Conn() const { return FConn; }
+
+    // Among the connection's tables and views, without regard to case.
+    bool TableExists(const QString &tableName) const;
+
+    // Creates the data table, or adds or drops value columns at its end so
+    // that it has colCount of them. True only when the table already had
+    // exactly colCount (nothing changed). A change that the database refuses
+    // leaves the table as it was (one transaction) and is logged.
+    bool PrepareZBDataTable(const QString &tableName, int colCount);
+
+    // Creates the person twin of a sub-table from its person items
+    // (Rp_BiuldItems in sItemOrder order) when it does not exist.
+    bool PrepareZBPersonTable(int32_t classId, int32_t tbId, int32_t zbId);
+    QString ZBPersonTableSQL(const QString &tableName, const QVector<TZBPersonItem> &items) const;
+
+    // Creates Rp_SJ_DataSpecial, Rp_SJ_NoteFloat and Rp_SJ_NoteText when missing.
+    bool PrepareSharedDataTables();
+
+    // Writes rows into a data table (prepared first to colCount columns), in
+    // one transaction: a row whose key exists is replaced. All or nothing.
+    bool WriteZBData(const QString &tableName, int colCount, const QVector<TZBDataRow> &rows);
+    // The rows of one unit, period and data kind, in row order; raises
+    // EDatabaseError when the table cannot be read.
+    QVector<TZBDataRow> ReadZBData(const QString &tableName, int colCount, int32_t dwId, const QDate &startDate,
+                                   const QDate &endDate, int flag);
+
+    // Scratch queries of the callers, on the same connection.
+    QSqlQuery adsTemp;
+    QSqlQuery adsTemp2;
+
+private:
+    int ColumnCount(const QString &tableName);
+    QSqlQuery &Statement(const QString &sql);
+
+    TDMConn *FConn;
+    QHash<QString, QSqlQuery> FStatements;  // prepared once per connection
+};

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <cstdint>
+
+// The login and database values of the process (one set per deliverable).
+// Libraries receive them on every export call; the main program sets them at
+// login; the rest of the base library reads them instead of taking arguments.
+struct TLoginGlobals
+{
+    QString CurrentUser;    // always upper case
+    QString DataBase;       // SQLite file path, or the server's host ("host" or "host:port")
+    QString DBPassWord;     // never logged or shown
+    QString DBCatalog;      // server database name; empty for the embedded file
+    QString DBUser;         // server login
+    uint8_t DBType = 0;     // the personnel product's database kind
+    bool IsMonthType = false;
+    int32_t CurClassID = -1;
+    int32_t CurTBID = -1;
+    QDate ReportDate;       // yearly mode: 1 January of the report year
+};
+
+// The process's login globals, set to their load values on first use.
+TLoginGlobals &LoginGlobals();
+// Back to the load values (libraries start every export call from them).
+void ResetLoginGlobals();
+
+// The shipped default of the database password setting.
+QString DefaultDBPassWord();
+
+// Folders and per-user names of the program.
+class TvePublicVar
+{
+public:
+    static QString GetAppPath();        // ends in "/"
+    static QString GetConfigFile();     // KoZncfg.ini
+    static QString GetDBConfigFile();   // KoZnDBcfg.ini
+    static QString GetExportPath();     // created when missing
+    static QString GetTempPath();
+    static QString GetViewPath();
+    static QString GetEditorExe();
+    static uint8_t GetDBType();
+    static void SetConnectionInfo(const QString &user, const QString &dataSource, const QString &dbName,
+                                  const QString &dbLogin, const QString &password);
+    static bool IsOrgCodeSet(const QString &codeId);
+    static QString CleanIdentChars(const QString &text);
+    static QString GetStationName();
+    static QString GetSessionName();
+};
+
+// The database kind of the personnel product, read once from KoZnDBcfg.ini.
+class TKoDBTypeMgr
+{
+public:
+    TKoDBTypeMgr();
+    uint8_t DBType() const { return FDBType; }
+    static uint8_t ParseDBType(const QString &text);
+
+private:
+    uint8_t FDBType;
+};
+
+TKoDBTypeMgr &GetDBTypeMgr();
+
+// The report database is reached the same way on every engine; callers take
+// the forms of the connection's SqlDialect, not Access or server forms.
+inline bool IsServerDatabase() { return false; }
+inline bool IsAccessDatabase() { return true; }
+
+// Item type letter (S, N, D, M, C, any case) to its kind code 0..4; raises
+// std::runtime_error "指标类型错误" for any other letter.
+int ItemTypeToKind(const QString &typeLetter);

@@ -1,0 +1,247 @@
+#include "RpSchema_Lib.h"
+
+#include "DMConnUnt.h"
+#include "DMRpUnt.h"
+#include "RpKey_Lib.h"
+
+namespace {
+
+// Column lists in the Parts' order; DATE, MEMO, BIT and IMAGE stand for the
+// dialect's types.
+struct TableDefinition
+{
+    const char *name;
+    const char *columns;
+};
+
+const TableDefinition kReportTables[] = {
+    {"Rp_TBClass", "sClassID int, sDispOrder int, sName varchar(100), sDescript MEMO"},
+    {"Rp_TB", "sTBID int, sClassID int, sDispOrder int, sName varchar(100), sDescript MEMO"},
+    {"Rp_ZB",
+     "sClassID int, sTBID int, sZBID int, sOwnerUser varchar(30), sDispOrder int, sName varchar(100), "
+     "sDataRows int, sDataCols int, sFixedRows int, sFixedCols int, sRowCheck MEMO, sColCheck MEMO, "
+     "sCellCheck MEMO, sRowCalc MEMO, sColCalc MEMO, sCellCalc MEMO, sGroupExpr MEMO, sNoteInfo MEMO, "
+     "sPrintSetup MEMO, sIsStandardTable BIT, sIsPublic BIT, sTotalRange MEMO, sDataRange MEMO, "
+     "sPersonRange MEMO, sReadOnlyRange MEMO, sTemplet IMAGE, sReserve varchar(200), sGeneralCondition MEMO, "
+     "sRowIDStartRow int, sRowIDStartCol int, sColIDStartRow int, sColIDStartCol int, sReserve2 MEMO, "
+     "sReserve3 MEMO"},
+    {"Rp_BiuldItems",
+     "sClassID int, sTBID int, sZBID int, sItemID varchar(6), sItemName varchar(100), sItemType varchar(1), "
+     "sItemLen int, sItemOrder int, sDispWidth int, sSelected varchar(10), sItemDecimal int"},
+    {"Rp_Condition",
+     "sClassID int, sTBID int, sZBID int, sRow int, sCol int, sCondition MEMO, sFetchSetup MEMO, sReserve MEMO"},
+    {"Rp_TBItems",
+     "sClassID int NOT NULL, sTBID int NOT NULL, ItemID varchar(50) NOT NULL, ItemName varchar(100), "
+     "ItemType varchar(5), ItemLen int, ItemInputMask varchar(200), ItemInputLen int, CodeID varchar(5), "
+     "ItemAllowEmpty int, ItemOrder int, Reserve varchar(50), Reserve2 varchar(100)"},
+    {"Rp_TBInfoItems", "sItemID varchar(10), sItemName varchar(100), sItemOrder int"},
+    {"Rp_TBInfo", "sClassID int, sTBID int, sItemID varchar(10), sValue varchar(200)"},
+    {"Rp_DW",
+     "sClassID int, sTBID int, sDWID int, sFlag smallint, sName varchar(100), sDispOrder int, sDescript MEMO, "
+     "sReserve varchar(100), sReserveInt int"},
+    {"Rp_DWLevel", "sClassID int, sTBID int, sID int, sParent int, sDWID int, IsTotalDW int"},
+    {"Rp_DWTotal", "sClassID int, sDWID int, sName varchar(100)"},
+    {"Rp_ZBPriv", "SOwnerUser varchar(88), SClassID int, sTBID int, sZBID int, Reserve varchar(50)"},
+    {"Rp_DWPriv", "SOwnerUser varchar(88), SClassID int, sTBID int, sDWName varchar(100), sFlag int"},
+    {"Rp_FetchFC",
+     "sClassID int, sTBID int, sZBID int, sDWID int, sStartDate DATE, sEndDate DATE, sDBIDs MEMO, "
+     "sIncludeCondition BIT, sCondition MEMO, sRQ MEMO, sDW MEMO, sFetchSetup MEMO, sFetchConditionStr MEMO"},
+    {"Rp_TotalFC",
+     "sClassID int, sTBID int, sZBID int, sDWID int, sStartDate DATE, sEndDate DATE, sDWIDs MEMO, "
+     "sDWNames MEMO, sStartDates MEMO, sEndDates MEMO"},
+    {"Rp_TotalDataSetup", "sOwnerUser varchar(88), sID int, sName varchar(100), sSetup MEMO"},
+    {"Rp_FetchDataSetup", "sOwnerUser varchar(88), sID int, sName varchar(100), sSetup MEMO, ConditionStr MEMO"},
+    {"Jq_Config", "IsYearType BIT, AllSysType BIT, BackPicture MEMO, AdminPass MEMO, OperationPass MEMO"},
+};
+
+// The personnel product's tables, as far as the program reads them.
+const TableDefinition kPersonnelTables[] = {
+    {"SetTable", "SetID varchar(10), SetName varchar(100), DBType varchar(1), Selected varchar(1), DispOrder int"},
+    {"SetItems",
+     "SetID varchar(10), ItemID varchar(10), ItemName varchar(100), ItemType varchar(1), ItemLen int, "
+     "ItemDecimal int, CodeID varchar(10), DispWidth int, ItemOrder int, Selected varchar(1)"},
+    {"CodeItems",
+     "CodeID varchar(10), CodeItemID varchar(40), CodeItemName varchar(100), Parent varchar(40), Child varchar(1)"},
+    {"Organization",
+     "CodeID varchar(10), CodeItemID varchar(40), CodeItemName varchar(100), Parent varchar(40), Child varchar(1)"},
+    {"CodeItemsPriv",
+     "CodeID varchar(2) NOT NULL, CodeItemID varchar(40) NOT NULL, SOwnerUser varchar(88) NULL, "
+     "PRIMARY KEY(CodeID,CodeItemID)"},
+    {"LoginGroup", "GroupID int, GroupName varchar(50)"},
+    {"LoginUsers", "UserID int, UserName varchar(50), GroupID int"},
+    {"A01", "PersonID int, PClassID varchar(10), DispOrder int, A0101 varchar(50), B0001 varchar(40), B0002 varchar(40)"},
+    {"G01", "TobID varchar(40), G0001 varchar(100)"},
+};
+
+const TableDefinition kViews[] = {
+    {"View_Rp_ZB",
+     "SELECT Rp_ZB.*, Rp_TBClass.sName AS sClassName, Rp_TB.sName AS sTBName FROM Rp_ZB "
+     "LEFT JOIN Rp_TBClass ON Rp_TBClass.sClassID = Rp_ZB.sClassID "
+     "LEFT JOIN Rp_TB ON Rp_TB.sClassID = Rp_ZB.sClassID AND Rp_TB.sTBID = Rp_ZB.sTBID"},
+    {"View_Rp_TB",
+     "SELECT Rp_TB.*, Rp_TBClass.sName AS sClassName, Rp_TB.sName AS sTBName FROM Rp_TB "
+     "LEFT JOIN Rp_TBClass ON Rp_TBClass.sClassID = Rp_TB.sClassID"},
+    {"View_Jq_SetItems",
+     "SELECT SetTable.SetName, SetItems.SetID, SetItems.ItemName, SetItems.ItemID, SetItems.Selected "
+     "FROM SetItems LEFT JOIN SetTable ON SetTable.SetID = SetItems.SetID"},
+};
+
+QString ColumnsFor(const SqlDialect &dialect, const char *columns)
+{
+    QString text = QString::fromLatin1(columns);
+    text.replace(QStringLiteral(" DATE"), QLatin1Char(' ') + dialect.DateTimeType());
+    text.replace(QStringLiteral(" MEMO"), QLatin1Char(' ') + dialect.MemoType());
+    text.replace(QStringLiteral(" BIT"), QLatin1Char(' ') + dialect.BitType());
+    text.replace(QStringLiteral(" IMAGE"), QLatin1Char(' ') + dialect.ImageType());
+    return text;
+}
+
+bool CreateMissingTables(TDMConn &conn, const QStringList &existing)
+{
+    bool ok = true;
+    auto create = [&](const TableDefinition &table) {
+        const QString name = QLatin1String(table.name);
+        if (!SqlDialect::ContainsName(existing, name))
+            ok = conn.ExecSQL(QStringLiteral("CREATE TABLE %1 (%2)").arg(name, ColumnsFor(conn.Dialect(), table.columns)))
+                 && ok;
+    };
+    for (const TableDefinition &table : kReportTables)
+        create(table);
+    for (const TableDefinition &table : kPersonnelTables)
+        create(table);
+    for (const TableDefinition &view : kViews) {
+        const QString name = QLatin1String(view.name);
+        if (!SqlDialect::ContainsName(existing, name))
+            ok = conn.ExecSQL(QStringLiteral("CREATE VIEW %1 AS %2").arg(name, QLatin1String(view.columns))) && ok;
+    }
+    return ok;
+}
+
+// The one row of Jq_Config: yearly reports, switchable, the default
+// background, no passwords yet.
+bool InsertFirstRows(TDMConn &conn)
+{
+    if (conn.QueryInt(QStringLiteral("SELECT count(*) FROM Jq_Config")) > 0)
+        return true;
+    const SqlDialect &dialect = conn.Dialect();
+    return conn.ExecSQL(QStringLiteral("INSERT INTO Jq_Config (IsYearType, AllSysType, BackPicture) VALUES (%1, %1, '.')")
+                            .arg(dialect.BoolLiteral(true)));
+}
+
+// Runs statements in one transaction; failures are logged and passed over.
+bool RunAll(TDMConn &conn, const QStringList &statements)
+{
+    bool ok = true;
+    for (const QString &sql : statements)
+        ok = conn.ExecSQL(sql) && ok;
+    return ok;
+}
+
+QStringList DeleteFrom(const QStringList &tables, const QString &where)
+{
+    QStringList statements;
+    for (const QString &table : tables)
+        statements << QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, where);
+    return statements;
+}
+
+template <typename Cascade>
+bool InOneTransaction(TDMConn &conn, Cascade cascade)
+{
+    TDMConnTrans trans(conn);
+    const bool ok = cascade();
+    return trans.Commit() && ok;
+}
+
+bool ZBCascade(TDMConn &conn, const QString &where)
+{
+    QStringList statements;
+    QSqlQuery query = conn.OpenQuery(QStringLiteral("SELECT sClassID, sTBID, sZBID FROM Rp_ZB WHERE ") + where);
+    const QStringList existing = conn.TableNames();
+    while (query.next()) {
+        const QString data = GetZBDataTableName(query.value(0).toInt(), query.value(1).toInt(), query.value(2).toInt());
+        for (const QString &table : {data, data + QLatin1Char('P')}) {
+            if (SqlDialect::ContainsName(existing, table))
+                statements << conn.Dialect().DropTableIfExists(table);
+        }
+    }
+    statements << DeleteFrom({"Rp_BiuldItems", "Rp_Condition", "Rp_SJ_DataSpecial", "Rp_SJ_NoteFloat", "Rp_SJ_NoteText",
+                              "Rp_ZB", "Rp_FetchFC", "Rp_TotalFC"},
+                             where);
+    return RunAll(conn, statements);
+}
+
+bool TBCascade(TDMConn &conn, const QString &where)
+{
+    QStringList statements;
+    QSqlQuery query = conn.OpenQuery(QStringLiteral("SELECT sClassID, sTBID FROM Rp_TB WHERE ") + where);
+    const QStringList existing = conn.TableNames();
+    while (query.next()) {
+        const QString info = GetDWInfoTableName(query.value(0).toInt(), query.value(1).toInt());
+        if (SqlDialect::ContainsName(existing, info))
+            statements << conn.Dialect().DropTableIfExists(info);
+    }
+    statements << DeleteFrom({"Rp_DW", "Rp_TBInfo", "Rp_TB", "Rp_TBItems"}, where);
+    return RunAll(conn, statements);
+}
+
+} // namespace
+
+QStringList RpSchemaTableNames()
+{
+    QStringList names{QStringLiteral("Rp_SJ_DataSpecial"), QStringLiteral("Rp_SJ_NoteFloat"),
+                      QStringLiteral("Rp_SJ_NoteText")};
+    for (const TableDefinition &table : kReportTables)
+        names << QLatin1String(table.name);
+    for (const TableDefinition &table : kPersonnelTables)
+        names << QLatin1String(table.name);
+    for (const TableDefinition &view : kViews)
+        names << QLatin1String(view.name);
+    return names;
+}
+
+bool CreateRpSchema(TDMConn &conn)
+{
+    if (!conn.Connected())
+        return false;
+    return InOneTransaction(conn, [&] {
+        TDMRp rp(&conn);
+        const bool tables = CreateMissingTables(conn, conn.TableNames());
+        const bool shared = rp.PrepareSharedDataTables();
+        return tables && shared && InsertFirstRows(conn);
+    });
+}
+
+bool DeleteRpZBs(TDMConn &conn, const QString &where)
+{
+    return InOneTransaction(conn, [&] { return ZBCascade(conn, where); });
+}
+
+bool DeleteRpTBs(TDMConn &conn, const QString &where)
+{
+    return InOneTransaction(conn, [&] { return TBCascade(conn, where); });
+}
+
+bool DeleteRpZB(TDMConn &conn, int32_t classId, int32_t tbId, int32_t zbId)
+{
+    return DeleteRpZBs(conn, GetZBWhere(classId, tbId, zbId));
+}
+
+bool DeleteRpTB(TDMConn &conn, int32_t classId, int32_t tbId)
+{
+    const QString where = GetTBWhere(classId, tbId);
+    return InOneTransaction(conn, [&] {
+        const bool zbs = ZBCascade(conn, where);
+        return TBCascade(conn, where) && zbs;
+    });
+}
+
+bool DeleteRpClass(TDMConn &conn, int32_t classId)
+{
+    const QString where = GetClassWhere(classId);
+    return InOneTransaction(conn, [&] {
+        const bool zbs = ZBCascade(conn, where);
+        const bool tbs = TBCascade(conn, where);
+        return conn.ExecSQL(QStringLiteral("DELETE FROM Rp_TBClass WHERE ") + where) && zbs && tbs;
+    });
+}

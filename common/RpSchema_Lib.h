@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+class TDMConn;
+
+// The report database's definition tables, views and first rows, the shared
+// data tables, the scheme and composition tables, and the personnel
+// product's tables the program reads (created empty). Missing tables and
+// views are created; existing ones are left as they are. One transaction.
+bool CreateRpSchema(TDMConn &conn);
+
+// The names of every table and view CreateRpSchema makes.
+QStringList RpSchemaTableNames();
+
+// Delete cascades of the definition schema, each in one transaction. A step
+// that fails does not stop the following steps (it is logged); the result is
+// true when every step succeeded.
+// Sub-tables selected by a where-clause over Rp_ZB (one, a table set's, a system's).
+bool DeleteRpZBs(TDMConn &conn, const QString &where);
+// Table sets selected by a where-clause over Rp_TB (without their sub-tables).
+bool DeleteRpTBs(TDMConn &conn, const QString &where);
+bool DeleteRpZB(TDMConn &conn, int32_t classId, int32_t tbId, int32_t zbId);
+bool DeleteRpTB(TDMConn &conn, int32_t classId, int32_t tbId);
+bool DeleteRpClass(TDMConn &conn, int32_t classId);

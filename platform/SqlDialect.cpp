@@ -1,0 +1,140 @@
+#include "SqlDialect.h"
+
+#include <QSqlDatabase>
+
+SqlDialect SqlDialect::Of(const QSqlDatabase &db)
+{
+    return SqlDialect(db.driverName() == QLatin1String("QPSQL") ? Engine::PostgreSQL : Engine::SQLite);
+}
+
+QString SqlDialect::DriverName() const
+{
+    return IsPostgreSQL() ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE");
+}
+
+QString SqlDialect::DateText(const QDate &date)
+{
+    return date.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString SqlDialect::DateLiteral(const QDate &date)
+{
+    return QLatin1Char('\'') + DateText(date) + QLatin1Char('\'');
+}
+
+QString SqlDialect::DateTimeType() const
+{
+    // SQLite: DATE has numeric affinity, which leaves 'yyyy-MM-dd' text as it is.
+    return QStringLiteral("DATE");
+}
+
+QString SqlDialect::MemoType() const
+{
+    return QStringLiteral("TEXT");
+}
+
+QString SqlDialect::BitType() const
+{
+    return IsPostgreSQL() ? QStringLiteral("BOOLEAN") : QStringLiteral("INTEGER");
+}
+
+QString SqlDialect::ImageType() const
+{
+    return IsPostgreSQL() ? QStringLiteral("BYTEA") : QStringLiteral("BLOB");
+}
+
+QString SqlDialect::BoolLiteral(bool value) const
+{
+    // SQLite (3.23 and later) reads TRUE and FALSE as 1 and 0.
+    return value ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+}
+
+bool SqlDialect::SameName(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+bool SqlDialect::ContainsName(const QStringList &names, const QString &name)
+{
+    return names.contains(name, Qt::CaseInsensitive);
+}
+
+QString SqlDialect::DropTableIfExists(const QString &table) const
+{
+    return QStringLiteral("DROP TABLE IF EXISTS ") + table;
+}
+
+QString SqlDialect::DropViewIfExists(const QString &view) const
+{
+    return QStringLiteral("DROP VIEW IF EXISTS ") + view;
+}
+
+QString SqlDialect::AddColumn(const QString &table, const QString &columnDefinition) const
+{
+    return QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(table, columnDefinition);
+}
+
+QString SqlDialect::DropColumn(const QString &table, const QString &column) const
+{
+    return QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(table, column);
+}
+
+QString SqlDialect::Limit(const QString &select, int count) const
+{
+    return select + QStringLiteral(" LIMIT ") + QString::number(count);
+}
+
+QString SqlDialect::IfNull(const QString &expr, const QString &fallback) const
+{
+    return QStringLiteral("COALESCE(%1, %2)").arg(expr, fallback);
+}
+
+QString SqlDialect::Length(const QString &expr) const
+{
+    return QStringLiteral("LENGTH(%1)").arg(expr);
+}
+
+QString SqlDialect::Concat(const QStringList &parts) const
+{
+    return QLatin1Char('(') + parts.join(QStringLiteral(" || ")) + QLatin1Char(')');
+}
+
+QString SqlDialect::CurrentDate() const
+{
+    // SQLite's CURRENT_DATE is the UTC day; the user's day is the local one.
+    return IsPostgreSQL() ? QStringLiteral("CURRENT_DATE") : QStringLiteral("date('now','localtime')");
+}
+
+namespace {
+
+QString DatePart(bool postgres, const char *pgField, const char *sqliteFormat, const QString &expr)
+{
+    if (postgres)
+        return QStringLiteral("CAST(EXTRACT(%1 FROM %2) AS INTEGER)").arg(QLatin1String(pgField), expr);
+    return QStringLiteral("CAST(strftime('%1', %2) AS INTEGER)").arg(QLatin1String(sqliteFormat), expr);
+}
+
+} // namespace
+
+QString SqlDialect::Year(const QString &dateExpr) const
+{
+    return DatePart(IsPostgreSQL(), "YEAR", "%Y", dateExpr);
+}
+
+QString SqlDialect::Month(const QString &dateExpr) const
+{
+    return DatePart(IsPostgreSQL(), "MONTH", "%m", dateExpr);
+}
+
+QString SqlDialect::Day(const QString &dateExpr) const
+{
+    return DatePart(IsPostgreSQL(), "DAY", "%d", dateExpr);
+}
+
+QString SqlDialect::Round(const QString &expr, int decimals) const
+{
+    // PostgreSQL rounds to a number of decimals only on numeric.
+    if (IsPostgreSQL())
+        return QStringLiteral("CAST(ROUND(CAST(%1 AS NUMERIC), %2) AS DOUBLE PRECISION)").arg(expr).arg(decimals);
+    return QStringLiteral("ROUND(%1, %2)").arg(expr).arg(decimals);
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+class QSqlDatabase;
+
+// The SQL forms that differ between the engines KoRp runs on. Every SQL text
+// that is not plain portable SQL is built through here, chosen from the
+// connection's engine.
+class SqlDialect
+{
+public:
+    enum class Engine { SQLite, PostgreSQL };
+
+    explicit SqlDialect(Engine engine) : FEngine(engine) {}
+    // The dialect of an open or configured connection (by its driver).
+    static SqlDialect Of(const QSqlDatabase &db);
+
+    Engine engine() const { return FEngine; }
+    bool IsPostgreSQL() const { return FEngine == Engine::PostgreSQL; }
+    QString DriverName() const;
+
+    // A date as an SQL literal: 'yyyy-MM-dd' on both engines. SQLite stores
+    // dates as exactly that text; PostgreSQL reads the untyped literal as a
+    // DATE. Never a time part. Engine-independent, hence static.
+    static QString DateLiteral(const QDate &date);
+    // The text a date is stored as and compared by ('yyyy-MM-dd').
+    static QString DateText(const QDate &date);
+
+    // Column types of the schema texts (Access names in the Parts).
+    QString DateTimeType() const;   // DateTime: a day, no time part
+    QString MemoType() const;       // MEMO, text: long text
+    QString BitType() const;        // bit: a Boolean
+    QString ImageType() const;      // image: bytes
+    QString BoolLiteral(bool value) const;
+
+    // Names compared without case: PostgreSQL folds unquoted identifiers.
+    static bool SameName(const QString &a, const QString &b);
+    static bool ContainsName(const QStringList &names, const QString &name);
+
+    QString DropTableIfExists(const QString &table) const;
+    QString DropViewIfExists(const QString &view) const;
+    // Both engines take one column per ALTER.
+    QString AddColumn(const QString &table, const QString &columnDefinition) const;
+    QString DropColumn(const QString &table, const QString &column) const;
+
+    // select ... LIMIT n in place of TOP n.
+    QString Limit(const QString &select, int count) const;
+    QString IfNull(const QString &expr, const QString &fallback) const;   // ISNULL
+    QString Length(const QString &expr) const;                            // Len
+    QString Concat(const QStringList &parts) const;                       // + and &
+    QString CurrentDate() const;                                          // Date(), GetDate()
+    QString Year(const QString &dateExpr) const;
+    QString Month(const QString &dateExpr) const;
+    QString Day(const QString &dateExpr) const;
+    QString Round(const QString &expr, int decimals) const;
+
+private:
+    Engine FEngine;
+};

@@ -1,0 +1,179 @@
+#include "KorpDbTest.h"
+#include "PublicVar_Lib.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QSqlQuery>
+
+namespace {
+
+class DMConnTest : public KorpDbTest
+{
+protected:
+    void MakeKeyedTable()
+    {
+        ASSERT_TRUE(Conn().ExecSQL("CREATE TABLE t (id int PRIMARY KEY, name varchar(20))"));
+    }
+};
+
+TEST_P(DMConnTest, ConnectsToTheDatabaseOfTheLoginGlobals)
+{
+    EXPECT_TRUE(Conn().Connected());
+    EXPECT_EQ(Conn().Dialect().IsPostgreSQL(), IsPostgreSQL());
+    EXPECT_TRUE(ConnectErrors().isEmpty());
+}
+
+TEST_P(DMConnTest, StatementHelpersReturnFalseOnErrorsAndCountRows)
+{
+    MakeKeyedTable();
+    EXPECT_TRUE(Conn().ExecSQL("INSERT INTO t VALUES (1, 'a')"));
+    EXPECT_FALSE(Conn().ExecSQL("INSERT INTO t VALUES (1, 'b')"));  // primary key
+    EXPECT_FALSE(Conn().ExecSQL("no such statement"));
+    EXPECT_TRUE(Conn().ExecSQL("INSERT INTO t VALUES (2, 'b')"));
+    int rows = -1;
+    EXPECT_TRUE(Conn().ExecSQLRows("UPDATE t SET name='c'", rows));
+    EXPECT_EQ(rows, 2);
+    EXPECT_FALSE(Conn().ExecSQLRows("UPDATE nothing SET x=1", rows));
+    EXPECT_EQ(rows, 0);
+}
+
+TEST_P(DMConnTest, ParametersCarryTextAndBytesUnchanged)
+{
+    ASSERT_TRUE(Conn().ExecSQL("CREATE TABLE p (id int, txt " + Conn().Dialect().MemoType() + ", bin "
+                               + Conn().Dialect().ImageType() + ")"));
+    const QString text = QString("它's \"quoted\"; DROP TABLE p; --").repeated(500);
+    QByteArray bytes(70000, '\0');
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i * 7);
+    EXPECT_TRUE(Conn().ExecSQLParam("INSERT INTO p (id, txt) VALUES (1, :txt)", text));
+    int rows = -1;
+    EXPECT_TRUE(Conn().ExecSQLParamRows("UPDATE p SET bin=:bin WHERE id=1", bytes, rows));
+    EXPECT_EQ(rows, 1);
+    EXPECT_EQ(Conn().QueryStr("SELECT txt FROM p"), text);
+    EXPECT_EQ(Conn().QueryIntParam("SELECT count(*) FROM p WHERE txt=:t", text), 1);
+    QSqlQuery query = Conn().OpenQuery("SELECT bin FROM p");
+    ASSERT_TRUE(query.next());
+    EXPECT_EQ(query.value(0).toByteArray(), bytes);
+    EXPECT_TRUE(Conn().ExecSQLParam2("UPDATE p SET txt=:a WHERE id=:b", "x", 1));
+    EXPECT_EQ(Conn().QueryStr("SELECT txt FROM p"), "x");
+}
+
+TEST_P(DMConnTest, QueryHelpersGiveZeroOrEmptyForNoValueAndRaiseOnErrors)
+{
+    MakeKeyedTable();
+    EXPECT_EQ(Conn().QueryInt("SELECT count(*) FROM t"), 0);
+    EXPECT_EQ(Conn().QueryInt("SELECT max(id) FROM t"), 0);  // NULL
+    EXPECT_EQ(Conn().QueryStr("SELECT name FROM t"), "");    // no row
+    EXPECT_THROW(Conn().QueryInt("SELECT nothing FROM nowhere"), EDatabaseError);
+    EXPECT_THROW(Conn().QueryInt("SELECT 'abc'"), EDatabaseError);
+    EXPECT_THROW(Conn().QueryStr("SELECT * FROM nowhere"), EDatabaseError);
+}
+
+TEST_P(DMConnTest, TableExistsIgnoresCase)
+{
+    MakeKeyedTable();
+    ASSERT_TRUE(Conn().ExecSQL("CREATE TABLE Rp_SJ_3_1_12 (x int)"));
+    EXPECT_TRUE(Conn().TableExists("rp_sj_3_1_12"));
+    EXPECT_TRUE(Conn().TableExists("RP_SJ_3_1_12"));
+    EXPECT_TRUE(Conn().TableExists("T"));
+    EXPECT_FALSE(Conn().TableExists("Rp_SJ_3_1_1"));
+}
+
+TEST_P(DMConnTest, TransactionsCommitOrRollBackAndGoOnAfterAFailedStatement)
+{
+    MakeKeyedTable();
+    {
+        TDMConnTrans trans(Conn());
+        EXPECT_TRUE(Conn().ExecSQL("INSERT INTO t VALUES (1, 'a')"));
+        EXPECT_FALSE(Conn().ExecSQL("INSERT INTO t VALUES (1, 'a')"));
+        EXPECT_TRUE(Conn().ExecSQL("INSERT INTO t VALUES (2, 'b')"));
+        EXPECT_TRUE(trans.Commit());
+    }
+    EXPECT_EQ(Conn().QueryInt("SELECT count(*) FROM t"), 2);
+    {
+        TDMConnTrans trans(Conn());
+        EXPECT_TRUE(Conn().ExecSQL("DELETE FROM t"));
+    }  // no commit
+    EXPECT_EQ(Conn().QueryInt("SELECT count(*) FROM t"), 2);
+    EXPECT_FALSE(Conn().InTransaction());
+}
+
+TEST_P(DMConnTest, PersonnelSwitchesAskOnlyForTheServerKinds)
+{
+    ASSERT_TRUE(CreateSchema());
+    ASSERT_TRUE(Conn().ExecSQL("INSERT INTO SetTable (SetID, Selected, DBType) VALUES ('A55','1','1')"));
+    ASSERT_TRUE(Conn().ExecSQL("INSERT INTO SetTable (SetID, Selected, DBType) VALUES ('A58','1','1')"));
+    ASSERT_TRUE(Conn().ExecSQL("INSERT INTO SetItems (SetID, Selected) VALUES ('A55','1')"));
+    LoginGlobals().DBType = 0;
+    EXPECT_TRUE(Conn().IsCreatePmAdjust());
+    EXPECT_FALSE(Conn().IsCreatePmExport());
+    EXPECT_TRUE(Conn().isCreatePersonClass());
+    EXPECT_FALSE(Conn().isCreateUnitClass());
+    LoginGlobals().DBType = 4;
+    EXPECT_FALSE(Conn().IsCreatePmAdjust());
+    EXPECT_FALSE(Conn().isCreatePersonClass());
+}
+
+KORP_DB_TEST_ENGINES(DMConnTest);
+
+// A failed connect is reported once, leaves the module unconnected, and
+// nothing run on it reports success.
+TEST_P(DMConnTest, AFailedConnectIsReportedAndLeavesTheModuleUnconnected)
+{
+    if (IsPostgreSQL()) {
+        LoginGlobals().DBCatalog = "korp_no_such_database";
+    } else {
+        LoginGlobals().DataBase = TestFolder() + "/Data/missing.mdb";
+    }
+    TDMConn conn;
+    EXPECT_FALSE(conn.Connected());
+    ASSERT_EQ(ConnectErrors().size(), 1);
+    EXPECT_TRUE(ConnectErrors().first().startsWith("连接数据库失败："));
+    EXPECT_FALSE(conn.ExecSQL("SELECT 1"));
+    EXPECT_THROW(conn.QueryInt("SELECT 1"), EDatabaseError);
+    EXPECT_FALSE(QFile::exists(TestFolder() + "/Data/missing.mdb"));  // never created
+}
+
+TEST_P(DMConnTest, AFileThatIsNoDatabaseDoesNotConnect)
+{
+    if (IsPostgreSQL())
+        GTEST_SKIP() << "a file database only";
+    QFile file(LoginGlobals().DataBase);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, 'x'));
+    file.close();
+    TDMConn conn;
+    EXPECT_FALSE(conn.Connected());
+    EXPECT_EQ(ConnectErrors().size(), 1);
+}
+
+QStringList *gLogged = nullptr;
+
+void CollectMessage(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    if (gLogged)
+        *gLogged << message;
+}
+
+TEST_P(DMConnTest, ThePasswordIsNeverLogged)
+{
+    const QString password = "Pw-" + QString::number(QDateTime::currentMSecsSinceEpoch());
+    LoginGlobals().DBPassWord = password;
+    QStringList logged;
+    gLogged = &logged;
+    const QtMessageHandler previous = qInstallMessageHandler(CollectMessage);
+    {
+        TDMConn conn;
+        conn.ExecSQL("SELECT broken(");
+        LoginGlobals().DBCatalog = IsPostgreSQL() ? "korp_no_such_database" : QString();
+        LoginGlobals().DataBase += IsPostgreSQL() ? "" : ".missing";
+        TDMConn failing;
+    }
+    qInstallMessageHandler(previous);
+    gLogged = nullptr;
+    EXPECT_FALSE(logged.isEmpty());
+    for (const QString &line : logged + ConnectErrors())
+        EXPECT_FALSE(line.contains(password)) << line.toStdString();
+}
+
+} // namespace

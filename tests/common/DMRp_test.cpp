@@ -1,0 +1,142 @@
+#include "KorpDbTest.h"
+#include "RpKey_Lib.h"
+#include "RpSchema_Lib.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <cmath>
+
+namespace {
+
+class DMRpTest : public KorpDbTest
+{
+protected:
+    QStringList Columns(const QString &table)
+    {
+        QStringList names;
+        const QSqlRecord record = Conn().OpenQuery("select * from " + table + " where 1=2").record();
+        for (int i = 0; i < record.count(); ++i)
+            names << record.fieldName(i).toLower();
+        return names;
+    }
+    const QString T = GetZBDataTableName(3, 1, 12);
+    const QDate Jan{2024, 1, 1};
+    const QDate Mar{2024, 3, 1};
+};
+
+TEST_P(DMRpTest, TableNames)
+{
+    EXPECT_EQ(GetZBDataTableName(3, 1, 12), "Rp_SJ_3_1_12");
+    EXPECT_EQ(GetZBPersonTableName(3, 1, 12), "Rp_SJ_3_1_12P");
+    EXPECT_EQ(GetDWInfoTableName(3, -1), "Rp_DWInfo_3_-1");
+}
+
+TEST_P(DMRpTest, ADataTableIsCreatedThenLeftAlone)
+{
+    EXPECT_FALSE(Rp().PrepareZBDataTable(T, 3));
+    EXPECT_EQ(Columns(T), QStringList({"sdwid", "sstartdate", "senddate", "sflag", "srow", "c1", "c2", "c3"}));
+    EXPECT_TRUE(Rp().PrepareZBDataTable(T, 3));
+    EXPECT_TRUE(Rp().TableExists("rp_sj_3_1_12"));
+}
+
+TEST_P(DMRpTest, ATableWithoutDataColumnsHasTheKeyOnly)
+{
+    EXPECT_FALSE(Rp().PrepareZBDataTable(T, 0));
+    EXPECT_EQ(Columns(T).size(), 5);
+    EXPECT_TRUE(Rp().PrepareZBDataTable(T, 0));
+}
+
+TEST_P(DMRpTest, ColumnsAreAddedAndDroppedAtTheEndKeepingTheRest)
+{
+    ASSERT_FALSE(Rp().PrepareZBDataTable(T, 5));
+    ASSERT_TRUE(Rp().WriteZBData(T, 5, {{7, Jan, Jan, 2, 1, {1, 2, 3, 4, 5}}}));
+    EXPECT_FALSE(Rp().PrepareZBDataTable(T, 8));
+    EXPECT_EQ(Columns(T).mid(5), QStringList({"c1", "c2", "c3", "c4", "c5", "c6", "c7", "c8"}));
+    EXPECT_TRUE(Rp().PrepareZBDataTable(T, 8));
+    EXPECT_FALSE(Rp().PrepareZBDataTable(T, 2));
+    EXPECT_EQ(Columns(T).mid(5), QStringList({"c1", "c2"}));
+    const QVector<TZBDataRow> rows = Rp().ReadZBData(T, 2, 7, Jan, Jan, 2);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.first().Values, QVector<double>({1, 2}));
+}
+
+TEST_P(DMRpTest, TheKeyRejectsADuplicateRow)
+{
+    Rp().PrepareZBDataTable(T, 1);
+    const QString insert = "INSERT INTO " + T + " VALUES (1, '2024-01-01', '2024-01-01', 2, 1, 5)";
+    EXPECT_TRUE(Conn().ExecSQL(insert));
+    EXPECT_FALSE(Conn().ExecSQL(insert));
+}
+
+TEST_P(DMRpTest, WrittenRowsReadBackAndRewritesReplaceThem)
+{
+    const QVector<TZBDataRow> rows{
+        {7, Jan, Mar, 2, 1, {1.5, NAN, -3}},
+        {7, Jan, Mar, 2, 2, {0, 1e300, 2.25}},
+        {8, Jan, Mar, 2, 1, {9, 9, 9}},
+    };
+    ASSERT_TRUE(Rp().WriteZBData(T, 3, rows));
+    EXPECT_EQ(Rp().ReadZBData(T, 3, 7, Jan, Mar, 2), rows.mid(0, 2));
+    TZBDataRow changed = rows.at(0);
+    changed.Values = {4, 5, NAN};
+    ASSERT_TRUE(Rp().WriteZBData(T, 3, {changed}));
+    EXPECT_EQ(Rp().ReadZBData(T, 3, 7, Jan, Mar, 2), QVector<TZBDataRow>({changed, rows.at(1)}));
+    EXPECT_TRUE(Rp().ReadZBData(T, 3, 7, Jan, Mar, 1).isEmpty());
+    EXPECT_EQ(Conn().QueryInt("SELECT count(*) FROM " + T), 3);
+}
+
+TEST_P(DMRpTest, DatesAreStoredAsDaysWithoutATime)
+{
+    ASSERT_TRUE(Rp().WriteZBData(T, 1, {{7, Jan, Mar, 2, 1, {1}}}));
+    EXPECT_EQ(Conn().QueryStr("SELECT sEndDate FROM " + T), "2024-03-01");
+    EXPECT_EQ(Conn().QueryInt("SELECT count(*) FROM " + T + " WHERE " + GetDWDateWhere(7, Jan, Mar)), 1);
+    if (IsPostgreSQL())
+        EXPECT_EQ(Conn().QueryStr("SELECT pg_typeof(sStartDate)::text FROM " + T), "date");
+    else
+        EXPECT_EQ(Conn().QueryStr("SELECT typeof(sStartDate) FROM " + T), "text");
+}
+
+TEST_P(DMRpTest, AFailedWriteLeavesNothingBehind)
+{
+    ASSERT_TRUE(Rp().WriteZBData(T, 1, {{7, Jan, Jan, 2, 1, {1}}}));
+    // A second table of the same name shape but a text column refuses the figure.
+    const QString bad = "Rp_SJ_9_9_9";
+    ASSERT_TRUE(Conn().ExecSQL("CREATE TABLE " + bad
+                               + " (sDWID int, sStartDate date, sEndDate date, sFlag smallint, sRow int, C1 float)"));
+    // No key to resolve a conflict against: the upsert fails, nothing is written.
+    EXPECT_FALSE(Rp().WriteZBData(bad, 1, {{1, Jan, Jan, 2, 1, {1}}, {1, Jan, Jan, 2, 2, {2}}}));
+    EXPECT_EQ(Conn().QueryInt("SELECT count(*) FROM " + bad), 0);
+    EXPECT_FALSE(Conn().InTransaction());
+}
+
+TEST_P(DMRpTest, ThePersonTwinFollowsThePersonItems)
+{
+    ASSERT_TRUE(CreateSchema());
+    const char *items[][4] = {{"A0101", "S", "20", "1"}, {"A0107", "D", "0", "2"}, {"C0101", "N", "10", "3"},
+                              {"A0102", "C", "6", "4"},  {"A0199", "M", "0", "5"}, {"x y", "S", "5", "6"}};
+    for (const auto &item : items)
+        ASSERT_TRUE(Conn().ExecSQLValues("INSERT INTO Rp_BiuldItems (sClassID,sTBID,sZBID,sItemID,sItemType,sItemLen,"
+                                         "sItemOrder) VALUES (3,1,12,?,?,?,?)",
+                                         {item[0], item[1], QString(item[2]).toInt(), QString(item[3]).toInt()}));
+    EXPECT_TRUE(Rp().PrepareZBPersonTable(3, 1, 12));
+    EXPECT_EQ(Columns(GetZBPersonTableName(3, 1, 12)),
+              QStringList({"sdwid", "sstartdate", "senddate", "sflag", "srow", "scol", "sid", "sdisporder", "a0101",
+                           "a0107", "c0101", "a0102"}));
+    EXPECT_TRUE(Rp().PrepareZBPersonTable(3, 1, 12));  // already there
+}
+
+TEST_P(DMRpTest, SharedTablesKeyOnlyTheSpecialValues)
+{
+    ASSERT_TRUE(Rp().PrepareSharedDataTables());
+    const QString special = "INSERT INTO Rp_SJ_DataSpecial VALUES (1,1,1,1,'2024-01-01','2024-01-01',1,1,2,5)";
+    EXPECT_TRUE(Conn().ExecSQL(special));
+    EXPECT_FALSE(Conn().ExecSQL(special));
+    const QString note = "INSERT INTO Rp_SJ_NoteText VALUES (1,1,1,1,'2024-01-01','2024-01-01',1,2,'说明')";
+    EXPECT_TRUE(Conn().ExecSQL(note));
+    EXPECT_TRUE(Conn().ExecSQL(note));
+    EXPECT_TRUE(Rp().PrepareSharedDataTables());  // already there
+}
+
+KORP_DB_TEST_ENGINES(DMRpTest);
+
+} // namespace

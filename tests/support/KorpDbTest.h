@@ -1,0 +1,56 @@
+#pragma once
+
+// A fresh database per test, on each engine.
+//
+//   class MyTest : public KorpDbTest {};
+//   TEST_P(MyTest, Something) { ASSERT_TRUE(CreateSchema()); Conn().ExecSQL(...); }
+//   KORP_DB_TEST_ENGINES(MyTest);
+//
+// SQLite: a new file in a temporary folder. PostgreSQL: a private database
+// of this test program on the server of KORP_TEST_PG (a libpq conninfo),
+// created on first use and dropped when the program ends; every test starts
+// with an empty schema. Without KORP_TEST_PG the PostgreSQL tests are skipped
+// with a message. The login globals point at the test database, so a
+// TDMConn made by the code under test connects there too.
+
+#include "DMConnUnt.h"
+#include "DMRpUnt.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+enum class KorpTestEngine { SQLite, PostgreSQL };
+
+class KorpDbTest : public ::testing::TestWithParam<KorpTestEngine>
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    bool IsPostgreSQL() const { return GetParam() == KorpTestEngine::PostgreSQL; }
+    // The module's connection and report data module (made on first use).
+    TDMConn &Conn();
+    TDMRp &Rp();
+    // The report schema with its first rows.
+    bool CreateSchema();
+    // Connect-error messages seen during this test (none pop up).
+    const QStringList &ConnectErrors() const { return FConnectErrors; }
+    // A folder private to the test (the program folder: KORP_HOME).
+    QString TestFolder() const { return FFolder.path(); }
+
+private:
+    QTemporaryDir FFolder;
+    QByteArray FOldHome;
+    QStringList FConnectErrors;
+    std::unique_ptr<TDMConn> FConn;
+    std::unique_ptr<TDMRp> FRp;
+};
+
+std::string KorpTestEngineName(const ::testing::TestParamInfo<KorpTestEngine> &info);
+
+#define KORP_DB_TEST_ENGINES(Suite)                                                                       \
+    INSTANTIATE_TEST_SUITE_P(Engines, Suite,                                                              \
+                             ::testing::Values(KorpTestEngine::SQLite, KorpTestEngine::PostgreSQL),       \
+                             KorpTestEngineName)
