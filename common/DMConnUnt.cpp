@@ -149,11 +149,15 @@ bool TDMConn::Connected() const
     return FConn.isOpen();
 }
 
-void TDMConn::Prepare(QSqlQuery &query, const QString &sql, const QVariantList &values)
+bool TDMConn::Execute(QSqlQuery &query, const QString &sql, const QVariantList &values)
 {
-    query.prepare(sql);
+    if (values.isEmpty())
+        return query.exec(sql);
+    if (!query.prepare(sql))
+        return false;
     for (int i = 0; i < values.size(); ++i)
         query.bindValue(i, values.at(i));
+    return query.exec();
 }
 
 bool TDMConn::Run(QSqlQuery &query, const QString &sql, const QVariantList &values)
@@ -168,13 +172,7 @@ bool TDMConn::Run(QSqlQuery &query, const QString &sql, const QVariantList &valu
     QSqlQuery control(FConn);
     if (guarded)
         control.exec(QLatin1String(kSavepoint));
-    bool ok;
-    if (values.isEmpty()) {
-        ok = query.exec(sql);
-    } else {
-        Prepare(query, sql, values);
-        ok = query.exec();
-    }
+    const bool ok = Execute(query, sql, values);
     if (guarded)
         control.exec(ok ? QStringLiteral("RELEASE SAVEPOINT korp_stmt") : QStringLiteral("ROLLBACK TO SAVEPOINT korp_stmt"));
     if (!ok)
@@ -229,13 +227,7 @@ QSqlQuery TDMConn::OpenQuery(const QString &sql, const QVariantList &values)
         throw EDatabaseError("数据库未连接");
     QSqlQuery query(FConn);
     query.setForwardOnly(true);
-    bool ok;
-    if (values.isEmpty()) {
-        ok = query.exec(sql);
-    } else {
-        Prepare(query, sql, values);
-        ok = query.exec();
-    }
+    const bool ok = Execute(query, sql, values);
     if (!ok)
         throw EDatabaseError(query.lastError().text().toStdString());
     return query;

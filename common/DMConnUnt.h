@@ -84,7 +84,7 @@ public:
 private:
     void Connect();
     bool Run(QSqlQuery &query, const QString &sql, const QVariantList &values);
-    void Prepare(QSqlQuery &query, const QString &sql, const QVariantList &values);
+    static bool Execute(QSqlQuery &query, const QString &sql, const QVariantList &values);
     QString FirstField(const QString &sql, const QVariantList &values);
     int PersonnelCount(const QString &sql);
 
