@@ -1,0 +1,183 @@
+#include "FormulaNumbers.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+__extension__ typedef unsigned __int128 Wide;
+
+constexpr int kDecimals = 5;
+constexpr quint64 kScale = 100000;
+// From 2^47 on every double is a multiple of 2^-5 and so has at most five
+// decimals: nothing to round.
+constexpr double kExactFrom = 140737488355328.0;
+
+// |value| * 10^5 rounded half away from zero, computed exactly on the
+// double's integer significand (|value| < 2^47, so it fits 64 bits).
+quint64 ScaledMagnitude(double magnitude)
+{
+  if (magnitude == 0)
+    return 0;
+  int exponent = 0;
+  const double fraction = std::frexp(magnitude, &exponent);
+  const auto significand = static_cast<quint64>(std::ldexp(fraction, 53));
+  const Wide product = static_cast<Wide>(significand) * kScale;
+  const int shift = 53 - exponent; // positive: magnitude < 2^47 < 2^53
+  if (shift >= 72)                 // product < 2^70: below one half
+    return 0;
+  const Wide whole = product >> shift;
+  const Wide rest = product - (whole << shift);
+  const Wide half = static_cast<Wide>(1) << (shift - 1);
+  return static_cast<quint64>(whole + (rest >= half ? 1 : 0));
+}
+
+QString StripZeros(QString text)
+{
+  if (text.contains(QLatin1Char('.'))) {
+    while (text.endsWith(QLatin1Char('0')))
+      text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+      text.chop(1);
+  }
+  return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+}
+
+long double PowerOfTen(int exponent)
+{
+  long double result = 1;
+  for (int i = 0; i < exponent; ++i)
+    result *= 10;
+  return result;
+}
+
+} // namespace
+
+QString FormatFormulaValue(double value)
+{
+  if (!std::isfinite(value))
+    return QStringLiteral("0");
+  const double magnitude = std::fabs(value);
+  if (magnitude >= kExactFrom) {
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, kDecimals);
+    return StripZeros(QString::fromLatin1(buffer, int(result.ptr - buffer)));
+  }
+  const quint64 scaled = ScaledMagnitude(magnitude);
+  if (scaled == 0)
+    return QStringLiteral("0");
+  QString text = value < 0 ? QStringLiteral("-") : QString();
+  text += QString::number(scaled / kScale);
+  if (const quint64 decimals = scaled % kScale) {
+    QString digits = QString::number(decimals).rightJustified(kDecimals, QLatin1Char('0'));
+    while (digits.endsWith(QLatin1Char('0')))
+      digits.chop(1);
+    text += QLatin1Char('.') + digits;
+  }
+  return text;
+}
+
+long double FormulaOperand(double value)
+{
+  if (!std::isfinite(value))
+    return 0;
+  const double magnitude = std::fabs(value);
+  if (magnitude >= kExactFrom)
+    return value;
+  const quint64 scaled = ScaledMagnitude(magnitude);
+  if (scaled == 0)
+    return 0;
+  const long double operand = static_cast<long double>(scaled) / static_cast<long double>(kScale);
+  return value < 0 ? -operand : operand;
+}
+
+std::optional<long double> ParseDecimal(QStringView text)
+{
+  qsizetype i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
+    negative = text[i++] == QLatin1Char('-');
+  quint64 mantissa = 0;
+  int significant = 0, scale = 0, digits = 0;
+  bool dot = false, exact = true;
+  for (; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c == QLatin1Char('.') && !dot) {
+      dot = true;
+      continue;
+    }
+    if (!c.isDigit() || c.unicode() > '9')
+      return std::nullopt;
+    ++digits;
+    const int digit = c.unicode() - '0';
+    if (significant == 0 && digit == 0) {
+      if (dot)
+        ++scale;
+      continue;
+    }
+    if (significant < 19) {
+      mantissa = mantissa * 10 + digit;
+      ++significant;
+      if (dot)
+        ++scale;
+    } else {
+      exact = false;
+    }
+  }
+  if (digits == 0)
+    return std::nullopt;
+  long double value = 0;
+  if (exact && scale <= 27) {
+    // Both operands are exact long doubles: the quotient is correctly rounded.
+    value = static_cast<long double>(mantissa) / PowerOfTen(scale);
+  } else {
+    const QByteArray latin = text.mid(text[0] == QLatin1Char('-') || text[0] == QLatin1Char('+') ? 1 : 0).toLatin1();
+    std::from_chars(latin.constData(), latin.constData() + latin.size(), value, std::chars_format::fixed);
+  }
+  return negative ? -value : value;
+}
+
+QString FormatGeneral15(long double value)
+{
+  if (value == 0)
+    return QStringLiteral("0");
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.15Lg", value);
+  return QString::fromLatin1(buffer);
+}
+
+double RoundTo15Digits(long double value)
+{
+  if (value == 0 || !std::isfinite(value))
+    return 0;
+  char buffer[64];
+  const int length = std::snprintf(buffer, sizeof buffer, "%.15Lg", value);
+  double result = 0;
+  std::from_chars(buffer, buffer + length, result);
+  return result;
+}
+
+bool EqualAt15Digits(long double a, long double b)
+{
+  if (a == b)
+    return true;
+  if (a == 0 || b == 0 || (a < 0) != (b < 0))
+    return false;
+  // Rounding to 15 significant digits moves a value by less than 5e-15 of
+  // itself: farther apart, the texts cannot be equal.
+  if (std::fabs(a - b) > 1e-14L * std::fmax(std::fabs(a), std::fabs(b)))
+    return false;
+  char left[64], right[64];
+  std::snprintf(left, sizeof left, "%.14Le", a);
+  std::snprintf(right, sizeof right, "%.14Le", b);
+  return std::strcmp(left, right) == 0;
+}
+
+std::optional<qint64> RoundHalfEven(long double value)
+{
+  if (!(std::fabs(value) < 9.2233720368547758e18L))
+    return std::nullopt;
+  return static_cast<qint64>(std::nearbyint(value));
+}
