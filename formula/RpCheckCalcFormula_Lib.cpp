@@ -513,9 +513,8 @@ void GetFailRelation(const QString& relation, QString& text)
 
 // ---- compiler -------------------------------------------------------------
 
-bool TveCompilerExpress::CompileRefs(const TveRpStruct& base, TveRpStructArray& refs, QStringList& texts)
+bool TveCompilerExpress::WalkBrackets(QStringList& texts, const std::function<bool(const QString&)>& take)
 {
-  refs.clear();
   texts.clear();
   ErrorText.clear();
   for (qsizetype from = 0;;) {
@@ -530,15 +529,24 @@ bool TveCompilerExpress::CompileRefs(const TveRpStruct& base, TveRpStructArray& 
       ErrorText = kNoClosingBracket;
       return false;
     }
-    const QString inner = Text.mid(open + 1, close - open - 1);
-    TveRpStruct ref;
-    if (!inner.contains(QLatin1Char(',')) || !CompileRef(base, inner, ref)) {
+    if (!take(Text.mid(open + 1, close - open - 1))) {
       ErrorText = kExpressionError;
       return false;
     }
-    refs.push_back(ref);
     from = close + 1;
   }
+}
+
+bool TveCompilerExpress::CompileRefs(const TveRpStruct& base, TveRpStructArray& refs, QStringList& texts)
+{
+  refs.clear();
+  return WalkBrackets(texts, [&](const QString& inner) {
+    TveRpStruct ref;
+    if (!inner.contains(QLatin1Char(',')) || !CompileRef(base, inner, ref))
+      return false;
+    refs.push_back(ref);
+    return true;
+  });
 }
 
 bool TveCompilerExpress::CompileRef(const TveRpStruct& base, const QString& refText, TveRpStruct& ref) const
@@ -588,31 +596,11 @@ bool TveCompilerExpress::CompileRef(const TveRpStruct& base, const QString& refT
 bool TveCompilerExpress::CompileRowCol(TvePointArray& points, QStringList& texts)
 {
   points.clear();
-  texts.clear();
-  ErrorText.clear();
-  for (qsizetype from = 0;;) {
-    const qsizetype open = Text.indexOf(QLatin1Char('['), from);
-    if (open < 0) {
-      texts << Text.mid(from);
-      return true;
-    }
-    texts << Text.mid(from, open - from);
-    const qsizetype close = Text.indexOf(QLatin1Char(']'), open + 1);
-    if (close < 0) {
-      ErrorText = kNoClosingBracket;
-      return false;
-    }
-    const QString inner = Text.mid(open + 1, close - open - 1);
+  return WalkBrackets(texts, [&](const QString& inner) {
     bool rowOk = false, colOk = false;
-    const TvePoint point{inner.section(QLatin1Char(','), 0, 0).toInt(&rowOk),
-                        inner.section(QLatin1Char(','), 1).toInt(&colOk)};
-    if (!rowOk || !colOk) {
-      ErrorText = kExpressionError;
-      return false;
-    }
-    points.push_back(point);
-    from = close + 1;
-  }
+    points.push_back({inner.section(QLatin1Char(','), 0, 0).toInt(&rowOk), inner.section(QLatin1Char(','), 1).toInt(&colOk)});
+    return rowOk && colOk;
+  });
 }
 
 bool TveCompilerExpress::CompileNumbers(TveIntArray& numbers, QStringList& texts) const

@@ -169,6 +169,11 @@ public:
   bool CompileRef(const TveRpStruct& base, const QString& refText, TveRpStruct& ref) const;
   bool CompileRowCol(TvePointArray& points, QStringList& texts);
   bool CompileNumbers(TveIntArray& numbers, QStringList& texts) const;
+
+private:
+  // Texts gets the text before each bracket and after the last; Take compiles
+  // a bracket's inner text.
+  bool WalkBrackets(QStringList& texts, const std::function<bool(const QString& inner)>& take);
 };
 
 // ---- total method ----

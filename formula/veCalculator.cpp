@@ -19,38 +19,36 @@ const QString kCalcError = QStringLiteral("计算表达式错误");
   throw ECalculatorEorror(kCalcError);
 }
 
-struct BuiltInOperator {
-  QStringView name;
-  int priority;
-};
-
 enum OperatorIndex {
   opPower, opMultiply, opDivide, opIntDivide, opDiv, opPercent, opMod, opAmp, opAnd, opShl, opShr,
   opPlus, opMinus, opOr, opBar, opXor, opEqual, opLess, opGreater, opLessEqual, opGreaterEqual, opNotEqual
 };
 
-const BuiltInOperator kOperators[] = {
-  {u"^", 101}, {u"*", 102}, {u"/", 102}, {u"\\", 102}, {u"div", 102}, {u"%", 102}, {u"mod", 102},
-  {u"&", 102}, {u"and", 102}, {u"shl", 102}, {u"shr", 102}, {u"+", 103}, {u"-", 103}, {u"or", 103},
-  {u"|", 103}, {u"xor", 103}, {u"=", 104}, {u"<", 104}, {u">", 104}, {u"<=", 104}, {u">=", 104}, {u"<>", 104}};
-
-struct BuiltInFunction {
-  QStringView name;
-  int testArity; // argument count the test state enforces, -1 none
-  int testValue; // what it yields in the test state, -1 computes as normal
-};
+const QStringView kOperatorNames[] = {
+  u"^", u"*", u"/", u"\\", u"div", u"%", u"mod", u"&", u"and", u"shl", u"shr",
+  u"+", u"-", u"or", u"|", u"xor", u"=", u"<", u">", u"<=", u">=", u"<>"};
+const int kOperatorPriorities[] = {
+  101, 102, 102, 102, 102, 102, 102, 102, 102, 102, 102, 103, 103, 103, 103, 103, 104, 104, 104, 104, 104, 104};
 
 enum FunctionIndex {
   fnNot, fnSum, fnAvg, fnMax, fnMin, fnCount, fnAbs, fnArcCos, fnArcSin, fnSin, fnCos, fnTan, fnCoTan,
   fnIIF, fnRound, fnRoundTo, fnCeil, fnFloor, fnRandom, fnInRange, fnEnsureRange, fnLogN, fnDaysInMonth
 };
 
-const BuiltInFunction kFunctions[] = {
-  {u"not", 1, 1}, {u"Sum", -1, 2}, {u"Avg", -1, 2}, {u"Max", -1, 2}, {u"Min", -1, 2}, {u"Count", -1, 1},
-  {u"Abs", 1, 2}, {u"ArcCos", 1, 1}, {u"ArcSin", 1, 1}, {u"Sin", 1, 1}, {u"Cos", 1, 1}, {u"Tan", 1, 1},
-  {u"CoTan", 1, 1}, {u"IIF", 3, 1}, {u"Round", 1, 1}, {u"RoundTo", 2, 1}, {u"Ceil", 1, 1},
-  {u"Floor", 1, 1}, {u"Random", 1, 1}, {u"InRange", 3, 1}, {u"EnsureRange", 3, 1}, {u"LogN", 2, 1},
-  {u"DaysInMonth", -1, -1}};
+const QStringView kFunctionNames[] = {
+  u"not", u"Sum", u"Avg", u"Max", u"Min", u"Count", u"Abs", u"ArcCos", u"ArcSin", u"Sin", u"Cos", u"Tan",
+  u"CoTan", u"IIF", u"Round", u"RoundTo", u"Ceil", u"Floor", u"Random", u"InRange", u"EnsureRange", u"LogN",
+  u"DaysInMonth"};
+
+// What a function does in the test state: the argument count it insists on
+// (-1 none) and the value it yields (-1: computes as in the normal state).
+struct FunctionTest {
+  int arity;
+  int value;
+};
+const FunctionTest kFunctionTests[] = {
+  {1, 1}, {-1, 2}, {-1, 2}, {-1, 2}, {-1, 2}, {-1, 1}, {1, 2}, {1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1},
+  {1, 1}, {3, 1}, {1, 1}, {2, 1}, {1, 1}, {1, 1}, {1, 1}, {3, 1}, {3, 1}, {2, 1}, {-1, -1}};
 
 constexpr int kUserId = 1000; // ids from here on name a host's item
 
@@ -165,11 +163,11 @@ long double BuiltInOperatorValue(int id, long double left, long double right)
 
 long double BuiltInFunctionValue(int id, std::span<const long double> args, TCalcParseState state)
 {
-  const BuiltInFunction& function = kFunctions[id];
-  if (state == cpsTest && function.testValue >= 0) {
-    if (function.testArity >= 0 && qsizetype(args.size()) != function.testArity)
+  const FunctionTest& test = kFunctionTests[id];
+  if (state == cpsTest && test.value >= 0) {
+    if (test.arity >= 0 && qsizetype(args.size()) != test.arity)
       Fail();
-    return function.testValue;
+    return test.value;
   }
   auto argument = [&](size_t index) {
     if (index >= args.size())
@@ -307,63 +305,79 @@ ECalculatorEorror::ECalculatorEorror(const QString& message)
 {
 }
 
-// ---- TOperators -----------------------------------------------------------
+// ---- host items ------------------------------------------------------------
 
-TOperator& TOperators::Add(const QString& name, int priority, TCalcOperatorEvent calculate)
+template <typename Item, Qt::CaseSensitivity NameCase>
+const Item* TCalcItems<Item, NameCase>::Find(QStringView name) const
 {
-  if (Find(name))
-    Fail();
-  m_items.push_back({name, priority, std::move(calculate)});
-  return m_items.back();
-}
-
-const TOperator* TOperators::Find(QStringView name) const
-{
-  for (const TOperator& item : m_items)
-    if (item.Name == name)
+  for (const Item& item : m_items)
+    if (QStringView(item.Name).compare(name, NameCase) == 0)
       return &item;
   return nullptr;
 }
 
-const TOperator& TOperators::ItemByName(QStringView name) const
+template <typename Item, Qt::CaseSensitivity NameCase>
+const Item& TCalcItems<Item, NameCase>::ItemByName(QStringView name) const
 {
-  if (const TOperator* item = Find(name))
+  if (const Item* item = Find(name))
     return *item;
   Fail();
 }
 
+template <typename Item, Qt::CaseSensitivity NameCase>
+Item& TCalcItems<Item, NameCase>::AddItem(Item item)
+{
+  if (Find(item.Name))
+    Fail();
+  m_items.push_back(std::move(item));
+  return m_items.back();
+}
+
+template <typename Item, Qt::CaseSensitivity NameCase>
+bool TCalcItems<Item, NameCase>::IsName(QStringView name, bool partial, std::span<const QStringView> builtIns) const
+{
+  if (!partial)
+    return (DefaultCalculate && std::find(builtIns.begin(), builtIns.end(), name) != builtIns.end()) || Find(name);
+  const std::vector<QStringView> names = ScanOrder(builtIns);
+  return std::any_of(names.begin(), names.end(), [&](QStringView candidate) { return StartsWithNoCase(candidate, name); });
+}
+
+template <typename Item, Qt::CaseSensitivity NameCase>
+std::vector<QStringView> TCalcItems<Item, NameCase>::ScanOrder(std::span<const QStringView> builtIns) const
+{
+  std::vector<QStringView> names;
+  if (DefaultCalculate)
+    names.assign(builtIns.begin(), builtIns.end());
+  for (const Item& item : m_items)
+    names.push_back(item.Name);
+  std::stable_sort(names.begin(), names.end(), [](QStringView a, QStringView b) { return a.size() > b.size(); });
+  return names;
+}
+
+template class TCalcItems<TOperator, Qt::CaseSensitive>;
+template class TCalcItems<TFunction, Qt::CaseInsensitive>;
+
+// ---- TOperators -----------------------------------------------------------
+
+TOperator& TOperators::Add(const QString& name, int priority, TCalcOperatorEvent calculate)
+{
+  return AddItem({name, priority, std::move(calculate)});
+}
+
 int TOperators::BuiltInIndex(QStringView name)
 {
-  for (int i = 0; i < int(std::size(kOperators)); ++i)
-    if (kOperators[i].name == name)
-      return i;
-  return -1;
+  const auto found = std::find(std::begin(kOperatorNames), std::end(kOperatorNames), name);
+  return found == std::end(kOperatorNames) ? -1 : int(found - std::begin(kOperatorNames));
 }
 
 bool TOperators::IsOperator(QStringView name, bool partial) const
 {
-  if (!partial)
-    return (DefaultCalculate && BuiltInIndex(name) >= 0) || Find(name);
-  if (DefaultCalculate)
-    for (const BuiltInOperator& op : kOperators)
-      if (StartsWithNoCase(op.name, name))
-        return true;
-  for (const TOperator& item : m_items)
-    if (StartsWithNoCase(item.Name, name))
-      return true;
-  return false;
+  return IsName(name, partial, kOperatorNames);
 }
 
 bool TOperators::ExtractOperator(QStringView& text, QString& op) const
 {
-  std::vector<QStringView> names;
-  if (DefaultCalculate)
-    for (const BuiltInOperator& builtIn : kOperators)
-      names.push_back(builtIn.name);
-  for (const TOperator& item : m_items)
-    names.push_back(item.Name);
-  std::stable_sort(names.begin(), names.end(), [](QStringView a, QStringView b) { return a.size() > b.size(); });
-  for (QStringView name : names)
+  for (QStringView name : ScanOrder(kOperatorNames))
     if (StartsWithNoCase(text, name)) {
       op = name.toString();
       text = text.mid(name.size());
@@ -379,7 +393,7 @@ int TOperators::Priority(QStringView name) const
   const int index = BuiltInIndex(name);
   if (index < 0)
     Fail();
-  return kOperators[index].priority;
+  return kOperatorPriorities[index];
 }
 
 int TOperators::ComparePriority(QStringView op1, QStringView op2) const
@@ -392,59 +406,23 @@ int TOperators::ComparePriority(QStringView op1, QStringView op2) const
 
 TFunction& TFunctions::Add(const QString& name, TCalcFunctionEvent calculate)
 {
-  if (Find(name))
-    Fail();
-  m_items.push_back({name, std::move(calculate)});
-  return m_items.back();
-}
-
-const TFunction* TFunctions::Find(QStringView name) const
-{
-  for (const TFunction& item : m_items)
-    if (item.Name.compare(name, Qt::CaseInsensitive) == 0)
-      return &item;
-  return nullptr;
-}
-
-const TFunction& TFunctions::ItemByName(QStringView name) const
-{
-  if (const TFunction* item = Find(name))
-    return *item;
-  Fail();
+  return AddItem({name, std::move(calculate)});
 }
 
 int TFunctions::BuiltInIndex(QStringView name)
 {
-  for (int i = 0; i < int(std::size(kFunctions)); ++i)
-    if (kFunctions[i].name == name)
-      return i;
-  return -1;
+  const auto found = std::find(std::begin(kFunctionNames), std::end(kFunctionNames), name);
+  return found == std::end(kFunctionNames) ? -1 : int(found - std::begin(kFunctionNames));
 }
 
 bool TFunctions::IsFunction(QStringView name, bool partial) const
 {
-  if (!partial)
-    return (DefaultCalculate && BuiltInIndex(name) >= 0) || Find(name);
-  if (DefaultCalculate)
-    for (const BuiltInFunction& function : kFunctions)
-      if (StartsWithNoCase(function.name, name))
-        return true;
-  for (const TFunction& item : m_items)
-    if (StartsWithNoCase(item.Name, name))
-      return true;
-  return false;
+  return IsName(name, partial, kFunctionNames);
 }
 
 bool TFunctions::ExtractFunctionName(QStringView& text, QString& name) const
 {
-  std::vector<QStringView> names;
-  if (DefaultCalculate)
-    for (const BuiltInFunction& function : kFunctions)
-      names.push_back(function.name);
-  for (const TFunction& item : m_items)
-    names.push_back(item.Name);
-  std::stable_sort(names.begin(), names.end(), [](QStringView a, QStringView b) { return a.size() > b.size(); });
-  for (QStringView candidate : names)
+  for (QStringView candidate : ScanOrder(kFunctionNames))
     if (StartsWithNoCase(text, candidate) && text.size() > candidate.size()
         && text[candidate.size()] == QLatin1Char('(')) {
       name = candidate.toString();

@@ -32,38 +32,41 @@ struct TFunction {
   TCalcFunctionEvent OnCalculate;
 };
 
-// Operators a host adds to the built-in table or replaces in it (names with case).
-class TOperators {
+// A host's items beside a built-in table; names compare with NameCase.
+template <typename Item, Qt::CaseSensitivity NameCase>
+class TCalcItems {
 public:
   bool DefaultCalculate = true; // the built-in table is active
+  const Item* Find(QStringView name) const;
+  const Item& ItemByName(QStringView name) const;
+
+protected:
+  Item& AddItem(Item item);
+  bool IsName(QStringView name, bool partial, std::span<const QStringView> builtIns) const;
+  // The active names, longest first, built-in ones before the host's.
+  std::vector<QStringView> ScanOrder(std::span<const QStringView> builtIns) const;
+
+  std::vector<Item> m_items;
+};
+
+class TOperators : public TCalcItems<TOperator, Qt::CaseSensitive> {
+public:
   TOperator& Add(const QString& name, int priority, TCalcOperatorEvent calculate);
-  const TOperator* Find(QStringView name) const;
-  const TOperator& ItemByName(QStringView name) const;
   static int BuiltInIndex(QStringView name);
   bool IsOperator(QStringView name, bool partial) const;
   // Takes the longest operator name that Text begins with into Op.
   bool ExtractOperator(QStringView& text, QString& op) const;
   int ComparePriority(QStringView op1, QStringView op2) const;
   int Priority(QStringView name) const;
-
-private:
-  std::vector<TOperator> m_items;
 };
 
-// Functions a host adds or replaces (names without case).
-class TFunctions {
+class TFunctions : public TCalcItems<TFunction, Qt::CaseInsensitive> {
 public:
-  bool DefaultCalculate = true;
   TFunction& Add(const QString& name, TCalcFunctionEvent calculate);
-  const TFunction* Find(QStringView name) const;
-  const TFunction& ItemByName(QStringView name) const;
   static int BuiltInIndex(QStringView name);
   bool IsFunction(QStringView name, bool partial) const;
   // Takes the longest function name that Text begins with, directly followed by "(".
   bool ExtractFunctionName(QStringView& text, QString& name) const;
-
-private:
-  std::vector<TFunction> m_items;
 };
 
 // An expression compiled once and run with new operand values. Operand i of a
