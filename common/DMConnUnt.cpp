@@ -236,7 +236,7 @@ QSqlQuery TDMConn::OpenQuery(const QString &sql, const QVariantList &values)
 QString TDMConn::FirstField(const QString &sql, const QVariantList &values)
 {
     QSqlQuery query = OpenQuery(sql, values);
-    return query.next() ? query.value(0).toString() : QString();
+    return query.next() ? FieldText(query.value(0)) : QString();
 }
 
 int TDMConn::QueryInt(const QString &sql)

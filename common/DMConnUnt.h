@@ -21,6 +21,12 @@ public:
 
 class TveBatSQLServer;
 
+// A field's value as text; NULL gives an empty text on every driver.
+inline QString FieldText(const QVariant &value)
+{
+    return value.isNull() ? QString() : value.toString();
+}
+
 // The one database connection of a deliverable, made from the login globals:
 // the SQLite file DataBase, or the PostgreSQL database DBCatalog on the host
 // DataBase when DBCatalog is set. Statement helpers return false on a

@@ -20,7 +20,7 @@ void TveBatTotal::Execute()
             QSqlQuery query =
                 FConn.OpenQuery(QStringLiteral(" select %1 as T_J_A_B_D_T_1_2_9_Pos,%2 ").arg(k).arg(expr));
             // A statement without a row gives an empty value, so values stay in line.
-            FResults << (query.next() ? query.value(1).toString() : QString());
+            FResults << (query.next() ? FieldText(query.value(1)) : QString());
         }
     }
     DoProgress(Max);

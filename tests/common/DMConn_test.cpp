@@ -64,6 +64,7 @@ TEST_P(DMConnTest, QueryHelpersGiveZeroOrEmptyForNoValueAndRaiseOnErrors)
     EXPECT_EQ(Conn().QueryInt("SELECT count(*) FROM t"), 0);
     EXPECT_EQ(Conn().QueryInt("SELECT max(id) FROM t"), 0);  // NULL
     EXPECT_EQ(Conn().QueryStr("SELECT name FROM t"), "");    // no row
+    EXPECT_EQ(Conn().QueryStr("SELECT max(id) FROM t"), "");  // NULL
     EXPECT_THROW(Conn().QueryInt("SELECT nothing FROM nowhere"), EDatabaseError);
     EXPECT_THROW(Conn().QueryInt("SELECT 'abc'"), EDatabaseError);
     EXPECT_THROW(Conn().QueryStr("SELECT * FROM nowhere"), EDatabaseError);

@@ -1,0 +1,135 @@
+#include "KorpDbTest.h"
+#include "RpKey_Lib.h"
+#include "RpSchema_Lib.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+class RpSchemaTest : public KorpDbTest
+{
+protected:
+    void SetUp() override
+    {
+        KorpDbTest::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_TRUE(CreateSchema());
+    }
+
+    int Count(const QString &table, const QString &where = "1=1")
+    {
+        return Conn().QueryInt("SELECT count(*) FROM " + table + " WHERE " + where);
+    }
+
+    // System 1 with table sets 1 and 2; table set 1 has sub-tables 1 and 2
+    // (sub-table 1 with figures), table set 2 has sub-table 1; system 2 is
+    // the same shape, untouched by the deletes.
+    void Catalogue()
+    {
+        const QDate jan(2024, 1, 1);
+        for (int cls : {1, 2}) {
+            ASSERT_TRUE(Conn().ExecSQL(QString("INSERT INTO Rp_TBClass (sClassID, sName) VALUES (%1, '系统')").arg(cls)));
+            for (auto [tb, zb] : {std::pair{1, 1}, {1, 2}, {2, 1}}) {
+                ASSERT_TRUE(Conn().ExecSQL(
+                    QString("INSERT INTO Rp_ZB (sClassID, sTBID, sZBID, sName) VALUES (%1, %2, %3, '子表')").arg(cls).arg(tb).arg(zb)));
+                ASSERT_TRUE(Conn().ExecSQL(
+                    QString("INSERT INTO Rp_Condition (sClassID, sTBID, sZBID) VALUES (%1, %2, %3)").arg(cls).arg(tb).arg(zb)));
+                ASSERT_TRUE(Conn().ExecSQL(QString("INSERT INTO Rp_SJ_NoteFloat (sClassID, sTBID, sZBID) VALUES (%1, %2, %3)")
+                                               .arg(cls).arg(tb).arg(zb)));
+            }
+            for (int tb : {1, 2}) {
+                ASSERT_TRUE(Conn().ExecSQL(
+                    QString("INSERT INTO Rp_TB (sClassID, sTBID, sName) VALUES (%1, %2, '套表')").arg(cls).arg(tb)));
+                ASSERT_TRUE(Conn().ExecSQL(
+                    QString("INSERT INTO Rp_DW (sClassID, sTBID, sDWID, sFlag) VALUES (%1, %2, 1, 2)").arg(cls).arg(tb)));
+                ASSERT_TRUE(Conn().ExecSQL("CREATE TABLE " + GetDWInfoTableName(cls, tb) + " (sDWID int, sFlag smallint)"));
+            }
+            ASSERT_TRUE(Rp().WriteZBData(GetZBDataTableName(cls, 1, 1), 2, {{1, jan, jan, 2, 1, {1, 2}}}));
+            ASSERT_TRUE(Conn().ExecSQL("CREATE TABLE " + GetZBPersonTableName(cls, 1, 1) + " (sDWID int)"));
+        }
+    }
+};
+
+TEST_P(RpSchemaTest, EveryTableAndViewExistsWithTheFirstRow)
+{
+    for (const QString &name : RpSchemaTableNames())
+        EXPECT_TRUE(Conn().TableExists(name)) << name.toStdString();
+    EXPECT_EQ(Count("Jq_Config"), 1);
+    QSqlQuery config = Conn().OpenQuery("SELECT IsYearType, AllSysType, BackPicture FROM Jq_Config");
+    ASSERT_TRUE(config.next());
+    EXPECT_TRUE(config.value(0).toBool());
+    EXPECT_TRUE(config.value(1).toBool());
+    EXPECT_EQ(config.value(2).toString(), ".");
+    EXPECT_TRUE(CreateSchema());  // again: nothing added twice
+    EXPECT_EQ(Count("Jq_Config"), 1);
+}
+
+TEST_P(RpSchemaTest, ViewsCarryTheNamesOfSystemAndTableSet)
+{
+    ASSERT_TRUE(Conn().ExecSQL("INSERT INTO Rp_TBClass (sClassID, sName) VALUES (3, '人事')"));
+    ASSERT_TRUE(Conn().ExecSQL("INSERT INTO Rp_TB (sClassID, sTBID, sName) VALUES (3, 1, '年报')"));
+    ASSERT_TRUE(Conn().ExecSQLValues("INSERT INTO Rp_ZB (sClassID, sTBID, sZBID, sName, sIsStandardTable, sTemplet) "
+                                     "VALUES (3, 1, 12, '表一', ?, ?)",
+                                     {true, QByteArray("\x00\x01\xff", 3)}));
+    QSqlQuery zb = Conn().OpenQuery("SELECT sName, sClassName, sTBName, sIsStandardTable, sTemplet FROM View_Rp_ZB WHERE "
+                                    + GetZBWhere(3, 1, 12) + " AND sIsStandardTable = " + Conn().Dialect().BoolLiteral(true));
+    ASSERT_TRUE(zb.next());
+    EXPECT_EQ(zb.value(0).toString(), "表一");
+    EXPECT_EQ(zb.value(1).toString(), "人事");
+    EXPECT_EQ(zb.value(2).toString(), "年报");
+    EXPECT_TRUE(zb.value(3).toBool());
+    EXPECT_EQ(zb.value(4).toByteArray(), QByteArray("\x00\x01\xff", 3));
+    EXPECT_EQ(Conn().QueryStr("SELECT sClassName FROM View_Rp_TB WHERE " + GetTBWhere(3, 1)), "人事");
+}
+
+TEST_P(RpSchemaTest, DeletingASubTableDropsItsTablesAndRows)
+{
+    Catalogue();
+    EXPECT_TRUE(DeleteRpZB(Conn(), 1, 1, 1));
+    EXPECT_FALSE(Conn().TableExists(GetZBDataTableName(1, 1, 1)));
+    EXPECT_FALSE(Conn().TableExists(GetZBPersonTableName(1, 1, 1)));
+    EXPECT_EQ(Count("Rp_ZB", GetClassWhere(1)), 2);
+    EXPECT_EQ(Count("Rp_Condition", GetClassWhere(1)), 2);
+    EXPECT_EQ(Count("Rp_SJ_NoteFloat", GetZBWhere(1, 1, 1)), 0);
+    EXPECT_TRUE(Conn().TableExists(GetZBDataTableName(2, 1, 1)));
+}
+
+TEST_P(RpSchemaTest, DeletingATableSetRemovesItsSubTablesUnitsAndInformationTable)
+{
+    Catalogue();
+    EXPECT_TRUE(DeleteRpTB(Conn(), 1, 2));  // its sub-table never had figures
+    EXPECT_EQ(Count("Rp_ZB", GetTBWhere(1, 2)), 0);
+    EXPECT_EQ(Count("Rp_TB", GetTBWhere(1, 2)), 0);
+    EXPECT_EQ(Count("Rp_DW", GetTBWhere(1, 2)), 0);
+    EXPECT_FALSE(Conn().TableExists(GetDWInfoTableName(1, 2)));
+    EXPECT_EQ(Count("Rp_ZB", GetTBWhere(1, 1)), 2);
+    EXPECT_TRUE(Conn().TableExists(GetDWInfoTableName(1, 1)));
+}
+
+TEST_P(RpSchemaTest, DeletingASystemLeavesTheOthers)
+{
+    Catalogue();
+    EXPECT_TRUE(DeleteRpClass(Conn(), 1));
+    for (const char *table : {"Rp_TBClass", "Rp_TB", "Rp_ZB", "Rp_DW", "Rp_Condition", "Rp_SJ_NoteFloat"}) {
+        EXPECT_EQ(Count(table, GetClassWhere(1)), 0) << table;
+        EXPECT_GT(Count(table, GetClassWhere(2)), 0) << table;
+    }
+    EXPECT_FALSE(Conn().TableExists(GetZBDataTableName(1, 1, 1)));
+    EXPECT_TRUE(Conn().TableExists(GetZBDataTableName(2, 1, 1)));
+    EXPECT_TRUE(DeleteRpClass(Conn(), 7));  // a system without table sets
+}
+
+TEST_P(RpSchemaTest, AFailingStepDoesNotStopTheCascade)
+{
+    Catalogue();
+    ASSERT_TRUE(Conn().ExecSQL(Conn().Dialect().DropTableIfExists("Rp_Condition")));
+    EXPECT_FALSE(DeleteRpZB(Conn(), 1, 1, 1));
+    EXPECT_EQ(Count("Rp_ZB", GetZBWhere(1, 1, 1)), 0);
+    EXPECT_FALSE(Conn().TableExists(GetZBDataTableName(1, 1, 1)));
+    EXPECT_FALSE(Conn().InTransaction());
+}
+
+KORP_DB_TEST_ENGINES(RpSchemaTest);
+
+} // namespace

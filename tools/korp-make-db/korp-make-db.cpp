@@ -1,0 +1,62 @@
+// korp-make-db [--if-missing] FILE
+// Creates the report database FILE (SQLite): the report schema with its
+// views and first rows, and the personnel product's tables, empty. On an
+// existing database only what is missing is added; with --if-missing an
+// existing file is left untouched.
+
+#include "DMConnUnt.h"
+#include "PublicVar_Lib.h"
+#include "RpSchema_Lib.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+
+namespace {
+
+int Fail(const QString &message)
+{
+    std::fprintf(stderr, "korp-make-db: %s\n", qUtf8Printable(message));
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    const bool ifMissing = args.removeAll(QStringLiteral("--if-missing")) > 0;
+    if (args.size() != 1 || args.first().startsWith(QLatin1Char('-')))
+        return Fail(QStringLiteral("usage: korp-make-db [--if-missing] FILE"));
+
+    const QString path = QFileInfo(args.first()).absoluteFilePath();
+    const bool exists = QFileInfo::exists(path);
+    if (exists && ifMissing)
+        return 0;
+    if (!QDir().mkpath(QFileInfo(path).path()))
+        return Fail(QStringLiteral("cannot create the folder of ") + path);
+    // A new database is built beside its place and moved there when whole.
+    const QString target = exists ? path : path + QStringLiteral(".new");
+    QFile::remove(path + QStringLiteral(".new"));
+    QFile file(target);
+    if (!file.open(QIODevice::ReadWrite))
+        return Fail(QStringLiteral("cannot write ") + target);
+    file.close();
+
+    TDMConn::SetConnectErrorNotifier([](const QString &message) { Fail(message); });
+    LoginGlobals().DataBase = target;
+    LoginGlobals().DBCatalog.clear();
+    {
+        TDMConn conn;
+        if (!conn.Connected())
+            return 1;
+        if (!CreateRpSchema(conn))
+            return Fail(QStringLiteral("the schema could not be created in ") + target);
+    }
+    if (!exists && !QFile::rename(target, path))
+        return Fail(QStringLiteral("cannot move the new database to ") + path);
+    return 0;
+}
