@@ -1,6 +1,10 @@
 #pragma once
 
+#include "KoDialogUtils.h"
+#include "KoIniUtils.h"
 #include "KoStrUtils.h"
+#include "KoSysInfoUtils.h"
+#include "KoSysUtils.h"
 
 // The component-level utilities every unit reaches without creating them:
 // UtilsManager.StrUtils.QuoteSingle(name). The members are stateless.
@@ -8,6 +12,10 @@ class TKoUtilsMgr
 {
 public:
     TKoStrUtils StrUtils;
+    TKoDialogUtils DialogUtils;
+    TKoIniUtils IniUtils;
+    TKoSysInfoUtils SysInfoUtils;
+    TKoSysUtils SysUtils;
 };
 
 extern TKoUtilsMgr UtilsManager;

@@ -1,0 +1,93 @@
+#include "KoMessageBox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <vector>
+
+namespace {
+
+struct ButtonKind
+{
+    int id;
+    const char *text;
+    QMessageBox::ButtonRole role;
+};
+
+const ButtonKind Ok{IDOK, "确定", QMessageBox::AcceptRole};
+const ButtonKind Cancel{IDCANCEL, "取消", QMessageBox::RejectRole};
+const ButtonKind Abort{IDABORT, "中止(&A)", QMessageBox::RejectRole};
+const ButtonKind Retry{IDRETRY, "重试(&R)", QMessageBox::AcceptRole};
+const ButtonKind Ignore{IDIGNORE, "忽略(&I)", QMessageBox::AcceptRole};
+const ButtonKind Yes{IDYES, "是(&Y)", QMessageBox::YesRole};
+const ButtonKind No{IDNO, "否(&N)", QMessageBox::NoRole};
+
+std::vector<ButtonKind> ButtonsOf(int flags)
+{
+    switch (flags & 0xF) {
+    case MB_OKCANCEL:
+        return {Ok, Cancel};
+    case MB_ABORTRETRYIGNORE:
+        return {Abort, Retry, Ignore};
+    case MB_YESNOCANCEL:
+        return {Yes, No, Cancel};
+    case MB_YESNO:
+        return {Yes, No};
+    case MB_RETRYCANCEL:
+        return {Retry, Cancel};
+    default:
+        return {Ok};
+    }
+}
+
+QMessageBox::Icon IconOf(int flags)
+{
+    switch (flags & 0xF0) {
+    case MB_ICONERROR:
+        return QMessageBox::Critical;
+    case MB_ICONQUESTION:
+        return QMessageBox::Question;
+    case MB_ICONWARNING:
+        return QMessageBox::Warning;
+    case MB_ICONINFORMATION:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+int EscapeId(const std::vector<ButtonKind> &buttons)
+{
+    for (int id : {IDCANCEL, IDNO, IDOK})
+        for (const ButtonKind &button : buttons)
+            if (button.id == id)
+                return id;
+    return 0;
+}
+
+} // namespace
+
+int ShowMessageBox(QWidget *owner, const QString &text, const QString &caption, int flags)
+{
+    QMessageBox box(IconOf(flags), caption, text, QMessageBox::NoButton, owner ? owner : QApplication::activeWindow());
+    const std::vector<ButtonKind> kinds = ButtonsOf(flags);
+    std::vector<QPushButton *> buttons;
+    for (const ButtonKind &kind : kinds)
+        buttons.push_back(box.addButton(QString::fromUtf8(kind.text), kind.role));
+    const int defaultIndex = (flags & 0xF00) >> 8;
+    box.setDefaultButton(buttons[defaultIndex < static_cast<int>(buttons.size()) ? defaultIndex : 0]);
+    const int escapeId = EscapeId(kinds);
+    for (size_t i = 0; i < kinds.size(); ++i)
+        if (kinds[i].id == escapeId)
+            box.setEscapeButton(buttons[i]);
+    box.exec();
+    for (size_t i = 0; i < kinds.size(); ++i)
+        if (box.clickedButton() == buttons[i])
+            return kinds[i].id;
+    return escapeId;
+}
+
+int ShowAppMessageBox(const QString &text, const QString &caption, int flags)
+{
+    return ShowMessageBox(nullptr, text, caption, flags);
+}

@@ -1,0 +1,8 @@
+#include "KoSysInfoUtils.h"
+
+#include "SystemInfo.h"
+
+QString TKoSysInfoUtils::GetComputerName()
+{
+    return MachineName();
+}

@@ -1,0 +1,42 @@
+#include "veFunDialog.h"
+
+#include "KoMessageBox.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+
+int TveFunctionDialog::AppMessageBox(const QString &text, int flags)
+{
+    return ShowAppMessageBox(text, NoticeCaption, flags);
+}
+
+int TveFunctionDialog::MessageBox(QWidget *owner, const QString &text, int flags)
+{
+    return ShowMessageBox(owner, text, NoticeCaption, flags);
+}
+
+int TveFunctionDialog::ConfirmYesNo(QWidget *owner, const QString &text)
+{
+    return MessageBox(owner, text, MB_YESNO | MB_ICONINFORMATION);
+}
+
+int TveFunctionDialog::ConfirmYesNoCancel(QWidget *owner, const QString &text)
+{
+    return MessageBox(owner, text, MB_YESNOCANCEL | MB_ICONINFORMATION);
+}
+
+bool BrowseForFolder(const QString &title, const QString &root, QString &folder)
+{
+    if (!QFileInfo(folder).isDir())
+        folder.clear();
+    QFileDialog dialog(QApplication::activeWindow(), title, folder.isEmpty() ? root : folder);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    folder = QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
+    return true;
+}
