@@ -12,7 +12,8 @@
 
 namespace {
 
-constexpr QFile::Permissions AnyWrite = QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup | QFile::WriteOther;
+// The permission bits themselves: whether this user may write is another matter.
+constexpr QFile::Permissions AnyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
 
 bool IsOnRemovableMedium(const QString &path)
 {
@@ -42,9 +43,9 @@ bool TveFunctionCalc::SetFileReadOnly(const QString &fileName, bool readOnly)
         return false;
     QFile::Permissions permissions = QFile::permissions(fileName);
     if (readOnly)
-        permissions &= ~AnyWrite;
+        permissions &= ~(AnyWrite | QFile::WriteUser); // the user bits are written as owner bits
     else
-        permissions |= QFile::WriteOwner | QFile::WriteUser;
+        permissions |= QFile::WriteOwner;
     return QFile::setPermissions(fileName, permissions);
 }
 

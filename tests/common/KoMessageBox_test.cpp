@@ -1,0 +1,136 @@
+#include "KoDialogUtils.h"
+#include "KoMessageBox.h"
+#include "ModalWatcher.h"
+#include "veFunDialog.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct SeenBox
+{
+    QString caption;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttons;
+    QString defaultButton;
+};
+
+// Presses the button whose text starts with press (Esc when empty) and records the box.
+ModalWatcher::Answer Press(const QString &press, SeenBox &seen)
+{
+    return [press, &seen](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        ASSERT_NE(box, nullptr);
+        seen.caption = box->windowTitle();
+        seen.text = box->text();
+        seen.icon = box->icon();
+        for (QAbstractButton *button : box->buttons())
+            seen.buttons << button->text();
+        seen.defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+        if (press.isEmpty()) {
+            box->reject();
+            return;
+        }
+        for (QAbstractButton *button : box->buttons())
+            if (button->text().startsWith(press))
+                button->click();
+    };
+}
+
+TEST(MessageBoxTest, FlagsChooseButtonsIconAndResult)
+{
+    const struct
+    {
+        int flags;
+        const char *press;
+        int result;
+        QMessageBox::Icon icon;
+        QStringList buttons;
+    } cases[] = {
+        {MB_OK | MB_ICONINFORMATION, "确定", IDOK, QMessageBox::Information, {QStringLiteral("确定")}},
+        {MB_OK, "", IDOK, QMessageBox::NoIcon, {QStringLiteral("确定")}},
+        {MB_OKCANCEL | MB_ICONWARNING, "", IDCANCEL, QMessageBox::Warning, {QStringLiteral("确定"), QStringLiteral("取消")}},
+        {MB_YESNO | MB_ICONQUESTION, "是", IDYES, QMessageBox::Question, {QStringLiteral("是(&Y)"), QStringLiteral("否(&N)")}},
+        {MB_YESNO | MB_ICONQUESTION, "", IDNO, QMessageBox::Question, {QStringLiteral("是(&Y)"), QStringLiteral("否(&N)")}},
+        {MB_YESNOCANCEL | MB_ICONERROR, "否", IDNO, QMessageBox::Critical, {QStringLiteral("是(&Y)"), QStringLiteral("否(&N)"), QStringLiteral("取消")}},
+        {MB_ABORTRETRYIGNORE, "忽略", IDIGNORE, QMessageBox::NoIcon, {QStringLiteral("中止(&A)"), QStringLiteral("重试(&R)"), QStringLiteral("忽略(&I)")}},
+        {MB_RETRYCANCEL, "重试", IDRETRY, QMessageBox::NoIcon, {QStringLiteral("重试(&R)"), QStringLiteral("取消")}},
+    };
+    for (const auto &c : cases) {
+        SeenBox seen;
+        ModalWatcher watcher(Press(QString::fromUtf8(c.press), seen));
+        EXPECT_EQ(ShowAppMessageBox(QStringLiteral("内容"), QStringLiteral("标题"), c.flags), c.result) << c.flags;
+        EXPECT_EQ(seen.caption, QStringLiteral("标题"));
+        EXPECT_EQ(seen.text, QStringLiteral("内容"));
+        EXPECT_EQ(seen.icon, c.icon) << c.flags;
+        QStringList sorted = seen.buttons, expected = c.buttons;
+        sorted.sort();
+        expected.sort();
+        EXPECT_EQ(sorted, expected) << c.flags;
+    }
+}
+
+TEST(MessageBoxTest, DefaultButtonFollowsFlags)
+{
+    SeenBox seen;
+    ModalWatcher watcher(Press(QStringLiteral("是"), seen));
+    ShowAppMessageBox(QStringLiteral("?"), QStringLiteral("提示"), MB_YESNO | MB_DEFBUTTON2);
+    EXPECT_EQ(seen.defaultButton, QStringLiteral("否(&N)"));
+}
+
+TEST(MessageBoxTest, FacadeBoxesAreCaptionedNotice)
+{
+    SeenBox seen;
+    ModalWatcher watcher(Press(QStringLiteral("否"), seen));
+    EXPECT_EQ(TveFunctionDialog::ConfirmYesNo(nullptr, QStringLiteral("删除吗?")), IDNO);
+    EXPECT_EQ(seen.caption, QStringLiteral("提示"));
+    EXPECT_EQ(seen.icon, QMessageBox::Information);
+    EXPECT_EQ(seen.buttons.size(), 2);
+    SeenBox three;
+    ModalWatcher watcher3(Press(QString(), three));
+    EXPECT_EQ(TveFunctionDialog::ConfirmYesNoCancel(nullptr, QStringLiteral("保存吗?")), IDCANCEL);
+    EXPECT_EQ(three.buttons.size(), 3);
+    SeenBox app;
+    ModalWatcher watcherApp(Press(QStringLiteral("确定"), app));
+    EXPECT_EQ(TveFunctionDialog::AppMessageBox(QStringLiteral("完成"), MB_OK | MB_ICONINFORMATION), IDOK);
+    EXPECT_EQ(app.caption, QStringLiteral("提示"));
+    SeenBox utils;
+    ModalWatcher watcherUtils(Press(QStringLiteral("是"), utils));
+    EXPECT_EQ(TKoDialogUtils::QuestionBox(QStringLiteral("继续?"), QStringLiteral("提示"), MB_YESNO | MB_ICONQUESTION), IDYES);
+}
+
+TEST(BrowseForFolderTest, MissingFolderOpensEmptyAndStaysEmptyOnCancel)
+{
+    QString folder = QStringLiteral("/no/such/folder");
+    ModalWatcher watcher;
+    EXPECT_FALSE(BrowseForFolder(QStringLiteral("选择文件夹"), QString(), folder));
+    EXPECT_TRUE(folder.isEmpty());
+    EXPECT_EQ(watcher.Seen(), 1);
+}
+
+TEST(BrowseForFolderTest, ExistingFolderIsPreselectedAndPicked)
+{
+    QTemporaryDir dir;
+    QString folder = dir.path();
+    QString shownTitle, shownFolder;
+    ModalWatcher watcher([&](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        ASSERT_NE(dialog, nullptr);
+        shownTitle = dialog->windowTitle();
+        shownFolder = dialog->directory().absolutePath();
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    EXPECT_TRUE(BrowseForFolder(QStringLiteral("选择文件夹"), QString(), folder));
+    EXPECT_EQ(shownTitle, QStringLiteral("选择文件夹"));
+    EXPECT_EQ(shownFolder, QDir(dir.path()).absolutePath());
+    EXPECT_EQ(QDir(folder).absolutePath(), QDir(dir.path()).absolutePath());
+}
+
+} // namespace
