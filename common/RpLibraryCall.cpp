@@ -12,16 +12,17 @@ QString RpLibraryFile(const QString &library)
 
 void ReportRpLibraryError(const QString &library, const char *exportName, const QString &message)
 {
-    const QString text = message.isEmpty()
-        ? QStringLiteral("%1 的 %2 发生未知错误。").arg(library, QString::fromLatin1(exportName))
-        : message;
-    qWarning("%s: %s failed: %s", qPrintable(library), exportName, qPrintable(text));
+    const QString where = library.isEmpty() ? QString::fromLatin1(exportName)
+                                            : QStringLiteral("%1 的 %2").arg(library, QString::fromLatin1(exportName));
+    const QString text = message.isEmpty() ? QStringLiteral("%1 发生未知错误。").arg(where) : message;
+    qWarning("%s failed: %s", qPrintable(where), qPrintable(text));
     QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationDisplayName(), text);
 }
 
 TRpLoadedLibrary::TRpLoadedLibrary(const QString &library)
     : FLibrary(RpLibraryFile(library))
 {
+    FLibrary.setLoadHints(QLibrary::PreventUnloadHint);
     FLoaded = FLibrary.load();
 }
 

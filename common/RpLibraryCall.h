@@ -8,14 +8,21 @@
 #include <type_traits>
 
 // Calls one export of a library of the program folder: loaded by absolute path
-// for this call only, the export found by name, the library released again
+// for this call, the export found by name, the library released again
 // whatever the export did. A library or export that is missing makes the call
 // do nothing.
+//
+// Released, not unmapped: Qt keeps pointers into a library's static data (its
+// string literals, meta-objects, registered types) in objects that outlive
+// the call, and those must never dangle. So a library's code stays mapped,
+// and every export starts from its caller's record instead of relying on a
+// fresh load (the export frame resets the library's session on entry).
 
 // The file of a library named as the deliverable ("RpEntry"): lib<Name>.so.
 QString RpLibraryFile(const QString &library);
 
-// The default error display for an exception that left an export.
+// The default error display for an exception that ended an export's work
+// (library may be empty inside the library itself).
 void ReportRpLibraryError(const QString &library, const char *exportName, const QString &message);
 
 // One library loaded for one call; released when it goes out of scope.

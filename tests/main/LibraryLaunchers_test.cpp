@@ -5,6 +5,7 @@
 #include "InRpStudyDll_lib.h"
 #include "ModalWatcher.h"
 #include "ProbeLibraries.h"
+#include "ProgramFolder.h"
 
 #include <QWidget>
 #include <functional>
@@ -16,7 +17,7 @@ template <class Record>
 Record Filled()
 {
     Record r;
-    r.DataBase = "/data/KoRp2003.mdb";
+    r.DataBase = ProgramPath("Data/KoRp2003.mdb");
     r.DBPassWord = "secret";
     r.CurrentUser = "管理员";
     r.IsYearType = true;
@@ -60,6 +61,9 @@ const std::vector<PairCase> PairLaunchers = {
 class LibraryLaunchers : public ::testing::Test
 {
 protected:
+    // The libraries connect to the database the record names.
+    void SetUp() override { folder.WriteFile("Data/KoRp2003.mdb", ""); }
+
     ProgramFolderFixture folder;
     ProbeLibraries probe{folder};
 };
@@ -183,32 +187,111 @@ TEST_F(LibraryLaunchers, AuditGetsItsPlainArguments)
     EXPECT_EQ(call["kind"].toInt(), 2);
 }
 
-TEST_F(LibraryLaunchers, EveryCallLoadsTheLibraryAfresh)
+TEST_F(LibraryLaunchers, NothingOfOneCallSurvivesIntoTheNext)
 {
     probe.Install({"RpEntry"});
-    TRpSelectionPair pair;
-    CallShowRpEntryMgr(Period<TRpEntryParam>(), pair);
-    CallShowRpEntryMgr(Period<TRpEntryParam>(), pair);
-    const QList<QJsonObject> calls = probe.Calls();
-    ASSERT_EQ(calls.size(), 2);
-    EXPECT_EQ(calls[0]["calls"].toInt(), 1);
-    EXPECT_EQ(calls[1]["calls"].toInt(), 1);
+    TRpSelectionPair pair{3, 4};
+    {
+        ScopedEnv answer("KORP_PROBE_PAIR", "7,8");
+        auto record = Period<TRpEntryParam>();
+        record.CurrentUser = "first";
+        CallShowRpEntryMgr(record, pair);
+    }
+    auto record = Period<TRpEntryParam>();
+    record.CurrentUser = "";
+    record.IsYearType = false;
+    CallShowRpEntryMgr(record, pair);
+    const QJsonObject next = probe.LastCall()["applied"].toObject()["next"].toObject();
+    EXPECT_EQ(next["CurrentUser"].toString(), "");
+    EXPECT_EQ(next["CurClassID"].toInt(), 3);
+    EXPECT_EQ(next["CurTBID"].toInt(), 4);
+    EXPECT_FALSE(next["IsYearType"].toBool());
+    EXPECT_EQ(pair.ClassID, 3);
 }
 
-TEST_F(LibraryLaunchers, AnExportThatRaisesIsReportedAndTheCallerGoesOn)
+TEST_F(LibraryLaunchers, AnExportWhoseWorkFailsStillGivesTheSelectionBack)
 {
     probe.Install({"RpEntry"});
     ScopedEnv raise("KORP_PROBE_THROW", "ShowRpEntryMgr");
+    ScopedEnv answer("KORP_PROBE_PAIR", "7,8");
     ModalWatcher watcher;
     TRpSelectionPair pair{3, 4};
     CallShowRpEntryMgr(Period<TRpEntryParam>(), pair);
     EXPECT_EQ(watcher.MessageTexts(), QStringList{"probe failure"});
-    EXPECT_EQ(pair.ClassID, 3);
+    EXPECT_EQ(pair.ClassID, 7);
+    EXPECT_EQ(pair.TBID, 8);
+}
 
-    // The library was released: the next call starts it afresh.
+TEST_F(LibraryLaunchers, AnExportThatRaisesIsReportedAndTheCallerGoesOn)
+{
+    probe.Install({"RpInspect"});
+    ScopedEnv raise("KORP_PROBE_THROW", "ShowRpCheckNormal");
+    ModalWatcher watcher;
+    CallShowRpCheckNormal(nullptr, "管理员", "conn", InspectAccess);
+    EXPECT_EQ(watcher.MessageTexts(), QStringList{"probe failure"});
+
     qunsetenv("KORP_PROBE_THROW");
-    CallShowRpEntryMgr(Period<TRpEntryParam>(), pair);
-    EXPECT_EQ(probe.LastCall()["calls"].toInt(), 1);
+    CallShowRpCheckNormal(nullptr, "管理员", "conn", InspectAccess);
+    EXPECT_EQ(probe.LastCall()["export"].toString(), "ShowRpCheckNormal");
+}
+
+TEST_F(LibraryLaunchers, TheLibraryTakesThePublicPartAndHandsItOn)
+{
+    probe.Install({"RpStudy"});
+    QWidget window;
+    window.setObjectName("caller");
+    auto record = Filled<TRpStudyParam>();
+    record.CurrentUser = "zhang san";
+    record.AppWindowHandle = &window;
+    record.CurClassID = -1;
+    record.CurTBID = -1;
+    TRpSelectionPair pair{-1, -1};
+    CallShowRpStudyMgr(record, pair);
+    const QJsonObject applied = probe.LastCall()["applied"].toObject();
+    EXPECT_EQ(applied["user"].toString(), "ZHANG SAN");
+    EXPECT_FALSE(applied["monthly"].toBool());
+    const QJsonObject next = applied["next"].toObject();
+    EXPECT_EQ(next["CurrentUser"].toString(), "ZHANG SAN");
+    EXPECT_TRUE(next["IsYearType"].toBool());
+    EXPECT_EQ(next["AppWindow"].toString(), "caller");
+    EXPECT_EQ(next["DataBase"].toString(), record.DataBase);
+    EXPECT_EQ(next["CurClassID"].toInt(), -1);
+    EXPECT_EQ(next["CurTBID"].toInt(), -1);
+    EXPECT_EQ(pair.ClassID, -1);
+    EXPECT_EQ(pair.TBID, -1);
+
+    record.IsYearType = false;
+    CallShowRpStudyMgr(record, pair);
+    EXPECT_TRUE(probe.LastCall()["applied"].toObject()["monthly"].toBool());
+    EXPECT_FALSE(probe.LastCall()["applied"].toObject()["next"].toObject()["IsYearType"].toBool());
+}
+
+TEST_F(LibraryLaunchers, TheAdministratorsExportRefusesAnOperator)
+{
+    probe.Install({"RpAdmin"});
+    ModalWatcher watcher;
+    auto record = Filled<TRpAdminMgrParam>();
+    record.CurrentUser = "操作员";
+    CallShowRpAdminMgr(record);
+    EXPECT_TRUE(probe.Calls().isEmpty());
+    EXPECT_EQ(watcher.MessageTexts(), QStringList{"只有管理员才能使用此功能。"});
+
+    record.CurrentUser = "管理员";
+    CallShowRpAdminMgr(record);
+    EXPECT_EQ(probe.LastCall()["export"].toString(), "ShowRpAdminMgr");
+}
+
+TEST_F(LibraryLaunchers, AnUnreachableDatabaseStopsTheExportBeforeItsWork)
+{
+    probe.Install({"RpEntry"});
+    ModalWatcher watcher;
+    auto record = Period<TRpEntryParam>();
+    record.DataBase = folder.Path("Data/missing.mdb");
+    TRpSelectionPair pair{3, 4};
+    CallShowRpEntryMgr(record, pair);
+    EXPECT_TRUE(probe.Calls().isEmpty());
+    EXPECT_EQ(pair.ClassID, 3);
+    EXPECT_EQ(pair.TBID, 4);
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 // A stand-in library for the launcher tests. Copied into a test program folder
-// under the names of the real libraries, it appends one JSON line per call to
-// $KORP_PROBE_LOG: the export's name, the record it received and the
-// selection pair it was given. $KORP_PROBE_PAIR ("class,tb") is written back
-// into the pair; the export named by $KORP_PROBE_THROW raises instead.
-#include "RpParams.h"
+// under the names of the real libraries, it runs its exports in the export
+// frame and appends one JSON line per call to $KORP_PROBE_LOG: the export's
+// name, the record it received, the selection pair it was given, what its
+// login globals hold after the entry step and what it would hand on to a
+// further library. $KORP_PROBE_PAIR ("class,tb") becomes its current
+// selection; the export named by $KORP_PROBE_THROW raises.
+#include "PublicVar_Lib.h"
+#include "RpExportFrame.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -12,8 +15,6 @@
 #include <stdexcept>
 
 namespace {
-
-int CallsSinceLoad = 0;  // proves the library starts afresh on every call
 
 QJsonObject Describe(const TRpPublicParam &p)
 {
@@ -80,10 +81,20 @@ QJsonObject Describe(const TRpExchangeRangeParam &p)
     return o;
 }
 
+QJsonObject DescribeSession()
+{
+    const TLoginGlobals &globals = LoginGlobals();
+    TRpPublicParam next;
+    FillPublicParam(next);
+    return {{"user", globals.CurrentUser},
+            {"monthly", globals.IsMonthType},
+            {"next", Describe(next)}};
+}
+
 void Log(const char *exportName, QJsonObject call)
 {
     call["export"] = QString::fromLatin1(exportName);
-    call["calls"] = ++CallsSinceLoad;
+    call["applied"] = DescribeSession();
     QFile log(qEnvironmentVariable("KORP_PROBE_LOG"));
     if (log.open(QIODevice::Append))
         log.write(QJsonDocument(call).toJson(QJsonDocument::Compact) + '\n');
@@ -91,28 +102,33 @@ void Log(const char *exportName, QJsonObject call)
         throw std::runtime_error("probe failure");
 }
 
-void Answer(TRpSelectionPair *pair)
+// The user's choice in the library's windows: a new current selection.
+void ChangeSelection()
 {
     const QStringList ids = qEnvironmentVariable("KORP_PROBE_PAIR").split(QLatin1Char(','));
     if (ids.size() == 2) {
-        pair->ClassID = ids[0].toInt();
-        pair->TBID = ids[1].toInt();
+        LoginGlobals().CurClassID = ids[0].toInt();
+        LoginGlobals().CurTBID = ids[1].toInt();
     }
 }
 
 template <class Record>
-void Note(const char *exportName, const Record *param)
+void Note(const char *exportName, const Record *param, TRpExportAccess access = TRpExportAccess::AnyUser)
 {
-    Log(exportName, Describe(*param));
+    RunRpExport(exportName, param, nullptr, access,
+                [&](const Record &copy, TRpExportModules &) { Log(exportName, Describe(copy)); });
 }
 
 template <class Record>
 void RecordWithPair(const char *exportName, const Record *param, TRpSelectionPair *pair)
 {
-    QJsonObject call = Describe(*param);
-    call["pairIn"] = QStringLiteral("%1,%2").arg(pair->ClassID).arg(pair->TBID);
-    Log(exportName, call);
-    Answer(pair);
+    const QString pairIn = QStringLiteral("%1,%2").arg(pair->ClassID).arg(pair->TBID);
+    RunRpExport(exportName, param, pair, TRpExportAccess::AnyUser, [&](const Record &copy, TRpExportModules &) {
+        QJsonObject call = Describe(copy);
+        call["pairIn"] = pairIn;
+        ChangeSelection();
+        Log(exportName, call);
+    });
 }
 
 } // namespace
@@ -125,7 +141,10 @@ void RecordWithPair(const char *exportName, const Record *param, TRpSelectionPai
 PROBE_PAIR(ShowRpEntryMgr, TRpEntryParam)
 PROBE_RECORD(ShowRpExportIt, TRpExportItParam)
 PROBE_PAIR(ShowRpDWMgr, TRpDWMgrParam)
-PROBE_RECORD(ShowRpAdminMgr, TRpAdminMgrParam)
+KORP_EXPORT void ShowRpAdminMgr(const TRpAdminMgrParam *param)
+{
+    Note("ShowRpAdminMgr", param, TRpExportAccess::AdministratorOnly);
+}
 PROBE_PAIR(ShowRpCheckWiz, TRpCheckParam)
 PROBE_PAIR(ShowRpCalcWiz, TRpCalcParam)
 PROBE_PAIR(ShowRpSumWiz, TRpSumParam)
@@ -140,20 +159,26 @@ PROBE_RECORD(ShowSendKoRp30Dlg, TRpKorpExportParam)
 PROBE_RECORD(ShowRWinWyk40Dlg, TRpWyk4Param)
 PROBE_RECORD(ShowSWinWyk40Dlg, TRpWyk4Param)
 
-KORP_EXPORT void RpShowStandardRowAnalyzeDialog(const TRpCrossParam *param, bool server)
+// The row and column analysis library opens its own connection.
+void Cross(const char *exportName, const TRpCrossParam *param, bool server)
 {
     QJsonObject call = Describe(*param);
     call["server"] = server;
-    Log("RpShowStandardRowAnalyzeDialog", call);
+    Log(exportName, call);
+}
+
+KORP_EXPORT void RpShowStandardRowAnalyzeDialog(const TRpCrossParam *param, bool server)
+{
+    Cross("RpShowStandardRowAnalyzeDialog", param, server);
 }
 
 KORP_EXPORT void RpShowStandardColAnalyzeDialog(const TRpCrossParam *param, bool server)
 {
-    QJsonObject call = Describe(*param);
-    call["server"] = server;
-    Log("RpShowStandardColAnalyzeDialog", call);
+    Cross("RpShowStandardColAnalyzeDialog", param, server);
 }
 
+// The audit library takes plain arguments and runs without the frame: an
+// error it raises reaches the caller's launcher.
 KORP_EXPORT void ShowRpCheckNormal(QWidget *appWindow, const QString *user, const QString *connection, int32_t kind)
 {
     Log("ShowRpCheckNormal", {{"AppWindow", appWindow ? appWindow->objectName() : QStringLiteral("<none>")},
