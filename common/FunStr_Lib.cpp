@@ -76,6 +76,13 @@ QChar PinyinInitialOf(const QString &text)
     return QChar();
 }
 
+void SortIgnoringCase(QStringList &list)
+{
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(list.begin(), list.end(), [&](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
+}
+
 void RemoveNeighbourDuplicates(QStringList &list)
 {
     for (int i = list.size() - 2; i >= 0; --i)
@@ -211,9 +218,7 @@ void TveFunctionStr::SortUnique(QStringList &list)
 {
     if (list.size() < 2)
         return;
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(list.begin(), list.end(), [&](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
+    SortIgnoringCase(list);
     RemoveNeighbourDuplicates(list);
 }
 

@@ -9,6 +9,8 @@
 // characters, symbols and characters outside the first-level table.
 QChar PinyinInitialOf(const QString &text);
 
+// Sorts in the user's language order without regard to case, as string lists sort.
+void SortIgnoringCase(QStringList &list);
 // Removes every line equal, ignoring case, to the line after it.
 void RemoveNeighbourDuplicates(QStringList &list);
 

@@ -1,5 +1,6 @@
 #include "KoClasses.h"
 
+#include "FunStr_Lib.h"
 #include "TextConvert.h"
 
 #include <algorithm>
@@ -94,7 +95,7 @@ const QStringList &TKoParamStringList::GetNames()
             NameList << name;
     }
     if (NameList.size() > 1)
-        NameList.sort(Qt::CaseInsensitive);
+        SortIgnoringCase(NameList);
     return NameList;
 }
 

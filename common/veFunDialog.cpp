@@ -3,7 +3,6 @@
 #include "KoMessageBox.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -37,6 +36,6 @@ bool BrowseForFolder(const QString &title, const QString &root, QString &folder)
     dialog.setWindowModality(Qt::ApplicationModal);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
-    folder = QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
+    folder = dialog.selectedFiles().constFirst();
     return true;
 }
