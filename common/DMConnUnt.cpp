@@ -73,11 +73,15 @@ TDMConn::TDMConn(QObject *parent)
       FBatExec(std::make_unique<TveBatSQLServer>(this))
 {
     Connect();
+    DS = QSqlQuery(FConn);
+    AdsTemp = QSqlQuery(FConn);
 }
 
 TDMConn::~TDMConn()
 {
     FBatExec.reset();
+    DS = QSqlQuery();
+    AdsTemp = QSqlQuery();
     if (FConn.isOpen()) {
         if (FTransDepth > 0)
             FConn.rollback();

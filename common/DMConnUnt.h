@@ -76,6 +76,10 @@ public:
     void RollbackTrans();
     bool InTransaction() const { return FTransDepth > 0; }
 
+    // Scratch queries of the callers, on this connection.
+    QSqlQuery DS;
+    QSqlQuery AdsTemp;
+
     // The personnel product's switches; false at once for kinds other than 0 and 1.
     bool IsCreatePmAdjust();
     bool IsCreatePmExport();

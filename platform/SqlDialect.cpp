@@ -1,5 +1,6 @@
 #include "SqlDialect.h"
 
+#include <QCryptographicHash>
 #include <QSqlDatabase>
 
 SqlDialect SqlDialect::Of(const QSqlDatabase &db)
@@ -57,6 +58,21 @@ bool SqlDialect::SameName(const QString &a, const QString &b)
 bool SqlDialect::ContainsName(const QStringList &names, const QString &name)
 {
     return names.contains(name, Qt::CaseInsensitive);
+}
+
+QString SqlDialect::FitIdentifier(const QString &name)
+{
+    const int limit = 63;
+    if (name.toUtf8().size() <= limit)
+        return name;
+    const QString hash = QLatin1Char('_')
+                         + QString::fromLatin1(QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Md5).toHex().left(8));
+    QString head = name;
+    while (head.toUtf8().size() + hash.size() > limit)
+        head.chop(1);
+    if (!head.isEmpty() && head.back().isHighSurrogate())
+        head.chop(1);
+    return head + hash;
 }
 
 QString SqlDialect::DropTableIfExists(const QString &table) const

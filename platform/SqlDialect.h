@@ -40,6 +40,11 @@ public:
     static bool SameName(const QString &a, const QString &b);
     static bool ContainsName(const QStringList &names, const QString &name);
 
+    // A name built from user and computer may pass PostgreSQL's 63-byte limit
+    // for identifiers: such a name is cut and ended with a short hash of the
+    // whole, the same on both engines; a name that fits stays as it is.
+    static QString FitIdentifier(const QString &name);
+
     QString DropTableIfExists(const QString &table) const;
     QString DropViewIfExists(const QString &view) const;
     // Both engines take one column per ALTER.

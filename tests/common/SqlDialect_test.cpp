@@ -48,3 +48,35 @@ TEST_P(SqlDialectTest, ColumnsAreAddedAndDroppedOneAtATime)
 KORP_DB_TEST_ENGINES(SqlDialectTest);
 
 } // namespace
+
+namespace {
+
+TEST(SqlDialectNames, LongNamesAreCutAndEndedWithAHash)
+{
+    EXPECT_EQ(SqlDialect::FitIdentifier("Rp_tmp_ZHANG_PC01"), "Rp_tmp_ZHANG_PC01");
+    const QString chinese = "T_" + QString("张").repeated(30) + "_PC01";
+    const QString fitted = SqlDialect::FitIdentifier(chinese);
+    EXPECT_LE(fitted.toUtf8().size(), 63);
+    EXPECT_TRUE(fitted.startsWith("T_张张"));
+    EXPECT_EQ(fitted, SqlDialect::FitIdentifier(chinese));
+    EXPECT_NE(fitted, SqlDialect::FitIdentifier(chinese + "2"));
+    EXPECT_EQ(SqlDialect::FitIdentifier(QString("a").repeated(63)), QString("a").repeated(63));
+    EXPECT_EQ(SqlDialect::FitIdentifier(QString("a").repeated(64)).size(), 63);
+}
+
+class SqlDialectTableTest : public KorpDbTest
+{
+};
+
+TEST_P(SqlDialectTableTest, AFittedLongNameIsAUsableTable)
+{
+    const QString name = SqlDialect::FitIdentifier("Rp_tmp_" + QString("张").repeated(40));
+    ASSERT_TRUE(Conn().ExecSQL("CREATE TABLE " + name + " (x int)"));
+    EXPECT_TRUE(Conn().TableExists(name));
+    EXPECT_TRUE(Conn().ExecSQL("INSERT INTO " + name + " VALUES (1)"));
+    EXPECT_EQ(Conn().QueryInt("SELECT x FROM " + name), 1);
+}
+
+KORP_DB_TEST_ENGINES(SqlDialectTableTest);
+
+} // namespace
