@@ -30,7 +30,8 @@ bool TDirFileManger::DeleteDir(const QString &folder, bool twoPass)
     if (!QFileInfo(folder).isDir())
         return false;
     const bool deleted = DeleteTree(folder);
-    if (twoPass && deleted)
+    // An empty folder is already gone after the first pass.
+    if (twoPass && deleted && QFileInfo::exists(folder))
         return DeleteDir(folder, false);
     return deleted;
 }

@@ -65,7 +65,8 @@ public:
     // Base-36 increment of an upper-cased code that keeps its length.
     static QString IncrementCode(const QString &code, int step);
 
-    // Matches the pinyin initials of text's characters against pattern; "?" matches anything.
+    // Matches the pinyin initials of text's characters, position by position, against
+    // pattern; "?" matches any character, also past the end of text.
     static bool MatchPinyinInitials(const QString &text, const QString &pattern);
     // The integer in Chinese numerals, sign dropped: 1001 gives 一千零一.
     static QString NumberToChinese(int n);

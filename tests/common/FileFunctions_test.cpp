@@ -76,6 +76,9 @@ TEST_F(FileFunctionsTest, DeleteDirInOneOrTwoPasses)
     EXPECT_FALSE(QFileInfo::exists(folder));
     EXPECT_FALSE(TDirFileManger::DeleteDir(folder, true));
     EXPECT_FALSE(TDirFileManger::DeleteTree(folder));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_TRUE(TDirFileManger::DeleteDir(folder, true));
+    EXPECT_FALSE(QFileInfo::exists(folder));
 }
 
 TEST_F(FileFunctionsTest, DeleteTreeRemovesLinksNotTheirTargets)
