@@ -1,0 +1,248 @@
+#pragma once
+
+#include "TF1CellFormat.h"
+#include "TF1Workbook.h"
+
+#include <QObject>
+
+// The grid control without a window: the whole grid interface the hosts
+// call (cells, formats, borders, merges, sizes, headings, selection, view
+// switches, structure operations, page breaks, files). Hidden grids and tests
+// use it directly; the widget shows one. Every operation works on the active
+// sheet; rows and columns count from 1. Refusals raise EF1Error and change
+// nothing.
+class TF1Book : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TF1Book(QObject *parent = nullptr);
+    ~TF1Book() override;
+
+    TF1Workbook &Workbook() { return FBook; }
+    const TF1Workbook &Workbook() const { return FBook; }
+    TF1Sheet &ActiveSheet() { return FBook.Active(); }
+    const TF1Sheet &ActiveSheet() const { return FBook.Active(); }
+    // The active sheet, for CopyRange from another book.
+    const TF1Sheet *SheetHandle() const { return &FBook.Active(); }
+
+    // Extent: what is shown, printed and stored.
+    int MaxRow() const { return ActiveSheet().MaxRow(); }
+    int MaxCol() const { return ActiveSheet().MaxCol(); }
+    void SetMaxRow(int value) { ActiveSheet().SetMaxRow(value); }
+    void SetMaxCol(int value) { ActiveSheet().SetMaxCol(value); }
+
+    // Sheets, counted from 1.
+    int NumSheets() const { return FBook.SheetCount(); }
+    int Sheet() const { return FBook.ActiveIndex() + 1; }
+    void SetSheet(int sheet);
+    void InsertSheets(int sheet, int count);
+    void DeleteSheets(int sheet, int count);
+    QString SheetName(int sheet) const;
+    void SetSheetName(int sheet, const QString &name);
+
+    // Book defaults: cells without a font of their own use this one.
+    QString DefaultFontName() const { return FBook.DefaultFontName; }
+    void SetDefaultFontName(const QString &name) { FBook.DefaultFontName = name; }
+    double DefaultFontSize() const { return FBook.DefaultFontSize; }
+    void SetDefaultFontSize(double size);
+    int FontCharSet() const { return FBook.FontCharSet; }
+    void SetFontCharSet(int charSet) { FBook.FontCharSet = charSet; }
+
+    // Cell contents. Entry is the edit form; writing it acts as typing: ""
+    // empties, "'x" or any cell formatted "@" keeps text, a plain number
+    // becomes a number, anything else text. Text writes text verbatim.
+    // Number reads a number, a logical, or a text that is a plain number.
+    QString Entry(int row, int col) const;
+    void SetEntry(int row, int col, const QString &entry);
+    QString Text(int row, int col) const;
+    void SetText(int row, int col, const QString &text);
+    QString FormattedText(int row, int col) const;
+    double Number(int row, int col) const;
+    void SetNumber(int row, int col, double value);
+    void SetLogical(int row, int col, bool value);
+    int CellType(int row, int col) const;
+    // The same for the active cell.
+    QString Entry() const { return Entry(Row(), Col()); }
+    void SetEntry(const QString &entry) { SetEntry(Row(), Col(), entry); }
+    QString Text() const { return Text(Row(), Col()); }
+    void SetText(const QString &text) { SetText(Row(), Col(), text); }
+
+    void ClearRange(int row1, int col1, int row2, int col2, TF1ClearKind kind);
+    void EditClear(TF1ClearKind kind);  // every selected block
+
+    // Formats. CreateNewCellFormat has nothing defined; GetCellFormat reads
+    // the first selected block; SetCellFormat changes the defined attributes
+    // of every selected block.
+    TF1CellFormat CreateNewCellFormat() const { return TF1CellFormat(); }
+    TF1CellFormat GetCellFormat() const { return CellFormat(GetSelection(0)); }
+    void SetCellFormat(const TF1CellFormat &format);
+    TF1CellFormat CellFormat(const TF1Range &range) const;
+    void SetCellFormat(const TF1Range &range, const TF1CellFormat &format);
+    // The format of one cell, its font resolved against the book defaults.
+    TF1Xf CellXf(int row, int col) const;
+    TF1Range MergedAreaAt(int row, int col) const { return ActiveSheet().MergedAreaAt(row, col); }
+
+    QString NumberFormat() const { return GetCellFormat().NumberFormat(); }
+    void SetNumberFormat(const QString &format);
+    void SetPattern(int style, quint32 fg, quint32 bg);
+    void GetPattern(int &style, quint32 &fg, quint32 &bg) const;
+    void SetFont(const QString &name, double size, bool bold, bool italic, bool underline, bool strikeout,
+                 quint32 color, bool outline, bool shadow);
+    void SetAlignment(int hAlign, bool wordWrap, int vAlign);
+
+    // Rows and columns: heights in twips, widths in 1/256 of a character;
+    // index -1 means every row (column), setting the sheet's default.
+    int ColWidth(int col) const;
+    void SetColWidth(int col, int width) { SetColWidth(col, col, width); }
+    void SetColWidth(int col1, int col2, int width);
+    int ColWidthTwips(int col) const;
+    void SetColWidthTwips(int col1, int col2, int twips);
+    int RowHeight(int row) const;
+    void SetRowHeight(int row, int height) { SetRowHeight(row, row, height, false); }
+    void SetRowHeight(int row1, int row2, int height, bool defaultFlag);
+    bool RowHeightDefaultFlag(int row) const;
+    bool ColHidden(int col) const;
+    void SetColHidden(int col, bool hidden) { SetColHidden(col, col, hidden); }
+    void SetColHidden(int col1, int col2, bool hidden);
+    bool RowHidden(int row) const;
+    void SetRowHidden(int row, bool hidden) { SetRowHidden(row, row, hidden); }
+    void SetRowHidden(int row1, int row2, bool hidden);
+    // Heading texts: unset shows the usual number or letters; "" a blank.
+    QString ColHeadingText(int col) const;
+    void SetColHeadingText(int col, const QString &text);
+    void ResetColHeadingText(int col);
+    bool HasColHeadingText(int col) const;
+    QString RowHeadingText(int row) const;
+    void SetRowHeadingText(int row, const QString &text);
+    void ResetRowHeadingText(int row);
+    bool HasRowHeadingText(int row) const;
+    static QString ColumnLetters(int col);
+    // Twips of a width in grid units: a character of 7 pixels is 105 twips.
+    static int WidthUnitsToTwips(int units);
+    static int TwipsToWidthUnits(int twips);
+
+    // Active cell and selection. Selections grow over every merged area they
+    // touch; setting the active cell selects it (grown the same way).
+    int Row() const { return ActiveSheet().View.Row; }
+    int Col() const { return ActiveSheet().View.Col; }
+    void SetRow(int row) { SetActiveCell(row, Col()); }
+    void SetCol(int col) { SetActiveCell(Row(), col); }
+    void SetActiveCell(int row, int col);
+    int SelectionCount() const { return int(ActiveSheet().View.Selection.size()); }
+    TF1Range GetSelection(int index) const;
+    void SetSelection(int row1, int col1, int row2, int col2);
+    void SetSelection(const TF1Range &range) { SetSelection(range.Row1, range.Col1, range.Row2, range.Col2); }
+    void AddSelection(const TF1Range &range);
+    // The corners of the first block, settable one by one in any order.
+    int SelStartRow() const { return GetSelection(0).Row1; }
+    int SelStartCol() const { return GetSelection(0).Col1; }
+    int SelEndRow() const { return GetSelection(0).Row2; }
+    int SelEndCol() const { return GetSelection(0).Col2; }
+    void SetSelStartRow(int row);
+    void SetSelStartCol(int col);
+    void SetSelEndRow(int row);
+    void SetSelEndCol(int col);
+
+    // Scrolling, frozen panes and zoom.
+    int TopRow() const { return ActiveSheet().View.TopRow; }
+    void SetTopRow(int row);
+    int LeftCol() const { return ActiveSheet().View.LeftCol; }
+    void SetLeftCol(int col);
+    int FixedRow() const { return ActiveSheet().View.FixedRow; }
+    void SetFixedRow(int row);
+    int FixedCol() const { return ActiveSheet().View.FixedCol; }
+    void SetFixedCol(int col);
+    int FixedRows() const { return ActiveSheet().View.FixedRows; }
+    void SetFixedRows(int rows);
+    int FixedCols() const { return ActiveSheet().View.FixedCols; }
+    void SetFixedCols(int cols);
+    int ViewScale() const { return ActiveSheet().View.ViewScale; }
+    void SetViewScale(int percent);
+    int HdrWidth() const { return ActiveSheet().View.HdrWidth; }
+    void SetHdrWidth(int twips);
+    int HdrHeight() const { return ActiveSheet().View.HdrHeight; }
+    void SetHdrHeight(int twips);
+
+#define F1_SHEET_SWITCH(Name) \
+    bool Name() const { return ActiveSheet().View.Name; } \
+    void Set##Name(bool value) { ActiveSheet().View.Name = value; }
+    F1_SHEET_SWITCH(ShowGridLines)
+    F1_SHEET_SWITCH(ShowZeroValues)
+    F1_SHEET_SWITCH(ShowRowHeading)
+    F1_SHEET_SWITCH(ShowColHeading)
+#undef F1_SHEET_SWITCH
+
+#define F1_BOOK_OPTION(Type, Name) \
+    Type Name() const { return FBook.Options.Name; } \
+    void Set##Name(Type value) { FBook.Options.Name = value; }
+    F1_BOOK_OPTION(bool, ShowTabs)
+    F1_BOOK_OPTION(int, ShowHScrollBar)
+    F1_BOOK_OPTION(int, ShowVScrollBar)
+    F1_BOOK_OPTION(int, ShowSelections)
+    F1_BOOK_OPTION(bool, EnterMovesDown)
+    F1_BOOK_OPTION(bool, AllowInCellEditing)
+    F1_BOOK_OPTION(bool, AllowSelections)
+    F1_BOOK_OPTION(bool, AllowResize)
+    F1_BOOK_OPTION(bool, AllowArrows)
+    F1_BOOK_OPTION(bool, AllowTabs)
+    F1_BOOK_OPTION(bool, AllowFormulas)
+    F1_BOOK_OPTION(bool, AllowDelete)
+    F1_BOOK_OPTION(bool, AllowFillRange)
+    F1_BOOK_OPTION(bool, AllowMoveRange)
+    F1_BOOK_OPTION(bool, AllowAutoFill)
+    F1_BOOK_OPTION(bool, AllowEditHeaders)
+    F1_BOOK_OPTION(bool, AllowCellTextDlg)
+    F1_BOOK_OPTION(bool, AllowDesigner)
+#undef F1_BOOK_OPTION
+
+    // Structure operations. Whole rows (columns) move their heights (widths),
+    // hidden flags, headings and page breaks with them. An operation that
+    // would cut a merged area or push cells off the sheet raises.
+    void InsertRange(int row1, int col1, int row2, int col2, TF1ShiftKind shift);
+    void DeleteRange(int row1, int col1, int row2, int col2, TF1ShiftKind shift);
+    // Moves values, formats, borders and merged areas; the source is left empty.
+    void MoveRange(int row1, int col1, int row2, int col2, int rowOffset, int colOffset);
+    // Copies values, formats, borders and merged areas of a range of another
+    // (or the same) sheet to the block starting at (destRow1, destCol1).
+    void CopyRange(int destRow1, int destCol1, int destRow2, int destCol2, const TF1Sheet *source,
+                   int srcRow1, int srcCol1, int srcRow2, int srcCol2);
+
+    // Page breaks: a break at r means a page starts at row r.
+    void AddRowPageBreak(int row);
+    void RemoveRowPageBreak(int row);
+    bool IsRowPageBreak(int row) const { return ActiveSheet().RowBreaks.count(row) > 0; }
+    void AddColPageBreak(int col);
+    void RemoveColPageBreak(int col);
+    bool IsColPageBreak(int col) const { return ActiveSheet().ColBreaks.count(col) > 0; }
+    void ClearPageBreaks();
+    // The first break at or after from; 0 when there is none.
+    int NextRowPageBreak(int from) const;
+    int NextColPageBreak(int from) const;
+    TF1PageSetup GetPageSetup() const { return ActiveSheet().PageSetup; }
+    void SetPageSetup(const TF1PageSetup &setup);
+
+    // Files. Reading replaces the whole book; a read that fails raises
+    // EF1ReadError and leaves the book as it was.
+    QByteArray WriteToBytes() const;
+    void ReadFromBytes(const QByteArray &bytes);
+    void Write(const QString &fileName, TF1FileType type) const;
+    void Read(const QString &fileName);
+
+Q_SIGNALS:
+    // The selection or the active cell changed, by the user or by a call.
+    void SelChange();
+    // The whole book was replaced (read from a file).
+    void BookReplaced();
+
+private:
+    void ApplyToSelection(const TF1CellFormat &format);
+    void StoreSelection(std::vector<TF1Range> blocks, int row, int col);
+    void SetSelectionCorner(int TF1Range::*field, int value);
+    static void CheckRowIndex(int row);
+    static void CheckColIndex(int col);
+
+    TF1Workbook FBook;
+    // The first block as its corners were last set, before ordering and growing.
+    TF1Range FRawFirstBlock;
+};

@@ -1,0 +1,866 @@
+#include "TF1NumberFormat.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QRegularExpression>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+enum class TokKind {
+    Literal,   // text shown as it stands
+    Digit,     // 0 # ?
+    Point,     // decimal point
+    Comma,     // thousands separator or scaling, resolved per section
+    Percent,
+    Exp,       // E+ E- e+ e-
+    Slash,     // fraction bar, or a literal "/"
+    Text,      // @
+    General,
+    Fill,      // *x: repeated by the view, not part of the text
+    Year, Month, Day, Hour, Minute, Second, AmPm, Weekday,
+    SecondFraction,
+};
+
+struct Token
+{
+    TokKind Kind;
+    QString Text;    // literal text, AM/PM spelling
+    QChar Digit;     // the placeholder of a Digit token
+    int Width = 0;   // letters of a date code; exponent shows a plus sign when 1
+};
+
+struct Section
+{
+    std::vector<Token> Tokens;
+    qint64 Color = -1;
+    bool IsDate = false;
+    bool IsTextSection = false;
+    bool Hour12 = false;
+    bool Thousands = false;
+    int Scale = 0;     // commas after the last integer digit: value / 1000^Scale
+    int Percent = 0;
+    int FracDigits = 0;
+    int SecondDigits = 0;
+    bool Exponent = false;
+    int Slash = -1;            // token index of the fraction bar
+    int FixedDenominator = 0;  // "# ?/8"
+};
+
+[[noreturn]] void Invalid(const QString &code, const QString &why)
+{
+    throw EF1Error(QStringLiteral("无效的数字格式“%1”：%2").arg(code, why));
+}
+
+const QHash<QString, quint32> &ColorNames()
+{
+    static const QHash<QString, quint32> names = {
+        {QStringLiteral("black"), F1Rgb(0, 0, 0)},       {QStringLiteral("blue"), F1Rgb(0, 0, 255)},
+        {QStringLiteral("cyan"), F1Rgb(0, 255, 255)},    {QStringLiteral("green"), F1Rgb(0, 255, 0)},
+        {QStringLiteral("magenta"), F1Rgb(255, 0, 255)}, {QStringLiteral("red"), F1Rgb(255, 0, 0)},
+        {QStringLiteral("white"), F1Rgb(255, 255, 255)}, {QStringLiteral("yellow"), F1Rgb(255, 255, 0)},
+    };
+    return names;
+}
+
+bool IsDateKind(TokKind kind)
+{
+    return kind >= TokKind::Year && kind <= TokKind::SecondFraction;
+}
+
+bool StartsWithNoCase(const QString &s, int at, const char *word)
+{
+    return s.mid(at, int(strlen(word))).compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+}
+
+// Splits at ';' outside quotes, brackets and escapes.
+QStringList SplitSections(const QString &code)
+{
+    QStringList sections;
+    QString current;
+    bool quoted = false;
+    bool bracket = false;
+    for (int i = 0; i < code.size(); ++i) {
+        const QChar ch = code[i];
+        if (!quoted && !bracket && (ch == u'\\' || ch == u'_' || ch == u'*') && i + 1 < code.size()) {
+            current += ch;
+            current += code[++i];
+            continue;
+        }
+        if (ch == u'"' && !bracket)
+            quoted = !quoted;
+        else if (ch == u'[' && !quoted)
+            bracket = true;
+        else if (ch == u']' && !quoted)
+            bracket = false;
+        else if (ch == u';' && !quoted && !bracket) {
+            sections << current;
+            current.clear();
+            continue;
+        }
+        current += ch;
+    }
+    sections << current;
+    return sections;
+}
+
+void ReadBracket(const QString &code, const QString &content, Section &section)
+{
+    const QString lower = content.toLower();
+    if (ColorNames().contains(lower)) {
+        section.Color = ColorNames().value(lower);
+        return;
+    }
+    if (content.startsWith(u'$')) {
+        // [$￥-804]: a currency symbol with its locale.
+        section.Tokens.push_back({TokKind::Literal, content.mid(1).section(u'-', 0, 0), {}, 0});
+        return;
+    }
+    Invalid(code, QStringLiteral("不支持“[%1]”").arg(content));
+}
+
+Section Tokenize(const QString &code, const QString &text)
+{
+    Section section;
+    auto &tokens = section.Tokens;
+    auto literal = [&](const QString &s) {
+        if (!tokens.empty() && tokens.back().Kind == TokKind::Literal)
+            tokens.back().Text += s;
+        else
+            tokens.push_back({TokKind::Literal, s, {}, 0});
+    };
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar ch = text[i];
+        const char16_t c = ch.unicode();
+        auto run = [&](QChar letter) {
+            int n = 1;
+            while (i + n < text.size() && text[i + n].toLower() == letter)
+                ++n;
+            i += n - 1;
+            return n;
+        };
+        switch (c) {
+        case u'"': {
+            const int end = text.indexOf(u'"', i + 1);
+            if (end < 0)
+                Invalid(code, QStringLiteral("引号不成对"));
+            literal(text.mid(i + 1, end - i - 1));
+            i = end;
+            break;
+        }
+        case u'\\':
+        case u'_':
+        case u'*':
+            if (i + 1 >= text.size())
+                Invalid(code, QStringLiteral("“%1”后缺少字符").arg(ch));
+            if (c == u'\\')
+                literal(text.mid(i + 1, 1));
+            else if (c == u'_')
+                literal(QStringLiteral(" "));
+            else
+                tokens.push_back({TokKind::Fill, text.mid(i + 1, 1), {}, 0});
+            ++i;
+            break;
+        case u'[': {
+            const int end = text.indexOf(u']', i + 1);
+            if (end < 0)
+                Invalid(code, QStringLiteral("方括号不成对"));
+            ReadBracket(code, text.mid(i + 1, end - i - 1), section);
+            i = end;
+            break;
+        }
+        case u'0': case u'#': case u'?':
+            tokens.push_back({TokKind::Digit, {}, ch, 0});
+            break;
+        case u'.': tokens.push_back({TokKind::Point, QStringLiteral("."), {}, 0}); break;
+        case u',': tokens.push_back({TokKind::Comma, QStringLiteral(","), {}, 0}); break;
+        case u'%': tokens.push_back({TokKind::Percent, {}, {}, 0}); break;
+        case u'/': tokens.push_back({TokKind::Slash, QStringLiteral("/"), {}, 0}); break;
+        case u'@': tokens.push_back({TokKind::Text, {}, {}, 0}); break;
+        case u'E': case u'e':
+            if (i + 1 < text.size() && (text[i + 1] == u'+' || text[i + 1] == u'-')) {
+                tokens.push_back({TokKind::Exp, {}, {}, text[i + 1] == u'+' ? 1 : 0});
+                ++i;
+            } else {
+                Invalid(code, QStringLiteral("指数缺少符号"));
+            }
+            break;
+        case u'G': case u'g':
+            if (!StartsWithNoCase(text, i, "general"))
+                Invalid(code, QStringLiteral("无法识别“%1”").arg(ch));
+            tokens.push_back({TokKind::General, {}, {}, 0});
+            i += 6;
+            break;
+        case u'A': case u'a':
+            if (StartsWithNoCase(text, i, "am/pm")) {
+                tokens.push_back({TokKind::AmPm, text.mid(i, 5), {}, 0});
+                i += 4;
+            } else if (StartsWithNoCase(text, i, "a/p")) {
+                tokens.push_back({TokKind::AmPm, text.mid(i, 3), {}, 0});
+                i += 2;
+            } else {
+                const int n = run(u'a');
+                if (n < 3)
+                    Invalid(code, QStringLiteral("无法识别“%1”").arg(ch));
+                tokens.push_back({TokKind::Weekday, {}, {}, n});
+            }
+            break;
+        case u'Y': case u'y': tokens.push_back({TokKind::Year, {}, {}, run(u'y')}); break;
+        case u'M': case u'm': tokens.push_back({TokKind::Month, {}, {}, run(u'm')}); break;
+        case u'D': case u'd': tokens.push_back({TokKind::Day, {}, {}, run(u'd')}); break;
+        case u'H': case u'h': tokens.push_back({TokKind::Hour, {}, {}, run(u'h')}); break;
+        case u'S': case u's': tokens.push_back({TokKind::Second, {}, {}, run(u's')}); break;
+        default:
+            if (c < 128 && ch.isLetter())
+                Invalid(code, QStringLiteral("无法识别“%1”").arg(ch));
+            literal(QString(ch));
+        }
+    }
+    return section;
+}
+
+// "m" after an hour or before a second is minutes; a point and zeros after
+// the seconds are their fraction.
+void ResolveDate(const QString &code, Section &section)
+{
+    auto &tokens = section.Tokens;
+    auto neighbour = [&](int from, int step) -> TokKind {
+        for (int j = from + step; j >= 0 && j < int(tokens.size()); j += step)
+            if (tokens[j].Kind != TokKind::Literal)
+                return tokens[j].Kind;
+        return TokKind::Literal;
+    };
+    for (int i = 0; i < int(tokens.size()); ++i) {
+        Token &t = tokens[i];
+        if (t.Kind == TokKind::Month && t.Width <= 2
+            && (neighbour(i, -1) == TokKind::Hour || neighbour(i, 1) == TokKind::Second))
+            t.Kind = TokKind::Minute;
+        if (t.Kind == TokKind::AmPm)
+            section.Hour12 = true;
+    }
+    std::vector<Token> resolved;
+    for (int i = 0; i < int(tokens.size()); ++i) {
+        const Token &t = tokens[i];
+        if (t.Kind == TokKind::Point && !resolved.empty() && resolved.back().Kind == TokKind::Second
+            && i + 1 < int(tokens.size()) && tokens[i + 1].Kind == TokKind::Digit) {
+            int n = 0;
+            while (i + 1 < int(tokens.size()) && tokens[i + 1].Kind == TokKind::Digit && tokens[i + 1].Digit == u'0') {
+                ++n;
+                ++i;
+            }
+            section.SecondDigits = n;
+            resolved.push_back({TokKind::SecondFraction, {}, {}, n});
+            continue;
+        }
+        if (t.Kind == TokKind::Digit || t.Kind == TokKind::Exp || t.Kind == TokKind::Percent
+            || t.Kind == TokKind::Text || t.Kind == TokKind::General)
+            Invalid(code, QStringLiteral("日期格式中不能有数字占位符"));
+        if (t.Kind == TokKind::Point || t.Kind == TokKind::Comma || t.Kind == TokKind::Slash)
+            resolved.push_back({TokKind::Literal, t.Text, {}, 0});
+        else
+            resolved.push_back(t);
+    }
+    tokens = std::move(resolved);
+}
+
+void ResolveNumber(const QString &code, Section &section)
+{
+    auto &tokens = section.Tokens;
+    const int n = int(tokens.size());
+    auto isDigit = [&](int j) { return j >= 0 && j < n && tokens[j].Kind == TokKind::Digit; };
+    int points = 0;
+    int exps = 0;
+    for (int i = 0; i < n; ++i) {
+        Token &t = tokens[i];
+        switch (t.Kind) {
+        case TokKind::Point: ++points; break;
+        case TokKind::Exp: ++exps; break;
+        case TokKind::Percent: ++section.Percent; break;
+        case TokKind::Slash:
+            if (isDigit(i - 1) && i + 1 < n
+                && (isDigit(i + 1) || (tokens[i + 1].Kind == TokKind::Literal && tokens[i + 1].Text.toInt() > 0))) {
+                if (section.Slash >= 0)
+                    Invalid(code, QStringLiteral("分数线重复"));
+                section.Slash = i;
+                if (!isDigit(i + 1)) {
+                    bool ok = false;
+                    const QString digits = tokens[i + 1].Text.section(QRegularExpression(QStringLiteral("\\D")), 0, 0);
+                    section.FixedDenominator = digits.toInt(&ok);
+                    tokens[i + 1].Text = tokens[i + 1].Text.mid(digits.size());
+                }
+            } else {
+                t.Kind = TokKind::Literal;
+            }
+            break;
+        default: break;
+        }
+    }
+    if (points > 1 || exps > 1)
+        Invalid(code, QStringLiteral("小数点或指数重复"));
+    if (section.Slash >= 0 && (points || exps))
+        Invalid(code, QStringLiteral("分数中不能有小数点或指数"));
+    section.Exponent = exps == 1;
+    // Commas: between integer digits a thousands separator, right after the
+    // last digit a scaling by 1000, anywhere else a literal.
+    bool afterPoint = false;
+    for (int i = 0; i < n; ++i) {
+        Token &t = tokens[i];
+        if (t.Kind == TokKind::Point || t.Kind == TokKind::Exp)
+            afterPoint = true;
+        if (t.Kind == TokKind::Digit && afterPoint && !section.Exponent)
+            ++section.FracDigits;
+        if (t.Kind == TokKind::Digit && afterPoint && section.Exponent) {
+            bool beforeExp = false;
+            for (int j = i + 1; j < n; ++j)
+                if (tokens[j].Kind == TokKind::Exp)
+                    beforeExp = true;
+            if (beforeExp)
+                ++section.FracDigits;
+        }
+        if (t.Kind != TokKind::Comma)
+            continue;
+        int j = i;
+        while (j + 1 < n && tokens[j + 1].Kind == TokKind::Comma)
+            ++j;
+        if (!afterPoint && isDigit(i - 1) && isDigit(j + 1)) {
+            section.Thousands = true;
+            for (int k = i; k <= j; ++k)
+                tokens[k].Kind = TokKind::Fill, tokens[k].Text.clear();
+        } else if (isDigit(i - 1) && std::none_of(tokens.begin() + j + 1, tokens.end(),
+                                                 [](const Token &t) { return t.Kind == TokKind::Digit; })) {
+            section.Scale += j - i + 1;
+            for (int k = i; k <= j; ++k)
+                tokens[k].Kind = TokKind::Fill, tokens[k].Text.clear();
+        } else {
+            for (int k = i; k <= j; ++k)
+                tokens[k].Kind = TokKind::Literal;
+        }
+        i = j;
+    }
+}
+
+Section CompileSection(const QString &code, const QString &text)
+{
+    Section section = Tokenize(code, text);
+    bool date = false, digits = false, textMark = false;
+    for (const Token &t : section.Tokens) {
+        date = date || IsDateKind(t.Kind);
+        digits = digits || t.Kind == TokKind::Digit;
+        textMark = textMark || t.Kind == TokKind::Text;
+    }
+    section.IsDate = date;
+    section.IsTextSection = textMark && !digits && !date;
+    if (date)
+        ResolveDate(code, section);
+    else if (!section.IsTextSection)
+        ResolveNumber(code, section);
+    return section;
+}
+
+// The digits of value >= 0 rounded half up to frac decimals, taken from its
+// 15 significant digits (as the grid shows numbers).
+void RoundDecimal(double value, int frac, QString &intPart, QString &fracPart)
+{
+    intPart.clear();
+    fracPart.clear();
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.14e", value);
+    QString digits;
+    const char *p = buf;
+    for (; *p && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9')
+            digits += QChar(*p);
+    int pointAt = std::atoi(p + 1) + 1;  // digits before the decimal point
+    const int cut = pointAt + frac;
+    if (cut < 0) {
+        fracPart = QString(frac, u'0');
+        return;
+    }
+    if (cut < digits.size()) {
+        const bool up = digits[cut] >= u'5';
+        digits.truncate(cut);
+        if (up) {
+            int k = cut - 1;
+            while (k >= 0 && digits[k] == u'9')
+                digits[k--] = u'0';
+            if (k >= 0)
+                digits[k] = QChar(digits[k].unicode() + 1);
+            else {
+                digits.prepend(u'1');
+                ++pointAt;
+            }
+        }
+    }
+    if (pointAt <= 0) {
+        digits.prepend(QString(-pointAt, u'0'));
+        pointAt = 0;
+    }
+    digits = digits.leftJustified(pointAt + frac, u'0');
+    intPart = digits.left(pointAt);
+    fracPart = digits.mid(pointAt, frac);
+    int lead = 0;
+    while (lead < intPart.size() && intPart[lead] == u'0')
+        ++lead;
+    intPart.remove(0, lead);
+}
+
+// Fills integer placeholders right to left; the leftmost takes what is left.
+std::vector<QString> PlaceInteger(const std::vector<QChar> &placeholders, const QString &digits, bool thousands)
+{
+    std::vector<QString> out(placeholders.size());
+    int d = int(digits.size());
+    int position = 0;  // power of ten of the digit being placed
+    auto put = [&](QString &slot, QChar ch) {
+        if (thousands && position > 0 && position % 3 == 0)
+            slot.prepend(u',');
+        slot.prepend(ch);
+        ++position;
+    };
+    for (int k = int(placeholders.size()) - 1; k >= 0; --k) {
+        if (d > 0)
+            put(out[k], digits[--d]);
+        else if (placeholders[k] == u'0')
+            put(out[k], u'0');
+        else if (placeholders[k] == u'?')
+            out[k] = QStringLiteral(" ");
+        if (k == 0)
+            while (d > 0)
+                put(out[k], digits[--d]);
+    }
+    return out;
+}
+
+// Fraction placeholders keep a digit for '0'; trailing zeros vanish for '#'
+// and turn into blanks for '?'.
+std::vector<QString> PlaceFraction(const std::vector<QChar> &placeholders, const QString &digits)
+{
+    std::vector<QString> out(placeholders.size());
+    bool trailing = true;
+    for (int k = int(placeholders.size()) - 1; k >= 0; --k) {
+        const QChar digit = k < digits.size() ? digits[k] : QChar(u'0');
+        if (trailing && digit == u'0' && placeholders[k] != u'0')
+            out[k] = placeholders[k] == u'?' ? QStringLiteral(" ") : QString();
+        else {
+            trailing = false;
+            out[k] = digit;
+        }
+    }
+    return out;
+}
+
+std::pair<qint64, qint64> BestFraction(double value, qint64 maxDen)
+{
+    qint64 bestNum = qint64(std::llround(value)), bestDen = 1;
+    double bestErr = std::fabs(value - double(bestNum));
+    for (qint64 den = 2; den <= maxDen && bestErr > 0; ++den) {
+        const qint64 num = qint64(std::llround(value * double(den)));
+        const double err = std::fabs(value - double(num) / double(den));
+        if (err < bestErr - 1e-12) {
+            bestErr = err;
+            bestNum = num;
+            bestDen = den;
+        }
+    }
+    return {bestNum, bestDen};
+}
+
+QString RenderNumber(const Section &s, double value)
+{
+    const auto &tokens = s.Tokens;
+    value *= std::pow(100.0, s.Percent) / std::pow(1000.0, s.Scale);
+
+    // Which placeholders belong to which part.
+    enum Part { Int, Frac, ExpDigits, Num, Den };
+    std::vector<Part> part(tokens.size(), Int);
+    std::vector<QChar> intPh, fracPh, expPh, numPh, denPh;
+    int numStart = -1;
+    if (s.Slash >= 0) {
+        numStart = s.Slash;
+        while (numStart > 0 && tokens[numStart - 1].Kind == TokKind::Digit)
+            --numStart;
+    }
+    Part current = Int;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const Token &t = tokens[i];
+        if (t.Kind == TokKind::Point)
+            current = Frac;
+        else if (t.Kind == TokKind::Exp)
+            current = ExpDigits;
+        else if (int(i) == numStart)
+            current = Num;
+        else if (int(i) == s.Slash)
+            current = Den;
+        part[i] = current;
+        if (t.Kind != TokKind::Digit)
+            continue;
+        switch (current) {
+        case Int: intPh.push_back(t.Digit); break;
+        case Frac: fracPh.push_back(t.Digit); break;
+        case ExpDigits: expPh.push_back(t.Digit); break;
+        case Num: numPh.push_back(t.Digit); break;
+        case Den: denPh.push_back(t.Digit); break;
+        }
+    }
+
+    QString intDigits, fracDigits, expText;
+    bool blankFraction = false;
+    QString numText, denText;
+    if (s.Exponent) {
+        int exponent = 0;
+        if (value != 0) {
+            const int magnitude = int(std::floor(std::log10(value)));
+            const int step = intPh.size() > 1 && intPh.front() == u'#' ? int(intPh.size()) : 1;
+            exponent = step > 1 ? int(std::floor(double(magnitude) / step)) * step
+                                : magnitude - std::max(0, int(intPh.size()) - 1);
+        }
+        RoundDecimal(value / std::pow(10.0, exponent), s.FracDigits, intDigits, fracDigits);
+        if (intDigits.size() > std::max<qsizetype>(1, qsizetype(intPh.size())) && value != 0) {
+            // Rounding reached the next power of ten.
+            ++exponent;
+            RoundDecimal(value / std::pow(10.0, exponent), s.FracDigits, intDigits, fracDigits);
+        }
+        QString e = QString::number(std::abs(exponent));
+        int minDigits = 0;
+        for (QChar ph : expPh)
+            minDigits += ph == u'0';
+        e = e.rightJustified(minDigits, u'0');
+        expText = (exponent < 0 ? QStringLiteral("-") : QString()) + e;
+    } else if (s.Slash >= 0) {
+        double whole = 0;
+        double rest = value;
+        if (!intPh.empty()) {
+            whole = std::floor(value);
+            rest = value - whole;
+        }
+        qint64 num, den;
+        if (s.FixedDenominator > 0) {
+            den = s.FixedDenominator;
+            num = qint64(std::llround(rest * double(den)));
+        } else {
+            qint64 maxDen = 1;
+            for (size_t k = 0; k < denPh.size(); ++k)
+                maxDen *= 10;
+            std::tie(num, den) = BestFraction(rest, std::max<qint64>(1, maxDen - 1));
+        }
+        if (!intPh.empty() && num == den) {
+            whole += 1;
+            num = 0;
+        }
+        intDigits = whole > 0 ? QString::number(whole, 'f', 0) : QString();
+        blankFraction = num == 0 && !intPh.empty();
+        if (blankFraction && intDigits.isEmpty())
+            intDigits = QStringLiteral("0");
+        numText = QString::number(num);
+        denText = QString::number(den);
+    } else {
+        RoundDecimal(value, s.FracDigits, intDigits, fracDigits);
+    }
+
+    const std::vector<QString> intSlots = PlaceInteger(intPh, intDigits, s.Thousands);
+    const std::vector<QString> fracSlots = PlaceFraction(fracPh, fracDigits);
+    const std::vector<QString> expSlots = PlaceInteger(expPh, expText.startsWith(u'-') ? expText.mid(1) : expText, false);
+    const std::vector<QString> numSlots = PlaceInteger(numPh, numText, false);
+    // The denominator is aligned left: blanks follow it.
+    std::vector<QString> denSlots(denPh.size());
+    for (size_t k = 0; k < denPh.size(); ++k)
+        denSlots[k] = k < size_t(denText.size()) ? QString(denText[k]) : (denPh[k] == u'#' ? QString() : QStringLiteral(" "));
+    if (!denSlots.empty() && denText.size() > qsizetype(denPh.size()))
+        denSlots.back() += denText.mid(denPh.size());
+
+    QString out;
+    size_t intK = 0, fracK = 0, expK = 0, numK = 0, denK = 0;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const Token &t = tokens[i];
+        const bool inFraction = blankFraction && (part[i] == Num || part[i] == Den);
+        QString piece;
+        switch (t.Kind) {
+        case TokKind::Digit:
+            switch (part[i]) {
+            case Int: piece = intSlots[intK++]; break;
+            case Frac: piece = fracSlots[fracK++]; break;
+            case ExpDigits: piece = expSlots[expK++]; break;
+            case Num: piece = numSlots[numK++]; break;
+            case Den: piece = denSlots[denK++]; break;
+            }
+            break;
+        case TokKind::Point: piece = QStringLiteral("."); break;
+        case TokKind::Percent: piece = QStringLiteral("%"); break;
+        case TokKind::Exp:
+            piece = QStringLiteral("E") + (expText.startsWith(u'-') ? QStringLiteral("-") : (t.Width ? QStringLiteral("+") : QString()));
+            break;
+        case TokKind::Slash: piece = QStringLiteral("/"); break;
+        case TokKind::Literal:
+            piece = t.Text;
+            if (i == size_t(s.Slash + 1) && s.FixedDenominator > 0)
+                piece = QString::number(s.FixedDenominator) + t.Text;
+            break;
+        case TokKind::General: piece = TF1NumberFormat::GeneralText(value); break;
+        default: break;
+        }
+        out += inFraction ? QString(piece.size(), u' ') : piece;
+    }
+    return out;
+}
+
+const char *const MonthNames[] = {"January", "February", "March", "April", "May", "June",
+                                  "July", "August", "September", "October", "November", "December"};
+const char *const DayNames[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
+const char16_t WeekdayCn[] = u"一二三四五六日";
+
+QString RenderDate(const Section &s, double value)
+{
+    constexpr double lastSerial = 2958466;  // 10000-01-01
+    if (value < 0 || value >= lastSerial)
+        return QStringLiteral("########");
+    double day = std::floor(value);
+    double unitsPerSecond = std::pow(10.0, s.SecondDigits);
+    double units = std::round((value - day) * 86400 * unitsPerSecond);
+    if (units >= 86400 * unitsPerSecond) {
+        day += 1;
+        units = 0;
+    }
+    const int serial = int(day);
+    const QDate date = TF1NumberFormat::SerialToDate(serial);
+    // Serial 0 is the day before 1900-01-01, 60 the 29th of February 1900.
+    const int year = serial < 61 ? 1900 : date.year();
+    const int month = serial == 0 ? 1 : serial == 60 ? 2 : date.month();
+    const int dayOfMonth = serial == 0 ? 0 : serial == 60 ? 29 : date.day();
+    const int weekday = serial == 0 ? 6 : ((serial + 5) % 7);  // 0 = Monday; serial 1 was a Sunday in this system
+    const qint64 totalSeconds = qint64(units / unitsPerSecond);
+    const qint64 fraction = qint64(units) - qint64(totalSeconds * unitsPerSecond);
+    const int hour = int(totalSeconds / 3600), minute = int(totalSeconds / 60 % 60), second = int(totalSeconds % 60);
+
+    auto two = [](int v) { return QString::number(v).rightJustified(2, u'0'); };
+    QString out;
+    for (const Token &t : s.Tokens) {
+        switch (t.Kind) {
+        case TokKind::Literal: out += t.Text; break;
+        case TokKind::Year: out += t.Width <= 2 ? two(year % 100) : QString::number(year); break;
+        case TokKind::Month:
+            if (t.Width == 1) out += QString::number(month);
+            else if (t.Width == 2) out += two(month);
+            else if (t.Width == 3) out += QLatin1String(MonthNames[month - 1]).left(3);
+            else if (t.Width == 4) out += QLatin1String(MonthNames[month - 1]);
+            else out += QLatin1String(MonthNames[month - 1]).left(1);
+            break;
+        case TokKind::Day:
+            if (t.Width == 1) out += QString::number(dayOfMonth);
+            else if (t.Width == 2) out += two(dayOfMonth);
+            else if (t.Width == 3) out += QLatin1String(DayNames[weekday]).left(3);
+            else out += QLatin1String(DayNames[weekday]);
+            break;
+        case TokKind::Weekday:
+            out += (t.Width >= 4 ? QStringLiteral("星期") : QString()) + QChar(WeekdayCn[weekday]);
+            break;
+        case TokKind::Hour: {
+            const int h = s.Hour12 ? (hour % 12 == 0 ? 12 : hour % 12) : hour;
+            out += t.Width == 1 ? QString::number(h) : two(h);
+            break;
+        }
+        case TokKind::Minute: out += t.Width == 1 ? QString::number(minute) : two(minute); break;
+        case TokKind::Second: out += t.Width == 1 ? QString::number(second) : two(second); break;
+        case TokKind::SecondFraction:
+            out += u'.' + QString::number(fraction).rightJustified(t.Width, u'0');
+            break;
+        case TokKind::AmPm: {
+            const bool pm = hour >= 12;
+            if (t.Text.size() == 3)  // A/P keeps the case written
+                out += pm ? t.Text.right(1) : t.Text.left(1);
+            else
+                out += pm ? QStringLiteral("PM") : QStringLiteral("AM");
+            break;
+        }
+        default: break;
+        }
+    }
+    return out;
+}
+
+QString RenderText(const Section &s, const QString &text)
+{
+    QString out;
+    for (const Token &t : s.Tokens) {
+        if (t.Kind == TokKind::Literal)
+            out += t.Text;
+        else if (t.Kind == TokKind::Text)
+            out += text;
+    }
+    return out;
+}
+
+}  // namespace
+
+struct TF1NumberFormat::Compiled
+{
+    QString Code;
+    bool General = false;
+    bool Text = false;
+    std::vector<Section> Sections;   // number sections
+    std::optional<Section> TextSection;
+
+    const Section *ForNumber(double value, bool &negate) const
+    {
+        negate = false;
+        if (Sections.empty())
+            return nullptr;
+        if (Sections.size() == 1 || (value >= 0 && Sections.size() == 2) || value > 0) {
+            negate = value < 0;
+            return &Sections[0];
+        }
+        if (value < 0)
+            return &Sections[1];
+        return &Sections[2];
+    }
+};
+
+TF1NumberFormat TF1NumberFormat::Compile(const QString &code)
+{
+    static QMutex mutex;
+    static QHash<QString, std::shared_ptr<const Compiled>> cache;
+    {
+        QMutexLocker lock(&mutex);
+        const auto found = cache.constFind(code);
+        if (found != cache.constEnd())
+            return TF1NumberFormat(found.value());
+    }
+    auto compiled = std::make_shared<Compiled>();
+    compiled->Code = code;
+    if (code.trimmed().isEmpty() || code.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0) {
+        compiled->General = true;
+    } else {
+        const QStringList parts = SplitSections(code);
+        if (parts.size() > 4)
+            Invalid(code, QStringLiteral("最多四节"));
+        for (int i = 0; i < parts.size(); ++i) {
+            Section section = CompileSection(code, parts[i]);
+            const bool last = i == parts.size() - 1;
+            if (i == 3 || (section.IsTextSection && last && (i > 0 || parts.size() == 1)))
+                compiled->TextSection = std::move(section);
+            else if (section.IsTextSection)
+                Invalid(code, QStringLiteral("文本节只能是最后一节"));
+            else
+                compiled->Sections.push_back(std::move(section));
+        }
+        compiled->Text = compiled->Sections.empty() && compiled->TextSection
+            && compiled->TextSection->Tokens.size() == 1 && compiled->TextSection->Tokens[0].Kind == TokKind::Text;
+    }
+    QMutexLocker lock(&mutex);
+    if (cache.size() > 4096)
+        cache.clear();
+    cache.insert(code, compiled);
+    return TF1NumberFormat(std::move(compiled));
+}
+
+bool TF1NumberFormat::IsValid(const QString &code)
+{
+    try {
+        Compile(code);
+        return true;
+    } catch (const EF1Error &) {
+        return false;
+    }
+}
+
+const QString &TF1NumberFormat::Code() const { return FCompiled->Code; }
+bool TF1NumberFormat::IsGeneral() const { return FCompiled->General; }
+bool TF1NumberFormat::IsText() const { return FCompiled->Text; }
+
+QString TF1NumberFormat::Format(double value) const
+{
+    bool negate = false;
+    const Section *section = FCompiled->ForNumber(value, negate);
+    if (!section)
+        return GeneralText(value);
+    if (section->IsDate)
+        return RenderDate(*section, negate ? value : std::fabs(value));
+    const QString text = RenderNumber(*section, std::fabs(value));
+    return negate ? u'-' + text : text;
+}
+
+QString TF1NumberFormat::FormatText(const QString &text) const
+{
+    return FCompiled->TextSection ? RenderText(*FCompiled->TextSection, text) : text;
+}
+
+qint64 TF1NumberFormat::ColorFor(double value) const
+{
+    bool negate = false;
+    const Section *section = FCompiled->ForNumber(value, negate);
+    return section ? section->Color : -1;
+}
+
+QString TF1NumberFormat::GeneralText(double value)
+{
+    if (value == 0 || !std::isfinite(value))
+        return value == 0 ? QStringLiteral("0") : QString::number(value);
+    // Shortest round-trip digits, at most 15 of them.
+    char buf[64];
+    auto result = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+    std::string sci(buf, result.ptr);
+    std::string mantissa = sci.substr(0, sci.find('e'));
+    int exponent = std::atoi(sci.c_str() + sci.find('e') + 1);
+    std::string digits;
+    for (char c : mantissa)
+        if (c >= '0' && c <= '9')
+            digits += c;
+    if (digits.size() > 15) {
+        std::snprintf(buf, sizeof buf, "%.14e", value);
+        sci = buf;
+        mantissa = sci.substr(0, sci.find('e'));
+        exponent = std::atoi(sci.c_str() + sci.find('e') + 1);
+        digits.clear();
+        for (char c : mantissa)
+            if (c >= '0' && c <= '9')
+                digits += c;
+    }
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+    const char *sign = value < 0 ? "-" : "";
+    const double magnitude = std::fabs(value);
+    std::string text;
+    if (magnitude >= 1e-9 && magnitude < 1e15) {
+        if (exponent >= 0) {
+            std::string whole = digits.substr(0, std::min<size_t>(digits.size(), size_t(exponent) + 1));
+            whole.append(size_t(exponent) + 1 - whole.size(), '0');
+            const std::string frac = digits.size() > size_t(exponent) + 1 ? digits.substr(size_t(exponent) + 1) : "";
+            text = whole + (frac.empty() ? "" : "." + frac);
+        } else {
+            text = "0." + std::string(size_t(-exponent - 1), '0') + digits;
+        }
+    } else {
+        char expText[16];
+        std::snprintf(expText, sizeof expText, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+        text = digits.substr(0, 1) + (digits.size() > 1 ? "." + digits.substr(1) : "") + expText;
+    }
+    return QString::fromLatin1(sign) + QString::fromLatin1(text.c_str());
+}
+
+std::optional<double> TF1NumberFormat::ParsePlainNumber(const QString &text)
+{
+    static const QRegularExpression plain(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty() || !plain.match(trimmed).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const double value = trimmed.toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+QDate TF1NumberFormat::SerialToDate(int serial)
+{
+    if (serial == 60 || serial < 1)
+        return QDate();
+    return serial < 60 ? QDate(1899, 12, 31).addDays(serial) : QDate(1899, 12, 30).addDays(serial);
+}
+
+double TF1NumberFormat::DateToSerial(const QDate &date)
+{
+    const qint64 days = QDate(1899, 12, 30).daysTo(date);
+    return double(days < 61 ? days - 1 : days);
+}
