@@ -2,9 +2,11 @@
 
 #include "DMConnUnt.h"
 #include "IniFile.h"
+#include "KoClasses.h"
 #include "ProgramFolder.h"
 #include "PublicVar_Lib.h"
 #include "SqlDialect.h"
+#include "veStringVar.h"
 
 #include <QDesktopServices>
 #include <QUrl>
@@ -243,6 +245,82 @@ QString ConvertUnitFieldsToUnitID(const QString &expr)
         ++i;
     }
     return result;
+}
+
+TveZB *TveZBs::Add()
+{
+    return Append(std::make_unique<TveZB>());
+}
+
+TveZB *TveZBs::Find(int32_t classId, int32_t tbId, int32_t zbId) const
+{
+    for (int i = 0; i < Count(); ++i) {
+        TveZB *zb = GetItem(i);
+        if (zb->ClsID == classId && zb->TBID == tbId && zb->ZBID == zbId)
+            return zb;
+    }
+    return nullptr;
+}
+
+TveZB *TveZBs::AddZB(int32_t classId, int32_t tbId, int32_t zbId)
+{
+    if (TveZB *found = Find(classId, tbId, zbId))
+        return found;
+    return Append(std::make_unique<TveZB>(TveZB{classId, tbId, zbId, QString()}));
+}
+
+void TveZBs::Assign(const TveZBs &source)
+{
+    Clear();
+    for (int i = 0; i < source.Count(); ++i)
+        Append(std::make_unique<TveZB>(*source.GetItem(i)));
+}
+
+void TveZBs::SetText(const QString &text)
+{
+    Clear();
+    const TveStringVar values(text);
+    const int64_t count = values.GetInt64(QStringLiteral("ZBCount"), 0);
+    for (int64_t n = 0; n < count; ++n) {
+        const QString index = QString::number(n);
+        TveZB *zb = Add();
+        zb->ClsID = int32_t(values.GetInt64(QStringLiteral("ZBClsID") + index, -1));
+        zb->TBID = int32_t(values.GetInt64(QStringLiteral("ZBTBID") + index, -1));
+        zb->ZBID = int32_t(values.GetInt64(QStringLiteral("ZBZBID") + index, -1));
+        zb->ZBName = values.GetValue(QStringLiteral("ZBName") + index, QString());
+    }
+}
+
+QString TveZBs::GetText() const
+{
+    TveStringVar values;
+    values.SetInt64(QStringLiteral("ZBCount"), Count());
+    for (int n = 0; n < Count(); ++n) {
+        const QString index = QString::number(n);
+        const TveZB *zb = GetItem(n);
+        values.SetInt64(QStringLiteral("ZBClsID") + index, zb->ClsID);
+        values.SetInt64(QStringLiteral("ZBTBID") + index, zb->TBID);
+        values.SetInt64(QStringLiteral("ZBZBID") + index, zb->ZBID);
+        values.SetValue(QStringLiteral("ZBName") + index, zb->ZBName);
+    }
+    return values.Text;
+}
+
+void TPClassDB::SetText(const QString &text)
+{
+    const TveStringVar values(text);
+    IDs = SplitDelimitedText(values.GetValue(QStringLiteral("PClassDBID"), QString()));
+    Names = SplitDelimitedText(values.GetValue(QStringLiteral("PClassDBName"), QString()));
+}
+
+QString TPClassDB::GetText() const
+{
+    if (IDs.isEmpty())
+        return QString();
+    TveStringVar values;
+    values.SetValue(QStringLiteral("PClassDBID"), DelimitedText(IDs));
+    values.SetValue(QStringLiteral("PClassDBName"), DelimitedText(Names));
+    return values.Text;
 }
 
 void TRpTBFields::LoadFromDB(int32_t classId, int32_t tbId, TDMConn &conn)

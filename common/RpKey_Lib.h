@@ -1,5 +1,7 @@
 #pragma once
 
+#include "veListBase_Lib.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -59,6 +61,41 @@ void ShowRpHelp();
 bool IsPmDMode();
 // B0001 and B0002 as whole words outside quoted text become UnitID.
 QString ConvertUnitFieldsToUnitID(const QString &expr);
+
+// One chosen sub-table.
+struct TveZB
+{
+    int32_t ClsID = -1;
+    int32_t TBID = -1;
+    int32_t ZBID = -1;
+    QString ZBName;
+};
+
+// Chosen sub-tables, stored as a key-value settings string (ZBCount, then
+// ZBClsID<n>, ZBTBID<n>, ZBZBID<n>, ZBName<n> from n = 0).
+class TveZBs : public TveListBase<TveZB>
+{
+public:
+    TveZB *Add();
+    // The entry with these ids, appended when there is none.
+    TveZB *AddZB(int32_t classId, int32_t tbId, int32_t zbId);
+    TveZB *Find(int32_t classId, int32_t tbId, int32_t zbId) const;
+    void Assign(const TveZBs &source);
+    void SetText(const QString &text);
+    QString GetText() const;
+};
+
+// The person-class databases chosen for a fetch: ids and, line for line,
+// their names; stored under PClassDBID and PClassDBName as delimited text.
+class TPClassDB
+{
+public:
+    QStringList IDs;
+    QStringList Names;
+    void SetText(const QString &text);
+    // Empty when no id is chosen.
+    QString GetText() const;
+};
 
 // One unit-information item of a table set.
 struct TRpTBField

@@ -183,3 +183,54 @@ TEST_P(RpKeyWhereTest, UnitInformationItemsLoadInOrder)
 KORP_DB_TEST_ENGINES(RpKeyWhereTest);
 
 } // namespace
+
+namespace {
+
+TEST(RpKeyZBs, TextRoundTripAndDefaults)
+{
+    TveZBs zbs;
+    zbs.AddZB(3, 1, 12)->ZBName = "工资表";
+    zbs.AddZB(-3, 2, 1);
+    EXPECT_EQ(zbs.AddZB(3, 1, 12)->ZBName, "工资表");
+    EXPECT_EQ(zbs.Count(), 2);
+    const QString text = zbs.GetText();
+    EXPECT_TRUE(text.startsWith("<~zbcount=~2~><~zbclsid0=~3~>"));
+    TveZBs read;
+    read.SetText(text);
+    ASSERT_EQ(read.Count(), 2);
+    EXPECT_EQ(read.GetItem(0)->ZBName, "工资表");
+    EXPECT_EQ(read.GetItem(1)->ClsID, -3);
+    ASSERT_NE(read.Find(-3, 2, 1), nullptr);
+    EXPECT_EQ(read.Find(3, 2, 1), nullptr);
+
+    read.SetText("<~zbcount=~1~><~zbtbid0=~4~>");
+    ASSERT_EQ(read.Count(), 1);
+    EXPECT_EQ(read.GetItem(0)->ClsID, -1);
+    EXPECT_EQ(read.GetItem(0)->TBID, 4);
+    read.SetText("nothing");
+    EXPECT_EQ(read.Count(), 0);
+
+    TveZBs copy;
+    copy.Add();
+    copy.Assign(zbs);
+    EXPECT_EQ(copy.GetText(), text);
+}
+
+TEST(RpKeyPClassDB, TextRoundTrip)
+{
+    TPClassDB db;
+    EXPECT_EQ(db.GetText(), "");
+    db.IDs = QStringList{"A", "B C"};
+    const QString text = db.GetText();
+    EXPECT_TRUE(text.contains("<~pclassdbname=~~>"));
+    TPClassDB read;
+    read.Names = QStringList{"stale"};
+    read.SetText(text);
+    EXPECT_EQ(read.IDs, db.IDs);
+    EXPECT_TRUE(read.Names.isEmpty());
+    db.Names = QStringList{"人员库", "\"离退\",库"};
+    read.SetText(db.GetText());
+    EXPECT_EQ(read.Names, db.Names);
+}
+
+} // namespace
