@@ -1,0 +1,277 @@
+#include "veEditModel.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+bool IsDigit(QChar Ch)
+{
+    return Ch >= u'0' && Ch <= u'9';
+}
+
+// A character of the text by 1-based position, null when there is none.
+QChar CharAt(const QString &Text, int Position)
+{
+    return Position >= 1 && Position <= Text.size() ? Text.at(Position - 1) : KeyNull;
+}
+
+bool ToInt(const QString &Text, int &Value)
+{
+    bool ok = false;
+    Value = Text.toInt(&ok);
+    return ok;
+}
+
+// The month of a date text: characters 6-7 as a number, 0 when they are none.
+int MonthOf(const QString &Text)
+{
+    int month = 0;
+    return ToInt(Text.mid(5, 2), month) ? month : 0;
+}
+
+bool IsLeapYearOf(const QString &Text)
+{
+    int year = 0;
+    return ToInt(Text.left(4), year) && QDate::isLeapYear(year);
+}
+
+bool IsIntegerText(const QString &Text)
+{
+    // Leading blanks and a sign are accepted, as the integer conversion does.
+    static const QRegularExpression shape(QStringLiteral("^ *[+-]?\\d+$"));
+    bool ok = false;
+    if (shape.match(Text).hasMatch())
+        Text.trimmed().toInt(&ok);
+    return ok;
+}
+
+bool IsNumberText(const QString &Text)
+{
+    // Plain decimal notation with an optional exponent; no inf, nan or hex.
+    static const QRegularExpression shape(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?\\s*$"));
+    return shape.match(Text).hasMatch();
+}
+
+// A date under the program's format: year, month and day separated by "-",
+// the month and day of one or two digits, blanks around allowed.
+bool ToDate(const QString &Text, QDate &Date)
+{
+    static const QRegularExpression shape(QStringLiteral("^\\s*(\\d{1,4})-(\\d{1,2})-(\\d{1,2})\\s*$"));
+    const auto match = shape.match(Text);
+    if (!match.hasMatch())
+        return false;
+    Date = QDate(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
+    return Date.isValid();
+}
+
+void ClearText(TveEditState &State)
+{
+    State.Text.clear();
+    State.SelStart = 0;
+    State.SelLength = 0;
+    State.Modified = true;
+}
+
+bool WholeTextSelected(const TveEditState &State)
+{
+    return !State.Text.isEmpty() && State.SelStart == 0 && State.SelLength == State.Text.size();
+}
+
+QChar FilterSigned(const TveEditState &State, QChar Key, bool AllowDot)
+{
+    const bool minusAllowed = State.SelStart == 0
+                              && (State.SelLength > 0 || State.Text.isEmpty() || !State.Text.startsWith(u'-'));
+    if (Key == KeyBackspace || Key == KeyEnter || IsDigit(Key))
+        return Key;
+    if (Key == u'-' && minusAllowed)
+        return Key;
+    // A second point is refused even when the first one is selected.
+    if (Key == u'.' && AllowDot && !State.Text.contains(u'.'))
+        return Key;
+    return KeyNull;
+}
+
+// Step 6 of the date rules: corrections by caret position before the digit
+// is written.
+QChar CorrectDateDigit(TveEditState &State, int P, QChar K)
+{
+    const QString &text = State.Text;
+    const int L = text.size();
+    if (P == 5 && K > u'1' && L == 5)
+    {
+        State.Text += u'0';
+        State.SelStart = State.Text.size();
+    }
+    else if (P == 6 && K > u'2' && L > 5 && CharAt(text, 6) > u'0')
+        K = u'2';
+    else if (P == 6 && K == u'0' && L > 5 && CharAt(text, 6) == u'0')
+        K = u'1';
+    else if (P == 8 && K > u'3' && L == 8)
+    {
+        State.Text += u'0';
+        State.SelStart = State.Text.size();
+    }
+    else if (P == 8 && K == u'3' && MonthOf(text) == 2)
+        K = u'2';
+    else if (P == 9 && L > 8 && CharAt(text, 9) > u'1')
+    {
+        if (text.mid(5, 2) == QLatin1String("02") && !IsLeapYearOf(text) && K > u'8')
+            K = u'8';
+        if (CharAt(text, 9) == u'3')
+        {
+            static const QList<int> longMonths = {1, 3, 5, 7, 8, 10, 12};
+            if (longMonths.contains(MonthOf(text)))
+            {
+                if (K > u'1')
+                    K = u'1';
+            }
+            else if (K > u'0')
+                K = u'0';
+        }
+    }
+    return K;
+}
+
+// Step 7: digits overwrite the character under the caret, skipping dashes.
+QChar OverwriteDateDigit(TveEditState &State, QChar K)
+{
+    const int c = State.SelStart;
+    if (K == KeyNull || K == KeyBackspace || K == KeyEnter || c >= State.Text.size())
+        return K;
+    int i = (c == 4 || c == 7) ? c + 2 : c + 1;
+    if (i == 6 && K > u'1')
+    {
+        State.Text[5] = u'0';
+        i = 7;
+    }
+    else if (i == 9 && K > u'3')
+    {
+        State.Text[8] = u'0';
+        i = 10;
+    }
+    if (i > State.Text.size())
+        State.Text += K;
+    else
+        State.Text[i - 1] = K;
+    State.Modified = true;
+    State.SelStart = i;
+    State.SelLength = 0;
+    return KeyNull;
+}
+
+QChar FilterDate(TveEditState &State, QChar K, QList<QChar> &Posted)
+{
+    if (K == KeyBackspace && WholeTextSelected(State))
+    {
+        ClearText(State);
+        return K;
+    }
+    if (K == KeyBackspace && State.SelStart > 0 && State.SelLength == 0)
+        --State.SelStart;
+    State.SelLength = 0;
+    if (K != KeyEnter && !IsDigit(K))
+        return KeyNull;
+
+    const int p = State.SelStart;
+    if (p == State.Text.size() && (p == 4 || p == 7))
+    {
+        // The year or the month is complete: the dash comes by itself, and a
+        // digit that cannot start a month or day gets its zero first.
+        State.Text += u'-';
+        State.Modified = true;
+        if ((p == 4 && K > u'1') || (p == 7 && K > u'3'))
+            Posted.append(u'0');
+        if (p == 7 && K == u'3' && MonthOf(State.Text) == 2)
+            K = u'2';
+        if (K != KeyEnter)
+            Posted.append(K);
+        State.SelStart = State.Text.size();
+        return KeyNull;
+    }
+    return OverwriteDateDigit(State, CorrectDateDigit(State, p, K));
+}
+
+}  // namespace
+
+QChar FilterEditChar(TDataFormat Format, TveEditState &State, QChar Key, QList<QChar> &Posted)
+{
+    switch (Format)
+    {
+    case xdfNormal:
+        return Key;
+    case xdfInteger:
+        return FilterSigned(State, Key, false);
+    case xdfNumber:
+        return FilterSigned(State, Key, true);
+    case xdfDate:
+        return FilterDate(State, Key, Posted);
+    }
+    return Key;
+}
+
+bool FilterEditDelete(TDataFormat Format, TveEditState &State)
+{
+    if (Format != xdfDate)
+        return false;
+    if (WholeTextSelected(State))
+        ClearText(State);
+    return true;
+}
+
+void CheckEditOnLeave(TDataFormat Format, TveEditState &State)
+{
+    if (State.Text.isEmpty())
+        return;
+    switch (Format)
+    {
+    case xdfDate:
+    {
+        bool changed = false;
+        State.Text = CompleteEditDate(State.Text, changed, QDate::currentDate());
+        if (changed)
+            State.Modified = true;
+        break;
+    }
+    case xdfInteger:
+        if (!IsIntegerText(State.Text))
+            ClearText(State);
+        break;
+    case xdfNumber:
+        if (!IsNumberText(State.Text))
+            ClearText(State);
+        break;
+    case xdfNormal:
+        break;
+    }
+}
+
+QString CompleteEditDate(const QString &Text, bool &Changed, const QDate &Today)
+{
+    static const QString pattern = QStringLiteral("2002-01-01");
+    Changed = false;
+    QString result = Text;
+    if (Text.size() < pattern.size())
+    {
+        result = Text + pattern.mid(Text.size());
+        Changed = true;
+    }
+    QDate date;
+    if (ToDate(result, date))
+    {
+        if (date.year() <= 1900)
+            result = QStringLiteral("1901") + result.mid(4, 6);
+        else if (date.year() > 3000)
+            result = QStringLiteral("2999") + result.mid(4, 6);
+    }
+    else
+    {
+        result = EditDateText(Today);
+        Changed = true;
+    }
+    return result;
+}
+
+QString EditDateText(const QDate &Date)
+{
+    return Date.toString(QStringLiteral("yyyy-MM-dd"));
+}

@@ -1,0 +1,71 @@
+#include "WidgetHelpers.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+
+void ShowActive(QWidget *Window)
+{
+    Window->show();
+    Window->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(Window));
+}
+
+void SaveGrab(QWidget *Widget, const QString &Name)
+{
+    Widget->grab().save(QDir::temp().filePath(QStringLiteral("korp-%1.png").arg(Name)));
+}
+
+namespace {
+
+void RejectModal(QWidget *Modal)
+{
+    if (auto *dialog = qobject_cast<QDialog *>(Modal))
+        dialog->reject();
+    else if (Modal)
+        Modal->close();
+}
+
+}  // namespace
+
+void OnNextModal(std::function<void(QWidget *Modal)> Action, int TimeoutMs)
+{
+    struct Watch
+    {
+        QPointer<QWidget> before;
+        QPointer<QWidget> found;
+        bool acted = false;
+        QTimer poll;
+    };
+    auto watch = std::make_shared<Watch>();
+    watch->before = QApplication::activeModalWidget();
+    QObject::connect(&watch->poll, &QTimer::timeout, [w = watch.get(), Action] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal == w->before.data() || !modal->isVisible())
+            return;
+        w->poll.stop();
+        w->found = modal;
+        w->acted = true;
+        Action(modal);
+    });
+    watch->poll.start(10);
+    // The guard: whatever is still open when the time is up is closed.
+    QTimer::singleShot(TimeoutMs, [watch] {
+        watch->poll.stop();
+        if (!watch->acted)
+        {
+            ADD_FAILURE() << "no modal window opened";
+            RejectModal(QApplication::activeModalWidget());
+        }
+        else if (watch->found && watch->found->isVisible())
+        {
+            ADD_FAILURE() << "modal window left open";
+            RejectModal(watch->found);
+        }
+    });
+}
