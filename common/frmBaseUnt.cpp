@@ -1,0 +1,61 @@
+#include "frmBaseUnt.h"
+
+#include "FontSubstitution.h"
+
+#include <QKeyEvent>
+#include <QScreen>
+
+TFormBase::TFormBase(QWidget *parent) : QDialog(parent)
+{
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
+    // The Windows font of height -12: 12-pixel characters, 9 points.
+    setFont(SubstitutedPixelFont(QStringLiteral("宋体"), 12));
+}
+
+void TFormBase::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+    {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+TFormDlg::TFormDlg(QWidget *parent) : TFormBase(parent)
+{
+    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
+}
+
+void TFormDlg::SetClientSize(int Width, int Height)
+{
+    setFixedSize(Width, Height);
+}
+
+void TFormDlg::showEvent(QShowEvent *event)
+{
+    if (!FCentred)
+    {
+        FCentred = true;
+        if (QScreen *screen = this->screen())
+        {
+            const QRect area = screen->availableGeometry();
+            move(area.center() - QPoint(width() / 2, height() / 2));
+        }
+    }
+    TFormBase::showEvent(event);
+}
+
+TFormDlgEsc::TFormDlgEsc(QWidget *parent) : TFormDlg(parent) {}
+
+void TFormDlgEsc::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+    {
+        event->accept();
+        reject();
+        return;
+    }
+    TFormDlg::keyPressEvent(event);
+}
