@@ -23,12 +23,18 @@ void SaveGrab(QWidget *Widget, const QString &Name)
 
 namespace {
 
-void RejectModal(QWidget *Modal)
+// Closes every open modal window, the innermost first.
+void RejectModals()
 {
-    if (auto *dialog = qobject_cast<QDialog *>(Modal))
-        dialog->reject();
-    else if (Modal)
-        Modal->close();
+    while (QWidget *modal = QApplication::activeModalWidget())
+    {
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        if (QApplication::activeModalWidget() == modal)
+            break;
+    }
 }
 
 }  // namespace
@@ -60,12 +66,12 @@ void OnNextModal(std::function<void(QWidget *Modal)> Action, int TimeoutMs)
         if (!watch->acted)
         {
             ADD_FAILURE() << "no modal window opened";
-            RejectModal(QApplication::activeModalWidget());
+            RejectModals();
         }
         else if (watch->found && watch->found->isVisible())
         {
             ADD_FAILURE() << "modal window left open";
-            RejectModal(watch->found);
+            RejectModals();
         }
     });
 }

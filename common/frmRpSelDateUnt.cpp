@@ -1,0 +1,214 @@
+#include "frmRpSelDateUnt.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+// Up and down buttons beside an edit that step the number in it within a
+// range, without wrapping; the arrow keys in the edit do the same.
+class TUpDown : public QWidget
+{
+public:
+    TUpDown(QLineEdit *Associate, int Min, int Max, QWidget *parent) :
+        QWidget(parent), FAssociate(Associate), FMin(Min), FMax(Max)
+    {
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        for (int step : {1, -1})
+        {
+            auto *button = new QToolButton(this);
+            button->setArrowType(step > 0 ? Qt::UpArrow : Qt::DownArrow);
+            button->setAutoRepeat(true);
+            button->setFocusPolicy(Qt::NoFocus);
+            button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+            connect(button, &QToolButton::clicked, this, [this, step] { Step(step); });
+            layout->addWidget(button);
+        }
+        setGeometry(Associate->x() + Associate->width(), Associate->y(), 16, Associate->height());
+    }
+
+    void SetPosition(int Value)
+    {
+        FPosition = qBound(FMin, Value, FMax);
+        FAssociate->setText(QString::number(FPosition));
+    }
+
+    void Step(int Delta)
+    {
+        bool ok = false;
+        const int typed = FAssociate->text().toInt(&ok);
+        SetPosition((ok ? typed : FPosition) + Delta);
+    }
+
+private:
+    QLineEdit *FAssociate;
+    int FMin, FMax;
+    int FPosition = 0;
+};
+
+namespace {
+
+bool IsAllDigits(const QString &Text)
+{
+    return std::all_of(Text.begin(), Text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// The first day of a typed year and month; invalid when they make no date.
+QDate FirstDayOf(const QString &Year, const QString &Month)
+{
+    bool yearOk = false, monthOk = false;
+    const int year = Year.toInt(&yearOk), month = Month.toInt(&monthOk);
+    return yearOk && monthOk ? QDate(year, month, 1) : QDate();
+}
+
+QLabel *NewLabel(const QString &Text, int X, int Y, QWidget *Parent)
+{
+    auto *label = new QLabel(Text, Parent);
+    label->move(X, Y);
+    return label;
+}
+
+QLineEdit *NewEdit(int MaxLength, const QRect &Geometry, QWidget *Parent)
+{
+    auto *edit = new QLineEdit(Parent);
+    edit->setMaxLength(MaxLength);
+    edit->setGeometry(Geometry);
+    return edit;
+}
+
+}  // namespace
+
+TfrmRpSelDate::TfrmRpSelDate(QWidget *parent) : TFormDlgEsc(parent)
+{
+    setWindowTitle(QStringLiteral("选择日期"));
+    SetClientSize(290, 136);
+
+    Bevel1 = new QFrame(this);
+    Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    Bevel1->setGeometry(8, 8, 190, 96);
+
+    Label1 = NewLabel(QStringLiteral("从"), 22, 29, this);
+    Year1 = NewEdit(4, QRect(42, 25, 48, 21), this);
+    udYear1 = new TUpDown(Year1, 1000, 9999, this);
+    Label3 = NewLabel(QStringLiteral("年"), 110, 29, this);
+    Month1 = NewEdit(2, QRect(128, 25, 28, 21), this);
+    udMonth1 = new TUpDown(Month1, 1, 12, this);
+    Label5 = NewLabel(QStringLiteral("月 "), 176, 29, this);
+
+    Label2 = NewLabel(QStringLiteral("至"), 22, 67, this);
+    year2 = NewEdit(4, QRect(42, 63, 48, 21), this);
+    udYear2 = new TUpDown(year2, 1000, 9999, this);
+    Label4 = NewLabel(QStringLiteral("年"), 110, 67, this);
+    Month2 = NewEdit(2, QRect(128, 63, 28, 21), this);
+    udMonth2 = new TUpDown(Month2, 1, 12, this);
+    Label6 = NewLabel(QStringLiteral("月 "), 176, 67, this);
+
+    cbxDate = new QCheckBox(QStringLiteral("作为一个日期"), this);
+    cbxDate->setGeometry(8, 112, 190, 18);
+
+    Button1 = new QPushButton(QStringLiteral("确定"), this);
+    Button1->setGeometry(208, 12, 75, 25);
+    Button1->setDefault(true);
+    connect(Button1, &QPushButton::clicked, this, &TfrmRpSelDate::Button1Click);
+
+    Button2 = new QPushButton(QStringLiteral("取消"), this);
+    Button2->setGeometry(208, 44, 75, 25);
+    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+
+    for (QLineEdit *edit : {Year1, year2, Month1, Month2})
+        edit->installEventFilter(this);
+}
+
+bool TfrmRpSelDate::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return TFormDlgEsc::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    const std::pair<QObject *, TUpDown *> pairs[] = {
+        {Year1, udYear1}, {year2, udYear2}, {Month1, udMonth1}, {Month2, udMonth2}};
+    for (const auto &[edit, upDown] : pairs)
+        if (watched == edit && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down))
+        {
+            upDown->Step(key->key() == Qt::Key_Up ? 1 : -1);
+            return true;
+        }
+    // The start year takes digits only; keys that type nothing pass.
+    if (watched == Year1)
+    {
+        const QString text = key->text();
+        const bool typesChar = text.size() == 1 && text.at(0).isPrint();
+        return typesChar && !IsAllDigits(text);
+    }
+    return false;
+}
+
+void TfrmRpSelDate::Load(const TRpSelDateParam &Param)
+{
+    udYear1->SetPosition(Param.StartDate.year());
+    udMonth1->SetPosition(Param.StartDate.month());
+    udYear2->SetPosition(Param.EndDate.year());
+    udMonth2->SetPosition(Param.EndDate.month());
+    cbxDate->setChecked(Param.AsOneDate);
+    if (!Param.ShowAsOneDate)
+    {
+        cbxDate->setChecked(false);
+        cbxDate->hide();
+        SetClientSize(290, 136 - 18);
+    }
+}
+
+void TfrmRpSelDate::Store(TRpSelDateParam &Param) const
+{
+    Param.AsOneDate = cbxDate->isChecked();
+    Param.StartDate = FirstDayOf(Year1->text(), Month1->text());
+    Param.EndDate = FirstDayOf(year2->text(), Month2->text());
+    Param.MonthList.clear();
+    for (QDate month = Param.StartDate; month <= Param.EndDate; month = month.addMonths(1))
+        Param.MonthList.append(month.toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+QString TfrmRpSelDate::CheckInput() const
+{
+    const auto isYear = [](const QLineEdit *edit) { return edit->text().size() == 4 && IsAllDigits(edit->text()); };
+    const auto isMonth = [](const QLineEdit *edit) { return !edit->text().isEmpty() && IsAllDigits(edit->text()); };
+    if (!isYear(Year1) || !isYear(year2))
+        return QStringLiteral("年份输入错误");
+    if (!isMonth(Month1) || !isMonth(Month2))
+        return QStringLiteral("月份输入错误");
+    const QDate start = FirstDayOf(Year1->text(), Month1->text());
+    const QDate end = FirstDayOf(year2->text(), Month2->text());
+    if (!start.isValid() || !end.isValid())
+        return QStringLiteral("输入错误");
+    if (start > end)
+        return QStringLiteral("日期无效");
+    return QString();
+}
+
+void TfrmRpSelDate::Button1Click()
+{
+    const QString message = CheckInput();
+    if (message.isEmpty())
+        accept();
+    else
+        QMessageBox::information(this, QStringLiteral("提示"), message);
+}
+
+bool ShowRpSelDateDlg(TRpSelDateParam &Param)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    TfrmRpSelDate dialog;
+    dialog.Load(Param);
+    QApplication::restoreOverrideCursor();
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    dialog.Store(Param);
+    return true;
+}
