@@ -1,5 +1,9 @@
 #include "frmRpSelDateUnt.h"
 
+#include "FunStr_Lib.h"
+#include "KoStrUtils.h"
+#include "TextConvert.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
@@ -56,17 +60,12 @@ private:
 
 namespace {
 
-bool IsAllDigits(const QString &Text)
-{
-    return std::all_of(Text.begin(), Text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-}
-
 // The first day of a typed year and month; invalid when they make no date.
 QDate FirstDayOf(const QString &Year, const QString &Month)
 {
-    bool yearOk = false, monthOk = false;
-    const int year = Year.toInt(&yearOk), month = Month.toInt(&monthOk);
-    return yearOk && monthOk ? QDate(year, month, 1) : QDate();
+    QDate date;
+    TryStrToDate(Year + QLatin1Char('-') + Month + QStringLiteral("-01"), date);
+    return date;
 }
 
 QLabel *NewLabel(const QString &Text, int X, int Y, QWidget *Parent)
@@ -145,7 +144,7 @@ bool TfrmRpSelDate::eventFilter(QObject *watched, QEvent *event)
     {
         const QString text = key->text();
         const bool typesChar = text.size() == 1 && text.at(0).isPrint();
-        return typesChar && !IsAllDigits(text);
+        return typesChar && !TKoStrUtils::IsDigitChar(text.at(0));
     }
     return false;
 }
@@ -177,8 +176,10 @@ void TfrmRpSelDate::Store(TRpSelDateParam &Param) const
 
 QString TfrmRpSelDate::CheckInput() const
 {
-    const auto isYear = [](const QLineEdit *edit) { return edit->text().size() == 4 && IsAllDigits(edit->text()); };
-    const auto isMonth = [](const QLineEdit *edit) { return !edit->text().isEmpty() && IsAllDigits(edit->text()); };
+    const auto isYear = [](const QLineEdit *edit) {
+        return edit->text().size() == 4 && TveFunctionStr::IsAllDigits(edit->text(), false);
+    };
+    const auto isMonth = [](const QLineEdit *edit) { return TveFunctionStr::IsAllDigits(edit->text(), false); };
     if (!isYear(Year1) || !isYear(year2))
         return QStringLiteral("年份输入错误");
     if (!isMonth(Month1) || !isMonth(Month2))

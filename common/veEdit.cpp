@@ -1,5 +1,7 @@
 #include "veEdit.h"
 
+#include "TextConvert.h"
+
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPainter>
@@ -123,7 +125,7 @@ void TveEdit2::SetUseDefaultDate(bool Value)
     FUseDefaultDate = Value;
     if (Value && FDataFormat == xdfDate)
     {
-        setText(EditDateText(QDate::currentDate()));
+        setText(DateToStr(QDate::currentDate()));
         setModified(false);
     }
 }

@@ -1,6 +1,6 @@
 #include "veEditModel.h"
 
-#include <QRegularExpression>
+#include "TextConvert.h"
 
 namespace {
 
@@ -15,53 +15,16 @@ QChar CharAt(const QString &Text, int Position)
     return Position >= 1 && Position <= Text.size() ? Text.at(Position - 1) : KeyNull;
 }
 
-bool ToInt(const QString &Text, int &Value)
-{
-    bool ok = false;
-    Value = Text.toInt(&ok);
-    return ok;
-}
-
 // The month of a date text: characters 6-7 as a number, 0 when they are none.
 int MonthOf(const QString &Text)
 {
-    int month = 0;
-    return ToInt(Text.mid(5, 2), month) ? month : 0;
+    return StrToIntDef(Text.mid(5, 2), 0);
 }
 
 bool IsLeapYearOf(const QString &Text)
 {
-    int year = 0;
-    return ToInt(Text.left(4), year) && QDate::isLeapYear(year);
-}
-
-bool IsIntegerText(const QString &Text)
-{
-    // Leading blanks and a sign are accepted, as the integer conversion does.
-    static const QRegularExpression shape(QStringLiteral("^ *[+-]?\\d+$"));
-    bool ok = false;
-    if (shape.match(Text).hasMatch())
-        Text.trimmed().toInt(&ok);
-    return ok;
-}
-
-bool IsNumberText(const QString &Text)
-{
-    // Plain decimal notation with an optional exponent; no inf, nan or hex.
-    static const QRegularExpression shape(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?\\s*$"));
-    return shape.match(Text).hasMatch();
-}
-
-// A date under the program's format: year, month and day separated by "-",
-// the month and day of one or two digits, blanks around allowed.
-bool ToDate(const QString &Text, QDate &Date)
-{
-    static const QRegularExpression shape(QStringLiteral("^\\s*(\\d{1,4})-(\\d{1,2})-(\\d{1,2})\\s*$"));
-    const auto match = shape.match(Text);
-    if (!match.hasMatch())
-        return false;
-    Date = QDate(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
-    return Date.isValid();
+    int32_t year = 0;
+    return TryStrToInt(Text.left(4), year) && QDate::isLeapYear(year);
 }
 
 void ClearText(TveEditState &State)
@@ -233,11 +196,11 @@ void CheckEditOnLeave(TDataFormat Format, TveEditState &State)
         break;
     }
     case xdfInteger:
-        if (!IsIntegerText(State.Text))
+        if (int32_t value = 0; !TryStrToInt(State.Text, value))
             ClearText(State);
         break;
     case xdfNumber:
-        if (!IsNumberText(State.Text))
+        if (double value = 0; !TryStrToFloat(State.Text, value))
             ClearText(State);
         break;
     case xdfNormal:
@@ -256,7 +219,7 @@ QString CompleteEditDate(const QString &Text, bool &Changed, const QDate &Today)
         Changed = true;
     }
     QDate date;
-    if (ToDate(result, date))
+    if (TryStrToDate(result, date))
     {
         if (date.year() <= 1900)
             result = QStringLiteral("1901") + result.mid(4, 6);
@@ -265,13 +228,9 @@ QString CompleteEditDate(const QString &Text, bool &Changed, const QDate &Today)
     }
     else
     {
-        result = EditDateText(Today);
+        result = DateToStr(Today);
         Changed = true;
     }
     return result;
 }
 
-QString EditDateText(const QDate &Date)
-{
-    return Date.toString(QStringLiteral("yyyy-MM-dd"));
-}

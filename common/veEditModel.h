@@ -50,6 +50,3 @@ void CheckEditOnLeave(TDataFormat Format, TveEditState &State);
 // 1901..2999, and falls back to Today when the text is no date. Changed tells
 // whether padding or the fall-back changed the text.
 QString CompleteEditDate(const QString &Text, bool &Changed, const QDate &Today);
-
-// Date text in the program's one format, yyyy-MM-dd.
-QString EditDateText(const QDate &Date);
