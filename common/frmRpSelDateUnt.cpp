@@ -68,21 +68,6 @@ QDate FirstDayOf(const QString &Year, const QString &Month)
     return date;
 }
 
-QLabel *NewLabel(const QString &Text, int X, int Y, QWidget *Parent)
-{
-    auto *label = new QLabel(Text, Parent);
-    label->move(X, Y);
-    return label;
-}
-
-QLineEdit *NewEdit(int MaxLength, const QRect &Geometry, QWidget *Parent)
-{
-    auto *edit = new QLineEdit(Parent);
-    edit->setMaxLength(MaxLength);
-    edit->setGeometry(Geometry);
-    return edit;
-}
-
 }  // namespace
 
 TfrmRpSelDate::TfrmRpSelDate(QWidget *parent) : TFormDlgEsc(parent)
@@ -94,21 +79,8 @@ TfrmRpSelDate::TfrmRpSelDate(QWidget *parent) : TFormDlgEsc(parent)
     Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
     Bevel1->setGeometry(8, 8, 190, 96);
 
-    Label1 = NewLabel(QStringLiteral("从"), 22, 29, this);
-    Year1 = NewEdit(4, QRect(42, 25, 48, 21), this);
-    udYear1 = new TUpDown(Year1, 1000, 9999, this);
-    Label3 = NewLabel(QStringLiteral("年"), 110, 29, this);
-    Month1 = NewEdit(2, QRect(128, 25, 28, 21), this);
-    udMonth1 = new TUpDown(Month1, 1, 12, this);
-    Label5 = NewLabel(QStringLiteral("月 "), 176, 29, this);
-
-    Label2 = NewLabel(QStringLiteral("至"), 22, 67, this);
-    year2 = NewEdit(4, QRect(42, 63, 48, 21), this);
-    udYear2 = new TUpDown(year2, 1000, 9999, this);
-    Label4 = NewLabel(QStringLiteral("年"), 110, 67, this);
-    Month2 = NewEdit(2, QRect(128, 63, 28, 21), this);
-    udMonth2 = new TUpDown(Month2, 1, 12, this);
-    Label6 = NewLabel(QStringLiteral("月 "), 176, 67, this);
+    NewRow(QStringLiteral("从"), 25, Label1, Year1, udYear1, Label3, Month1, udMonth1, Label5);
+    NewRow(QStringLiteral("至"), 63, Label2, year2, udYear2, Label4, Month2, udMonth2, Label6);
 
     cbxDate = new QCheckBox(QStringLiteral("作为一个日期"), this);
     cbxDate->setGeometry(8, 112, 190, 18);
@@ -122,8 +94,30 @@ TfrmRpSelDate::TfrmRpSelDate(QWidget *parent) : TFormDlgEsc(parent)
     Button2->setGeometry(208, 44, 75, 25);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 
-    for (QLineEdit *edit : {Year1, year2, Month1, Month2})
+}
+
+void TfrmRpSelDate::NewRow(const QString &Lead, int Top, QLabel *&LeadLabel, QLineEdit *&Year, TUpDown *&udYear,
+                           QLabel *&YearLabel, QLineEdit *&Month, TUpDown *&udMonth, QLabel *&MonthLabel)
+{
+    const auto newLabel = [this, Top](const QString &Text, int Left) {
+        auto *label = new QLabel(Text, this);
+        label->move(Left, Top + 4);
+        return label;
+    };
+    const auto newEdit = [this, Top](int MaxLength, int Left, int Width) {
+        auto *edit = new QLineEdit(this);
+        edit->setMaxLength(MaxLength);
+        edit->setGeometry(Left, Top, Width, 21);
         edit->installEventFilter(this);
+        return edit;
+    };
+    LeadLabel = newLabel(Lead, 22);
+    Year = newEdit(4, 42, 48);
+    udYear = new TUpDown(Year, 1000, 9999, this);
+    YearLabel = newLabel(QStringLiteral("年"), 110);
+    Month = newEdit(2, 128, 28);
+    udMonth = new TUpDown(Month, 1, 12, this);
+    MonthLabel = newLabel(QStringLiteral("月 "), 176);
 }
 
 bool TfrmRpSelDate::eventFilter(QObject *watched, QEvent *event)

@@ -45,6 +45,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // One row of the range: lead label, year and month with their buttons.
+    void NewRow(const QString &Lead, int Top, QLabel *&LeadLabel, QLineEdit *&Year, TUpDown *&udYear,
+                QLabel *&YearLabel, QLineEdit *&Month, TUpDown *&udMonth, QLabel *&MonthLabel);
     void Button1Click();
     // The message of the first check that fails, empty when all pass.
     QString CheckInput() const;
