@@ -1,9 +1,8 @@
 #include "TextConvert.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <limits>
 
 namespace {
 
@@ -167,23 +166,55 @@ struct DecimalDigits
     int exponent = 0;
 };
 
-DecimalDigits ToDigits(double value, int significant)
+static_assert(std::numeric_limits<long double>::digits == 64, "the digits are computed in x87 extended precision");
+
+// The 18 significant digits of |value|, computed as the stored texts were:
+// scaled in extended precision by a power of ten guessed from the binary
+// exponent, rounded to an integer, and scaled down once more when that gave 19
+// digits. No digits for 0.
+DecimalDigits EighteenDigits(double value)
 {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*e", significant - 1, std::fabs(value));
-    const char *e = std::strchr(buffer, 'e');
     DecimalDigits result;
-    result.exponent = std::atoi(e + 1) + 1;
-    for (const char *p = buffer; p < e; ++p)
-        if (*p != '.')
-            result.digits += *p;
+    if (value == 0)
+        return result;
+    int binaryExponent = 0;
+    std::frexp(value, &binaryExponent);
+    result.exponent = (((binaryExponent - 1) * 19728) >> 16) + 1;
+    const int scale = 18 - result.exponent;
+    long double power = 1;
+    for (int i = 0; i < std::abs(scale); ++i)
+        power *= 10;
+    const long double magnitude = std::fabs(static_cast<long double>(value));
+    long double scaled = std::nearbyintl(scale >= 0 ? magnitude * power : magnitude / power);
+    if (scaled >= 1e18L) {
+        scaled = std::nearbyintl(scaled / 10);
+        ++result.exponent;
+    }
+    result.digits = QByteArray::number(static_cast<qulonglong>(scaled));
     return result;
 }
 
-void DropTrailingZeros(QByteArray &digits)
+// Keeps the first `keep` digits, rounding on the next digit with halves up;
+// trailing zeros go.
+void RoundDigits(DecimalDigits &d, int keep)
 {
-    while (!digits.isEmpty() && digits.endsWith('0'))
-        digits.chop(1);
+    if (keep < d.digits.size()) {
+        const bool roundUp = d.digits[keep] >= '5';
+        d.digits.truncate(keep);
+        if (roundUp) {
+            int i = d.digits.size() - 1;
+            while (i >= 0 && d.digits[i] == '9')
+                d.digits[i--] = '0';
+            if (i >= 0) {
+                ++d.digits[i];
+            } else {
+                d.digits.prepend('1');
+                ++d.exponent;
+            }
+        }
+    }
+    while (!d.digits.isEmpty() && d.digits.endsWith('0'))
+        d.digits.chop(1);
 }
 
 // Fixed notation of 0.digits x 10^exponent (digits without trailing zeros).
@@ -346,10 +377,10 @@ QString FloatToStr(double value)
 {
     if (!std::isfinite(value))
         return NonFiniteText(value);
-    if (value == 0)
+    DecimalDigits d = EighteenDigits(value);
+    RoundDigits(d, 15);
+    if (d.digits.isEmpty())
         return QStringLiteral("0");
-    DecimalDigits d = ToDigits(value, 15);
-    DropTrailingZeros(d.digits);
     const bool negative = value < 0;
     if (d.exponent <= 15 && d.exponent >= -3)
         return FixedText(negative, d.digits, d.exponent);
@@ -364,25 +395,10 @@ QString FormatDecimals(double value, int decimals)
 {
     if (!std::isfinite(value))
         return NonFiniteText(value);
-    DecimalDigits d = ToDigits(value, 18);
+    DecimalDigits d = EighteenDigits(value);
     const int keep = d.exponent + qMax(decimals, 0);
     if (keep < 0)
         return QStringLiteral("0");
-    if (keep < d.digits.size()) {
-        const bool roundUp = d.digits[keep] >= '5';
-        d.digits.truncate(keep);
-        if (roundUp) {
-            int i = d.digits.size() - 1;
-            while (i >= 0 && d.digits[i] == '9')
-                d.digits[i--] = '0';
-            if (i >= 0) {
-                ++d.digits[i];
-            } else {
-                d.digits.prepend('1');
-                ++d.exponent;
-            }
-        }
-    }
-    DropTrailingZeros(d.digits);
+    RoundDigits(d, keep);
     return FixedText(value < 0 && !d.digits.isEmpty(), d.digits, d.exponent);
 }

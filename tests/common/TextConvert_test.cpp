@@ -146,6 +146,8 @@ TEST(TextConvertTest, DecimalsRoundHalvesAwayFromZero)
         {0.999999, 5, "1"}, {-1234.5678912, 5, "-1234.56789"}, {1e20, 5, "100000000000000000000"},
         // The double below 129809.495 stays below at 18 digits.
         {129809.495, 2, "129809.49"}, {1e-7, 5, "0"}, {7.0, 0, "7"},
+        // Just below the half, but its 18 digits computed in extended precision end in 5000.
+        {23057.922165, 5, "23057.92217"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(FormatDecimals(c.value, c.decimals), QString::fromLatin1(c.text)) << c.text;
