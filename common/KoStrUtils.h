@@ -37,6 +37,8 @@ public:
     static QString GetExeDir();
     static void TruncAtNull(QString &s);
     static bool InStrArray(const QString &s, const QStringList &values, bool ignoreCase);
-    // The next code, keeping length and case: digits 0-9, upper and lower letters each in their range.
+    // The next code, keeping length and case: digits, upper-case and lower-case
+    // letters each count in their own range; other characters stay as they are.
+    // A carry out of the first character is lost (Z9 gives A0).
     static QString IncCode(const QString &code, int step);
 };
