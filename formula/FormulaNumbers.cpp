@@ -1,5 +1,7 @@
 #include "FormulaNumbers.h"
 
+#include "FunStr_Lib.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -11,13 +13,14 @@ __extension__ typedef unsigned __int128 Wide;
 
 constexpr int kDecimals = 5;
 constexpr quint64 kScale = 100000;
-// From 2^47 on every double is a multiple of 2^-5 and so has at most five
-// decimals: nothing to round.
+// Beyond 2^47 the scaled value leaves 64 bits: such figures go through the text.
 constexpr double kExactFrom = 140737488355328.0;
 
 // |value| * 10^5 rounded half away from zero, computed exactly on the
-// double's integer significand (|value| < 2^47, so it fits 64 bits).
-quint64 ScaledMagnitude(double magnitude)
+// double's integer significand (|value| < 2^47, so it fits 64 bits). Empty
+// when the value lies so near a half that the text's rounding, made from 18
+// significant digits, may decide otherwise.
+std::optional<quint64> ScaledMagnitude(double magnitude)
 {
   if (magnitude == 0)
     return 0;
@@ -26,23 +29,15 @@ quint64 ScaledMagnitude(double magnitude)
   const auto significand = static_cast<quint64>(std::ldexp(fraction, 53));
   const Wide product = static_cast<Wide>(significand) * kScale;
   const int shift = 53 - exponent; // positive: magnitude < 2^47 < 2^53
-  if (shift >= 72)                 // product < 2^70: below one half
+  if (shift >= 72)                 // product < 2^70: far below one half
     return 0;
   const Wide whole = product >> shift;
   const Wide rest = product - (whole << shift);
   const Wide half = static_cast<Wide>(1) << (shift - 1);
+  const Wide distance = rest > half ? rest - half : half - rest;
+  if (distance != 0 && static_cast<long double>(distance) < static_cast<long double>(product) * 1e-16L)
+    return std::nullopt;
   return static_cast<quint64>(whole + (rest >= half ? 1 : 0));
-}
-
-QString StripZeros(QString text)
-{
-  if (text.contains(QLatin1Char('.'))) {
-    while (text.endsWith(QLatin1Char('0')))
-      text.chop(1);
-    if (text.endsWith(QLatin1Char('.')))
-      text.chop(1);
-  }
-  return text == QLatin1String("-0") ? QStringLiteral("0") : text;
 }
 
 long double PowerOfTen(int exponent)
@@ -55,28 +50,9 @@ long double PowerOfTen(int exponent)
 
 } // namespace
 
-QString FormatFormulaValue(double value)
+QString FormulaValueText(double value)
 {
-  if (!std::isfinite(value))
-    return QStringLiteral("0");
-  const double magnitude = std::fabs(value);
-  if (magnitude >= kExactFrom) {
-    char buffer[400];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, kDecimals);
-    return StripZeros(QString::fromLatin1(buffer, int(result.ptr - buffer)));
-  }
-  const quint64 scaled = ScaledMagnitude(magnitude);
-  if (scaled == 0)
-    return QStringLiteral("0");
-  QString text = value < 0 ? QStringLiteral("-") : QString();
-  text += QString::number(scaled / kScale);
-  if (const quint64 decimals = scaled % kScale) {
-    QString digits = QString::number(decimals).rightJustified(kDecimals, QLatin1Char('0'));
-    while (digits.endsWith(QLatin1Char('0')))
-      digits.chop(1);
-    text += QLatin1Char('.') + digits;
-  }
-  return text;
+  return TveFunctionStr::FormatNumber(kDecimals, value);
 }
 
 long double FormulaOperand(double value)
@@ -84,12 +60,12 @@ long double FormulaOperand(double value)
   if (!std::isfinite(value))
     return 0;
   const double magnitude = std::fabs(value);
-  if (magnitude >= kExactFrom)
-    return value;
-  const quint64 scaled = ScaledMagnitude(magnitude);
-  if (scaled == 0)
+  const std::optional<quint64> scaled = magnitude < kExactFrom ? ScaledMagnitude(magnitude) : std::nullopt;
+  if (!scaled)
+    return *ParseDecimal(FormulaValueText(value));
+  if (*scaled == 0)
     return 0;
-  const long double operand = static_cast<long double>(scaled) / static_cast<long double>(kScale);
+  const long double operand = static_cast<long double>(*scaled) / static_cast<long double>(kScale);
   return value < 0 ? -operand : operand;
 }
 

@@ -4,12 +4,12 @@
 #include <QStringView>
 #include <optional>
 
-// A figure as it enters a formula text: at most five decimals, no trailing
-// zeros, no exponent ("0.#####"); a half at the sixth decimal rounds away from zero.
-QString FormatFormulaValue(double value);
+// A figure enters a formula text as TveFunctionStr::FormatNumber(5, value):
+// at most five decimals, no trailing zeros, no exponent ("0.#####").
+QString FormulaValueText(double value);
 
-// The number the calculator reads from FormatFormulaValue(value), computed
-// without making the text (the compiled formulas' fast path).
+// The number the calculator reads from FormulaValueText(value), mostly
+// computed without making the text (the compiled formulas' fast path).
 long double FormulaOperand(double value);
 
 // A decimal literal: an optional sign, digits with at most one "." and no

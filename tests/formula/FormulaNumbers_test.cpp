@@ -13,7 +13,7 @@ TEST(FormulaNumbers, FormatsFiguresWithFiveDecimals)
     {123456789012.5, "123456789012.5"}, {1e20, "100000000000000000000"}, {-0.1, "-0.1"},
   };
   for (const auto& [value, text] : cases)
-    EXPECT_EQ(FormatFormulaValue(value), QString::fromLatin1(text)) << value;
+    EXPECT_EQ(FormulaValueText(value), QString::fromLatin1(text)) << value;
 }
 
 TEST(FormulaNumbers, OperandIsWhatTheTextReadsAs)
@@ -24,7 +24,7 @@ TEST(FormulaNumbers, OperandIsWhatTheTextReadsAs)
   for (int i = 0; i < 20000; ++i)
     values.push_back(spread(generator) / (1 << (i % 20)));
   for (double value : values)
-    ASSERT_EQ(FormulaOperand(value), *ParseDecimal(FormatFormulaValue(value))) << value;
+    ASSERT_EQ(FormulaOperand(value), *ParseDecimal(FormulaValueText(value))) << value;
 }
 
 TEST(FormulaNumbers, ParsesDecimalLiterals)

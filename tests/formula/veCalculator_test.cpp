@@ -161,7 +161,7 @@ TEST(CalcProgram, MatchesTheTextForAnyOperandValues)
             text += c;
             continue;
           }
-          text += FormatFormulaValue(picked[slot]);
+          text += FormulaValueText(picked[slot]);
           operands.push_back(FormulaOperand(picked[slot++]));
         }
         bool textError = false, programError = false;

@@ -1,0 +1,423 @@
+#include "RpCalc_Lib.h"
+
+#include "DMConnUnt.h"
+#include "DMRpUnt.h"
+#include "FormulaNumbers.h"
+#include "PublicVar_Lib.h"
+#include "RpCheckCalcFormula_Lib.h"
+#include "RpKey_Lib.h"
+#include "SqlDialect.h"
+#include "veCalculator.h"
+
+#include <QSqlError>
+#include <tuple>
+
+namespace {
+
+const QString kFormulaError = QStringLiteral("公式错误 ");
+const QString kRule = QString(60, QLatin1Char('='));
+
+// The block a reference reads, relative to the run: unit 0 is the run's unit.
+struct BlockKey {
+  qint32 classId, tbId, zbId, dwId, monthOffset;
+  friend bool operator==(const BlockKey&, const BlockKey&) = default;
+};
+
+using RowKey = std::tuple<QString, qint32, qint64, qint64, qint32>;                        // table, unit, dates, row
+using CellKey = std::tuple<qint32, qint32, qint32, qint32, qint64, qint64, qint32, qint32>; // ids, unit, dates, row, col
+
+QVariant DateValue(const QDate& date)
+{
+  return SqlDialect::DateText(date);
+}
+
+QString Placeholders(int count)
+{
+  QStringList marks;
+  for (int i = 0; i < count; ++i)
+    marks << QStringLiteral("?");
+  return marks.join(QLatin1Char(','));
+}
+
+} // namespace
+
+struct TveRpCalc::Target {
+  TveRpStruct ref;
+  const TveZBData* zb = nullptr; // the target's own sub-table; none: not written
+};
+
+struct TveRpCalc::Expansion {
+  enum Kind { Evaluated, Failing } kind = Evaluated;
+  Target target;
+  struct Source {
+    int block;
+    qint32 row;
+    qint32 col;
+  };
+  std::vector<Source> sources;
+  QStringList texts;      // the value side around its references
+  TveCalcProgram program; // not compiled: evaluated as text
+  bool neverEvaluates = false;
+};
+
+struct TveRpCalc::CompiledZB {
+  TveRpStruct base; // the current sub-table; unit 0 stands for the run's unit
+  bool commentFailed = false;
+  QString text;
+  std::vector<BlockKey> blocks;
+  struct Line {
+    QString written;
+    bool parseFailed = false;
+    std::vector<Expansion> expansions; // a Failing one ends the line
+  };
+  std::vector<Line> lines;
+};
+
+struct TveRpCalc::Run {
+  qint32 classId, tbId, zbId, dwId, flag;
+  QDate start, end;
+  bool monthly;
+  struct Handle {
+    TveDWData* block = nullptr; // none: the sub-table does not exist
+    quint64 generation = ~quint64(0);
+  };
+  std::vector<Handle> handles;
+  std::vector<long double> operands;
+  std::map<RowKey, std::map<qint32, double>> rows;
+  std::map<CellKey, double> notes;
+  std::map<CellKey, double> cells;
+  QString writeError;
+
+  QDate Moved(const QDate& date, qint32 offset) const { return monthly ? date.addMonths(offset) : date; }
+  qint32 Unit(qint32 dwId) const { return dwId == 0 ? this->dwId : dwId; }
+};
+
+TveRpCalc::TveRpCalc(TDMConn& conn, TDMRp& rp) : Cache(conn, rp, 1), m_conn(conn), m_rp(rp)
+{
+  Cache.PrepareTables = true;
+  Cache.BeforeLoad = [this] {
+    if (m_run)
+      FlushWrites(*m_run);
+  };
+}
+
+TveRpCalc::~TveRpCalc() = default;
+
+// ---- compiling ------------------------------------------------------------
+
+const TveRpCalc::CompiledZB& TveRpCalc::Compiled(qint32 classId, qint32 tbId, qint32 zbId, bool monthly)
+{
+  std::unique_ptr<CompiledZB>& slot = m_compiled[{classId, tbId, zbId, InTableOnly, monthly}];
+  if (slot)
+    return *slot;
+  auto compiled = std::make_unique<CompiledZB>();
+  compiled->base = {classId, tbId, zbId, 0, 0};
+  QSqlQuery query = m_conn.OpenQuery(
+      QStringLiteral("select sCellCalc,sDataRows, sDataCols, sFixedrows, sFixedCols, sIsStandardTable from Rp_ZB  where ")
+      + GetZBWhere(classId, tbId, zbId));
+  QString text = query.next() ? query.value(0).toString().trimmed() : QString();
+  if (InTableOnly) {
+    try {
+      QStringList lines;
+      TveParseFormula(text).GetInTableLines(lines);
+      text = lines.join(QLatin1Char('\n'));
+    } catch (...) {
+      // an unreadable text runs whole, and reports its faults
+    }
+  }
+  compiled->text = text;
+  if (!text.isEmpty()) {
+    TveParseComment comment(text);
+    try {
+      comment.Parse();
+    } catch (const EveParseFormula&) {
+      compiled->commentFailed = true;
+    }
+    if (!compiled->commentFailed)
+      for (const QString& line : comment.Text.split(QLatin1Char('\n')))
+        if (!line.trimmed().isEmpty())
+          CompileLine(line.trimmed(), monthly, *compiled);
+  }
+  slot = std::move(compiled);
+  return *slot;
+}
+
+void TveRpCalc::CompileLine(const QString& written, bool monthly, CompiledZB& compiled)
+{
+  CompiledZB::Line& line = compiled.lines.emplace_back();
+  line.written = written;
+  TveParseFormula formula(written);
+  if (!formula.Check()) {
+    line.parseFailed = true;
+    return;
+  }
+  auto blockOf = [&](const TveRpStruct& ref) {
+    const BlockKey key{ref.ClassID, ref.TBID, ref.ZBID, ref.DWID, monthly ? ref.MonthOffset : 0};
+    const auto found = std::find(compiled.blocks.begin(), compiled.blocks.end(), key);
+    if (found != compiled.blocks.end())
+      return int(found - compiled.blocks.begin());
+    compiled.blocks.push_back(key);
+    // Fit its data table now, before any run opens its transaction.
+    if (TveZBData* zb = Cache.FindZB(ref.ClassID, ref.TBID, true, ref.ZBID))
+      Cache.PrepareTable(*zb);
+    return int(compiled.blocks.size()) - 1;
+  };
+  for (const QString& expandedText : formula.Lines) {
+    const QString expanded = expandedText.trimmed();
+    if (expanded.isEmpty())
+      continue;
+    Expansion& expansion = line.expansions.emplace_back();
+    QString left, right, relation;
+    SplitAtFirstRelation(expanded, left, right, relation);
+    TveRpStructArray targets, sources;
+    QStringList targetTexts;
+    TveCompilerExpress targetSide(left, monthly), valueSide(right, monthly);
+    if (!targetSide.CompileRefs(compiled.base, targets, targetTexts) || targets.size() != 1
+        || !valueSide.CompileRefs(compiled.base, sources, expansion.texts)) {
+      expansion.kind = Expansion::Failing;
+      return;
+    }
+    if (sources.empty()) { // a constant value side is not a calculation
+      line.expansions.pop_back();
+      continue;
+    }
+    Target& target = expansion.target;
+    target.ref = targets[0];
+    if (TveZBData* zb = Cache.FindZB(target.ref.ClassID, target.ref.TBID, true, target.ref.ZBID)) {
+      target.zb = zb;
+      Cache.PrepareTable(*zb);
+    }
+    QString marked = expansion.texts[0];
+    for (size_t i = 0; i < sources.size(); ++i) {
+      expansion.sources.push_back({blockOf(sources[i]), sources[i].Row, sources[i].Col});
+      marked += TveCalcProgram::SlotText(int(i)) + expansion.texts[qsizetype(i) + 1];
+    }
+    if (sources.size() <= size_t(TveCalcProgram::MaxSlots)) {
+      try {
+        expansion.program = TveCalculator().Compile(marked);
+      } catch (const ECalculatorEorror&) {
+        expansion.neverEvaluates = true;
+      }
+    }
+  }
+}
+
+// ---- running --------------------------------------------------------------
+
+bool TveRpCalc::Calculate(qint32 classId, qint32 tbId, qint32 dataFlag, qint32 zbId, qint32 dwId,
+                          const QString& className, const QString& tbName, const QString& zbName,
+                          const QString& dwName, const QDate& startDate, const QDate& endDate)
+{
+  Errors.clear();
+  const bool monthly = LoginGlobals().IsMonthType;
+  const CompiledZB& compiled = Compiled(classId, tbId, zbId, monthly);
+  if (compiled.text.isEmpty())
+    return true;
+  Cache.DataFlag = dataFlag;
+  if (compiled.commentFailed) {
+    Errors << QStringLiteral("无法解析 注释语句") << QStringLiteral("=======================") << compiled.text;
+  } else {
+    Run run{classId, tbId, zbId, dwId, dataFlag, startDate, endDate, monthly};
+    run.handles.resize(compiled.blocks.size());
+    // One transaction per run (or the caller's): a write that fails undoes the run's writes.
+    TDMConnTrans transaction(m_conn);
+    m_run = &run;
+    CalcLines(compiled, run);
+    FlushWrites(run);
+    m_run = nullptr;
+    if (run.writeError.isEmpty() && !transaction.Commit())
+      run.writeError = QStringLiteral("提交事务失败");
+    if (!run.writeError.isEmpty()) {
+      Errors << QStringLiteral("保存计算结果出错: ") + run.writeError;
+      Cache.UnloadAll(); // it holds values the database did not keep
+    }
+  }
+  if (!Errors.isEmpty()) {
+    QString header = kRule + QStringLiteral("\r\n系统 [") + className + QStringLiteral("],  套表 [") + tbName
+                     + QStringLiteral("],   子表 [") + zbName + QStringLiteral("]\r\n单位 [") + dwName + QStringLiteral("]");
+    if (monthly)
+      header += QStringLiteral(" 日期 [") + GetYearMonthText(false, startDate) + QStringLiteral("]==>[")
+                + GetYearMonthText(false, endDate) + QStringLiteral("]");
+    Errors.prepend(header + QStringLiteral("\r\n") + kRule + QStringLiteral("\r\n"));
+  }
+  return Errors.isEmpty();
+}
+
+void TveRpCalc::CalcLines(const CompiledZB& compiled, Run& run)
+{
+  for (const CompiledZB::Line& line : compiled.lines) {
+    if (line.parseFailed) {
+      Errors << kFormulaError + line.written;
+      continue;
+    }
+    for (const Expansion& expansion : line.expansions) {
+      if (expansion.kind == Expansion::Failing) {
+        Errors << kFormulaError + line.written;
+        break;
+      }
+      bool readError = false;
+      run.operands.clear();
+      for (const Expansion::Source& source : expansion.sources) {
+        run.operands.push_back(ReadSource(compiled, source.block, source.row, source.col, run, readError));
+        if (readError)
+          break;
+      }
+      if (readError) {
+        Errors << QStringLiteral("计算公式 ") + line.written + QStringLiteral(" 时,读取数据出错");
+        break;
+      }
+      long double value = 0;
+      if (!Evaluate(expansion, run, value)) {
+        Errors << kFormulaError + line.written;
+        break;
+      }
+      WriteTarget(expansion.target, value, run);
+    }
+  }
+}
+
+double TveRpCalc::ReadSource(const CompiledZB& compiled, int block, qint32 row, qint32 col, Run& run, bool& error)
+{
+  Run::Handle& handle = run.handles[block];
+  try {
+    if (handle.generation != Cache.Generation()) {
+      const BlockKey& key = compiled.blocks[block];
+      TveZBData* zb = Cache.FindZB(key.classId, key.tbId, true, key.zbId);
+      handle.block = zb ? &Cache.GetDWData(*zb, run.Unit(key.dwId), run.Moved(run.start, key.monthOffset),
+                                           run.Moved(run.end, key.monthOffset))
+                        : nullptr;
+      handle.generation = Cache.Generation();
+    } else if (handle.block) {
+      Cache.Touch(*handle.block);
+    }
+  } catch (...) {
+    error = true;
+    Cache.LastError = QStringLiteral("无法读取数据");
+    return 0;
+  }
+  bool found = false;
+  return !handle.block ? 0 : row == 0 ? handle.block->GetNote(col, found) : handle.block->GetCell(row, col, found);
+}
+
+bool TveRpCalc::Evaluate(const Expansion& expansion, Run& run, long double& value)
+{
+  if (expansion.neverEvaluates)
+    return false;
+  if (expansion.program.IsCompiled()) {
+    for (long double& operand : run.operands)
+      operand = FormulaOperand(double(operand));
+    try {
+      value = expansion.program.Run(run.operands);
+      return true;
+    } catch (const ECalculatorEorror&) {
+      return false;
+    }
+  }
+  // An operand whose text joins the text around it: the text decides.
+  QString text = expansion.texts[0];
+  for (size_t i = 0; i < run.operands.size(); ++i)
+    text += FormulaValueText(double(run.operands[i])) + expansion.texts[qsizetype(i) + 1];
+  bool error = false;
+  value = EvaluateExpression(text, error);
+  return !error;
+}
+
+void TveRpCalc::WriteTarget(const Target& target, long double value, Run& run)
+{
+  // The target's own sub-table gives the bounds and the storage.
+  const TveZBData* zb = target.zb;
+  const TveRpStruct& ref = target.ref;
+  if (!zb || ref.Row < 0 || ref.Row > zb->Rows() || ref.Col < 1 || ref.Col > zb->Cols() || (ref.Row == 0 && ref.Col > 10))
+    return;
+  const qint32 dwId = run.Unit(ref.DWID);
+  const QDate start = run.Moved(run.start, ref.MonthOffset), end = run.Moved(run.end, ref.MonthOffset);
+  const double figure = RoundTo15Digits(value);
+  Cache.StoreValue(zb->ClassID, zb->TBID, zb->ZBID, dwId, ref.Row, ref.Col, start, end, ref.Row == 0, figure);
+  const CellKey cell{zb->ClassID, zb->TBID, zb->ZBID, dwId, start.toJulianDay(), end.toJulianDay(), ref.Row, ref.Col};
+  if (ref.Row == 0)
+    run.notes[cell] = figure;
+  else if (zb->IsStandard)
+    run.rows[{zb->DataTableName(), dwId, start.toJulianDay(), end.toJulianDay(), ref.Row}][ref.Col] = figure;
+  else
+    run.cells[cell] = figure;
+}
+
+bool TveRpCalc::Execute(const QString& sql, const QVariantList& values, Run& run, int* rowsAffected)
+{
+  auto found = m_statements.find(sql);
+  if (found == m_statements.end()) {
+    QSqlQuery query(m_conn.ADOConn());
+    if (!query.prepare(sql)) {
+      run.writeError = query.lastError().text();
+      return false;
+    }
+    found = m_statements.insert(sql, query);
+  }
+  QSqlQuery& query = found.value();
+  for (int i = 0; i < values.size(); ++i)
+    query.bindValue(i, values[i]);
+  if (!query.exec()) {
+    run.writeError = query.lastError().text();
+    qWarning("%s: %s", qPrintable(sql), qPrintable(run.writeError));
+    return false;
+  }
+  if (rowsAffected)
+    *rowsAffected = query.numRowsAffected();
+  query.finish();
+  return true;
+}
+
+void TveRpCalc::FlushWrites(Run& run)
+{
+  auto date = [](qint64 day) { return DateValue(QDate::fromJulianDay(day)); };
+  // A data row at a time: the written columns updated, the row inserted with
+  // its non-zero figures when it does not exist.
+  for (const auto& [key, columns] : run.rows) {
+    if (!run.writeError.isEmpty())
+      break;
+    const auto& [table, dwId, start, end, row] = key;
+    QStringList sets, names;
+    QVariantList values, inserted;
+    for (const auto& [col, figure] : columns) {
+      sets << QStringLiteral("C%1=?").arg(col);
+      values << figure;
+      if (figure != 0) {
+        names << QStringLiteral(",C%1").arg(col);
+        inserted << figure;
+      }
+    }
+    const QVariantList keys{dwId, date(start), date(end), run.flag, row};
+    int changed = 0;
+    if (!Execute(QStringLiteral("UPDATE %1 SET %2 WHERE sDWID=? AND sStartDate=? AND sEndDate=? AND sFlag=? AND sRow=?")
+                     .arg(table, sets.join(QLatin1Char(','))),
+                 values + keys, run, &changed))
+      break;
+    if (changed == 0 && !inserted.isEmpty())
+      Execute(QStringLiteral("INSERT INTO %1 (sDWID,sStartDate,sEndDate,sFlag,sRow%2) VALUES (%3)")
+                  .arg(table, names.join(QString()), Placeholders(5 + int(inserted.size()))),
+              keys + inserted, run);
+  }
+  auto writeCells = [&](const std::map<CellKey, double>& cells, const QString& table, const QStringList& where) {
+    for (const auto& [key, figure] : cells) {
+      if (!run.writeError.isEmpty())
+        return;
+      const auto& [classId, tbId, zbId, dwId, start, end, row, col] = key;
+      QVariantList keys{classId, tbId, zbId, dwId, date(start), date(end)};
+      keys << (row == 0 ? QVariantList{col} : QVariantList{row, col}) << run.flag;
+      int changed = 0;
+      if (!Execute(QStringLiteral("UPDATE %1 SET sData=? WHERE %2").arg(table, where.join(QStringLiteral("=? AND ")) + QStringLiteral("=?")),
+                   QVariantList{figure} + keys, run, &changed))
+        return;
+      if (changed == 0)
+        Execute(QStringLiteral("INSERT INTO %1 (%2,sData) VALUES (%3)").arg(table, where.join(QLatin1Char(',')), Placeholders(int(where.size()) + 1)),
+                keys + QVariantList{figure}, run);
+    }
+  };
+  writeCells(run.notes, QStringLiteral("Rp_SJ_NoteFloat"),
+             {"sClassID", "sTBID", "sZBID", "sDWID", "sStartDate", "sEndDate", "sIndex", "sFlag"});
+  writeCells(run.cells, QStringLiteral("Rp_SJ_DataSpecial"),
+             {"sClassID", "sTBID", "sZBID", "sDWID", "sStartDate", "sEndDate", "sRow", "sCol", "sFlag"});
+  run.rows.clear();
+  run.notes.clear();
+  run.cells.clear();
+}

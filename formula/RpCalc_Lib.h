@@ -1,0 +1,54 @@
+#pragma once
+// The calculation of one sub-table for one unit and period: every line of
+// its cell-calculation text computes a target cell from cells of any
+// sub-table, unit and period and stores it. The formulas of a sub-table are
+// parsed and compiled once per object and run for every unit and period.
+#include "RpCheckCalcMemory_Lib.h"
+
+#include <QDate>
+#include <QHash>
+#include <QSqlQuery>
+#include <QStringList>
+#include <map>
+#include <memory>
+
+class TDMConn;
+class TDMRp;
+
+class TveRpCalc {
+public:
+  TveRpCalc(TDMConn& conn, TDMRp& rp);
+  ~TveRpCalc();
+
+  QStringList Errors;       // the log of the last run
+  TveClassData Cache;       // kind 1, fitting data tables to their templates
+  bool InTableOnly = false; // run only lines whose references all have two coordinates
+
+  // True when the run logged nothing. The names fill the log's header only.
+  // Raises EDatabaseError when the template cannot be read.
+  bool Calculate(qint32 classId, qint32 tbId, qint32 dataFlag, qint32 zbId, qint32 dwId, const QString& className,
+                 const QString& tbName, const QString& zbName, const QString& dwName, const QDate& startDate,
+                 const QDate& endDate);
+
+private:
+  struct Target;
+  struct Expansion;
+  struct CompiledZB;
+  struct Run;
+
+  const CompiledZB& Compiled(qint32 classId, qint32 tbId, qint32 zbId, bool monthly);
+  void CompileLine(const QString& written, bool monthly, CompiledZB& compiled);
+  void CalcLines(const CompiledZB& compiled, Run& run);
+  bool Evaluate(const Expansion& expansion, Run& run, long double& value);
+  double ReadSource(const CompiledZB& compiled, int block, qint32 row, qint32 col, Run& run, bool& error);
+  void WriteTarget(const Target& target, long double value, Run& run);
+  // Writes what the run holds back; a failure is kept in the run.
+  void FlushWrites(Run& run);
+  bool Execute(const QString& sql, const QVariantList& values, Run& run, int* rowsAffected = nullptr);
+
+  TDMConn& m_conn;
+  TDMRp& m_rp;
+  std::map<std::tuple<qint32, qint32, qint32, bool, bool>, std::unique_ptr<CompiledZB>> m_compiled;
+  QHash<QString, QSqlQuery> m_statements;
+  Run* m_run = nullptr; // the run whose writes are pending
+};

@@ -1,0 +1,129 @@
+#include "FormulaDbFixture.h"
+#include "PublicVar_Lib.h"
+#include "RpCalc_Lib.h"
+#include "RpKey_Lib.h"
+
+#include <cmath>
+
+namespace {
+
+class SubTableCalc : public FormulaDbTest {
+protected:
+  void SetUp() override
+  {
+    FormulaDbTest::SetUp();
+    LoginGlobals().IsMonthType = true;
+    PutRow(1, 7, 1, 1, {2, 3, NAN, NAN});
+    PutRow(1, 7, 1, 2, {4, 5, NAN, NAN});
+  }
+
+  // Runs sub-table 1 for unit 7 in January; the log without its header.
+  QStringList Calculate(const QString& text, bool inTableOnly = false)
+  {
+    SetCellCalc(1, text);
+    TveRpCalc calc(Conn(), Rp());
+    calc.InTableOnly = inTableOnly;
+    const bool ok = calc.Calculate(1, 1, 1, 1, 7, "S", "T", "Z", "U", Month(1), Month(1));
+    EXPECT_EQ(ok, calc.Errors.isEmpty());
+    return calc.Errors.mid(1);
+  }
+};
+
+TEST_P(SubTableCalc, WritesTargetsAndLaterLinesSeeThem)
+{
+  EXPECT_TRUE(Calculate("[2,3] = [2,1] + [2,2]\n[2,4] = [2,3] * 2\n[1,3] = [1,1] / 4").isEmpty());
+  EXPECT_EQ(Cell(1, 7, 1, 2, 3), "9");
+  EXPECT_EQ(Cell(1, 7, 1, 2, 4), "18");
+  EXPECT_EQ(Cell(1, 7, 1, 1, 3), "0.5");
+}
+
+TEST_P(SubTableCalc, SkipsAndLogsAsTheLanguageSays)
+{
+  const std::pair<QString, QStringList> cases[] = {
+    {"[2,3] = 100", {}},
+    {"[2,3] + [2,4] = [2,1]", {"公式错误 [2,3] + [2,4] = [2,1]"}},
+    {"= [2,1]", {"公式错误 = [2,1]"}},
+    {"[2,3] = [2,1] +", {"公式错误 [2,3] = [2,1] +"}},
+    {"[9,1] = [1,1]\n[0,11] = [1,1]\n[1,5] = [1,1]", {}},
+    {"[1,3] = -[1,1]\n[1,4] = -[1,3]", {"公式错误 [1,4] = -[1,3]"}},
+    {"[1,1] = [1,2] /* open", {"无法解析 注释语句", "=======================", "[1,1] = [1,2] /* open"}},
+    {"[i,3] = [i,1];i=1..2;sum:x", {"公式错误 [i,3] = [i,1];i=1..2;sum:x"}},
+  };
+  for (const auto& [text, log] : cases)
+    EXPECT_EQ(Calculate(text), log) << text.toStdString();
+  EXPECT_EQ(Cell(1, 7, 1, 2, 3), "");
+  EXPECT_EQ(Cell(1, 7, 1, 1, 3), "-2");
+}
+
+TEST_P(SubTableCalc, WritesNoteNumbersAndZeros)
+{
+  EXPECT_TRUE(Calculate("[0,3] = [1,1] * 10\n[3,1] = [1,3]\n[1,3,7,0,2,2] = [1,3]").isEmpty());
+  EXPECT_EQ(Note(1, 7, 1, 3), "20");
+  EXPECT_EQ(Cell(1, 7, 1, 3, 1), ""); // a zero makes no new row
+  EXPECT_EQ(Special(3, 7, 1, 2, 2), "0"); // but a free-form cell is written
+}
+
+TEST_P(SubTableCalc, TargetsInOtherSubTablesUseTheirOwnBoundsAndStorage)
+{
+  EXPECT_TRUE(Calculate("[2,3,3] = [1,1]\n[2,3,4] = [1,1]\n[2,5,1] = [1,1]\n[3,3,3] = [2,2]").isEmpty());
+  EXPECT_EQ(Cell(2, 7, 1, 3, 3), "2");
+  EXPECT_EQ(Conn().QueryInt(QStringLiteral("SELECT COUNT(*) FROM Rp_SJ_1_1_2")), 1);
+  EXPECT_EQ(Special(3, 7, 1, 3, 3), "5");
+  EXPECT_FALSE(Rp().TableExists(GetZBDataTableName(1, 1, 3)));
+}
+
+TEST_P(SubTableCalc, MonthOffsetsAndOtherUnits)
+{
+  PutRow(1, 7, 12, 1, {100, 0, 0, 0}); // not the period of the run
+  PutRow(1, 8, 1, 1, {50, 0, 0, 0});
+  EXPECT_TRUE(Calculate("[1,1,0,1,1,3] = [1,1]\n[1,4] = [1,1,8,1,1] + [1,1,0,0,1,1]").isEmpty());
+  EXPECT_EQ(Cell(1, 7, 2, 1, 3), "2");
+  EXPECT_EQ(Cell(1, 7, 1, 1, 4), "52");
+  LoginGlobals().IsMonthType = false; // six coordinates: system, table set, sub-table, unit
+  EXPECT_TRUE(Calculate("[1,1,1,0,2,4] = [1,1] * 3").isEmpty());
+  EXPECT_EQ(Cell(1, 7, 1, 2, 4), "6");
+}
+
+TEST_P(SubTableCalc, InTableOnlyRunsSameSubTableLines)
+{
+  PutRow(2, 7, 1, 1, {9, NAN, NAN});
+  EXPECT_TRUE(Calculate("[1,3] = [2,1,1]\n[1,4] = [1,1]", true).isEmpty());
+  EXPECT_EQ(Cell(1, 7, 1, 1, 3), "");
+  EXPECT_EQ(Cell(1, 7, 1, 1, 4), "2");
+}
+
+TEST_P(SubTableCalc, ManyUnitsWithOneObject)
+{
+  for (qint32 unit = 20; unit < 25; ++unit)
+    PutRow(1, unit, 1, 1, {double(unit), 1, NAN, NAN});
+  SetCellCalc(1, "[1,3] = [1,1] + [1,2]\n[1,4] = IIF([1,3] > 22, 1, 0)");
+  TveRpCalc calc(Conn(), Rp());
+  for (qint32 unit = 20; unit < 25; ++unit)
+    EXPECT_TRUE(calc.Calculate(1, 1, 1, 1, unit, "", "", "", "", Month(1), Month(1)));
+  EXPECT_EQ(Cell(1, 21, 1, 1, 3), "22");
+  EXPECT_EQ(Cell(1, 21, 1, 1, 4), "0"); // an existing row takes the zero
+  EXPECT_EQ(Cell(1, 24, 1, 1, 4), "1");
+}
+
+TEST_P(SubTableCalc, HeaderNamesTheRun)
+{
+  SetCellCalc(1, "[1,1] = ");
+  TveRpCalc calc(Conn(), Rp());
+  EXPECT_FALSE(calc.Calculate(1, 1, 1, 1, 7, "系统甲", "套表乙", "子表丙", "单位丁", Month(1), Month(3)));
+  ASSERT_EQ(calc.Errors.size(), 2);
+  EXPECT_EQ(calc.Errors[0], QString(60, '=') + "\r\n系统 [系统甲],  套表 [套表乙],   子表 [子表丙]\r\n单位 [单位丁] 日期 [2024-1]==>[2024-3]\r\n"
+                                + QString(60, '=') + "\r\n");
+}
+
+TEST_P(SubTableCalc, AFailedWriteIsReported)
+{
+  ASSERT_TRUE(Conn().ExecSQL("DROP TABLE Rp_SJ_DataSpecial"));
+  const QStringList log = Calculate("[1,3] = [1,1]\n[1,3,2,2] = [1,1]");
+  ASSERT_EQ(log.size(), 1) << log.join("|").toStdString();
+  EXPECT_TRUE(log[0].startsWith("保存计算结果出错")) << log[0].toStdString();
+  EXPECT_EQ(Cell(1, 7, 1, 1, 3), ""); // the run's writes are undone together
+}
+
+KORP_DB_TEST_ENGINES(SubTableCalc);
+
+} // namespace
