@@ -1,8 +1,10 @@
 #include "frmInputBoxDialogUnt.h"
 
+#include "KoMessageBox.h"
+#include "veFunction.h"
+
 #include <QFrame>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 
 TfrmInputBoxDialog::TfrmInputBoxDialog(QWidget *parent) : TFormDlgEsc(parent)
@@ -70,7 +72,7 @@ void TfrmInputBoxDialog::Button1Click()
         accept();
         return;
     }
-    QMessageBox::information(this, QStringLiteral("提示"), QStringLiteral("不允许空值"));
+    FunctionFacade.Dialog.MessageBox(this, QStringLiteral("不允许空值"), MB_OK | MB_ICONINFORMATION);
 }
 
 void TfrmInputBoxDialog::Button2Click()

@@ -1,8 +1,10 @@
 #include "frmRpSelDateUnt.h"
 
 #include "FunStr_Lib.h"
+#include "KoMessageBox.h"
 #include "KoStrUtils.h"
 #include "TextConvert.h"
+#include "veFunction.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -10,7 +12,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -193,7 +194,7 @@ void TfrmRpSelDate::Button1Click()
     if (message.isEmpty())
         accept();
     else
-        QMessageBox::information(this, QStringLiteral("提示"), message);
+        FunctionFacade.Dialog.MessageBox(this, message, MB_OK | MB_ICONINFORMATION);
 }
 
 bool ShowRpSelDateDlg(TRpSelDateParam &Param)

@@ -3,6 +3,7 @@
 #include "FunStr_Lib.h"
 #include "veFunCalc.h"
 #include "veFunDialog.h"
+#include "veOtherFun.h"
 #include "veSysInfo.h"
 
 // The application-level functions every unit reaches without creating them:
@@ -14,6 +15,7 @@ public:
     TveFunctionStr Str;
     TveSysInfo SysInfo;
     TveFunctionCalc Calc;
+    TveOtherFun Other;
 };
 
 extern TveFunction FunctionFacade;

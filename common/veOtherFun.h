@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+// The remaining shared routines of the function facade (FunctionFacade.Other).
+// INI values: one file access per call; reads give the default for a missing
+// or unreadable value, writes ignore a failure.
+class TveOtherFun
+{
+public:
+    static bool ReadIniBool(const QString &FileName, const QString &Section, const QString &Ident, bool Default);
+    static int ReadIniInt(const QString &FileName, const QString &Section, const QString &Ident, int Default);
+    static QDateTime ReadIniDateTime(const QString &FileName, const QString &Section, const QString &Ident,
+                                     const QDateTime &Default);
+    static void WriteIniBool(const QString &FileName, const QString &Section, const QString &Ident, bool Value);
+    // Written as yyyy-MM-dd, followed by hh:mm:ss when the time is not midnight.
+    static void WriteIniDateTime(const QString &FileName, const QString &Section, const QString &Ident,
+                                 const QDateTime &Value);
+};
