@@ -264,17 +264,6 @@ bool TfamRpClassTree::GetSelectedTB(int &ClassID, int &TBID) const
     return true;
 }
 
-QTreeWidgetItem *TfamRpClassTree::FindChild(QTreeWidgetItem *Parent, TRpNodeKind Kind, int ID)
-{
-    for (int i = 0; i < Parent->childCount(); ++i)
-    {
-        QTreeWidgetItem *child = Parent->child(i);
-        if (!NodeHasNoData(child) && NodeKind(child) == Kind && NodeID(child) == ID)
-            return child;
-    }
-    return nullptr;
-}
-
 bool TfamRpClassTree::LocateClass(int ClassID)
 {
     for (int i = 0; i < veTree->topLevelItemCount(); ++i)
@@ -289,32 +278,30 @@ bool TfamRpClassTree::LocateClass(int ClassID)
     return false;
 }
 
+bool TfamRpClassTree::OpenAndSelectChild(QTreeWidgetItem *Parent, TRpNodeKind Kind, int ID)
+{
+    LoadChildren(Parent);
+    Parent->setExpanded(true);
+    for (int i = 0; i < Parent->childCount(); ++i)
+    {
+        QTreeWidgetItem *child = Parent->child(i);
+        if (!NodeHasNoData(child) && NodeKind(child) == Kind && NodeID(child) == ID)
+        {
+            veTree->setCurrentItem(child);
+            return true;
+        }
+    }
+    return false;
+}
+
 bool TfamRpClassTree::LocateTB(int ClassID, int TBID)
 {
-    if (!LocateClass(ClassID))
-        return false;
-    QTreeWidgetItem *classNode = veTree->currentItem();
-    LoadChildren(classNode);
-    classNode->setExpanded(true);
-    QTreeWidgetItem *tbNode = FindChild(classNode, rnkTB, TBID);
-    if (!tbNode)
-        return false;
-    veTree->setCurrentItem(tbNode);
-    return true;
+    return LocateClass(ClassID) && OpenAndSelectChild(veTree->currentItem(), rnkTB, TBID);
 }
 
 bool TfamRpClassTree::LocateZB(int ClassID, int TBID, int ZBID)
 {
-    if (!LocateTB(ClassID, TBID))
-        return false;
-    QTreeWidgetItem *tbNode = veTree->currentItem();
-    LoadChildren(tbNode);
-    tbNode->setExpanded(true);
-    QTreeWidgetItem *zbNode = FindChild(tbNode, rnkZB, ZBID);
-    if (!zbNode)
-        return false;
-    veTree->setCurrentItem(zbNode);
-    return true;
+    return LocateTB(ClassID, TBID) && OpenAndSelectChild(veTree->currentItem(), rnkZB, ZBID);
 }
 
 void TfamRpClassTree::DeleteNode(QTreeWidgetItem *Node)

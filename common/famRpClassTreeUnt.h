@@ -88,7 +88,8 @@ private:
 
     QTreeWidgetItem *AddNode(QTreeWidgetItem *Parent, int ID, const QString &Name, TRpNodeKind Kind, bool Loaded,
                              int Image, TRpLoadType Level);
-    static QTreeWidgetItem *FindChild(QTreeWidgetItem *Parent, TRpNodeKind Kind, int ID);
+    // Reads and expands Parent, then selects its child of that kind and id.
+    bool OpenAndSelectChild(QTreeWidgetItem *Parent, TRpNodeKind Kind, int ID);
     // Reads the children of a node not loaded yet; raises on database errors.
     void LoadChildren(QTreeWidgetItem *Node);
     void LoadTBs(QTreeWidgetItem *ClassNode);
