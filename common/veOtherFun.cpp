@@ -1,9 +1,16 @@
 #include "veOtherFun.h"
 
+#include "DMConnUnt.h"
 #include "IniFile.h"
 #include "KoIniUtils.h"
+#include "PublicVar_Lib.h"
+#include "RpParams.h"
+#include "ShellOpen.h"
 #include "TextConvert.h"
 
+#include <QApplication>
+#include <QFile>
+#include <QSet>
 #include <QtDebug>
 
 namespace {
@@ -53,4 +60,76 @@ void TveOtherFun::WriteIniDateTime(const QString &FileName, const QString &Secti
     if (Value.time() != QTime(0, 0))
         text += Value.time().toString(QStringLiteral(" hh:mm:ss"));
     WriteIgnoringFailure(FileName, [&](IniFile &ini) { ini.WriteString(Section, Ident, text); });
+}
+
+void TveOtherFun::FillCommParam(TCommParam &Param)
+{
+    const TLoginGlobals &login = LoginGlobals();
+    Param.DataBase = login.DataBase;
+    Param.DBPassWord = login.DBPassWord;
+    Param.DBCatalog = login.DBCatalog;
+    Param.AppWindowHandle = QApplication::activeWindow();
+    Param.CurrentUser = login.CurrentUser;
+    Param.DBUser = login.DBUser;
+    Param.Reserved1.clear();
+    Param.Reserved2.clear();
+}
+
+bool TveOtherFun::CheckItemsExist(TDMConn &Conn, QStringList &ItemIDs, bool ReplaceWithUnbuilt)
+{
+    if (ItemIDs.isEmpty())
+        return true;
+    const QString rule = QString(24, QLatin1Char('*'));
+    QStringList placeholders;
+    QVariantList ids;
+    for (const QString &id : std::as_const(ItemIDs))
+    {
+        placeholders << QStringLiteral("?");
+        ids << id.toUpper();
+    }
+    // Ids are compared without case, as the personnel product stores them.
+    QSqlQuery items = Conn.OpenQuery(QStringLiteral("Select SetName,SetID,ItemName,ItemID, Selected from "
+                                                    "View_Jq_SetItems where upper(ItemID) in (%1) order by SetID,ItemID")
+                                         .arg(placeholders.join(QLatin1Char(','))),
+                                     ids);
+    QSet<QString> found;
+    QStringList unbuilt, unbuiltIds;
+    while (items.next())
+    {
+        const QString itemId = FieldText(items.value(3));
+        found.insert(itemId.toUpper());
+        if (FieldText(items.value(4)) != QLatin1String("1"))
+        {
+            unbuilt << QStringLiteral("%1(%2)  %3(%4)")
+                           .arg(FieldText(items.value(0)), FieldText(items.value(1)), FieldText(items.value(2)),
+                                itemId);
+            unbuiltIds << itemId;
+        }
+    }
+
+    QStringList log;
+    // Missing ids are found one by one: counting rows would be fooled by an
+    // id listed twice or an item found in two sets.
+    for (const QString &id : std::as_const(ItemIDs))
+        if (!found.contains(id.toUpper()))
+        {
+            if (log.isEmpty())
+                log << QStringLiteral("以下指标不存在") << rule;
+            log << id;
+        }
+    if (!unbuilt.isEmpty())
+        log << QStringLiteral("以下指标未建库") << rule << unbuilt;
+    if (ReplaceWithUnbuilt)
+        ItemIDs = unbuiltIds;
+    if (log.isEmpty())
+        return true;
+
+    const QString logFile = TvePublicVar::GetViewPath() + QStringLiteral("ItemErr.txt");
+    QFile file(logFile);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write((log.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    else
+        qWarning() << "item log not written:" << logFile;
+    ShellOpenFile(TvePublicVar::GetEditorExe(), QLatin1Char('"') + logFile + QLatin1Char('"'));
+    return false;
 }
