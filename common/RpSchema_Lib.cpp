@@ -4,6 +4,8 @@
 #include "DMRpUnt.h"
 #include "RpKey_Lib.h"
 
+#include <QtDebug>
+
 namespace {
 
 // Column lists in the Parts' order; DATE, MEMO, BIT and IMAGE stand for the
@@ -204,12 +206,17 @@ bool CreateRpSchema(TDMConn &conn)
 {
     if (!conn.Connected())
         return false;
-    return InOneTransaction(conn, [&] {
-        TDMRp rp(&conn);
-        const bool tables = CreateMissingTables(conn, conn.TableNames());
-        const bool shared = rp.PrepareSharedDataTables();
-        return tables && shared && InsertFirstRows(conn);
-    });
+    try {
+        return InOneTransaction(conn, [&] {
+            TDMRp rp(&conn);
+            const bool tables = CreateMissingTables(conn, conn.TableNames());
+            const bool shared = rp.PrepareSharedDataTables();
+            return tables && shared && InsertFirstRows(conn);
+        });
+    } catch (const EDatabaseError &error) {
+        qWarning().noquote() << "report schema not created:" << error.what();
+        return false;
+    }
 }
 
 bool DeleteRpZBs(TDMConn &conn, const QString &where)

@@ -17,7 +17,8 @@ QStringList RpSchemaTableNames();
 
 // Delete cascades of the definition schema, each in one transaction. A step
 // that fails does not stop the following steps (it is logged); the result is
-// true when every step succeeded.
+// true when every step succeeded. Raises EDatabaseError when the rows to
+// delete cannot be selected (nothing is deleted then).
 // Sub-tables selected by a where-clause over Rp_ZB (one, a table set's, a system's).
 bool DeleteRpZBs(TDMConn &conn, const QString &where);
 // Table sets selected by a where-clause over Rp_TB (without their sub-tables).
