@@ -1,5 +1,6 @@
 #include "KorpDbTest.h"
 #include "RpKey_Lib.h"
+#include "PublicVar_Lib.h"
 #include "RpSchema_Lib.h"
 
 #include <QSqlQuery>
@@ -131,5 +132,33 @@ TEST_P(RpSchemaTest, AFailingStepDoesNotStopTheCascade)
 }
 
 KORP_DB_TEST_ENGINES(RpSchemaTest);
+
+} // namespace
+
+namespace {
+
+class RpSchemaFailureTest : public KorpDbTest
+{
+};
+
+TEST_P(RpSchemaFailureTest, ATableOfAnotherShapeMakesTheCreationFailVisibly)
+{
+    ASSERT_TRUE(Conn().ExecSQL("CREATE TABLE Jq_Config (x int)"));
+    EXPECT_FALSE(CreateSchema());
+    EXPECT_TRUE(Conn().TableExists("Rp_ZB"));
+    EXPECT_FALSE(Conn().InTransaction());
+}
+
+TEST_P(RpSchemaFailureTest, NothingIsCreatedWithoutAConnection)
+{
+    if (IsPostgreSQL())
+        LoginGlobals().DBCatalog = "korp_no_such_database";
+    else
+        LoginGlobals().DataBase += ".missing";
+    TDMConn conn;
+    EXPECT_FALSE(CreateRpSchema(conn));
+}
+
+KORP_DB_TEST_ENGINES(RpSchemaFailureTest);
 
 } // namespace
