@@ -13,6 +13,8 @@ protected:
     void SetUp() override
     {
         KorpDbTest::SetUp();
+        if (IsSkipped())
+            return;
         ASSERT_TRUE(CreateSchema());
         for (const auto &[setId, name] : {std::pair("A01", "人员基本情况"), std::pair("A04", "学历")})
             ASSERT_TRUE(Conn().ExecSQLValues(QStringLiteral("insert into SetTable (SetID, SetName, DBType) values (?, ?, '1')"),

@@ -15,6 +15,8 @@ protected:
     void SetUp() override
     {
         KorpDbTest::SetUp();
+        if (IsSkipped())
+            return;
         ASSERT_TRUE(CreateSchema());
         // Systems (shown by display order), table sets, sub-tables, units.
         Insert("insert into Rp_TBClass (sClassID, sDispOrder, sName) values (?, ?, ?)",

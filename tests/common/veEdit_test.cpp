@@ -141,3 +141,40 @@ TEST(TveEdit2, DefaultDateIsTodayUnmodified)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TveEdit2, LooksRight)
+{
+    QDialog window;
+    window.setStyleSheet(QString());
+    auto *layout = new QVBoxLayout(&window);
+    const std::pair<TFrameStyle, const char *> styles[] = {
+        {fsGroove, "凹槽 fsGroove"}, {fsFlat, "平面 fsFlat"},     {fsLowered, "凹陷 fsLowered"},
+        {fsRaised, "凸起 fsRaised"}, {fsButtonUp, "按钮 fsButtonUp"}, {fsBump, "凸棱 fsBump"}};
+    for (const auto &[style, text] : styles)
+    {
+        auto *edit = new TveEdit2(&window);
+        edit->FrameStyleLostFocus = style;
+        edit->setMinimumWidth(200);
+        edit->setText(QString::fromUtf8(text));
+        layout->addWidget(edit);
+    }
+    auto *date = new TveEdit2(&window);
+    date->SetDataFormat(xdfDate);
+    layout->addWidget(date);
+    ShowActive(&window);
+    // Focus passes through every edit, which then shows its lost-focus frame.
+    for (QObject *child : window.children())
+        if (auto *edit = qobject_cast<TveEdit2 *>(child))
+            edit->setFocus();
+    for (QChar key : QStringLiteral("20041"))
+    {
+        QTest::keyClicks(date, QString(key));
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(date->CurrentFrameStyle(), fsButtonDown);
+    SaveGrab(&window, QStringLiteral("edits"));
+}
+
+}  // namespace

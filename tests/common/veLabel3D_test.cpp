@@ -1,6 +1,7 @@
 #include "veLabel3D.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEnterEvent>
 #include <QImage>
 #include <QPainter>
@@ -84,6 +85,31 @@ TEST(TveLabel3D, LinkLabelChangesOnHoverOnlyWhenAllowed)
     EXPECT_EQ(label.palette().color(QPalette::WindowText), normal);
     EXPECT_FALSE(label.font().underline());
     EXPECT_EQ(label.cursor().shape(), Qt::ArrowCursor);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TveLabel3D, LooksRight)
+{
+    QWidget panel;
+    panel.resize(180, 110);
+    const std::pair<TveCaptionStyle, const char *> styles[] = {{xcsNone, "普通 xcsNone"},
+                                                              {xcsRaised, "凸起 xcsRaised"},
+                                                              {xcsHeavyRaised, "重凸 xcsHeavyRaised"},
+                                                              {xcsRecessed, "凹陷 xcsRecessed"},
+                                                              {xcsHeavyRecessed, "重凹 xcsHeavyRecessed"}};
+    int top = 4;
+    for (const auto &[style, text] : styles)
+    {
+        auto *label = new TveLabel3D(&panel);
+        label->SetCaptionStyle(style);
+        label->setText(QString::fromUtf8(text));
+        label->setGeometry(6, top, 170, 18);
+        top += 21;
+    }
+    panel.grab().save(QDir::temp().filePath(QStringLiteral("korp-labels.png")));
 }
 
 }  // namespace
