@@ -25,8 +25,9 @@ enum SheetKey {
 
 // Line record flags.
 enum { LineHidden = 1, LineDefaultFlag = 2, LineHeading = 4 };
-// Cell tag: the value type, plus this bit for a formula.
+// Cell head: the value type, this bit for a formula, the format above.
 constexpr int CellFormula = 8;
+constexpr int CellXfShift = 4;
 
 // The book's switches and the view's, in their stored order.
 const std::vector<bool TF1BookOptions::*> &OptionFlags()
@@ -106,20 +107,17 @@ int FontFlags(const TF1Xf &xf)
 class SheetWriter
 {
 public:
-    SheetWriter(QCborStreamWriter &w, const TF1Sheet &sheet) : W(w), S(sheet) {}
+    SheetWriter(QCborStreamWriter &w, const TF1Sheet &sheet)
+        : W(w), S(sheet), XfIndex(size_t(sheet.Xfs().Count()), -1)
+    {
+    }
 
     void Write()
     {
         const TF1Range extent{1, 1, S.MaxRow(), S.MaxCol()};
-        // The format table in first-use order, so equal books store alike.
+        // The format table is numbered in first-use order (rows, columns,
+        // cells) and written after them, so equal books store alike.
         Remap(0);
-        S.ForEachCell(extent, [&](int, int, const TF1Cell &cell) { Remap(cell.Xf); });
-        for (const auto &[row, info] : S.Rows())
-            if (row <= S.MaxRow())
-                Remap(info.Xf);
-        for (const auto &[col, info] : S.Cols())
-            if (col <= S.MaxCol())
-                Remap(info.Xf);
 
         W.startMap();
         W.append(SheetName);
@@ -134,10 +132,10 @@ public:
         W.append(S.DefaultColWidth());
         WriteView();
         WritePageSetup();
-        WriteXfs();
         WriteLines(SheetRows, S.Rows(), S.MaxRow());
         WriteLines(SheetCols, S.Cols(), S.MaxCol());
         WriteCells(extent);
+        WriteXfs();
         WriteEdges(SheetTopEdges, S.TopEdges(), {1, 1, S.MaxRow() + 1, S.MaxCol()});
         WriteEdges(SheetLeftEdges, S.LeftEdges(), {1, 1, S.MaxRow(), S.MaxCol() + 1});
         W.append(SheetMerges);
@@ -157,12 +155,11 @@ private:
     {
         if (xf < 0)
             return -1;
-        const auto found = XfIndex.constFind(xf);
-        if (found != XfIndex.constEnd())
-            return found.value();
-        const int index = int(Order.size());
-        XfIndex.insert(xf, index);
-        Order.push_back(xf);
+        int &index = XfIndex[size_t(xf)];
+        if (index < 0) {
+            index = int(Order.size());
+            Order.push_back(xf);
+        }
         return index;
     }
 
@@ -244,20 +241,16 @@ private:
 
     void WriteCells(const TF1Range &extent)
     {
+        // Per cell: the step from the previous cell's key (1 for the next
+        // column), the type and format packed in one number, the value.
         W.append(SheetCells);
         W.startArray();
-        int lastRow = 0, lastCol = 0;
+        quint32 lastKey = 0;
         S.ForEachCell(extent, [&](int row, int col, const TF1Cell &cell) {
-            // Rows as steps from the previous cell's row, columns as steps
-            // within a row: small numbers, one byte each.
-            if (row != lastRow)
-                lastCol = 0;
-            W.append(row - lastRow);
-            W.append(col - lastCol);
-            lastRow = row;
-            lastCol = col;
-            W.append(int(cell.Type) | (cell.IsFormula() ? CellFormula : 0));
-            W.append(Remap(cell.Xf));
+            const quint32 key = TF1Sheet::Key(row, col);
+            W.append(key - lastKey);
+            lastKey = key;
+            W.append(qint64(cell.Type) | (cell.IsFormula() ? CellFormula : 0) | (qint64(Remap(cell.Xf)) << CellXfShift));
             switch (cell.Type) {
             case F1TypeNumber:
             case F1TypeLogical: WriteNumber(cell.Number); break;
@@ -273,16 +266,33 @@ private:
 
     void WriteEdges(int key, const std::map<quint32, TF1Edge> &edges, const TF1Range &area)
     {
+        // Runs of equal edges side by side in a row: the step from the end
+        // of the previous run, the length, the style and colour.
         W.append(key);
         W.startArray();
-        quint32 lastKey = 0;
+        quint32 lastKey = 0, runStart = 0, runLength = 0;
+        TF1Edge runEdge;
+        auto flush = [&] {
+            if (runLength == 0)
+                return;
+            W.append(runStart - lastKey);
+            W.append(runLength);
+            W.append(runEdge.Style);
+            W.append(runEdge.Color);
+            lastKey = runStart + runLength - 1;
+        };
         TF1Sheet::ForEachIn(edges, area, [&](int row, int col, const TF1Edge &edge) {
             const quint32 k = TF1Sheet::Key(row, col);
-            W.append(k - lastKey);
-            lastKey = k;
-            W.append(edge.Style);
-            W.append(edge.Color);
+            if (runLength > 0 && k == runStart + runLength && edge == runEdge) {
+                ++runLength;
+                return;
+            }
+            flush();
+            runStart = k;
+            runLength = 1;
+            runEdge = edge;
         });
+        flush();
         W.endArray();
     }
 
@@ -298,7 +308,7 @@ private:
 
     QCborStreamWriter &W;
     const TF1Sheet &S;
-    QHash<int, int> XfIndex;
+    std::vector<int> XfIndex;  // sheet format -> stored index, -1 while unused
     std::vector<int> Order;
 };
 
@@ -423,21 +433,18 @@ void ReadLines(const QCborValue &value, std::map<int, TF1LineInfo> &lines, int l
 void ReadCells(const QCborValue &value, TF1Sheet &sheet)
 {
     Cursor c(value, "cells");
-    int row = 0, col = 0;
+    quint32 key = 0;
     while (!c.AtEnd()) {
-        const int rowStep = int(c.Int(0, sheet.MaxRow()));
-        if (rowStep > 0)
-            col = 0;
-        row += rowStep;
-        col += int(c.Int(1, sheet.MaxCol()));
-        if (row < 1 || row > sheet.MaxRow() || col > sheet.MaxCol())
+        key += quint32(c.Int(1, TF1Sheet::Key(F1MaxRows, F1MaxCols)));
+        const int row = TF1Sheet::KeyRow(key), col = TF1Sheet::KeyCol(key);
+        if (row < 1 || row > sheet.MaxRow() || col < 1 || col > sheet.MaxCol())
             Damaged(QStringLiteral("cells"));
-        const int tag = int(c.Int(0, F1TypeError | CellFormula));
+        const qint64 head = c.Int(0, (qint64(sheet.Xfs().Count()) << CellXfShift) - 1);
         TF1Cell cell;
-        cell.Type = TF1CellType(tag & 7);
-        if (cell.Type > F1TypeError)
+        cell.Type = TF1CellType(head & 7);
+        if (cell.Type > F1TypeError || (head & ~(qint64(-1) << CellXfShift)) > (F1TypeError | CellFormula))
             Damaged(QStringLiteral("cells"));
-        cell.Xf = int(c.Int(0, sheet.Xfs().Count() - 1));
+        cell.Xf = int(head >> CellXfShift);
         switch (cell.Type) {
         case F1TypeNumber: cell.Number = c.Double(); break;
         case F1TypeLogical: cell.Number = double(c.Int(0, 1)); break;
@@ -445,9 +452,9 @@ void ReadCells(const QCborValue &value, TF1Sheet &sheet)
         case F1TypeError: cell.Text = c.Text(); break;
         default: break;
         }
-        if (tag & CellFormula)
+        if (head & CellFormula)
             cell.Formula = c.Text();
-        sheet.Cells()[TF1Sheet::Key(row, col)] = cell;
+        sheet.Cells()[key] = cell;
     }
 }
 
@@ -456,14 +463,17 @@ void ReadEdges(const QCborValue &value, std::map<quint32, TF1Edge> &edges, int m
     Cursor c(value, "borders");
     quint32 key = 0;
     while (!c.AtEnd()) {
-        key += quint32(c.Int(1, 0xFFFFFFF));
+        key += quint32(c.Int(1, TF1Sheet::Key(F1MaxRows + 1, F1MaxCols + 1)));
+        const int length = int(c.Int(1, F1MaxCols + 1));
         TF1Edge edge;
         edge.Style = int(c.Int(1, F1LineStyleMax));
         edge.Color = quint32(c.Int(0, 0xFFFFFFFF));
         const int row = TF1Sheet::KeyRow(key), col = TF1Sheet::KeyCol(key);
-        if (row < 1 || row > maxRow || col < 1 || col > maxCol)
+        if (row < 1 || row > maxRow || col < 1 || col + length - 1 > maxCol)
             Damaged(QStringLiteral("borders"));
-        edges[key] = edge;
+        for (int i = 0; i < length; ++i)
+            edges[key + quint32(i)] = edge;
+        key += quint32(length - 1);
     }
 }
 
@@ -570,6 +580,7 @@ bool TF1BookStream::IsBookStream(const QByteArray &bytes)
 QByteArray TF1BookStream::Write(const TF1Workbook &book)
 {
     QByteArray payload;
+    payload.reserve(1 << 20);
     {
         QCborStreamWriter w(&payload);
         w.startMap();
@@ -603,7 +614,7 @@ QByteArray TF1BookStream::Write(const TF1Workbook &book)
     qToLittleEndian<quint16>(0, header + 6);
     qToLittleEndian<quint32>(quint32(payload.size()), header + 8);
     if (compress2(reinterpret_cast<Bytef *>(out.data() + HeaderSize), &bound,
-                  reinterpret_cast<const Bytef *>(payload.constData()), uLong(payload.size()), Z_DEFAULT_COMPRESSION)
+                  reinterpret_cast<const Bytef *>(payload.constData()), uLong(payload.size()), Z_BEST_SPEED)
         != Z_OK)
         throw EF1Error(QStringLiteral("工作簿压缩失败"));
     out.resize(HeaderSize + qsizetype(bound));
