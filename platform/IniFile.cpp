@@ -202,29 +202,32 @@ QStringList IniFile::ReadSections() const
     return names;
 }
 
-QStringList IniFile::ReadSection(const QString &section) const
+QVector<const IniFile::Line *> IniFile::KeyLines(const QString &section) const
 {
     Load();
-    QStringList keys;
+    QVector<const Line *> lines;
     const int header = FindHeader(section);
     if (header < 0)
-        return keys;
+        return lines;
     for (int i = header + 1, end = SectionEnd(header); i < end; ++i)
         if (!FLines[i].key.isEmpty())
-            keys.append(FLines[i].key);
+            lines.append(&FLines[i]);
+    return lines;
+}
+
+QStringList IniFile::ReadSection(const QString &section) const
+{
+    QStringList keys;
+    for (const Line *line : KeyLines(section))
+        keys.append(line->key);
     return keys;
 }
 
 QStringList IniFile::ReadSectionValues(const QString &section) const
 {
-    Load();
     QStringList pairs;
-    const int header = FindHeader(section);
-    if (header < 0)
-        return pairs;
-    for (int i = header + 1, end = SectionEnd(header); i < end; ++i)
-        if (!FLines[i].key.isEmpty())
-            pairs.append(FLines[i].key + QLatin1Char('=') + FLines[i].value);
+    for (const Line *line : KeyLines(section))
+        pairs.append(line->key + QLatin1Char('=') + line->value);
     return pairs;
 }
 

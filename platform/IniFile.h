@@ -52,6 +52,7 @@ private:
     int FindHeader(const QString &section) const;
     int FindKey(const QString &section, const QString &ident) const;
     int SectionEnd(int header) const;
+    QVector<const Line *> KeyLines(const QString &section) const;
 
     QString FFileName;
     mutable QVector<Line> FLines;
