@@ -1,0 +1,94 @@
+#include "TF1XlsxBook.h"
+
+#include <QDataStream>
+#include <QIODevice>
+#include <cmath>
+
+namespace F1Xlsx {
+
+uint32_t ColorRefFromRgb(uint32_t rrggbb)
+{
+    return ((rrggbb >> 16) & 0xFF) | (rrggbb & 0xFF00) | ((rrggbb & 0xFF) << 16);
+}
+
+uint32_t RgbFromColorRef(uint32_t colorRef)
+{
+    return ColorRefFromRgb(colorRef);  // the swap is its own inverse
+}
+
+static QByteArray StyleKey(const Style &s)
+{
+    QByteArray key;
+    QDataStream out(&key, QIODevice::WriteOnly);
+    out << s.hAlign << s.vAlign << s.wrap << s.font.name << s.font.size << s.font.bold
+        << s.font.italic << s.font.underline << s.font.strikeout << s.font.color << s.font.charset
+        << s.numberFormat << s.pattern << s.patternFg << s.patternBg;
+    for (const Side *side : {&s.top, &s.left, &s.bottom, &s.right})
+        out << side->style << side->color;
+    return key;
+}
+
+int Book::StyleIndex(const Style &style)
+{
+    if (styleIndex_.size() != styles.size()) {  // styles were filled directly
+        styleIndex_.clear();
+        for (size_t i = 0; i < styles.size(); ++i)
+            styleIndex_.emplace(StyleKey(styles[i]), int(i));
+    }
+    auto [it, added] = styleIndex_.emplace(StyleKey(style), int(styles.size()));
+    if (added)
+        styles.push_back(style);
+    return it->second;
+}
+
+bool ParseCellRef(QStringView ref, int &row, int &col)
+{
+    qsizetype i = 0;
+    auto skipDollar = [&] { if (i < ref.size() && ref[i] == u'$') ++i; };
+    skipDollar();
+    col = 0;
+    for (; i < ref.size() && ref[i].isLetter() && ref[i].unicode() < 128; ++i) {
+        col = col * 26 + (ref[i].toUpper().unicode() - 'A' + 1);
+        if (col > 16384)
+            return false;
+    }
+    skipDollar();
+    row = 0;
+    qsizetype digits = 0;
+    for (; i < ref.size() && ref[i].isDigit(); ++i, ++digits) {
+        row = row * 10 + ref[i].digitValue();
+        if (row > 1048576)
+            return false;
+    }
+    return i == ref.size() && col > 0 && digits > 0 && row > 0;
+}
+
+QString CellRefText(int row, int col)
+{
+    QString letters;
+    for (int c = col; c > 0; c = (c - 1) / 26)
+        letters.prepend(QChar(u'A' + (c - 1) % 26));
+    return letters + QString::number(row);
+}
+
+// An .xlsx column width counts characters of the default font's digit (7
+// pixels) plus 5 pixels of padding; the grid's unit is 1/256 of a character.
+constexpr double kDigitPixels = 7, kPaddingPixels = 5;
+
+double WidthCharsFromUnits(int units)
+{
+    return units / 256.0;
+}
+
+int UnitsFromFileWidth(double fileWidth)
+{
+    if (fileWidth <= 0)
+        return 0;
+    const double pixels = std::round(fileWidth * kDigitPixels);
+    const double chars = pixels < kDigitPixels + kPaddingPixels
+        ? pixels / (kDigitPixels + kPaddingPixels)
+        : (pixels - kPaddingPixels) / kDigitPixels;
+    return int(std::lround(chars * 256));
+}
+
+} // namespace F1Xlsx
