@@ -105,6 +105,10 @@ private:
 bool ParseCellRef(QStringView ref, int &row, int &col);
 QString CellRefText(int row, int col);
 
+// The custom document property in which our own files keep each sheet's
+// extent (MaxRow x MaxCol), which Excel has no place for.
+inline constexpr char kExtentsProperty[] = "KoRpExtents";
+
 // Units shared by the reader and the writer.
 double WidthCharsFromUnits(int units);
 int UnitsFromFileWidth(double fileWidth);

@@ -731,6 +731,31 @@ QString WorkbookPartName(const Package &package)
     return QStringLiteral("xl/workbook.xml");
 }
 
+// Our own files name each sheet's extent in a custom property.
+void ApplyExtents(const QByteArray &customXml, Book &book)
+{
+    QXmlStreamReader x(customXml);
+    while (x.readNextStartElement()) {
+        if (x.name() == u"Properties")
+            continue;
+        if (x.name() != u"property" || x.attributes().value(QLatin1String("name")) != QLatin1String(kExtentsProperty)) {
+            x.skipCurrentElement();
+            continue;
+        }
+        const QString text = x.readElementText(QXmlStreamReader::IncludeChildElements);
+        const QStringList extents = text.split(u';');
+        for (qsizetype i = 0; i < extents.size() && size_t(i) < book.sheets.size(); ++i) {
+            const QStringList parts = extents[i].split(u'x');
+            const int rows = parts.value(0).toInt(), cols = parts.value(1).toInt();
+            if (parts.size() == 2 && rows >= 1 && rows <= kMaxRows && cols >= 1 && cols <= kMaxCols) {
+                book.sheets[size_t(i)].maxRow = rows;
+                book.sheets[size_t(i)].maxCol = cols;
+            }
+        }
+        return;
+    }
+}
+
 Book ReadBook(const QByteArray &bytes)
 {
     const Package package(bytes);
@@ -763,6 +788,8 @@ Book ReadBook(const QByteArray &bytes)
         SheetParser(sheet, strings, styles.xfStyles).Parse(x);
         x.Check();
     }
+    if (const QString part = QStringLiteral("docProps/custom.xml"); package.Has(part))
+        ApplyExtents(package.Part(part), book);
     book.activeSheet = std::clamp(activeTab, 0, int(book.sheets.size()) - 1);
     return book;
 }

@@ -1,6 +1,7 @@
 #include "TF1XlsxWriter.h"
 
 #include <QFile>
+#include <QStringList>
 #include <xlsxwriter.h>
 
 namespace TF1XlsxWriter {
@@ -259,6 +260,15 @@ const char *AcceptedSheetName(lxw_workbook *wb, const QByteArray &name)
     return name.constData();
 }
 
+// The sheets' extents, which a workbook file does not hold, as "100x26;20x5".
+QByteArray ExtentsText(const Book &book)
+{
+    QStringList extents;
+    for (const Sheet &sheet : book.sheets)
+        extents << QStringLiteral("%1x%2").arg(sheet.maxRow).arg(sheet.maxCol);
+    return extents.join(u';').toUtf8();
+}
+
 } // namespace
 
 bool Write(const Book &book, const QString &fileName, QString &error)
@@ -279,6 +289,8 @@ bool Write(const Book &book, const QString &fileName, QString &error)
     }
     if (book.sheets.empty())
         workbook_add_worksheet(wb, nullptr);
+    const QByteArray extents = ExtentsText(book);
+    workbook_set_custom_property_string(wb, kExtentsProperty, extents.constData());
     const lxw_error result = workbook_close(wb);
     if (result != LXW_NO_ERROR) {
         error = QStringLiteral("写入文件 %1 失败：%2").arg(fileName, QString::fromUtf8(lxw_strerror(result)));

@@ -94,6 +94,8 @@ TEST_F(XlsxFileTest, RoundTripKeepsValuesFormatsAndLayout)
 
     Sheet &s = book.sheets.emplace_back();
     s.name = QStringLiteral("工资表");
+    s.maxRow = 60;
+    s.maxCol = 6;
     const QString longText = QString(300, QChar(u'字')).replace(100, 2, QStringLiteral("\r\n"));
     s.cells = {
         {1, 1, CellKind::Text, 0, QStringLiteral("职工工资表"), {}, false, titleStyle},
@@ -167,8 +169,8 @@ TEST_F(XlsxFileTest, RoundTripKeepsValuesFormatsAndLayout)
     EXPECT_EQ(r.rowBreaks, s.rowBreaks);
     EXPECT_EQ(r.colBreaks, s.colBreaks);
     EXPECT_EQ(r.page, s.page);
-    EXPECT_GE(r.maxRow, 3);
-    EXPECT_EQ(r.maxCol, 4);
+    EXPECT_EQ(r.maxRow, 60);
+    EXPECT_EQ(r.maxCol, 6);
 }
 
 TEST_F(XlsxFileTest, KeepsSheetsInOrderWithTheActiveOne)
