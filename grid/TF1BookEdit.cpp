@@ -5,13 +5,17 @@
 
 void TF1Book::StartEdit(bool clear, bool inCellFocus, bool arrowsExitEditMode)
 {
-    if (FEdit.Open)
-        return;
+    if (!FEdit.Open)
+        OpenEdit(clear ? QString() : Entry(Row(), Col()), inCellFocus, arrowsExitEditMode);
+}
+
+void TF1Book::OpenEdit(const QString &text, bool inCellFocus, bool arrowsExit)
+{
     bool cancel = false;
     Q_EMIT StartEditing(cancel);
     if (cancel)
         return;
-    FEdit = {true, Row(), Col(), clear ? QString() : Entry(Row(), Col()), arrowsExitEditMode, inCellFocus};
+    FEdit = {true, Row(), Col(), text, arrowsExit, inCellFocus};
     Q_EMIT EditStateChanged();
 }
 
@@ -50,10 +54,10 @@ void TF1Book::TypeChar(QChar ch)
     ch = FilterChar(ch);
     if (ch.isNull())
         return;
-    if (!FEdit.Open && AllowInCellEditing())
-        StartEdit(true, true, true);
     if (FEdit.Open)
         FEdit.Text += ch;
+    else if (AllowInCellEditing())  // typing starts an edit the arrows may leave
+        OpenEdit(QString(ch), true, true);
 }
 
 bool TF1Book::PressKey(int key, int shift)

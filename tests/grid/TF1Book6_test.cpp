@@ -1,0 +1,253 @@
+// The grid widget under the offscreen platform: what it paints, and the
+// keys and clicks it passes on.
+#include "TF1Book6.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+const quint32 kFill = F1Rgb(166, 246, 246);
+
+// A small report template: merged title, frozen heading rows, filled and
+// bordered cells, numbers with a zero, a page break, custom headings.
+void FillTemplate(TF1Book &b)
+{
+    b.SetMaxRow(40);
+    b.SetMaxCol(8);
+    b.SetEntry(1, 1, QStringLiteral("二〇〇二年职工工资统计表"));
+    TF1CellFormat title = b.CreateNewCellFormat();
+    title.SetMergeCells(true);
+    title.SetAlignHorizontal(F1HAlignCenter);
+    title.SetAlignVertical(F1VAlignCenter);
+    title.SetFontName(QStringLiteral("黑体"));
+    title.SetFontSize(16);
+    title.SetFontBold(true);
+    b.SetCellFormat(TF1Range{1, 1, 1, 8}, title);
+    b.SetRowHeight(1, 600);
+    const QStringList heads = {"单位", "人数", "基本工资", "津贴", "奖金", "扣款", "实发", "备注"};
+    for (int c = 1; c <= 8; ++c)
+        b.SetEntry(3, c, heads[c - 1]);
+    TF1CellFormat head = b.CreateNewCellFormat();
+    head.SetPatternStyle(1);
+    head.SetPatternFG(kFill);
+    head.SetAlignHorizontal(F1HAlignCenter);
+    head.SetFontBold(true);
+    b.SetCellFormat(TF1Range{3, 1, 3, 8}, head);
+    TF1CellFormat frame = b.CreateNewCellFormat();
+    for (int side : {F1BorderTop, F1BorderLeft, F1BorderBottom, F1BorderRight})
+        frame.SetBorderStyle(side, F1LineMedium);
+    for (int side : {F1BorderInsideVertical, F1BorderInsideHorizontal})
+        frame.SetBorderStyle(side, F1LineThin);
+    b.SetCellFormat(TF1Range{3, 1, 12, 8}, frame);
+    TF1CellFormat money = b.CreateNewCellFormat();
+    money.SetNumberFormat(QStringLiteral("#,##0.00"));
+    b.SetCellFormat(TF1Range{4, 3, 12, 7}, money);
+    const QStringList units = {"机关", "一厂", "二厂", "三厂", "四厂", "合计"};
+    for (int r = 0; r < units.size(); ++r) {
+        b.SetEntry(4 + r, 1, units[r]);
+        b.SetEntry(4 + r, 2, QString::number(10 + r * 7));
+        b.SetEntry(4 + r, 3, QString::number(1234.5 * (r + 1)));
+        b.SetEntry(4 + r, 4, QStringLiteral("0"));
+    }
+    TF1CellFormat wrap = b.CreateNewCellFormat();
+    wrap.SetWordWrap(true);
+    wrap.SetFontColor(F1Rgb(200, 0, 0));
+    b.SetCellFormat(TF1Range{4, 8, 4, 8}, wrap);
+    b.SetEntry(4, 8, QStringLiteral("含离退休人员的补贴"));
+    b.SetRowHeight(4, 500);
+    b.SetColWidth(1, 3000);
+    b.SetColWidth(8, 3200);
+    b.SetFixedRows(3);
+    b.SetFixedCols(1);
+    b.SetShowZeroValues(false);
+    b.AddRowPageBreak(10);
+    b.SetColHeadingText(1, QStringLiteral("栏目"));
+    b.SetRowHeadingText(3, QString());
+}
+
+class Book6Test : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        grid.resize(900, 420);
+        FillTemplate(*grid.Book());
+        grid.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+        QApplication::setActiveWindow(&grid);
+        QCoreApplication::processEvents();
+    }
+
+    QImage Shot()
+    {
+        QCoreApplication::processEvents();
+        return grid.viewport()->grab().toImage();
+    }
+    static bool HasInk(const QImage &image, const QRect &rect)
+    {
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x)
+                if (qGray(image.pixel(x, y)) < 128)
+                    return true;
+        return false;
+    }
+    QPoint Centre(int row, int col) const { return grid.CellRect(row, col).center(); }
+
+    TF1Book6 grid;
+    TF1Book &book = *grid.Book();
+};
+
+TEST_F(Book6Test, PaintsTheTemplateAsTheBookHoldsIt)
+{
+    const QImage shot = Shot();
+    shot.save(QDir::temp().filePath("korp-grid-template.png"));
+
+    // The filled heading row, the merged title's text, the hidden zero.
+    const QRect head = grid.CellRect(3, 2);
+    EXPECT_EQ(shot.pixelColor(head.center().x(), head.top() + 3), QColor(166, 246, 246));
+    const QRect titleRect = grid.CellRect(1, 1);
+    EXPECT_EQ(titleRect, grid.CellRect(1, 5));  // one merged area
+    EXPECT_TRUE(HasInk(shot, titleRect.adjusted(titleRect.width() / 3, 2, -titleRect.width() / 3, -2)));
+    EXPECT_FALSE(HasInk(shot, grid.CellRect(5, 4).adjusted(2, 2, -2, -2)));
+    EXPECT_TRUE(HasInk(shot, grid.CellRect(5, 3).adjusted(2, 2, -2, -2)));
+
+    book.SetShowZeroValues(true);
+    EXPECT_TRUE(HasInk(Shot(), grid.CellRect(5, 4).adjusted(2, 2, -2, -2)));
+}
+
+TEST_F(Book6Test, GridLinesFollowTheSwitch)
+{
+    const QRect cell = grid.CellRect(14, 3);
+    const QPoint line(cell.right(), cell.center().y());
+    EXPECT_EQ(Shot().pixelColor(line), QColor(192, 192, 192));
+    book.SetShowGridLines(false);
+    EXPECT_EQ(Shot().pixelColor(line), QColor(Qt::white));
+}
+
+TEST_F(Book6Test, FrozenPanesStayWhileScrolling)
+{
+    const QRect heading = grid.CellRect(3, 2), unit = grid.CellRect(5, 1);
+    grid.verticalScrollBar()->setValue(20);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(book.TopRow(), 20);
+    EXPECT_EQ(grid.CellRect(3, 2), heading);
+    EXPECT_TRUE(grid.CellRect(5, 1).isEmpty());
+    EXPECT_EQ(grid.CellRect(20, 1).top(), grid.CellRect(3, 1).bottom() + 1);
+    grid.horizontalScrollBar()->setValue(4);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid.CellRect(20, 1).left(), unit.left());
+    EXPECT_EQ(grid.CellRect(20, 4).left(), grid.CellRect(20, 1).right() + 1);
+}
+
+TEST_F(Book6Test, ZoomScalesCells)
+{
+    const QRect before = grid.CellRect(5, 2);
+    book.SetViewScale(200);
+    QCoreApplication::processEvents();
+    EXPECT_NEAR(grid.CellRect(5, 2).width(), before.width() * 2, 2);
+    EXPECT_NEAR(grid.CellRect(5, 2).height(), before.height() * 2, 2);
+}
+
+TEST_F(Book6Test, HitTestAndClicks)
+{
+    int row = -2, col = -2;
+    const QPoint at = Centre(6, 3);
+    grid.CellAtPoint(at.x(), at.y(), row, col);
+    EXPECT_EQ(std::pair(row, col), std::pair(6, 3));
+    grid.CellAtPoint(at.x(), 2, row, col);
+    EXPECT_EQ(std::pair(row, col), std::pair(0, 3));
+
+    QSignalSpy right(&book, &TF1Book::RClick);
+    QTest::mouseClick(grid.viewport(), Qt::RightButton, {}, at);
+    ASSERT_EQ(right.count(), 1);
+    EXPECT_EQ(right.at(0).at(0).toInt(), 6);
+    EXPECT_EQ(right.at(0).at(1).toInt(), 3);
+    EXPECT_EQ(book.Row(), 1);  // the host moves the selection, not the grid
+
+    QSignalSpy dbl(&book, &TF1Book::DblClick);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, at);
+    ASSERT_EQ(dbl.count(), 1);
+    EXPECT_FALSE(book.Editing());
+    EXPECT_EQ(std::pair(book.Row(), book.Col()), std::pair(6, 3));
+
+    // A column heading selects the whole column, grown over the merged title.
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(at.x(), 2));
+    EXPECT_EQ(book.GetSelection(0), (TF1Range{1, 1, F1MaxRows, 8}));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(2, at.y()));
+    EXPECT_EQ(book.GetSelection(0), (TF1Range{6, 1, 6, F1MaxCols}));
+}
+
+TEST_F(Book6Test, TypingEditsInTheCellThroughTheFilter)
+{
+    QStringList log;
+    QObject::connect(&book, &TF1Book::KeyPress, [&](QChar &ch) {
+        if (!ch.isDigit())
+            ch = QChar();
+    });
+    QObject::connect(&book, &TF1Book::EndEditing, [&](QString &text, bool &) { log << "end:" + text; });
+    QObject::connect(&book, &TF1Book::KeyUp, [&](int key, int) { log << QString::number(key); });
+    grid.setFocus();
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, Centre(6, 5));
+    QTest::keyClicks(&grid, "4x");
+    ASSERT_TRUE(grid.Editor());
+    EXPECT_TRUE(grid.Editor()->isVisible());
+    EXPECT_EQ(grid.Editor()->geometry().center(), grid.CellRect(6, 5).center());
+    QTest::keyClicks(grid.Editor(), "2y5");
+    EXPECT_EQ(grid.Editor()->text(), QStringLiteral("425"));
+    QTest::keyClick(grid.Editor(), Qt::Key_Return);
+    EXPECT_FALSE(book.Editing());
+    EXPECT_EQ(book.Number(6, 5), 425);
+    const qsizetype end = log.indexOf("end:425");
+    ASSERT_GE(end, 0);
+    EXPECT_EQ(log.value(end + 1), QStringLiteral("13"));  // the key-up after the commit
+    EXPECT_EQ(book.Row(), 7);
+
+    // Escape throws an edit away.
+    QTest::keyClicks(&grid, "9");
+    QTest::keyClick(grid.Editor(), Qt::Key_Escape);
+    EXPECT_FALSE(book.Editing());
+    EXPECT_EQ(book.CellType(7, 5), F1TypeEmpty);
+}
+
+TEST_F(Book6Test, DraggingAHeadingBorderResizes)
+{
+    const QRect cell = grid.CellRect(5, 3);
+    const int before = book.ColWidth(3);
+    const QPoint border(cell.right() + 1, 3);
+    QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, border);
+    QMouseEvent move(QEvent::MouseMove, QPointF(border + QPoint(40, 0)), grid.viewport()->mapToGlobal(QPointF(border + QPoint(40, 0))),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(grid.viewport(), &move);
+    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, border + QPoint(40, 0));
+    EXPECT_NEAR(book.ColWidth(3), before + 40 * 256 / 7, 256 / 7 + 1);
+
+    book.SetAllowResize(false);
+    const int now = book.ColWidth(3);
+    QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, QPoint(grid.CellRect(5, 3).right() + 1, 3));
+    QCoreApplication::sendEvent(grid.viewport(), &move);
+    QTest::mouseRelease(grid.viewport(), Qt::LeftButton);
+    EXPECT_EQ(book.ColWidth(3), now);
+}
+
+TEST_F(Book6Test, LosingTheFocusFiresExitButKeepsTheEdit)
+{
+    QLineEdit other;
+    other.show();
+    grid.setFocus();
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, Centre(6, 5));
+    QTest::keyClicks(&grid, "7");
+    QSignalSpy exit(&book, &TF1Book::Exit);
+    QApplication::setActiveWindow(&other);
+    other.setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_GE(exit.count(), 1);
+    EXPECT_TRUE(book.Editing());
+}
+
+} // namespace
