@@ -1,5 +1,6 @@
 #include "TF1Book.h"
 
+#include "TF1BookExcel.h"
 #include "TF1BookStream.h"
 #include "TF1NumberFormat.h"
 #include "TF1SheetBlock.h"
@@ -658,7 +659,7 @@ QByteArray TF1Book::WriteToBytes() const
 
 void TF1Book::ReadFromBytes(const QByteArray &bytes)
 {
-    TF1Workbook book = TF1BookStream::Read(bytes);
+    TF1Workbook book = TF1BookExcel::IsExcelWorkbook(bytes) ? TF1BookExcel::Read(bytes) : TF1BookStream::Read(bytes);
     FBook = std::move(book);
     FRawFirstBlock = GetSelection(0);
     Q_EMIT BookReplaced();
@@ -667,6 +668,8 @@ void TF1Book::ReadFromBytes(const QByteArray &bytes)
 
 void TF1Book::Write(const QString &fileName, TF1FileType type) const
 {
+    if (type == F1FileExcel)
+        return TF1BookExcel::Write(FBook, fileName);
     if (type != F1FileBook)
         throw EF1Error(QStringLiteral("不支持的文件类型：%1").arg(int(type)));
     QFile file(fileName);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TF1CellFormat.h"
+#include "TF1Clipboard.h"
 #include "TF1Workbook.h"
 
 #include <QObject>
@@ -19,9 +20,10 @@ public:
     explicit TF1Book(QObject *parent = nullptr);
     ~TF1Book() override;
 
-    TF1Workbook &Workbook() { return FBook; }
+    // Every change goes through these two: they announce it (Changed).
+    TF1Workbook &Workbook() { Q_EMIT Changed(); return FBook; }
     const TF1Workbook &Workbook() const { return FBook; }
-    TF1Sheet &ActiveSheet() { return FBook.Active(); }
+    TF1Sheet &ActiveSheet() { Q_EMIT Changed(); return FBook.Active(); }
     const TF1Sheet &ActiveSheet() const { return FBook.Active(); }
     // The active sheet, for CopyRange from another book.
     const TF1Sheet *SheetHandle() const { return &FBook.Active(); }
@@ -229,11 +231,75 @@ public:
     void Write(const QString &fileName, TF1FileType type) const;
     void Read(const QString &fileName);
 
+    // In-cell editing (TF1BookEdit.cpp). StartEdit fires StartEditing, whose
+    // handler may cancel; EndEdit fires EndEditing, whose handler may change
+    // the text or cancel (the edit then stays open), and then stores the text
+    // as an entry under the cell's format as it is at that moment; CancelEdit
+    // closes without either. EndEdit and CancelEdit do nothing when no edit
+    // is open.
+    bool Editing() const { return FEdit.Open; }
+    int EditRow() const { return FEdit.Row; }
+    int EditCol() const { return FEdit.Col; }
+    QString EditText() const { return FEdit.Text; }
+    // The editor's text as the user changes it.
+    void SetEditText(const QString &text) { FEdit.Text = text; }
+    bool EditArrowsExit() const { return FEdit.ArrowsExit; }
+    bool EditInCellFocus() const { return FEdit.InCellFocus; }
+    void StartEdit(bool clear, bool inCellFocus, bool arrowsExitEditMode);
+    void EndEdit();
+    void CancelEdit();
+
+    // The keyboard as the widget passes it on, with Windows key codes (13
+    // Enter, 27 Escape, 9 Tab, 37..40 arrows, 46 Delete, 113 F2) and shift
+    // states (TF1Shift). PressKey fires KeyDown, whose handler may zero the
+    // key, then acts on it; true when the grid used the key. TypeChar fires
+    // KeyPress, whose handler may change or swallow the character, then
+    // starts an edit with it or adds it to the open one. FilterChar only
+    // fires KeyPress (an editor that inserts the character itself).
+    bool PressKey(int key, int shift);
+    void TypeChar(QChar ch);
+    QChar FilterChar(QChar ch);
+    void ReleaseKey(int key, int shift) { Q_EMIT KeyUp(key, shift); }
+    // Moves the active cell by rows and columns within the extent, over
+    // hidden lines and merged areas; with extend the first block grows.
+    void MoveActiveCell(int rows, int cols, bool extend);
+
+    // Clipboard (TF1BookClipboard.cpp). EditCopy puts the first block,
+    // clipped to the extent, on the clipboard as text and as cells;
+    // EditPaste pastes at the first block's top-left corner, from cells when
+    // the clipboard holds ours, else each text as an entry; EditCut copies,
+    // then clears everything of the selection.
+    void EditCopy();
+    void EditCut();
+    void EditPaste(TF1PasteKind what = F1ClearAll);
+    // The clipboard used: the system's unless set (hidden grids, tests).
+    void SetClipboard(IF1Clipboard *clipboard);
+    IF1Clipboard &Clipboard() const;
+
+    // Fits the widths of columns col1..col2 to the texts of rows row1..row2
+    // (TF1BookAutoFit.cpp); an empty column keeps its width.
+    void SetColWidthAuto(int row1, int col1, int row2, int col2, bool setDefault);
+
 Q_SIGNALS:
     // The selection or the active cell changed, by the user or by a call.
     void SelChange();
     // The whole book was replaced (read from a file).
     void BookReplaced();
+    // Something the grid shows may have changed: any change through the
+    // active sheet or the workbook.
+    void Changed();
+    // An edit opened or closed.
+    void EditStateChanged();
+    // Events of the control, by the user unless said otherwise.
+    void KeyDown(int &key, int shift);
+    void KeyPress(QChar &ch);
+    void KeyUp(int key, int shift);
+    void StartEditing(bool &cancel);                  // user or call
+    void EndEditing(QString &text, bool &cancel);     // user or call
+    void Click(int row, int col);
+    void DblClick(int row, int col);                  // 0 for a heading
+    void RClick(int row, int col, const QPoint &globalPos);
+    void Exit();                                      // the grid lost the focus
 
 private:
     void ApplyToSelection(const TF1CellFormat &format);
@@ -245,4 +311,18 @@ private:
     TF1Workbook FBook;
     // The first block as its corners were last set, before ordering and growing.
     TF1Range FRawFirstBlock;
+
+    struct EditState
+    {
+        bool Open = false;
+        int Row = 0;
+        int Col = 0;
+        QString Text;
+        bool ArrowsExit = false;
+        bool InCellFocus = false;
+    };
+    EditState FEdit;
+    IF1Clipboard *FClipboard = nullptr;
+    QByteArray BlockBytes(const TF1Range &block) const;
+    void OpenEdit(const QString &text, bool inCellFocus, bool arrowsExit);
 };

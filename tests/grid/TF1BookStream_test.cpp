@@ -92,7 +92,7 @@ TEST(BookStream, FilesOfTheOwnType)
     copy.Read(path);
     EXPECT_EQ(copy.WriteToBytes(), book.WriteToBytes());
     EXPECT_THROW(copy.Read(dir.filePath("missing.vts")), EF1ReadError);
-    EXPECT_THROW(book.Write(path, F1FileExcel), EF1Error);
+    EXPECT_THROW(book.Write(path, TF1FileType(99)), EF1Error);  // no such file type
 }
 
 }  // namespace

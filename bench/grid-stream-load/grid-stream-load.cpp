@@ -1,0 +1,127 @@
+// Loading a report template from our stored stream against loading the same
+// template from an Excel workbook, in the same run.
+#include "TF1Book.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+
+namespace {
+
+constexpr int kRows = 200, kCols = 60;
+
+// A 200 x 60 template: a merged title, heading rows, a bordered data area of
+// texts and numbers, sized rows and columns.
+void FillTemplate(TF1Book &book)
+{
+    book.SetMaxRow(kRows);
+    book.SetMaxCol(kCols);
+    book.SetEntry(1, 1, QStringLiteral("全部职工工资及津贴补贴统计表"));
+    TF1CellFormat title = book.CreateNewCellFormat();
+    title.SetMergeCells(true);
+    title.SetAlignHorizontal(F1HAlignCenter);
+    title.SetFontSize(16);
+    title.SetFontBold(true);
+    book.SetCellFormat(TF1Range{1, 1, 1, kCols}, title);
+    TF1CellFormat frame = book.CreateNewCellFormat();
+    for (int side : {F1BorderTop, F1BorderLeft, F1BorderBottom, F1BorderRight, F1BorderInsideVertical,
+                     F1BorderInsideHorizontal})
+        frame.SetBorderStyle(side, F1LineThin);
+    book.SetCellFormat(TF1Range{3, 1, kRows, kCols}, frame);
+    TF1CellFormat head = book.CreateNewCellFormat();
+    head.SetPatternStyle(1);
+    head.SetPatternFG(F1Rgb(230, 230, 230));
+    head.SetWordWrap(true);
+    book.SetCellFormat(TF1Range{3, 1, 4, kCols}, head);
+    TF1CellFormat money = book.CreateNewCellFormat();
+    money.SetNumberFormat(QStringLiteral("#,##0.00"));
+    book.SetCellFormat(TF1Range{5, 2, kRows, kCols}, money);
+    for (int col = 1; col <= kCols; ++col) {
+        book.SetEntry(3, col, QStringLiteral("栏目%1").arg(col));
+        book.SetText(4, col, QString::number(col));
+        book.SetColWidth(col, col == 1 ? 3000 : 1500);
+    }
+    for (int row = 5; row <= kRows; ++row) {
+        book.SetEntry(row, 1, QStringLiteral("单位%1").arg(row - 4));
+        for (int col = 2; col <= kCols; ++col)
+            book.SetNumber(row, col, row * 100.25 + col);
+    }
+    book.SetRowHeight(1, 600);
+    book.SetRowHeight(3, 4, 500, false);
+    book.SetFixedRows(4);
+    book.SetFixedCols(1);
+}
+
+struct Template
+{
+    QByteArray stream, workbook;
+    Template()
+    {
+        TF1Book book;
+        FillTemplate(book);
+        stream = book.WriteToBytes();
+        QTemporaryDir dir;
+        const QString path = dir.filePath("template.xlsx");
+        book.Write(path, F1FileExcel);
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        workbook = file.readAll();
+    }
+};
+
+const Template &Files()
+{
+    static const Template files;
+    return files;
+}
+
+void Load(benchmark::State &state, const QByteArray &bytes)
+{
+    for (auto _ : state) {
+        TF1Book book;
+        book.ReadFromBytes(bytes);
+        benchmark::DoNotOptimize(book.MaxRow());
+    }
+}
+
+void FromStream(benchmark::State &state) { Load(state, Files().stream); }
+void FromExcel(benchmark::State &state) { Load(state, Files().workbook); }
+
+BENCHMARK(FromStream)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FromExcel)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Keeps each benchmark's time per iteration for the closing ratio.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs)
+            times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    Files();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    double stream = 0, excel = 0;
+    for (const auto &[name, time] : reporter.times) {
+        if (name.rfind("FromStream", 0) == 0)
+            stream = time;
+        else if (name.rfind("FromExcel", 0) == 0)
+            excel = time;
+    }
+    std::printf("bench grid-stream-load: ratio %.3f (target 0.1)\n", excel > 0 ? stream / excel : 0.0);
+    return 0;
+}
