@@ -676,41 +676,52 @@ void TF1Book6::wheelEvent(QWheelEvent *event)
 
 // ---- keyboard and editing
 
-void TF1Book6::HandleKey(QKeyEvent *event)
+namespace {
+// Characters typed, not a shortcut.
+bool IsTyping(const QKeyEvent *event)
+{
+    const QString text = event->text();
+    return !text.isEmpty() && text.at(0).isPrint() && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+}
+} // namespace
+
+bool TF1Book6::PressKey(const QKeyEvent *event)
 {
     TF1Book &book = *FBook;
-    const int code = TF1Keys::KeyCode(event->key());
-    const int shift = TF1Keys::ShiftState(event->modifiers());
-    if (book.PressKey(code, shift)) {
-        ShowCell(book.Row(), book.Col());
-        return;
-    }
-    const Layout layout = CurrentLayout();
-    if (code == F1KeyPageDown || code == F1KeyPageUp) {
-        const int page = std::max(1, int(layout.Rows.Scroll.size()) - 1);
-        book.MoveActiveCell(code == F1KeyPageDown ? page : -page, 0, false);
-        ShowCell(book.Row(), book.Col());
-        return;
-    }
-    const QString text = event->text();
-    if (!text.isEmpty() && text.at(0).isPrint() && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-        for (QChar ch : text)
-            book.TypeChar(ch);
-        return;
-    }
-    event->ignore();
+    if (!book.PressKey(TF1Keys::KeyCode(event->key()), TF1Keys::ShiftState(event->modifiers())))
+        return false;
+    ShowCell(book.Row(), book.Col());
+    return true;
+}
+
+void TF1Book6::ReleaseKey(const QKeyEvent *event)
+{
+    if (!event->isAutoRepeat())
+        FBook->ReleaseKey(TF1Keys::KeyCode(event->key()), TF1Keys::ShiftState(event->modifiers()));
 }
 
 void TF1Book6::keyPressEvent(QKeyEvent *event)
 {
-    if (FBook)
-        HandleKey(event);
+    if (!FBook || PressKey(event))
+        return;
+    TF1Book &book = *FBook;
+    const int code = TF1Keys::KeyCode(event->key());
+    if (code == F1KeyPageDown || code == F1KeyPageUp) {
+        const int page = std::max(1, int(CurrentLayout().Rows.Scroll.size()) - 1);
+        book.MoveActiveCell(code == F1KeyPageDown ? page : -page, 0, false);
+        ShowCell(book.Row(), book.Col());
+    } else if (IsTyping(event)) {
+        for (QChar ch : event->text())
+            book.TypeChar(ch);
+    } else {
+        event->ignore();
+    }
 }
 
 void TF1Book6::keyReleaseEvent(QKeyEvent *event)
 {
-    if (FBook && !event->isAutoRepeat())
-        FBook->ReleaseKey(TF1Keys::KeyCode(event->key()), TF1Keys::ShiftState(event->modifiers()));
+    if (FBook)
+        ReleaseKey(event);
 }
 
 void TF1Book6::inputMethodEvent(QInputMethodEvent *event)
@@ -766,19 +777,13 @@ void TF1Book6::PlaceEditor()
 
 bool TF1Book6::EditorKey(QKeyEvent *event)
 {
-    TF1Book &book = *FBook;
-    const int code = TF1Keys::KeyCode(event->key());
-    const int shift = TF1Keys::ShiftState(event->modifiers());
-    if (book.PressKey(code, shift)) {
-        ShowCell(book.Row(), book.Col());
+    if (PressKey(event))
         return true;
-    }
-    const QString text = event->text();
-    if (text.isEmpty() || !text.at(0).isPrint() || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+    if (!IsTyping(event))
         return false;  // the editor's own keys: caret, deleting, undo
     // The host's filter sees every typed character; the editor inserts what passes.
-    for (QChar ch : text)
-        if (const QChar passed = book.FilterChar(ch); !passed.isNull())
+    for (QChar ch : event->text())
+        if (const QChar passed = FBook->FilterChar(ch); !passed.isNull())
             FEditor->insert(QString(passed));
     return true;
 }
@@ -806,12 +811,9 @@ bool TF1Book6::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::KeyPress:
         return EditorKey(static_cast<QKeyEvent *>(event));
-    case QEvent::KeyRelease: {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (!key->isAutoRepeat())
-            FBook->ReleaseKey(TF1Keys::KeyCode(key->key()), TF1Keys::ShiftState(key->modifiers()));
+    case QEvent::KeyRelease:
+        ReleaseKey(static_cast<QKeyEvent *>(event));
         return false;
-    }
     case QEvent::InputMethod:
         return EditorInput(static_cast<QInputMethodEvent *>(event));
     case QEvent::FocusOut:

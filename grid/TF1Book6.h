@@ -64,7 +64,8 @@ private:
     void NoticeFocusLeaving();
     bool EditorKey(QKeyEvent *event);
     bool EditorInput(QInputMethodEvent *event);
-    void HandleKey(QKeyEvent *event);
+    bool PressKey(const QKeyEvent *event);
+    void ReleaseKey(const QKeyEvent *event);
     void ExtendDrag(int row, int col);
     Layout CurrentLayout() const;
 

@@ -114,39 +114,37 @@ private:
                                   FormatAt(topLeftStyles[{m.r1, m.c1}]));
     }
 
-    void WriteColumns(const Sheet &sheet, lxw_worksheet *ws)
+    // Every row or column with a size or a hidden flag of its own.
+    template <typename SetLine>
+    static void WriteLines(const std::map<int, int> &sizes, const std::set<int> &hidden, SetLine setLine)
     {
-        std::set<int> cols(sheet.hiddenCols);
-        for (const auto &[col, width] : sheet.colWidths)
-            cols.insert(col);
-        for (int col : cols) {
-            const auto width = sheet.colWidths.find(col);
+        std::set<int> lines(hidden);
+        for (const auto &[line, size] : sizes)
+            lines.insert(line);
+        for (int line : lines) {
+            const auto size = sizes.find(line);
             lxw_row_col_options options{};
-            options.hidden = sheet.hiddenCols.count(col) ? 1 : 0;
-            worksheet_set_column_opt(ws, lxw_col_t(col - 1), lxw_col_t(col - 1),
-                                     width == sheet.colWidths.end() ? LXW_DEF_COL_WIDTH
-                                                                    : WidthCharsFromUnits(width->second),
-                                     nullptr, &options);
+            options.hidden = hidden.count(line) ? 1 : 0;
+            setLine(line, size == sizes.end() ? -1 : size->second, &options);
         }
     }
 
-    void WriteRows(const Sheet &sheet, lxw_worksheet *ws)
+    static void WriteColumns(const Sheet &sheet, lxw_worksheet *ws)
     {
-        const double defaultPoints = sheet.defaultRowHeight > 0 ? sheet.defaultRowHeight / 20.0
-                                                                : LXW_DEF_ROW_HEIGHT;
+        WriteLines(sheet.colWidths, sheet.hiddenCols, [ws](int col, int units, lxw_row_col_options *options) {
+            worksheet_set_column_opt(ws, lxw_col_t(col - 1), lxw_col_t(col - 1),
+                                     units < 0 ? LXW_DEF_COL_WIDTH : WidthCharsFromUnits(units), nullptr, options);
+        });
+    }
+
+    static void WriteRows(const Sheet &sheet, lxw_worksheet *ws)
+    {
+        const double defaultPoints = sheet.defaultRowHeight > 0 ? sheet.defaultRowHeight / 20.0 : LXW_DEF_ROW_HEIGHT;
         if (sheet.defaultRowHeight > 0)
             worksheet_set_default_row(ws, defaultPoints, LXW_FALSE);
-        std::set<int> rows(sheet.hiddenRows);
-        for (const auto &[row, height] : sheet.rowHeights)
-            rows.insert(row);
-        for (int row : rows) {
-            const auto height = sheet.rowHeights.find(row);
-            lxw_row_col_options options{};
-            options.hidden = sheet.hiddenRows.count(row) ? 1 : 0;
-            worksheet_set_row_opt(ws, lxw_row_t(row - 1),
-                                  height == sheet.rowHeights.end() ? defaultPoints : height->second / 20.0,
-                                  nullptr, &options);
-        }
+        WriteLines(sheet.rowHeights, sheet.hiddenRows, [&](int row, int twips, lxw_row_col_options *options) {
+            worksheet_set_row_opt(ws, lxw_row_t(row - 1), twips < 0 ? defaultPoints : twips / 20.0, nullptr, options);
+        });
     }
 
     void WriteCell(const Cell &cell, lxw_worksheet *ws)

@@ -6,6 +6,8 @@
 #include "DMRpUnt.h"
 #include "PublicVar_Lib.h"
 
+#include "../BenchRatio.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QSqlDatabase>
@@ -13,8 +15,6 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <cstdio>
-#include <map>
 
 namespace {
 
@@ -157,34 +157,11 @@ void PlainPreparedStatements(benchmark::State &state)
 BENCHMARK(ThroughTheModule)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(PlainPreparedStatements)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
-// Keeps each benchmark's time per iteration for the closing ratio.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs)
-            times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    double module = 0, plain = 0;
-    for (const auto &[name, time] : reporter.times) {
-        if (name.rfind("ThroughTheModule", 0) == 0)
-            module = time;
-        else if (name.rfind("PlainPreparedStatements", 0) == 0)
-            plain = time;
-    }
-    std::printf("bench datatable-write: ratio %.2f (target 1.5)\n", plain > 0 ? module / plain : 0.0);
+    RunBenchmarksWithRatio(&argc, argv, "datatable-write", "ThroughTheModule", "PlainPreparedStatements", "1.5");
     return 0;
 }

@@ -2,12 +2,12 @@
 // template from an Excel workbook, in the same run.
 #include "TF1Book.h"
 
+#include "../BenchRatio.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <cstdio>
-#include <map>
 
 namespace {
 
@@ -93,35 +93,12 @@ void FromExcel(benchmark::State &state) { Load(state, Files().workbook); }
 BENCHMARK(FromStream)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(FromExcel)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Keeps each benchmark's time per iteration for the closing ratio.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs)
-            times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
     Files();
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    double stream = 0, excel = 0;
-    for (const auto &[name, time] : reporter.times) {
-        if (name.rfind("FromStream", 0) == 0)
-            stream = time;
-        else if (name.rfind("FromExcel", 0) == 0)
-            excel = time;
-    }
-    std::printf("bench grid-stream-load: ratio %.3f (target 0.1)\n", excel > 0 ? stream / excel : 0.0);
+    RunBenchmarksWithRatio(&argc, argv, "grid-stream-load", "FromStream", "FromExcel", "0.1");
     return 0;
 }

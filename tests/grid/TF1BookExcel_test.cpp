@@ -1,5 +1,5 @@
 // Excel files written and read by the grid (file type 11).
-#include "TF1Book.h"
+#include "GridReportTemplate.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -7,52 +7,21 @@
 
 namespace {
 
-// A small formatted template: titles, merged heading, numbers, borders.
+// The report template with what else a workbook file keeps: text
+// numbering, a negative and a logical, a long text, hidden lines, view
+// switches and a page setup.
 void FillTemplate(TF1Book &book)
 {
-    book.SetMaxRow(30);
-    book.SetMaxCol(6);
-    book.SetEntry(1, 1, QStringLiteral("职工工资统计表"));
-    TF1CellFormat title = book.CreateNewCellFormat();
-    title.SetMergeCells(true);
-    title.SetAlignHorizontal(F1HAlignCenter);
-    title.SetFontName(QStringLiteral("黑体"));
-    title.SetFontSize(16);
-    title.SetFontBold(true);
-    book.SetCellFormat(TF1Range{1, 1, 1, 6}, title);
-
-    TF1CellFormat frame = book.CreateNewCellFormat();
-    for (int side : {F1BorderTop, F1BorderLeft, F1BorderBottom, F1BorderRight})
-        frame.SetBorderStyle(side, F1LineMedium);
-    for (int side : {F1BorderInsideVertical, F1BorderInsideHorizontal})
-        frame.SetBorderStyle(side, F1LineThin);
-    frame.SetPatternStyle(1);
-    frame.SetPatternFG(F1Rgb(166, 246, 246));
-    book.SetCellFormat(TF1Range{3, 1, 6, 6}, frame);
-    TF1CellFormat money = book.CreateNewCellFormat();
-    money.SetNumberFormat(QStringLiteral("#,##0.00"));
-    money.SetWordWrap(true);
-    money.SetAlignVertical(F1VAlignCenter);
-    book.SetCellFormat(TF1Range{4, 2, 6, 6}, money);
-
-    book.SetEntry(3, 1, QStringLiteral("单位"));
-    book.SetText(4, 1, QStringLiteral("1"));  // numbering stays text
-    book.SetEntry(4, 2, QStringLiteral("1234.5"));
-    book.SetEntry(5, 2, QStringLiteral("-0.25"));
-    book.SetLogical(6, 3, true);
-    book.SetText(6, 1, QString(300, QChar(u'长')));
-    book.SetColWidth(1, 3000);
-    book.SetColWidth(2, 6, 1800);
-    book.SetRowHeight(1, 800);
+    FillReportTemplate(book);
+    book.SetText(5, 2, QStringLiteral("17"));
+    book.SetEntry(5, 3, QStringLiteral("-0.25"));
+    book.SetLogical(6, 5, true);
+    book.SetText(12, 1, QString(300, QChar(u'长')));
     book.SetRowHeight(3, 400);
-    book.SetRowHidden(8, true);
-    book.SetColHidden(5, true);
-    book.SetFixedRows(3);
-    book.SetFixedCols(1);
+    book.SetRowHidden(14, true);
+    book.SetColHidden(6, true);
     book.SetShowGridLines(false);
-    book.SetShowZeroValues(false);
     book.SetViewScale(120);
-    book.AddRowPageBreak(20);
     TF1PageSetup page;
     page.Landscape = true;
     page.PaperSize = 8;
@@ -76,8 +45,8 @@ TEST_F(BookExcelTest, RoundTripKeepsTheTemplate)
 
     TF1Book back;
     back.Read(Path("工资.xlsx"));
-    EXPECT_EQ(back.MaxRow(), 30);
-    EXPECT_EQ(back.MaxCol(), 6);
+    EXPECT_EQ(back.MaxRow(), 40);
+    EXPECT_EQ(back.MaxCol(), 8);
     for (int row = 1; row <= book.MaxRow(); ++row)
         for (int col = 1; col <= book.MaxCol(); ++col) {
             SCOPED_TRACE(testing::Message() << row << "," << col);
@@ -91,21 +60,21 @@ TEST_F(BookExcelTest, RoundTripKeepsTheTemplate)
             for (int side : {F1BorderTop, F1BorderLeft, F1BorderBottom, F1BorderRight})
                 EXPECT_EQ(b.BorderStyle(side), a.BorderStyle(side)) << side;
         }
-    EXPECT_EQ(back.Text(6, 1).size(), 300);
-    for (int col = 1; col <= 6; ++col)  // whole pixels
+    EXPECT_EQ(back.Text(12, 1).size(), 300);
+    for (int col = 1; col <= 8; ++col)  // whole pixels
         EXPECT_NEAR(back.ColWidth(col), book.ColWidth(col), 256 / 7) << col;
-    EXPECT_EQ(back.RowHeight(1), 800);
+    EXPECT_EQ(back.RowHeight(1), 600);
     EXPECT_EQ(back.RowHeight(3), 400);
     EXPECT_EQ(back.RowHeight(2), book.RowHeight(2));
-    EXPECT_TRUE(back.RowHidden(8));
-    EXPECT_TRUE(back.ColHidden(5));
-    EXPECT_FALSE(back.ColHidden(4));
+    EXPECT_TRUE(back.RowHidden(14));
+    EXPECT_TRUE(back.ColHidden(6));
+    EXPECT_FALSE(back.ColHidden(5));
     EXPECT_EQ(back.FixedRows(), 3);
     EXPECT_EQ(back.FixedCols(), 1);
     EXPECT_FALSE(back.ShowGridLines());
     EXPECT_FALSE(back.ShowZeroValues());
     EXPECT_EQ(back.ViewScale(), 120);
-    EXPECT_EQ(back.NextRowPageBreak(1), 20);
+    EXPECT_EQ(back.NextRowPageBreak(1), 10);
     EXPECT_EQ(back.GetPageSetup(), book.GetPageSetup());
 }
 
