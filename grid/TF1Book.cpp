@@ -285,6 +285,32 @@ int TF1Book::TwipsToWidthUnits(int twips)
     return int(std::nearbyint(double(twips) * 256.0 / 105.0));
 }
 
+void TF1Book::EditLines(bool rows, int first, int last, const std::function<void(TF1LineInfo &)> &edit)
+{
+    const auto check = rows ? CheckRowIndex : CheckColIndex;
+    check(first);
+    check(last);
+    TF1Sheet &sheet = ActiveSheet();
+    for (int i = std::min(first, last); i <= std::max(first, last); ++i) {
+        if (rows)
+            sheet.EditRow(i, edit);
+        else
+            sheet.EditCol(i, edit);
+    }
+}
+
+namespace {
+
+// Every line back to the sheet's default size.
+void ResetSizes(std::map<int, TF1LineInfo> &lines)
+{
+    for (auto &[index, info] : lines)
+        info.Size = -1;
+    std::erase_if(lines, [](const auto &line) { return line.second.IsPlain(); });
+}
+
+}  // namespace
+
 int TF1Book::ColWidth(int col) const
 {
     CheckColIndex(col);
@@ -293,20 +319,14 @@ int TF1Book::ColWidth(int col) const
 
 void TF1Book::SetColWidth(int col1, int col2, int width)
 {
-    TF1Sheet &sheet = ActiveSheet();
     if (col1 == -1) {
-        sheet.SetDefaultColWidth(width);
-        for (auto &[col, info] : sheet.Cols())
-            info.Size = -1;
-        std::erase_if(sheet.Cols(), [](const auto &line) { return line.second.IsPlain(); });
+        ActiveSheet().SetDefaultColWidth(width);
+        ResetSizes(ActiveSheet().Cols());
         return;
     }
-    CheckColIndex(col1);
-    CheckColIndex(col2);
     if (width < 0 || width > 255 * 256)
         throw EF1Error(QStringLiteral("列宽超出范围：%1").arg(width));
-    for (int col = std::min(col1, col2); col <= std::max(col1, col2); ++col)
-        sheet.EditCol(col, [&](TF1LineInfo &info) { info.Size = width; });
+    EditLines(false, col1, col2, [&](TF1LineInfo &info) { info.Size = width; });
 }
 
 int TF1Book::ColWidthTwips(int col) const
@@ -327,23 +347,17 @@ int TF1Book::RowHeight(int row) const
 
 void TF1Book::SetRowHeight(int row1, int row2, int height, bool defaultFlag)
 {
-    TF1Sheet &sheet = ActiveSheet();
     if (row1 == -1) {
-        sheet.SetDefaultRowHeight(height);
-        for (auto &[row, info] : sheet.Rows())
-            info.Size = -1;
-        std::erase_if(sheet.Rows(), [](const auto &line) { return line.second.IsPlain(); });
+        ActiveSheet().SetDefaultRowHeight(height);
+        ResetSizes(ActiveSheet().Rows());
         return;
     }
-    CheckRowIndex(row1);
-    CheckRowIndex(row2);
     if (height < 0 || height > 8192)
         throw EF1Error(QStringLiteral("行高超出范围：%1").arg(height));
-    for (int row = std::min(row1, row2); row <= std::max(row1, row2); ++row)
-        sheet.EditRow(row, [&](TF1LineInfo &info) {
-            info.Size = height;
-            info.DefaultFlag = defaultFlag;
-        });
+    EditLines(true, row1, row2, [&](TF1LineInfo &info) {
+        info.Size = height;
+        info.DefaultFlag = defaultFlag;
+    });
 }
 
 bool TF1Book::RowHeightDefaultFlag(int row) const
@@ -358,10 +372,7 @@ bool TF1Book::ColHidden(int col) const
 
 void TF1Book::SetColHidden(int col1, int col2, bool hidden)
 {
-    CheckColIndex(col1);
-    CheckColIndex(col2);
-    for (int col = std::min(col1, col2); col <= std::max(col1, col2); ++col)
-        ActiveSheet().EditCol(col, [&](TF1LineInfo &info) { info.Hidden = hidden; });
+    EditLines(false, col1, col2, [&](TF1LineInfo &info) { info.Hidden = hidden; });
 }
 
 bool TF1Book::RowHidden(int row) const
@@ -371,10 +382,7 @@ bool TF1Book::RowHidden(int row) const
 
 void TF1Book::SetRowHidden(int row1, int row2, bool hidden)
 {
-    CheckRowIndex(row1);
-    CheckRowIndex(row2);
-    for (int row = std::min(row1, row2); row <= std::max(row1, row2); ++row)
-        ActiveSheet().EditRow(row, [&](TF1LineInfo &info) { info.Hidden = hidden; });
+    EditLines(true, row1, row2, [&](TF1LineInfo &info) { info.Hidden = hidden; });
 }
 
 QString TF1Book::ColumnLetters(int col)
@@ -393,14 +401,12 @@ QString TF1Book::ColHeadingText(int col) const
 
 void TF1Book::SetColHeadingText(int col, const QString &text)
 {
-    CheckColIndex(col);
-    ActiveSheet().EditCol(col, [&](TF1LineInfo &info) { info.Heading = text; });
+    EditLines(false, col, col, [&](TF1LineInfo &info) { info.Heading = text; });
 }
 
 void TF1Book::ResetColHeadingText(int col)
 {
-    CheckColIndex(col);
-    ActiveSheet().EditCol(col, [&](TF1LineInfo &info) { info.Heading.reset(); });
+    EditLines(false, col, col, [](TF1LineInfo &info) { info.Heading.reset(); });
 }
 
 bool TF1Book::HasColHeadingText(int col) const
@@ -416,14 +422,12 @@ QString TF1Book::RowHeadingText(int row) const
 
 void TF1Book::SetRowHeadingText(int row, const QString &text)
 {
-    CheckRowIndex(row);
-    ActiveSheet().EditRow(row, [&](TF1LineInfo &info) { info.Heading = text; });
+    EditLines(true, row, row, [&](TF1LineInfo &info) { info.Heading = text; });
 }
 
 void TF1Book::ResetRowHeadingText(int row)
 {
-    CheckRowIndex(row);
-    ActiveSheet().EditRow(row, [&](TF1LineInfo &info) { info.Heading.reset(); });
+    EditLines(true, row, row, [](TF1LineInfo &info) { info.Heading.reset(); });
 }
 
 bool TF1Book::HasRowHeadingText(int row) const

@@ -5,6 +5,7 @@
 #include "TF1Workbook.h"
 
 #include <QObject>
+#include <functional>
 
 // The grid control without a window: the whole grid interface the hosts
 // call (cells, formats, borders, merges, sizes, headings, selection, view
@@ -305,6 +306,8 @@ private:
     void ApplyToSelection(const TF1CellFormat &format);
     void StoreSelection(std::vector<TF1Range> blocks, int row, int col);
     void SetSelectionCorner(int TF1Range::*field, int value);
+    // Edits rows (or columns) first .. last, in either order.
+    void EditLines(bool rows, int first, int last, const std::function<void(TF1LineInfo &)> &edit);
     static void CheckRowIndex(int row);
     static void CheckColIndex(int col);
 

@@ -39,27 +39,18 @@ Shift Describe(const TF1Range &given, TF1ShiftKind kind, bool inserting)
 {
     const TF1Range range = given.Normalized();
     TF1Sheet::CheckRange(range);
+    if (kind < F1ShiftHorizontal || kind > F1ShiftCols)
+        throw EF1Error(QStringLiteral("无效的移动方式：%1").arg(int(kind)));
+    const bool wholeRows = kind == F1ShiftRows || (kind == F1ShiftVertical && range.IsWholeRows());
+    const bool wholeCols = kind == F1ShiftCols || (kind == F1ShiftHorizontal && range.IsWholeCols());
     Shift s;
     s.Inserting = inserting;
-    const bool rows = kind == F1ShiftRows || (kind == F1ShiftVertical && range.IsWholeRows());
-    const bool cols = kind == F1ShiftCols || (kind == F1ShiftHorizontal && range.IsWholeCols());
-    if (rows || kind == F1ShiftVertical) {
-        s.RowsAxis = true;
-        s.First = range.Row1;
-        s.N = range.Rows();
-        s.Whole = rows;
-        s.Lo = rows ? 1 : range.Col1;
-        s.Hi = rows ? F1MaxCols : range.Col2;
-    } else if (cols || kind == F1ShiftHorizontal) {
-        s.RowsAxis = false;
-        s.First = range.Col1;
-        s.N = range.Cols();
-        s.Whole = cols;
-        s.Lo = cols ? 1 : range.Row1;
-        s.Hi = cols ? F1MaxRows : range.Row2;
-    } else {
-        throw EF1Error(QStringLiteral("无效的移动方式：%1").arg(int(kind)));
-    }
+    s.RowsAxis = wholeRows || kind == F1ShiftVertical;
+    s.Whole = s.RowsAxis ? wholeRows : wholeCols;
+    s.First = s.RowsAxis ? range.Row1 : range.Col1;
+    s.N = s.RowsAxis ? range.Rows() : range.Cols();
+    s.Lo = s.Whole ? 1 : (s.RowsAxis ? range.Col1 : range.Row1);
+    s.Hi = s.Whole ? s.AcrossLimit() : (s.RowsAxis ? range.Col2 : range.Row2);
     return s;
 }
 

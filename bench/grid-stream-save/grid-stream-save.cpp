@@ -3,6 +3,7 @@
 // stored workbook, against writing the same book as .xlsx with libxlsxwriter
 // in the same run. Both write a file.
 
+#include "../BenchRatio.h"
 #include "TF1Book.h"
 
 #include <QCoreApplication>
@@ -12,7 +13,6 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <map>
 #include <xlsxwriter.h>
 
 namespace {
@@ -210,59 +210,43 @@ QTemporaryDir &Folder()
     return dir;
 }
 
-qint64 StreamSize = 0, XlsxSize = 0;
+const QString &StreamPath()
+{
+    static const QString path = Folder().filePath(QStringLiteral("RpTemplet.vts"));
+    return path;
+}
+
+const QString &XlsxPath()
+{
+    static const QString path = Folder().filePath(QStringLiteral("RpTemplet.xlsx"));
+    return path;
+}
 
 void StreamSave(benchmark::State &state)
 {
-    const QString path = Folder().filePath(QStringLiteral("RpTemplet.vts"));
     for (auto _ : state)
-        Template().Write(path, F1FileBook);
-    StreamSize = QFileInfo(path).size();
+        Template().Write(StreamPath(), F1FileBook);
 }
 
 void XlsxSave(benchmark::State &state)
 {
-    const QString path = Folder().filePath(QStringLiteral("RpTemplet.xlsx"));
     for (auto _ : state)
-        XlsxWriter(Template()).Write(path);
-    XlsxSize = QFileInfo(path).size();
+        XlsxWriter(Template()).Write(XlsxPath());
 }
 
 BENCHMARK(StreamSave)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(XlsxSave)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
-
-// Keeps each benchmark's time per iteration for the closing ratio.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs)
-            times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
 
 }  // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    Template();
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    double stream = 0, xlsx = 0;
-    for (const auto &[name, time] : reporter.times) {
-        if (name.rfind("StreamSave", 0) == 0)
-            stream = time;
-        else if (name.rfind("XlsxSave", 0) == 0)
-            xlsx = time;
-    }
-    std::printf("stream %.3f ms, %lld bytes; xlsx %.3f ms, %lld bytes; size ratio %.2f\n", stream,
-                static_cast<long long>(StreamSize), xlsx, static_cast<long long>(XlsxSize),
-                XlsxSize > 0 ? double(StreamSize) / double(XlsxSize) : 0.0);
-    std::printf("bench grid-stream-save: ratio %.2f (target 0.2)\n", xlsx > 0 ? stream / xlsx : 0.0);
+    Template().Write(StreamPath(), F1FileBook);
+    XlsxWriter(Template()).Write(XlsxPath());
+    const qint64 stream = QFileInfo(StreamPath()).size(), xlsx = QFileInfo(XlsxPath()).size();
+    std::printf("stream %lld bytes, xlsx %lld bytes: size ratio %.2f\n", static_cast<long long>(stream),
+                static_cast<long long>(xlsx), double(stream) / double(xlsx));
+    RunBenchmarksWithRatio(&argc, argv, "grid-stream-save", "StreamSave", "XlsxSave", "0.2");
     return 0;
 }

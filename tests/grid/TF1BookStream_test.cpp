@@ -1,7 +1,12 @@
 #include "GridTestBooks.h"
 #include "TF1BookStream.h"
 
+#include <QCborArray>
+#include <QCborMap>
+#include <QCborValue>
 #include <QTemporaryDir>
+#include <QtEndian>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -68,17 +73,60 @@ TEST(BookStream, BadBytesRaiseAndLeaveTheBookAlone)
     }
 }
 
-TEST(BookStream, DamagedPayloadRaises)
+// The stream's payload decoded, changed and packed again.
+QByteArray Repacked(const QByteArray &stream, const std::function<void(QCborMap &book, QCborMap &sheet)> &change)
 {
-    // A well-formed stream whose content breaks the rules: a cell outside
-    // the sheet's extent.
+    QByteArray zipped = stream.mid(12);
+    const quint32 length = qFromLittleEndian<quint32>(stream.constData() + 8);
+    QByteArray sized(4, 0);
+    qToBigEndian<quint32>(length, sized.data());
+    QCborMap book = QCborValue::fromCbor(qUncompress(sized + zipped)).toMap();
+    QCborArray sheets = book.value(6).toArray();
+    QCborMap sheet = sheets.at(0).toMap();
+    change(book, sheet);
+    sheets[0] = sheet;
+    book.insert(6, sheets);
+    const QByteArray payload = book.toCborValue().toCbor();
+    QByteArray out = stream.left(12);
+    qToLittleEndian<quint32>(quint32(payload.size()), out.data() + 8);
+    return out + qCompress(payload).mid(4);
+}
+
+TEST(BookStream, DamagedContentRaises)
+{
     TF1Book book;
     book.SetMaxRow(3);
     book.SetEntry(3, 1, "x");
-    QByteArray bytes = book.WriteToBytes();
-    TF1Workbook wb = TF1BookStream::Read(bytes);
-    EXPECT_EQ(wb.Active().CellAt(3, 1)->Text, "x");
-    EXPECT_FALSE(TF1BookStream::IsBookStream("F1B"));
+    book.SetSelection(1, 1, 2, 2);
+    TF1CellFormat merge;
+    merge.SetMergeCells(true);
+    merge.SetFontBold(true);
+    book.SetCellFormat(merge);
+    const QByteArray good = book.WriteToBytes();
+    // Unchanged, the repacked stream reads.
+    TF1Book copy;
+    copy.ReadFromBytes(Repacked(good, [](QCborMap &, QCborMap &) {}));
+    EXPECT_EQ(copy.Text(3, 1), "x");
+
+    const std::vector<std::function<void(QCborMap &, QCborMap &)>> damages = {
+        [](QCborMap &, QCborMap &sheet) { sheet.insert(2, 0); },                  // no rows
+        [](QCborMap &, QCborMap &sheet) { sheet.insert(2, 2); },                  // a cell past the extent
+        [](QCborMap &book, QCborMap &) { book.insert(4, 3); },                     // no such active sheet
+        [](QCborMap &, QCborMap &sheet) { sheet.insert(14, QCborArray{1, 1, 2, 2, 2, 2, 3, 3}); },  // overlap
+        [](QCborMap &, QCborMap &sheet) {                                          // a format used twice
+            QCborArray xfs = sheet.value(8).toArray();
+            xfs.append(xfs.at(0));
+            sheet.insert(8, xfs);
+        },
+        [](QCborMap &, QCborMap &sheet) { sheet.insert(8, QCborArray()); },       // no formats
+        [](QCborMap &, QCborMap &sheet) { sheet.insert(11, QCborArray{1, 2}); },  // a cell cut short
+        [](QCborMap &, QCborMap &sheet) { sheet.insert(1, 5); },                  // a name that is no text
+        [](QCborMap &, QCborMap &sheet) { sheet.insert(12, QCborArray{TF1Sheet::Key(1, 1), 300, 1, 0}); },
+    };
+    for (size_t i = 0; i < damages.size(); ++i) {
+        EXPECT_THROW(copy.ReadFromBytes(Repacked(good, damages[i])), EF1ReadError) << i;
+        EXPECT_EQ(copy.Text(3, 1), "x");
+    }
 }
 
 TEST(BookStream, FilesOfTheOwnType)
