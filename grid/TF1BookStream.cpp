@@ -4,7 +4,7 @@
 #include <QCborMap>
 #include <QCborStreamWriter>
 #include <QCborValue>
-#include <QHash>
+#include <QIODevice>
 #include <QtEndian>
 #include <cmath>
 #include <zlib.h>
@@ -103,6 +103,25 @@ int FontFlags(const TF1Xf &xf)
 }
 
 // ---- writing
+
+// The CBOR writer's output: appends to a byte array, cheaper than a QBuffer.
+class AppendDevice : public QIODevice
+{
+public:
+    explicit AppendDevice(QByteArray &bytes) : FBytes(bytes) { open(QIODevice::WriteOnly); }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        FBytes.append(data, qsizetype(size));
+        return size;
+    }
+
+private:
+    QByteArray &FBytes;
+};
 
 class SheetWriter
 {
@@ -580,9 +599,9 @@ bool TF1BookStream::IsBookStream(const QByteArray &bytes)
 QByteArray TF1BookStream::Write(const TF1Workbook &book)
 {
     QByteArray payload;
-    payload.reserve(1 << 20);
     {
-        QCborStreamWriter w(&payload);
+        AppendDevice device(payload);
+        QCborStreamWriter w(&device);
         w.startMap();
         w.append(BookFontName);
         w.append(book.DefaultFontName);
