@@ -273,6 +273,8 @@ std::unique_ptr<TF1Sheet> SheetFrom(const Sheet &in, const Book &book, const TF1
 Book FromWorkbook(const TF1Workbook &workbook)
 {
     Book book;
+    book.defaultFont.name = workbook.DefaultFontName;
+    book.defaultFont.size = workbook.DefaultFontSize;
     for (int i = 0; i < workbook.SheetCount(); ++i)
         book.sheets.push_back(SheetOf(workbook.SheetAt(i), workbook, book));
     book.activeSheet = workbook.ActiveIndex();
@@ -282,6 +284,8 @@ Book FromWorkbook(const TF1Workbook &workbook)
 TF1Workbook ToWorkbook(const Book &book)
 {
     TF1Workbook workbook;
+    workbook.DefaultFontName = book.defaultFont.name;
+    workbook.DefaultFontSize = book.defaultFont.size;
     if (book.sheets.empty())
         return workbook;
     workbook.RemoveAllSheets();

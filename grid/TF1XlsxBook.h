@@ -93,6 +93,7 @@ struct Book {
     std::vector<Style> styles{Style()};  // styles[0] is the default
     std::vector<Sheet> sheets;
     int activeSheet = 0;
+    Font defaultFont;  // of cells without a format of their own
 
     // The index of an equal style, added when new.
     int StyleIndex(const Style &style);
@@ -105,9 +106,11 @@ private:
 bool ParseCellRef(QStringView ref, int &row, int &col);
 QString CellRefText(int row, int col);
 
-// The custom document property in which our own files keep each sheet's
-// extent (MaxRow x MaxCol), which Excel has no place for.
+// Custom document properties in which our own files keep what Excel has no
+// place for: each sheet's extent ("100x26;20x5") and the book's default font
+// ("宋体|9"; libxlsxwriter's own default is fixed).
 inline constexpr char kExtentsProperty[] = "KoRpExtents";
+inline constexpr char kDefaultFontProperty[] = "KoRpDefaultFont";
 
 // Units shared by the reader and the writer.
 double WidthCharsFromUnits(int units);

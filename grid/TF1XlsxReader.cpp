@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QHash>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <cmath>
 #include <memory>
@@ -368,6 +369,25 @@ private:
 
 // ---- shared strings -------------------------------------------------------
 
+// Excel writes control characters as _xHHHH_ (and a literal "_x" that
+// looks like one as _x005F_x).
+QString Unescaped(QString text)
+{
+    static const QRegularExpression escape(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
+    if (!text.contains(u"_x"))
+        return text;
+    QString out;
+    qsizetype from = 0;
+    for (auto m = escape.globalMatch(text); m.hasNext();) {
+        const QRegularExpressionMatch match = m.next();
+        out += QStringView(text).mid(from, match.capturedStart() - from);
+        out += QChar(match.captured(1).toUShort(nullptr, 16));
+        from = match.capturedEnd();
+    }
+    out += QStringView(text).mid(from);
+    return out;
+}
+
 // The text of a string item (<si> or <is>): its plain text or its runs,
 // without phonetic hints.
 QString ReadStringItem(Xml &x)
@@ -375,7 +395,7 @@ QString ReadStringItem(Xml &x)
     QString text;
     while (x.NextChild()) {
         if (x.name() == u"t")
-            text += x.readElementText();
+            text += Unescaped(x.readElementText());
         else if (x.name() == u"r")
             text += ReadStringItem(x);
         else
@@ -731,28 +751,43 @@ QString WorkbookPartName(const Package &package)
     return QStringLiteral("xl/workbook.xml");
 }
 
-// Our own files name each sheet's extent in a custom property.
-void ApplyExtents(const QByteArray &customXml, Book &book)
+void ApplyExtents(const QString &text, Book &book)
+{
+    const QStringList extents = text.split(u';');
+    for (qsizetype i = 0; i < extents.size() && size_t(i) < book.sheets.size(); ++i) {
+        const QStringList parts = extents[i].split(u'x');
+        const int rows = parts.value(0).toInt(), cols = parts.value(1).toInt();
+        if (parts.size() == 2 && rows >= 1 && rows <= kMaxRows && cols >= 1 && cols <= kMaxCols) {
+            book.sheets[size_t(i)].maxRow = rows;
+            book.sheets[size_t(i)].maxCol = cols;
+        }
+    }
+}
+
+void ApplyDefaultFont(const QString &text, Book &book)
+{
+    const QStringList parts = text.split(u'|');
+    bool ok = false;
+    const double size = parts.value(1).toDouble(&ok);
+    if (parts.size() == 2 && !parts[0].isEmpty() && ok && size > 0 && size < 410) {
+        book.defaultFont.name = parts[0];
+        book.defaultFont.size = size;
+    }
+}
+
+// The custom properties of our own files.
+void ApplyCustomProperties(const QByteArray &customXml, Book &book)
 {
     QXmlStreamReader x(customXml);
-    while (x.readNextStartElement()) {
-        if (x.name() == u"Properties")
-            continue;
-        if (x.name() != u"property" || x.attributes().value(QLatin1String("name")) != QLatin1String(kExtentsProperty)) {
-            x.skipCurrentElement();
-            continue;
-        }
-        const QString text = x.readElementText(QXmlStreamReader::IncludeChildElements);
-        const QStringList extents = text.split(u';');
-        for (qsizetype i = 0; i < extents.size() && size_t(i) < book.sheets.size(); ++i) {
-            const QStringList parts = extents[i].split(u'x');
-            const int rows = parts.value(0).toInt(), cols = parts.value(1).toInt();
-            if (parts.size() == 2 && rows >= 1 && rows <= kMaxRows && cols >= 1 && cols <= kMaxCols) {
-                book.sheets[size_t(i)].maxRow = rows;
-                book.sheets[size_t(i)].maxCol = cols;
-            }
-        }
+    if (!x.readNextStartElement())
         return;
+    while (x.readNextStartElement()) {
+        const QString name = x.attributes().value(QLatin1String("name")).toString();
+        const QString text = x.readElementText(QXmlStreamReader::IncludeChildElements);
+        if (name == QLatin1String(kExtentsProperty))
+            ApplyExtents(text, book);
+        else if (name == QLatin1String(kDefaultFontProperty))
+            ApplyDefaultFont(text, book);
     }
 }
 
@@ -780,6 +815,8 @@ Book ReadBook(const QByteArray &bytes)
         Xml x(package.Part(part), part);
         styles.Parse(x, book);
         x.Check();
+        if (!styles.xfStyles.empty())  // the workbook's own default
+            book.defaultFont = book.styles[size_t(styles.xfStyles.front())].font;
     }
     for (const SheetEntry &entry : entries) {
         Sheet &sheet = book.sheets.emplace_back();
@@ -789,7 +826,7 @@ Book ReadBook(const QByteArray &bytes)
         x.Check();
     }
     if (const QString part = QStringLiteral("docProps/custom.xml"); package.Has(part))
-        ApplyExtents(package.Part(part), book);
+        ApplyCustomProperties(package.Part(part), book);
     book.activeSheet = std::clamp(activeTab, 0, int(book.sheets.size()) - 1);
     return book;
 }

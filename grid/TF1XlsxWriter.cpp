@@ -190,9 +190,10 @@ private:
             worksheet_freeze_panes_opt(ws, lxw_row_t(sheet.fixedRows), lxw_col_t(sheet.fixedCols),
                                        lxw_row_t(top), lxw_col_t(left), 0);
         }
-        const bool print = sheet.page.gridLines;
-        worksheet_gridlines(ws, sheet.showGridLines ? (print ? LXW_SHOW_ALL_GRIDLINES : LXW_SHOW_SCREEN_GRIDLINES)
-                                                    : (print ? LXW_SHOW_PRINT_GRIDLINES : LXW_HIDE_ALL_GRIDLINES));
+        // Each option only adds to the current ones: start from none.
+        worksheet_gridlines(ws, LXW_HIDE_ALL_GRIDLINES);
+        worksheet_gridlines(ws, (sheet.showGridLines ? LXW_SHOW_SCREEN_GRIDLINES : 0)
+                                    | (sheet.page.gridLines ? LXW_SHOW_PRINT_GRIDLINES : 0));
         if (!sheet.showZeroValues)
             worksheet_hide_zero(ws);
         if (sheet.zoom != 100)
@@ -289,6 +290,8 @@ bool Write(const Book &book, const QString &fileName, QString &error)
         workbook_add_worksheet(wb, nullptr);
     const QByteArray extents = ExtentsText(book);
     workbook_set_custom_property_string(wb, kExtentsProperty, extents.constData());
+    const QByteArray font = (book.defaultFont.name + u'|' + QString::number(book.defaultFont.size)).toUtf8();
+    workbook_set_custom_property_string(wb, kDefaultFontProperty, font.constData());
     const lxw_error result = workbook_close(wb);
     if (result != LXW_NO_ERROR) {
         error = QStringLiteral("写入文件 %1 失败：%2").arg(fileName, QString::fromUtf8(lxw_strerror(result)));

@@ -1,5 +1,6 @@
 // Excel files written and read by the grid (file type 11).
 #include "GridReportTemplate.h"
+#include "GridTestBooks.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -76,6 +77,72 @@ TEST_F(BookExcelTest, RoundTripKeepsTheTemplate)
     EXPECT_EQ(back.ViewScale(), 120);
     EXPECT_EQ(back.NextRowPageBreak(1), 10);
     EXPECT_EQ(back.GetPageSetup(), book.GetPageSetup());
+}
+
+// What a workbook file can hold of a cell format: no character set, no
+// outline or shadow, no pattern colours without a pattern.
+TF1Xf Comparable(TF1Xf xf)
+{
+    xf.Font.CharSet = 0;
+    xf.Font.Outline = xf.Font.Shadow = false;
+    if (xf.PatternStyle == 0)
+        xf.PatternFG = 0, xf.PatternBG = 0xFFFFFF;
+    return xf;
+}
+
+TEST_F(BookExcelTest, RandomBooksComeBackAsTheyWereShown)
+{
+    for (quint32 seed = 1; seed <= 6; ++seed) {
+        SCOPED_TRACE(seed);
+        TF1Book book;
+        GridTestBooks::FillRandomly(book, seed);
+        book.Write(Path("random.xlsx"), F1FileExcel);
+        TF1Book back;
+        back.Read(Path("random.xlsx"));
+        ASSERT_EQ(back.NumSheets(), book.NumSheets());
+        EXPECT_EQ(back.DefaultFontName(), book.DefaultFontName());
+        EXPECT_EQ(back.DefaultFontSize(), book.DefaultFontSize());
+        for (int sheet = 1; sheet <= book.NumSheets(); ++sheet) {
+            book.SetSheet(sheet);
+            back.SetSheet(sheet);
+            EXPECT_EQ(back.SheetName(sheet), book.SheetName(sheet));
+            ASSERT_EQ(back.MaxRow(), book.MaxRow());
+            ASSERT_EQ(back.MaxCol(), book.MaxCol());
+            const TF1Sheet &a = std::as_const(book).ActiveSheet(), &b = std::as_const(back).ActiveSheet();
+            for (int row = 1; row <= book.MaxRow() + 1; ++row)
+                for (int col = 1; col <= book.MaxCol() + 1; ++col) {
+                    SCOPED_TRACE(testing::Message() << row << "," << col);
+                    if (row <= book.MaxRow() && col <= book.MaxCol()) {
+                        EXPECT_EQ(back.CellType(row, col), book.CellType(row, col));
+                        // libxlsxwriter writes 16 significant digits.
+                        if (std::abs(book.CellType(row, col)) == F1TypeNumber)
+                            EXPECT_NEAR(back.Number(row, col), book.Number(row, col),
+                                        std::abs(book.Number(row, col)) * 1e-15);
+                        else
+                            EXPECT_EQ(back.Text(row, col), book.Text(row, col));
+                        EXPECT_EQ(Comparable(back.CellXf(row, col)), Comparable(book.CellXf(row, col)));
+                        EXPECT_EQ(b.MergedAreaAt(row, col), a.MergedAreaAt(row, col));
+                    }
+                    if (col <= book.MaxCol() && a.TopEdge(row, col).Style != F1LineNone)
+                        EXPECT_EQ(b.TopEdge(row, col), a.TopEdge(row, col));
+                    if (row <= book.MaxRow() && a.LeftEdge(row, col).Style != F1LineNone)
+                        EXPECT_EQ(b.LeftEdge(row, col), a.LeftEdge(row, col));
+                }
+            for (int row = 1; row <= book.MaxRow(); ++row)  // a line of size 0 shows as hidden
+                EXPECT_EQ(back.RowHidden(row) ? 0 : back.RowHeight(row), book.RowHidden(row) ? 0 : book.RowHeight(row));
+            for (int col = 1; col <= book.MaxCol(); ++col)
+                EXPECT_NEAR(back.ColHidden(col) ? 0 : back.ColWidth(col), book.ColHidden(col) ? 0 : book.ColWidth(col),
+                            256 / 7);
+            EXPECT_EQ(back.FixedRows(), book.FixedRows());
+            EXPECT_EQ(back.FixedCols(), book.FixedCols());
+            EXPECT_EQ(back.ShowGridLines(), book.ShowGridLines());
+            EXPECT_EQ(back.ShowZeroValues(), book.ShowZeroValues());
+            EXPECT_EQ(back.ViewScale(), book.ViewScale());
+            EXPECT_EQ(b.RowBreaks, a.RowBreaks);
+            EXPECT_EQ(b.ColBreaks, a.ColBreaks);
+            EXPECT_EQ(back.GetPageSetup(), book.GetPageSetup());
+        }
+    }
 }
 
 TEST_F(BookExcelTest, TextsWithLineBreaksAreWrittenWholeWithLf)

@@ -191,7 +191,7 @@ TEST_F(XlsxFileTest, KeepsSheetsInOrderWithTheActiveOne)
 
 TEST_F(XlsxFileTest, ReadsPackagesOfOtherWriters)
 {
-    // Inline strings, cells without references, indexed and theme colours, a
+    // Inline strings with escapes, cells without references, indexed and theme colours, a
     // built-in date format, shared strings with runs and phonetic hints.
     const QByteArray styles =
         R"(<?xml version="1.0"?><styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
@@ -208,7 +208,7 @@ TEST_F(XlsxFileTest, ReadsPackagesOfOtherWriters)
         R"(<?xml version="1.0"?><sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
         R"(<si><r><t>甲</t></r><r><t xml:space="preserve"> 乙</t></r><rPh sb="0" eb="1"><t>ジャ</t></rPh></si></sst>)";
     const QByteArray sheet = SheetXml(
-        R"(<row><c t="inlineStr"><is><t>单位</t></is></c><c s="1"><v>37257</v></c><c t="s"><v>0</v></c></row>)"
+        R"(<row><c t="inlineStr"><is><t>单位_x000D__x005F_x0041_</t></is></c><c s="1"><v>37257</v></c><c t="s"><v>0</v></c></row>)"
         R"(<row r="4"><c r="B4" t="e"><v>#DIV/0!</v></c><c r="C4"><f>A1&amp;"x"</f><v>5</v></c></row>)");
     const QByteArray bytes = Package({{"_rels/.rels", kRootRels}, {"xl/workbook.xml", kWorkbook},
                                       {"xl/_rels/workbook.xml.rels", kWorkbookRels},
@@ -220,7 +220,7 @@ TEST_F(XlsxFileTest, ReadsPackagesOfOtherWriters)
     const Sheet &s = book.sheets.at(0);
     EXPECT_EQ(s.name, QStringLiteral("表一"));
     ASSERT_EQ(s.cells.size(), 5u);
-    EXPECT_EQ(s.cells[0].text, QStringLiteral("单位"));
+    EXPECT_EQ(s.cells[0].text, QStringLiteral("单位\r_x0041_"));  // Excel's escapes
     EXPECT_EQ(s.cells[1].col, 2);
     EXPECT_EQ(s.cells[1].number, 37257);
     const Style &date = book.styles[s.cells[1].style];
