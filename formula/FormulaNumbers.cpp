@@ -128,6 +128,20 @@ double RoundTo15Digits(long double value)
 {
   if (value == 0 || !std::isfinite(value))
     return 0;
+  // Scaled to 15 integer digits, one rounding from the decimal value to the
+  // double gives what reading the text back gives; near a half, the text decides.
+  const long double magnitude = std::fabs(value);
+  const int shift = 14 - int(std::floor(std::log10(magnitude)));
+  if (shift >= -22 && shift <= 22) {
+    const long double scaled = shift >= 0 ? magnitude * PowerOfTen(shift) : magnitude / PowerOfTen(-shift);
+    const long double fraction = scaled - std::floor(scaled);
+    const long double digits = std::nearbyint(scaled);
+    if (std::fabs(fraction - 0.5L) > 1e-3L && digits >= 1e14L && digits <= 1e15L) {
+      const double power = double(PowerOfTen(std::abs(shift)));
+      const double result = shift >= 0 ? double(digits) / power : double(digits) * power;
+      return value < 0 ? -result : result;
+    }
+  }
   char buffer[64];
   const int length = std::snprintf(buffer, sizeof buffer, "%.15Lg", value);
   double result = 0;

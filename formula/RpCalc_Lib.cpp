@@ -23,13 +23,8 @@ struct BlockKey {
   friend bool operator==(const BlockKey&, const BlockKey&) = default;
 };
 
-using RowKey = std::tuple<QString, qint32, qint64, qint64, qint32>;                        // table, unit, dates, row
+using RowKey = std::tuple<const TveZBData*, qint32, qint64, qint64, qint32>;               // sub-table, unit, dates, row
 using CellKey = std::tuple<qint32, qint32, qint32, qint32, qint64, qint64, qint32, qint32>; // ids, unit, dates, row, col
-
-QVariant DateValue(const QDate& date)
-{
-  return SqlDialect::DateText(date);
-}
 
 QString Placeholders(int count)
 {
@@ -87,7 +82,15 @@ struct TveRpCalc::Run {
   std::map<CellKey, double> notes;
   std::map<CellKey, double> cells;
   QString writeError;
+  std::map<qint64, QString> dateTexts;
 
+  const QString& DateText(qint64 day)
+  {
+    QString& text = dateTexts[day];
+    if (text.isEmpty())
+      text = SqlDialect::DateText(QDate::fromJulianDay(day));
+    return text;
+  }
   QDate Moved(const QDate& date, qint32 offset) const { return monthly ? date.addMonths(offset) : date; }
   qint32 Unit(qint32 dwId) const { return dwId == 0 ? this->dwId : dwId; }
 };
@@ -337,28 +340,32 @@ void TveRpCalc::WriteTarget(const Target& target, long double value, Run& run)
   if (ref.Row == 0)
     run.notes[cell] = figure;
   else if (zb->IsStandard)
-    run.rows[{zb->DataTableName(), dwId, start.toJulianDay(), end.toJulianDay(), ref.Row}][ref.Col] = figure;
+    run.rows[{zb, dwId, start.toJulianDay(), end.toJulianDay(), ref.Row}][ref.Col] = figure;
   else
     run.cells[cell] = figure;
 }
 
-bool TveRpCalc::Execute(const QString& sql, const QVariantList& values, Run& run, int* rowsAffected)
+QSqlQuery* TveRpCalc::Statement(const QString& sql, Run& run)
 {
   auto found = m_statements.find(sql);
   if (found == m_statements.end()) {
     QSqlQuery query(m_conn.ADOConn());
     if (!query.prepare(sql)) {
       run.writeError = query.lastError().text();
-      return false;
+      return nullptr;
     }
-    found = m_statements.insert(sql, query);
+    found = m_statements.emplace(sql, query).first;
   }
-  QSqlQuery& query = found.value();
+  return &found->second;
+}
+
+bool TveRpCalc::Execute(QSqlQuery& query, const QVariantList& values, Run& run, int* rowsAffected)
+{
   for (int i = 0; i < values.size(); ++i)
     query.bindValue(i, values[i]);
   if (!query.exec()) {
     run.writeError = query.lastError().text();
-    qWarning("%s: %s", qPrintable(sql), qPrintable(run.writeError));
+    qWarning("%s: %s", qPrintable(query.lastQuery()), qPrintable(run.writeError));
     return false;
   }
   if (rowsAffected)
@@ -367,50 +374,74 @@ bool TveRpCalc::Execute(const QString& sql, const QVariantList& values, Run& run
   return true;
 }
 
+QSqlQuery* TveRpCalc::RowStatement(const TveZBData& zb, const std::vector<qint32>& cols, bool insert, Run& run)
+{
+  QSqlQuery*& slot = m_rowStatements[{&zb, cols, insert}];
+  if (!slot) {
+    QStringList names;
+    for (qint32 col : cols)
+      names << QStringLiteral("C%1").arg(col);
+    const QString table = zb.DataTableName();
+    slot = Statement(insert ? QStringLiteral("INSERT INTO %1 (sDWID,sStartDate,sEndDate,sFlag,sRow,%2) VALUES (%3)")
+                                  .arg(table, names.join(QLatin1Char(',')), Placeholders(5 + int(cols.size())))
+                            : QStringLiteral("UPDATE %1 SET %2=? WHERE sDWID=? AND sStartDate=? AND sEndDate=? AND "
+                                             "sFlag=? AND sRow=?")
+                                  .arg(table, names.join(QStringLiteral("=?,"))),
+                     run);
+  }
+  return slot;
+}
+
 void TveRpCalc::FlushWrites(Run& run)
 {
-  auto date = [](qint64 day) { return DateValue(QDate::fromJulianDay(day)); };
   // A data row at a time: the written columns updated, the row inserted with
   // its non-zero figures when it does not exist.
+  std::vector<qint32> cols, nonZero;
+  QVariantList values, inserted;
   for (const auto& [key, columns] : run.rows) {
     if (!run.writeError.isEmpty())
       break;
-    const auto& [table, dwId, start, end, row] = key;
-    QStringList sets, names;
-    QVariantList values, inserted;
+    const auto& [zb, dwId, start, end, row] = key;
+    cols.clear();
+    nonZero.clear();
+    values.clear();
+    inserted.clear();
     for (const auto& [col, figure] : columns) {
-      sets << QStringLiteral("C%1=?").arg(col);
+      cols.push_back(col);
       values << figure;
       if (figure != 0) {
-        names << QStringLiteral(",C%1").arg(col);
+        nonZero.push_back(col);
         inserted << figure;
       }
     }
-    const QVariantList keys{dwId, date(start), date(end), run.flag, row};
+    const QVariantList keys{dwId, run.DateText(start), run.DateText(end), run.flag, row};
     int changed = 0;
-    if (!Execute(QStringLiteral("UPDATE %1 SET %2 WHERE sDWID=? AND sStartDate=? AND sEndDate=? AND sFlag=? AND sRow=?")
-                     .arg(table, sets.join(QLatin1Char(','))),
-                 values + keys, run, &changed))
+    QSqlQuery* update = RowStatement(*zb, cols, false, run);
+    if (!update || !Execute(*update, values + keys, run, &changed))
       break;
-    if (changed == 0 && !inserted.isEmpty())
-      Execute(QStringLiteral("INSERT INTO %1 (sDWID,sStartDate,sEndDate,sFlag,sRow%2) VALUES (%3)")
-                  .arg(table, names.join(QString()), Placeholders(5 + int(inserted.size()))),
-              keys + inserted, run);
+    if (changed > 0 || nonZero.empty())
+      continue;
+    if (QSqlQuery* insert = RowStatement(*zb, nonZero, true, run))
+      Execute(*insert, keys + inserted, run);
   }
   auto writeCells = [&](const std::map<CellKey, double>& cells, const QString& table, const QStringList& where) {
     for (const auto& [key, figure] : cells) {
       if (!run.writeError.isEmpty())
         return;
       const auto& [classId, tbId, zbId, dwId, start, end, row, col] = key;
-      QVariantList keys{classId, tbId, zbId, dwId, date(start), date(end)};
+      QVariantList keys{classId, tbId, zbId, dwId, run.DateText(start), run.DateText(end)};
       keys << (row == 0 ? QVariantList{col} : QVariantList{row, col}) << run.flag;
       int changed = 0;
-      if (!Execute(QStringLiteral("UPDATE %1 SET sData=? WHERE %2").arg(table, where.join(QStringLiteral("=? AND ")) + QStringLiteral("=?")),
-                   QVariantList{figure} + keys, run, &changed))
+      QSqlQuery* update = Statement(QStringLiteral("UPDATE %1 SET sData=? WHERE %2=?").arg(table, where.join(QStringLiteral("=? AND "))), run);
+      if (!update || !Execute(*update, QVariantList{figure} + keys, run, &changed))
         return;
-      if (changed == 0)
-        Execute(QStringLiteral("INSERT INTO %1 (%2,sData) VALUES (%3)").arg(table, where.join(QLatin1Char(',')), Placeholders(int(where.size()) + 1)),
-                keys + QVariantList{figure}, run);
+      if (changed > 0)
+        continue;
+      QSqlQuery* insert = Statement(QStringLiteral("INSERT INTO %1 (%2,sData) VALUES (%3)")
+                                        .arg(table, where.join(QLatin1Char(',')), Placeholders(int(where.size()) + 1)),
+                                    run);
+      if (!insert || !Execute(*insert, keys + QVariantList{figure}, run))
+        return;
     }
   };
   writeCells(run.notes, QStringLiteral("Rp_SJ_NoteFloat"),

@@ -6,11 +6,12 @@
 #include "RpCheckCalcMemory_Lib.h"
 
 #include <QDate>
-#include <QHash>
 #include <QSqlQuery>
 #include <QStringList>
 #include <map>
 #include <memory>
+#include <tuple>
+#include <vector>
 
 class TDMConn;
 class TDMRp;
@@ -44,11 +45,14 @@ private:
   void WriteTarget(const Target& target, long double value, Run& run);
   // Writes what the run holds back; a failure is kept in the run.
   void FlushWrites(Run& run);
-  bool Execute(const QString& sql, const QVariantList& values, Run& run, int* rowsAffected = nullptr);
+  QSqlQuery* Statement(const QString& sql, Run& run);
+  QSqlQuery* RowStatement(const TveZBData& zb, const std::vector<qint32>& cols, bool insert, Run& run);
+  bool Execute(QSqlQuery& query, const QVariantList& values, Run& run, int* rowsAffected = nullptr);
 
   TDMConn& m_conn;
   TDMRp& m_rp;
   std::map<std::tuple<qint32, qint32, qint32, bool, bool>, std::unique_ptr<CompiledZB>> m_compiled;
-  QHash<QString, QSqlQuery> m_statements;
+  std::map<QString, QSqlQuery> m_statements; // prepared once, by their text
+  std::map<std::tuple<const TveZBData*, std::vector<qint32>, bool>, QSqlQuery*> m_rowStatements;
   Run* m_run = nullptr; // the run whose writes are pending
 };

@@ -1,6 +1,7 @@
 #include "FormulaNumbers.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
 #include <random>
 
 namespace {
@@ -25,6 +26,19 @@ TEST(FormulaNumbers, OperandIsWhatTheTextReadsAs)
     values.push_back(spread(generator) / (1 << (i % 20)));
   for (double value : values)
     ASSERT_EQ(FormulaOperand(value), *ParseDecimal(FormulaValueText(value))) << value;
+}
+
+TEST(FormulaNumbers, RoundsToFifteenDigitsAsTheTextReadsBack)
+{
+  std::mt19937_64 generator(11);
+  std::uniform_real_distribution<double> spread(-1e3, 1e3);
+  for (int i = 0; i < 20000; ++i) {
+    const long double value = (long double)spread(generator) * std::pow(10.0L, i % 40 - 20) / 3;
+    ASSERT_EQ(RoundTo15Digits(value), FormatGeneral15(value).toDouble()) << double(value);
+  }
+  EXPECT_EQ(RoundTo15Digits(0.1L + 0.2L), 0.3);
+  EXPECT_EQ(RoundTo15Digits(-2.5L), -2.5);
+  EXPECT_EQ(RoundTo15Digits(1e300L), 1e300);
 }
 
 TEST(FormulaNumbers, ParsesDecimalLiterals)
