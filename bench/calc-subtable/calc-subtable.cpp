@@ -2,6 +2,7 @@
 // 500 units on SQLite, against writing the same results straight into the
 // same rows by one prepared statement in one transaction.
 
+#include "../BenchRatio.h"
 #include "DMConnUnt.h"
 #include "DMRpUnt.h"
 #include "PublicVar_Lib.h"
@@ -12,10 +13,8 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <memory>
 
 namespace {
@@ -140,33 +139,11 @@ void WriteResultsStraight(benchmark::State& state)
 BENCHMARK(CalculateSubTable)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(WriteResultsStraight)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-// Keeps each benchmark's time per iteration for the closing ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& runs) override
-  {
-    for (const Run& run : runs)
-      times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
   QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  double calculated = 0, straight = 0;
-  for (const auto& [name, time] : reporter.times) {
-    if (name.rfind("CalculateSubTable", 0) == 0)
-      calculated = time;
-    else if (name.rfind("WriteResultsStraight", 0) == 0)
-      straight = time;
-  }
-  std::printf("bench calc-subtable: ratio %.2f (target 3)\n", straight > 0 ? calculated / straight : 0.0);
+  RunBenchmarksWithRatio(&argc, argv, "calc-subtable", "CalculateSubTable", "WriteResultsStraight", "3");
   return 0;
 }
