@@ -99,7 +99,7 @@ QString TF1Book::FormattedText(int row, int col) const
     const TF1Cell *cell = ActiveSheet().CellAt(row, col);
     if (!cell)
         return QString();
-    const TF1NumberFormat format = TF1NumberFormat::Compile(ActiveSheet().Xfs().At(cell->Xf).NumberFormat);
+    const TF1NumberFormat format = TF1NumberFormat::CompileForDisplay(ActiveSheet().Xfs().At(cell->Xf).NumberFormat);
     switch (cell->Type) {
     case F1TypeNumber: return format.Format(cell->Number);
     case F1TypeText: return format.FormatText(cell->Text);
@@ -134,7 +134,7 @@ void TF1Book::SetEntry(int row, int col, const QString &entry)
     TF1Sheet::CheckCell(row, col);
     if (entry.isEmpty())
         return ClearRange(row, col, row, col, F1ClearValues);
-    const bool textCell = TF1NumberFormat::Compile(sheet.FormatAt(row, col).NumberFormat).IsText();
+    const bool textCell = TF1NumberFormat::CompileForDisplay(sheet.FormatAt(row, col).NumberFormat).IsText();
     if (textCell)
         return SetText(row, col, entry);
     if (entry.startsWith(u'\''))

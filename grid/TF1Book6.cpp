@@ -392,7 +392,7 @@ private:
         const QFont font = TF1CellPainter::ScreenFont(xf.Font, book.DefaultFontName(), book.DefaultFontSize(), pixelsPerPoint);
         QColor color = TF1CellPainter::ColorOf(xf.Font.Color);
         if (type == F1TypeNumber) {
-            const qint64 formatColor = TF1NumberFormat::Compile(xf.NumberFormat).ColorFor(book.Number(row, col));
+            const qint64 formatColor = TF1NumberFormat::CompileForDisplay(xf.NumberFormat).ColorFor(book.Number(row, col));
             if (formatColor >= 0)
                 color = TF1CellPainter::ColorOf(quint32(formatColor));
         }

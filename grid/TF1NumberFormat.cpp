@@ -23,6 +23,7 @@ enum class TokKind {
     General,
     Fill,      // *x: repeated by the view, not part of the text
     Year, Month, Day, Hour, Minute, Second, AmPm, Weekday,
+    Elapsed,   // [h] [mm] [ss]: hours, minutes or seconds in all
     SecondFraction,
 };
 
@@ -49,6 +50,25 @@ struct Section
     bool Exponent = false;
     int Slash = -1;            // token index of the fraction bar
     int FixedDenominator = 0;  // "# ?/8"
+    // [>100]: the section serves the numbers that meet this test.
+    QString ConditionOp;
+    double ConditionValue = 0;
+
+    bool HasCondition() const { return !ConditionOp.isEmpty(); }
+    bool Meets(double value) const
+    {
+        if (ConditionOp == u"<") return value < ConditionValue;
+        if (ConditionOp == u"<=") return value <= ConditionValue;
+        if (ConditionOp == u">") return value > ConditionValue;
+        if (ConditionOp == u">=") return value >= ConditionValue;
+        if (ConditionOp == u"<>") return value != ConditionValue;
+        return value == ConditionValue;
+    }
+    // A section only for numbers below zero shows them without a minus.
+    bool ForNegativesOnly() const
+    {
+        return (ConditionOp == u"<" && ConditionValue <= 0) || (ConditionOp == u"<=" && ConditionValue < 0);
+    }
 };
 
 [[noreturn]] void Invalid(const QString &code, const QString &why)
@@ -115,6 +135,20 @@ void ReadBracket(const QString &code, const QString &content, Section &section)
         section.Color = ColorNames().value(lower);
         return;
     }
+    static const QRegularExpression condition(QStringLiteral("^(<=|>=|<>|<|>|=)\\s*([-+]?\\d+(\\.\\d*)?)$"));
+    if (const auto match = condition.match(content); match.hasMatch()) {
+        section.ConditionOp = match.captured(1);
+        section.ConditionValue = match.captured(2).toDouble();
+        return;
+    }
+    static const QRegularExpression elapsed(QStringLiteral("^(h+|m+|s+)$"), QRegularExpression::CaseInsensitiveOption);
+    if (elapsed.match(content).hasMatch()) {
+        section.Tokens.push_back({TokKind::Elapsed, lower.left(1), {}, int(content.size())});
+        return;
+    }
+    // Chinese numerals: shown as plain digits here.
+    if (lower.startsWith(QLatin1String("dbnum")))
+        return;
     if (content.startsWith(u'$')) {
         // [$￥-804]: a currency symbol with its locale.
         section.Tokens.push_back({TokKind::Literal, content.mid(1).section(u'-', 0, 0), {}, 0});
@@ -215,6 +249,11 @@ Section Tokenize(const QString &code, const QString &text)
         case u'H': case u'h': tokens.push_back({TokKind::Hour, {}, {}, run(u'h')}); break;
         case u'S': case u's': tokens.push_back({TokKind::Second, {}, {}, run(u's')}); break;
         default:
+            if (text.mid(i, 5) == QStringLiteral("上午/下午")) {
+                tokens.push_back({TokKind::AmPm, text.mid(i, 5), {}, 0});
+                i += 4;
+                break;
+            }
             if (c < 128 && ch.isLetter())
                 Invalid(code, QStringLiteral("无法识别“%1”").arg(ch));
             literal(QString(ch));
@@ -236,8 +275,9 @@ void ResolveDate(const QString &code, Section &section)
     };
     for (int i = 0; i < int(tokens.size()); ++i) {
         Token &t = tokens[i];
+        const TokKind before = neighbour(i, -1);
         if (t.Kind == TokKind::Month && t.Width <= 2
-            && (neighbour(i, -1) == TokKind::Hour || neighbour(i, 1) == TokKind::Second))
+            && (before == TokKind::Hour || before == TokKind::Elapsed || neighbour(i, 1) == TokKind::Second))
             t.Kind = TokKind::Minute;
         if (t.Kind == TokKind::AmPm)
             section.Hour12 = true;
@@ -667,11 +707,18 @@ QString RenderDate(const Section &s, double value)
             out += u'.' + QString::number(fraction).rightJustified(t.Width, u'0');
             break;
         case TokKind::AmPm: {
+            // AM/PM in capitals; A/P and 上午/下午 as written.
             const bool pm = hour >= 12;
-            if (t.Text.size() == 3)  // A/P keeps the case written
-                out += pm ? t.Text.right(1) : t.Text.left(1);
-            else
+            if (t.Text.compare(QLatin1String("am/pm"), Qt::CaseInsensitive) == 0)
                 out += pm ? QStringLiteral("PM") : QStringLiteral("AM");
+            else
+                out += t.Text.section(u'/', pm ? 1 : 0, pm ? 1 : 0);
+            break;
+        }
+        case TokKind::Elapsed: {
+            const qint64 all = qint64(day) * 86400 + totalSeconds;
+            const qint64 amount = t.Text == u"h" ? all / 3600 : t.Text == u"m" ? all / 60 : all;
+            out += QString::number(amount).rightJustified(t.Width, u'0');
             break;
         }
         default: break;
@@ -697,6 +744,7 @@ QString RenderText(const Section &s, const QString &text)
 struct TF1NumberFormat::Compiled
 {
     QString Code;
+    QString Error;  // why the code was refused; empty when it compiled
     bool General = false;
     bool Text = false;
     std::vector<Section> Sections;   // number sections
@@ -707,6 +755,18 @@ struct TF1NumberFormat::Compiled
         negate = false;
         if (Sections.empty())
             return nullptr;
+        if (std::any_of(Sections.begin(), Sections.end(), [](const Section &s) { return s.HasCondition(); })) {
+            // The first section whose test the number meets, else the first
+            // without a test; none of them: shown as General.
+            const Section *chosen = nullptr;
+            for (const Section &s : Sections)
+                if (s.HasCondition() ? s.Meets(value) : true) {
+                    chosen = &s;
+                    break;
+                }
+            negate = chosen && value < 0 && !chosen->ForNegativesOnly();
+            return chosen;
+        }
         if (Sections.size() == 1 || (value >= 0 && Sections.size() == 2) || value > 0) {
             negate = value < 0;
             return &Sections[0];
@@ -717,41 +777,63 @@ struct TF1NumberFormat::Compiled
     }
 };
 
-TF1NumberFormat TF1NumberFormat::Compile(const QString &code)
+namespace {
+
+std::shared_ptr<TF1NumberFormat::Compiled> Build(const QString &code)
 {
-    static QMutex mutex;
-    static QHash<QString, std::shared_ptr<const Compiled>> cache;
-    {
-        QMutexLocker lock(&mutex);
-        const auto found = cache.constFind(code);
-        if (found != cache.constEnd())
-            return TF1NumberFormat(found.value());
-    }
-    auto compiled = std::make_shared<Compiled>();
+    auto compiled = std::make_shared<TF1NumberFormat::Compiled>();
     compiled->Code = code;
     if (code.trimmed().isEmpty() || code.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0) {
         compiled->General = true;
-    } else {
-        const QStringList parts = SplitSections(code);
-        if (parts.size() > 4)
-            Invalid(code, QStringLiteral("最多四节"));
-        for (int i = 0; i < parts.size(); ++i) {
-            Section section = CompileSection(code, parts[i]);
-            const bool last = i == parts.size() - 1;
-            if (i == 3 || (section.IsTextSection && last && (i > 0 || parts.size() == 1)))
-                compiled->TextSection = std::move(section);
-            else if (section.IsTextSection)
-                Invalid(code, QStringLiteral("文本节只能是最后一节"));
-            else
-                compiled->Sections.push_back(std::move(section));
-        }
-        compiled->Text = compiled->Sections.empty() && compiled->TextSection
-            && compiled->TextSection->Tokens.size() == 1 && compiled->TextSection->Tokens[0].Kind == TokKind::Text;
+        return compiled;
     }
-    QMutexLocker lock(&mutex);
-    if (cache.size() > 4096)
-        cache.clear();
-    cache.insert(code, compiled);
+    const QStringList parts = SplitSections(code);
+    if (parts.size() > 4)
+        Invalid(code, QStringLiteral("最多四节"));
+    for (int i = 0; i < parts.size(); ++i) {
+        Section section = CompileSection(code, parts[i]);
+        const bool last = i == parts.size() - 1;
+        if (i == 3 || (section.IsTextSection && last && (i > 0 || parts.size() == 1)))
+            compiled->TextSection = std::move(section);
+        else if (section.IsTextSection)
+            Invalid(code, QStringLiteral("文本节只能是最后一节"));
+        else
+            compiled->Sections.push_back(std::move(section));
+    }
+    compiled->Text = compiled->Sections.empty() && compiled->TextSection
+        && compiled->TextSection->Tokens.size() == 1 && compiled->TextSection->Tokens[0].Kind == TokKind::Text;
+    return compiled;
+}
+
+}  // namespace
+
+TF1NumberFormat TF1NumberFormat::Compile(const QString &code)
+{
+    // Refused codes are kept too, so showing a stored bad one stays cheap.
+    static QMutex mutex;
+    static QHash<QString, std::shared_ptr<const Compiled>> cache;
+    std::shared_ptr<const Compiled> compiled;
+    {
+        QMutexLocker lock(&mutex);
+        compiled = cache.value(code);
+    }
+    if (!compiled) {
+        std::shared_ptr<Compiled> built;
+        try {
+            built = Build(code);
+        } catch (const EF1Error &e) {
+            built = std::make_shared<Compiled>();
+            built->Code = code;
+            built->Error = e.Message();
+        }
+        QMutexLocker lock(&mutex);
+        if (cache.size() > 4096)
+            cache.clear();
+        cache.insert(code, built);
+        compiled = built;
+    }
+    if (!compiled->Error.isEmpty())
+        throw EF1Error(compiled->Error);
     return TF1NumberFormat(std::move(compiled));
 }
 
@@ -762,6 +844,15 @@ bool TF1NumberFormat::IsValid(const QString &code)
         return true;
     } catch (const EF1Error &) {
         return false;
+    }
+}
+
+TF1NumberFormat TF1NumberFormat::CompileForDisplay(const QString &code)
+{
+    try {
+        return Compile(code);
+    } catch (const EF1Error &) {
+        return Compile(QStringLiteral("General"));
     }
 }
 

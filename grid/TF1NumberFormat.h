@@ -16,6 +16,9 @@ class TF1NumberFormat
 public:
     static TF1NumberFormat Compile(const QString &code);
     static bool IsValid(const QString &code);
+    // For showing a stored format, which may come from a file: the compiled
+    // code, or General when the grid cannot read it. Never raises.
+    static TF1NumberFormat CompileForDisplay(const QString &code);
 
     const QString &Code() const;
     bool IsGeneral() const;

@@ -79,7 +79,13 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"###################.##########", 0.3, ".3"}, NumberCase{"###################", 12.6, "13"},
         NumberCase{"[Red]0.00", -1, "-1.00"}, NumberCase{"0.00;[Red]-0.00;\"零\"", 0, "零"},
         NumberCase{"0.00;;", 0, ""}, NumberCase{"#,##0,", 1234567, "1,235"}, NumberCase{"0.0,,", 1234567, "1.2"},
-        NumberCase{"[$￥-804]#,##0", 12, "￥12"}, NumberCase{"\\$0", 1, "$1"}, NumberCase{"000-0000", 1234567, "123-4567"}));
+        NumberCase{"[$￥-804]#,##0", 12, "￥12"}, NumberCase{"[$-804]yyyy-m-d", 37257, "2002-1-1"},
+        NumberCase{"[h]:mm:ss", 1.5, "36:00:00"}, NumberCase{"[mm]:ss", 0.5 / 24, "30:00"},
+        NumberCase{"上午/下午h\"时\"mm\"分\"", 0.75, "下午6时00分"}, NumberCase{"A/P h", 0.25, "A 6"},
+        NumberCase{"[>=100]\"大\"0;[<0]\"负\"0;0", 150, "大150"},
+        NumberCase{"[>=100]\"大\"0;[<0]\"负\"0;0", -5, "负5"},
+        NumberCase{"[>=100]\"大\"0;[<0]\"负\"0;0", 7, "7"}, NumberCase{"[>=100]0", 7, "7"},
+        NumberCase{"[DBNum1]0", 12, "12"}, NumberCase{"\\$0", 1, "$1"}, NumberCase{"000-0000", 1234567, "123-4567"}));
 
 TEST(NumberFormat, TextUnderFormats)
 {
@@ -104,9 +110,11 @@ TEST(NumberFormat, KindsAndColours)
 TEST(NumberFormat, InvalidCodesRaise)
 {
     for (const char *code : {"\"abc", "[Red", "0;0;0;0;0", "0.0.0", "0E", "abc", "yyyy-0", "[Purple]0", "0\\",
-                             "0;@;0", "0*", "[>100]0"})
+                             "0;@;0", "0*", "[>>100]0", "[hm]"})
         EXPECT_THROW(TF1NumberFormat::Compile(QString::fromUtf8(code)), EF1Error) << code;
     EXPECT_FALSE(TF1NumberFormat::IsValid("\"abc"));
+    // What a file brings and the grid cannot read shows as General.
+    EXPECT_EQ(TF1NumberFormat::CompileForDisplay("[Purple]0.0").Format(1.25), "1.25");
     EXPECT_TRUE(TF1NumberFormat::IsValid("0.00"));
 }
 
