@@ -6,6 +6,7 @@
 #include "PublicVar_Lib.h"
 #include "RpCheckCalcFormula_Lib.h"
 #include "RpKey_Lib.h"
+#include "frmProgressWaitUnt.h"
 #include "SqlDialect.h"
 #include "veCalculator.h"
 
@@ -212,20 +213,25 @@ bool TveRpCalc::Calculate(qint32 classId, qint32 tbId, qint32 dataFlag, qint32 z
                           const QString& dwName, const QDate& startDate, const QDate& endDate)
 {
   Errors.clear();
+  StepProgress();
   const bool monthly = LoginGlobals().IsMonthType;
   const CompiledZB& compiled = Compiled(classId, tbId, zbId, monthly);
   if (compiled.text.isEmpty())
     return true;
   Cache.DataFlag = dataFlag;
+  StepProgress();
   if (compiled.commentFailed) {
     Errors << QStringLiteral("无法解析 注释语句") << QStringLiteral("=======================") << compiled.text;
   } else {
+    StepProgress();
+    StepProgress();
     Run run{classId, tbId, zbId, dwId, dataFlag, startDate, endDate, monthly};
     run.handles.resize(compiled.blocks.size());
     // One transaction per run (or the caller's): a write that fails undoes the run's writes.
     TDMConnTrans transaction(m_conn);
     m_run = &run;
     CalcLines(compiled, run);
+    StepProgress();
     FlushWrites(run);
     m_run = nullptr;
     if (run.writeError.isEmpty() && !transaction.Commit())
@@ -235,6 +241,7 @@ bool TveRpCalc::Calculate(qint32 classId, qint32 tbId, qint32 dataFlag, qint32 z
       Cache.UnloadAll(); // it holds values the database did not keep
     }
   }
+  StepProgress();
   if (!Errors.isEmpty()) {
     QString header = kRule + QStringLiteral("\r\n系统 [") + className + QStringLiteral("],  套表 [") + tbName
                      + QStringLiteral("],   子表 [") + zbName + QStringLiteral("]\r\n单位 [") + dwName + QStringLiteral("]");
@@ -244,6 +251,12 @@ bool TveRpCalc::Calculate(qint32 classId, qint32 tbId, qint32 dataFlag, qint32 z
     Errors.prepend(header + QStringLiteral("\r\n") + kRule + QStringLiteral("\r\n"));
   }
   return Errors.isEmpty();
+}
+
+void TveRpCalc::StepProgress()
+{
+  if (ShowProgress)
+    StepProgressWait(1);
 }
 
 void TveRpCalc::CalcLines(const CompiledZB& compiled, Run& run)

@@ -24,6 +24,7 @@ public:
   QStringList Errors;       // the log of the last run
   TveClassData Cache;       // kind 1, fitting data tables to their templates
   bool InTableOnly = false; // run only lines whose references all have two coordinates
+  bool ShowProgress = true; // step the shared progress window
 
   // True when the run logged nothing. The names fill the log's header only.
   // Raises EDatabaseError when the template cannot be read.
@@ -39,6 +40,7 @@ private:
 
   const CompiledZB& Compiled(qint32 classId, qint32 tbId, qint32 zbId, bool monthly);
   void CompileLine(const QString& written, bool monthly, CompiledZB& compiled);
+  void StepProgress();
   void CalcLines(const CompiledZB& compiled, Run& run);
   bool Evaluate(const Expansion& expansion, Run& run, long double& value);
   double ReadSource(const CompiledZB& compiled, int block, qint32 row, qint32 col, Run& run, bool& error);

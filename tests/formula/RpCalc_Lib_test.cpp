@@ -2,6 +2,7 @@
 #include "PublicVar_Lib.h"
 #include "RpCalc_Lib.h"
 #include "RpKey_Lib.h"
+#include "frmProgressWaitUnt.h"
 
 #include <cmath>
 
@@ -122,6 +123,19 @@ TEST_P(SubTableCalc, AFailedWriteIsReported)
   ASSERT_EQ(log.size(), 1) << log.join("|").toStdString();
   EXPECT_TRUE(log[0].startsWith("保存计算结果出错")) << log[0].toStdString();
   EXPECT_EQ(Cell(1, 7, 1, 1, 3), ""); // the run's writes are undone together
+}
+
+TEST_P(SubTableCalc, StepsTheProgressWindow)
+{
+  SetCellCalc(1, "[1,3] = [1,1]");
+  TveRpCalc calc(Conn(), Rp());
+  ShowProgressWait("", "", 0, 100);
+  EXPECT_TRUE(calc.Calculate(1, 1, 1, 1, 7, "", "", "", "", Month(1), Month(1)));
+  EXPECT_EQ(GetProgressWaitPos(), 6);
+  calc.ShowProgress = false;
+  EXPECT_TRUE(calc.Calculate(1, 1, 1, 1, 7, "", "", "", "", Month(1), Month(1)));
+  EXPECT_EQ(GetProgressWaitPos(), 6);
+  CloseProgressWait();
 }
 
 KORP_DB_TEST_ENGINES(SubTableCalc);
