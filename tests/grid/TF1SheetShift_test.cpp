@@ -42,7 +42,10 @@ protected:
 
 TEST_F(StructureTest, InsertingRowsShiftsEverythingBelow)
 {
+    book.SetRowHidden(6, true);
     book.InsertRange(4, 1, 5, F1MaxCols, F1ShiftRows);
+    EXPECT_TRUE(book.RowHidden(8));
+    EXPECT_FALSE(book.RowHidden(6));
     EXPECT_EQ(book.Text(7, 3), "12");
     EXPECT_EQ(book.Text(5, 3), "");
     EXPECT_EQ(book.RowHeight(7), 600);
@@ -77,10 +80,18 @@ TEST_F(StructureTest, DeletingRowsAndColumns)
     EXPECT_TRUE(book.IsRowPageBreak(4));
     EXPECT_EQ(book.ActiveSheet().TopEdge(4, 3).Style, F1LineThin);
     // A merged area wholly inside the deleted band goes with it.
+    book.SetColWidth(6, 1234);
+    book.SetColHidden(7, true);
+    book.SetColHeadingText(6, "乙");
+    book.AddColPageBreak(7);
     book.DeleteRange(1, 2, F1MaxRows, 4, F1ShiftCols);
     EXPECT_TRUE(book.ActiveSheet().Merges().empty());
     EXPECT_EQ(book.Text(2, 2), "");
     EXPECT_EQ(book.ColHeadingText(2), "B");
+    EXPECT_EQ(book.ColWidth(3), 1234);
+    EXPECT_EQ(book.ColHeadingText(3), "乙");
+    EXPECT_TRUE(book.ColHidden(4));
+    EXPECT_EQ(book.NextColPageBreak(1), 4);
 }
 
 TEST_F(StructureTest, CuttingAMergedAreaRaisesAndChangesNothing)
