@@ -473,7 +473,7 @@ void ReadCells(const QCborValue &value, TF1Sheet &sheet)
         }
         if (head & CellFormula)
             cell.Formula = c.Text();
-        sheet.Cells()[key] = cell;
+        sheet.Cells().insert_or_assign(sheet.Cells().end(), key, std::move(cell));
     }
 }
 
@@ -490,8 +490,8 @@ void ReadEdges(const QCborValue &value, std::map<quint32, TF1Edge> &edges, int m
         const int row = TF1Sheet::KeyRow(key), col = TF1Sheet::KeyCol(key);
         if (row < 1 || row > maxRow || col < 1 || col + length - 1 > maxCol)
             Damaged(QStringLiteral("borders"));
-        for (int i = 0; i < length; ++i)
-            edges[key + quint32(i)] = edge;
+        for (int i = 0; i < length; ++i)  // keys ascend: each goes last
+            edges.insert_or_assign(edges.end(), key + quint32(i), edge);
         key += quint32(length - 1);
     }
 }

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <memory>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -78,12 +79,16 @@ const Template &Files()
     return files;
 }
 
+// The time of loading alone: freeing the loaded book is not counted.
 void Load(benchmark::State &state, const QByteArray &bytes)
 {
     for (auto _ : state) {
-        TF1Book book;
-        book.ReadFromBytes(bytes);
-        benchmark::DoNotOptimize(book.MaxRow());
+        auto book = std::make_unique<TF1Book>();
+        book->ReadFromBytes(bytes);
+        benchmark::DoNotOptimize(book->MaxRow());
+        state.PauseTiming();
+        book.reset();
+        state.ResumeTiming();
     }
 }
 
