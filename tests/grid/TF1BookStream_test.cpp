@@ -73,14 +73,18 @@ TEST(BookStream, BadBytesRaiseAndLeaveTheBookAlone)
     }
 }
 
+// The CBOR document inside a stream (qUncompress wants the length in front).
+QCborValue Payload(const QByteArray &stream)
+{
+    QByteArray sized(4, 0);
+    qToBigEndian<quint32>(qFromLittleEndian<quint32>(stream.constData() + 8), sized.data());
+    return QCborValue::fromCbor(qUncompress(sized + stream.mid(12)));
+}
+
 // The stream's payload decoded, changed and packed again.
 QByteArray Repacked(const QByteArray &stream, const std::function<void(QCborMap &book, QCborMap &sheet)> &change)
 {
-    QByteArray zipped = stream.mid(12);
-    const quint32 length = qFromLittleEndian<quint32>(stream.constData() + 8);
-    QByteArray sized(4, 0);
-    qToBigEndian<quint32>(length, sized.data());
-    QCborMap book = QCborValue::fromCbor(qUncompress(sized + zipped)).toMap();
+    QCborMap book = Payload(stream).toMap();
     QCborArray sheets = book.value(6).toArray();
     QCborMap sheet = sheets.at(0).toMap();
     change(book, sheet);
@@ -141,6 +145,35 @@ TEST(BookStream, FilesOfTheOwnType)
     EXPECT_EQ(copy.WriteToBytes(), book.WriteToBytes());
     EXPECT_THROW(copy.Read(dir.filePath("missing.vts")), EF1ReadError);
     EXPECT_THROW(book.Write(path, TF1FileType(99)), EF1Error);  // no such file type
+}
+
+// The stored layout of a small book, pinned: templates stored in databases
+// must stay readable, so a change here needs a new version number.
+TEST(BookStream, StoredLayoutIsStable)
+{
+    TF1Book book;
+    book.SetMaxRow(3);
+    book.SetMaxCol(2);
+    book.SetEntry(1, 1, "标题");
+    book.SetNumber(2, 2, 12.5);
+    book.SetSelection(1, 1, 1, 2);
+    TF1CellFormat format;
+    format.SetMergeCells(true);
+    format.SetFontBold(true);
+    format.SetBorderStyle(F1BorderBottom, F1LineThin);
+    book.SetCellFormat(format);
+    book.SetRowHeadingText(3, "");
+    book.AddRowPageBreak(3);
+    const QByteArray stream = book.WriteToBytes();
+    EXPECT_EQ(stream.left(8).toHex(), "4631424b01000000");
+    EXPECT_EQ(Payload(stream).toDiagnosticNotation(),
+              "{1: \"\\u5B8B\\u4F53\", 2: 9.0, 3: 134, 4: 0, 5: [4094, 2, 2, 1], 6: [{1: \"Sheet1\", 2: 3, 3: 2, "
+              "4: 270, 5: 2340, 6: [15, 500, 255, 1, 1, 0, 0, 1, 1, 100, 1, 1, 1, 1, 1, 2], "
+              "7: [0, 9, 0.75, 0.75, 1.0, 1.0, 0.5, 0.5], 9: [3, -1, 4, \"\", -1], 10: [], "
+              "11: [513, 18, \"\\u6807\\u9898\", 1, 16, 512, 1, 12.5], "
+              "8: [[1, 3, \"General\", 0, 0, 16777215, \"\", 0.0, 0, 0, 0], "
+              "[1, 3, \"General\", 0, 0, 16777215, \"\", 0.0, 0, 1, 0]], 12: [1025, 2, 1, 0], 13: [], "
+              "14: [1, 1, 1, 2], 15: [3], 16: []}]}");
 }
 
 }  // namespace
