@@ -94,7 +94,7 @@ QString TvePublicVar::GetViewPath()
 
 QString TvePublicVar::GetEditorExe()
 {
-    return ProgramPath(QStringLiteral("Editor.exe"));
+    return ProgramPath(QStringLiteral("Editor"));
 }
 
 uint8_t TvePublicVar::GetDBType()

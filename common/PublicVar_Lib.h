@@ -39,6 +39,7 @@ public:
     static QString GetExportPath();     // created when missing
     static QString GetTempPath();
     static QString GetViewPath();
+    // The program's text viewer, started with a log's quoted path.
     static QString GetEditorExe();
     static uint8_t GetDBType();
     static void SetConnectionInfo(const QString &user, const QString &dataSource, const QString &dbName,

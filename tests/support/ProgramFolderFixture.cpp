@@ -4,10 +4,13 @@
 #include <QFile>
 #include <QFileInfo>
 
-ProgramFolderFixture::ProgramFolderFixture()
-    : FPreviousHome(qgetenv("KORP_HOME")), FHadHome(qEnvironmentVariableIsSet("KORP_HOME"))
+ProgramFolderFixture::ProgramFolderFixture(const QString &folderName)
+    : FRoot(folderName.isEmpty() ? FDir.path() : FDir.filePath(folderName)),
+      FPreviousHome(qgetenv("KORP_HOME")),
+      FHadHome(qEnvironmentVariableIsSet("KORP_HOME"))
 {
-    qputenv("KORP_HOME", FDir.path().toUtf8());
+    QDir().mkpath(FRoot);
+    qputenv("KORP_HOME", FRoot.toUtf8());
 }
 
 ProgramFolderFixture::~ProgramFolderFixture()
@@ -20,7 +23,7 @@ ProgramFolderFixture::~ProgramFolderFixture()
 
 QString ProgramFolderFixture::Path(const QString &relative) const
 {
-    return relative.isEmpty() ? FDir.path() + '/' : FDir.filePath(relative);
+    return relative.isEmpty() ? FRoot + '/' : QDir(FRoot).filePath(relative);
 }
 
 QString ProgramFolderFixture::WriteFile(const QString &relative, const QByteArray &contents) const

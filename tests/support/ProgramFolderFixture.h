@@ -5,11 +5,12 @@
 #include <QTemporaryDir>
 
 // A fresh, empty program folder for one test: $KORP_HOME points at it while
-// the object lives and is restored afterwards.
+// the object lives and is restored afterwards. A folder name (one with spaces
+// or Chinese, say) gives the folder that name inside a temporary folder.
 class ProgramFolderFixture
 {
 public:
-    ProgramFolderFixture();
+    explicit ProgramFolderFixture(const QString &folderName = QString());
     ~ProgramFolderFixture();
     ProgramFolderFixture(const ProgramFolderFixture &) = delete;
     ProgramFolderFixture &operator=(const ProgramFolderFixture &) = delete;
@@ -20,6 +21,7 @@ public:
 
 private:
     QTemporaryDir FDir;
+    QString FRoot;
     QByteArray FPreviousHome;
     bool FHadHome;
 };
