@@ -117,7 +117,7 @@ const TveRpCalc::CompiledZB& TveRpCalc::Compiled(qint32 classId, qint32 tbId, qi
   auto compiled = std::make_unique<CompiledZB>();
   compiled->base = {classId, tbId, zbId, 0, 0};
   QSqlQuery query = m_conn.OpenQuery(
-      QStringLiteral("select sCellCalc,sDataRows, sDataCols, sFixedrows, sFixedCols, sIsStandardTable from Rp_ZB  where ")
+      QStringLiteral("select sCellCalc from Rp_ZB where ")
       + GetZBWhere(classId, tbId, zbId));
   QString text = query.next() ? query.value(0).toString().trimmed() : QString();
   if (InTableOnly) {
@@ -196,7 +196,11 @@ void TveRpCalc::CompileLine(const QString& written, bool monthly, CompiledZB& co
       expansion.sources.push_back({blockOf(sources[i]), sources[i].Row, sources[i].Col});
       marked += TveCalcProgram::SlotText(int(i)) + expansion.texts[qsizetype(i) + 1];
     }
-    if (sources.size() <= size_t(TveCalcProgram::MaxSlots)) {
+    // A text that holds operand marks itself is left to the text path.
+    const bool marksFree = std::none_of(expansion.texts.begin(), expansion.texts.end(), [](const QString& text) {
+      return std::any_of(text.begin(), text.end(), TveCalcProgram::IsMark);
+    });
+    if (marksFree && sources.size() <= size_t(TveCalcProgram::MaxSlots)) {
       try {
         expansion.program = TveCalculator().Compile(marked);
       } catch (const ECalculatorEorror&) {

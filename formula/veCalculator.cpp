@@ -255,11 +255,6 @@ long double BuiltInFunctionValue(int id, std::span<const long double> args, TCal
 // number of its own.
 struct TextBound {};
 
-bool IsMark(QChar c)
-{
-  return c.unicode() >= TveCalcProgram::SlotMark && c.unicode() < TveCalcProgram::SlotMark + TveCalcProgram::MaxSlots;
-}
-
 bool IsDigitOrDot(QChar c)
 {
   return (c.unicode() >= '0' && c.unicode() <= '9') || c == QLatin1Char('.');
@@ -628,7 +623,7 @@ private:
     m_program.m_depth = std::max({m_program.m_depth, depth, base + int(node.children.size())});
   }
 
-  bool IsMark(QChar c) const { return m_withOperands && ::IsMark(c); }
+  bool IsMark(QChar c) const { return m_withOperands && TveCalcProgram::IsMark(c); }
 
   const TveCalculator& m_calculator;
   TveCalcProgram& m_program;

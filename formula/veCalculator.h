@@ -77,6 +77,7 @@ public:
   static constexpr char16_t SlotMark = 0xE000;
   static constexpr int MaxSlots = 0x1800;
   static QString SlotText(int slot) { return QString(QChar(char16_t(SlotMark + slot))); }
+  static bool IsMark(QChar c) { return c.unicode() >= SlotMark && c.unicode() < SlotMark + MaxSlots; }
 
   // False when an operand's text would merge with the text around it (a digit
   // beside it, or no operator before it): such a formula is evaluated as text.
