@@ -56,6 +56,14 @@ TEST_P(SubTableCalc, SkipsAndLogsAsTheLanguageSays)
   EXPECT_EQ(Cell(1, 7, 1, 1, 3), "-2");
 }
 
+TEST_P(SubTableCalc, OperandsThatJoinTheirNeighboursEvaluateAsText)
+{
+  // "[1,1][1,2]" reads as the text "23", as the calculator sees it.
+  EXPECT_TRUE(Calculate("[1,3] = [1,1][1,2]\n[1,4] = 1[1,1]").isEmpty());
+  EXPECT_EQ(Cell(1, 7, 1, 1, 3), "23");
+  EXPECT_EQ(Cell(1, 7, 1, 1, 4), "12");
+}
+
 TEST_P(SubTableCalc, WritesNoteNumbersAndZeros)
 {
   EXPECT_TRUE(Calculate("[0,3] = [1,1] * 10\n[3,1] = [1,3]\n[1,3,7,0,2,2] = [1,3]").isEmpty());
