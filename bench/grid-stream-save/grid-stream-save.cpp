@@ -1,19 +1,16 @@
 // Saves a 200 x 60 report template (merged titles and headings, borders on
 // every cell, fills, fonts, number formats, page breaks) as the grid's own
-// stored workbook, against writing the same book as .xlsx with libxlsxwriter
-// in the same run. Both write a file.
+// stored workbook, against writing the same book as .xlsx (the grid's Excel
+// writer, over libxlsxwriter) in the same run. Both write a file.
 
 #include "../BenchRatio.h"
 #include "TF1Book.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <xlsxwriter.h>
 
 namespace {
 
@@ -97,113 +94,6 @@ TF1Book &Template()
     return book;
 }
 
-void Check(bool ok, const char *what)
-{
-    if (!ok) {
-        std::fprintf(stderr, "grid-stream-save: %s failed\n", what);
-        std::exit(1);
-    }
-}
-
-// Writes the active sheet of the book as an .xlsx file, the way an export
-// straight from the model does: one cached xlsx format per combination of
-// cell format and the four borders around the cell.
-class XlsxWriter
-{
-public:
-    explicit XlsxWriter(const TF1Book &book) : Book(book), Sheet(book.ActiveSheet()) {}
-
-    void Write(const QString &fileName)
-    {
-        Workbook = workbook_new(QFile::encodeName(fileName).constData());
-        Check(Workbook != nullptr, "workbook_new");
-        lxw_worksheet *ws = workbook_add_worksheet(Workbook, nullptr);
-        for (int c = 1; c <= Sheet.MaxCol(); ++c)
-            worksheet_set_column(ws, lxw_col_t(c - 1), lxw_col_t(c - 1), Sheet.ColWidth(c) / 256.0, nullptr);
-        for (int r = 1; r <= Sheet.MaxRow(); ++r)
-            if (Sheet.RowInfo(r).Size >= 0)
-                worksheet_set_row(ws, lxw_row_t(r - 1), Sheet.RowHeight(r) / 20.0, nullptr);
-        for (const TF1Range &m : Sheet.Merges()) {
-            const QByteArray text = Book.Text(m.Row1, m.Col1).toUtf8();
-            worksheet_merge_range(ws, lxw_row_t(m.Row1 - 1), lxw_col_t(m.Col1 - 1), lxw_row_t(m.Row2 - 1),
-                                  lxw_col_t(m.Col2 - 1), text.constData(), Format(m.Row1, m.Col1));
-        }
-        for (int r = 1; r <= Sheet.MaxRow(); ++r)
-            for (int c = 1; c <= Sheet.MaxCol(); ++c) {
-                const TF1Range area = Sheet.MergedAreaAt(r, c);
-                if (!area.IsSingleCell())
-                    continue;
-                lxw_format *format = Format(r, c);
-                const TF1Cell *cell = Sheet.CellAt(r, c);
-                if (cell && cell->Type == F1TypeNumber)
-                    worksheet_write_number(ws, lxw_row_t(r - 1), lxw_col_t(c - 1), cell->Number, format);
-                else if (cell && cell->Type == F1TypeText)
-                    worksheet_write_string(ws, lxw_row_t(r - 1), lxw_col_t(c - 1), cell->Text.toUtf8().constData(), format);
-                else if (format)
-                    worksheet_write_blank(ws, lxw_row_t(r - 1), lxw_col_t(c - 1), format);
-            }
-        std::vector<lxw_row_t> breaks;
-        for (int b : Sheet.RowBreaks)
-            breaks.push_back(lxw_row_t(b - 1));
-        breaks.push_back(0);
-        worksheet_set_h_pagebreaks(ws, breaks.data());
-        Check(workbook_close(Workbook) == LXW_NO_ERROR, "workbook_close");
-    }
-
-private:
-    static lxw_color_t Rgb(quint32 bgr)
-    {
-        return ((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF);
-    }
-
-    lxw_format *Format(int r, int c)
-    {
-        const TF1Edge edges[4] = {Sheet.TopEdge(r, c), Sheet.LeftEdge(r, c), Sheet.TopEdge(r + 1, c),
-                                  Sheet.LeftEdge(r, c + 1)};
-        QByteArray key = QByteArray::number(Sheet.XfAt(r, c));
-        for (const TF1Edge &e : edges)
-            key += ',' + QByteArray::number(e.Style) + ':' + QByteArray::number(e.Color);
-        lxw_format *&format = Formats[key];
-        if (format)
-            return format;
-        const TF1Xf xf = Book.CellXf(r, c);
-        format = workbook_add_format(Workbook);
-        const QByteArray font = xf.Font.Name.toUtf8();
-        format_set_font_name(format, font.constData());
-        format_set_font_size(format, xf.Font.Size);
-        if (xf.Font.Bold) format_set_bold(format);
-        if (xf.Font.Italic) format_set_italic(format);
-        if (xf.Font.Underline) format_set_underline(format, LXW_UNDERLINE_SINGLE);
-        if (xf.Font.Strikeout) format_set_font_strikeout(format);
-        if (xf.Font.Color) format_set_font_color(format, Rgb(xf.Font.Color));
-        static const uint8_t hAligns[] = {LXW_ALIGN_NONE, LXW_ALIGN_NONE, LXW_ALIGN_LEFT, LXW_ALIGN_CENTER,
-                                          LXW_ALIGN_RIGHT, LXW_ALIGN_FILL, LXW_ALIGN_JUSTIFY, LXW_ALIGN_CENTER_ACROSS};
-        static const uint8_t vAligns[] = {LXW_ALIGN_NONE, LXW_ALIGN_VERTICAL_TOP, LXW_ALIGN_VERTICAL_CENTER,
-                                          LXW_ALIGN_VERTICAL_BOTTOM};
-        format_set_align(format, hAligns[xf.HAlign]);
-        format_set_align(format, vAligns[xf.VAlign]);
-        if (xf.WordWrap) format_set_text_wrap(format);
-        const QByteArray numberFormat = xf.NumberFormat.toUtf8();
-        format_set_num_format(format, numberFormat.constData());
-        if (xf.PatternStyle) {
-            format_set_pattern(format, uint8_t(xf.PatternStyle));
-            format_set_fg_color(format, Rgb(xf.PatternFG));
-            format_set_bg_color(format, Rgb(xf.PatternBG));
-        }
-        // The line styles of the grid are numbered as xlsx numbers them.
-        format_set_top(format, uint8_t(edges[0].Style));
-        format_set_left(format, uint8_t(edges[1].Style));
-        format_set_bottom(format, uint8_t(edges[2].Style));
-        format_set_right(format, uint8_t(edges[3].Style));
-        return format;
-    }
-
-    const TF1Book &Book;
-    const TF1Sheet &Sheet;
-    lxw_workbook *Workbook = nullptr;
-    QHash<QByteArray, lxw_format *> Formats;
-};
-
 QTemporaryDir &Folder()
 {
     static QTemporaryDir dir;
@@ -231,7 +121,7 @@ void StreamSave(benchmark::State &state)
 void XlsxSave(benchmark::State &state)
 {
     for (auto _ : state)
-        XlsxWriter(Template()).Write(XlsxPath());
+        Template().Write(XlsxPath(), F1FileExcel);
 }
 
 BENCHMARK(StreamSave)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
@@ -243,7 +133,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     Template().Write(StreamPath(), F1FileBook);
-    XlsxWriter(Template()).Write(XlsxPath());
+    Template().Write(XlsxPath(), F1FileExcel);
     const qint64 stream = QFileInfo(StreamPath()).size(), xlsx = QFileInfo(XlsxPath()).size();
     std::printf("stream %lld bytes, xlsx %lld bytes: size ratio %.2f\n", static_cast<long long>(stream),
                 static_cast<long long>(xlsx), double(stream) / double(xlsx));
