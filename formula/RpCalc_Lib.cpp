@@ -222,7 +222,11 @@ bool TveRpCalc::Calculate(qint32 classId, qint32 tbId, qint32 dataFlag, qint32 z
   const CompiledZB& compiled = Compiled(classId, tbId, zbId, monthly);
   if (compiled.text.isEmpty())
     return true;
-  Cache.DataFlag = dataFlag;
+  if (Cache.DataFlag != dataFlag) {
+    // Blocks are not keyed by the data kind: those of the other kind must go.
+    Cache.UnloadAll();
+    Cache.DataFlag = dataFlag;
+  }
   StepProgress();
   if (compiled.commentFailed) {
     Errors << QStringLiteral("无法解析 注释语句") << QStringLiteral("=======================") << compiled.text;

@@ -114,6 +114,18 @@ TEST_P(SubTableCalc, ManyUnitsWithOneObject)
   EXPECT_EQ(Cell(1, 24, 1, 1, 4), "1");
 }
 
+TEST_P(SubTableCalc, ADataKindReadsItsOwnFigures)
+{
+  TZBDataRow totals{7, Month(1), Month(1), 2, 1, {40, 1, NAN, NAN}};
+  ASSERT_TRUE(Rp().WriteZBData(GetZBDataTableName(1, 1, 1), 4, {totals}));
+  SetCellCalc(1, "[1,3] = [1,1]");
+  TveRpCalc calc(Conn(), Rp());
+  EXPECT_TRUE(calc.Calculate(1, 1, 1, 1, 7, "", "", "", "", Month(1), Month(1)));
+  EXPECT_TRUE(calc.Calculate(1, 1, 2, 1, 7, "", "", "", "", Month(1), Month(1)));
+  EXPECT_EQ(Cell(1, 7, 1, 1, 3), "2");
+  EXPECT_EQ(Conn().QueryInt(QStringLiteral("SELECT C3 FROM Rp_SJ_1_1_1 WHERE sDWID=7 AND sFlag=2")), 40);
+}
+
 TEST_P(SubTableCalc, HeaderNamesTheRun)
 {
   SetCellCalc(1, "[1,1] = ");
