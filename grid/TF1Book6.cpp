@@ -85,6 +85,10 @@ struct Axis
                     return s.Index;
         return -1;
     }
+    int FirstShown() const
+    {
+        return !Frozen.empty() ? Frozen.front().Index : !Scroll.empty() ? Scroll.front().Index : 1;
+    }
     int PartStart(const std::vector<Span> &part) const { return &part == &Frozen ? Header : ScrollStart; }
     int PartEnd(const std::vector<Span> &part) const { return &part == &Frozen ? ScrollStart : End; }
 };
@@ -594,8 +598,8 @@ void TF1Book6::mousePressEvent(QMouseEvent *event)
     } else if (wholeCols || wholeRows) {
         if (!book.AllowSelections())
             return;
-        book.SetActiveCell(wholeCols ? std::max(1, layout.Rows.Scroll.empty() ? 1 : layout.Rows.Scroll.front().Index) : row,
-                           wholeRows ? std::max(1, layout.Cols.Scroll.empty() ? 1 : layout.Cols.Scroll.front().Index) : col);
+        // The active cell goes to the first cell shown in the band.
+        book.SetActiveCell(wholeCols ? layout.Rows.FirstShown() : row, wholeRows ? layout.Cols.FirstShown() : col);
         book.SetSelection(block);
     } else {
         book.SetActiveCell(row, col);

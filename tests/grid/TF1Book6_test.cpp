@@ -157,6 +157,42 @@ TEST_F(Book6Test, TypingEditsInTheCellThroughTheFilter)
     EXPECT_EQ(book.CellType(7, 5), F1TypeEmpty);
 }
 
+TEST_F(Book6Test, InputMethodTextGoesThroughTheFilterToo)
+{
+    QObject::connect(&book, &TF1Book::KeyPress, [](QChar &ch) {
+        if (ch == u'乙')
+            ch = QChar();
+    });
+    grid.setFocus();
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, Centre(6, 8));
+    QInputMethodEvent first;
+    first.setCommitString(QStringLiteral("甲乙"));
+    QCoreApplication::sendEvent(&grid, &first);
+    ASSERT_TRUE(grid.Editor());
+    EXPECT_EQ(grid.Editor()->text(), QStringLiteral("甲"));
+    QInputMethodEvent more;
+    more.setCommitString(QStringLiteral("乙丙"));
+    QCoreApplication::sendEvent(grid.Editor(), &more);
+    EXPECT_EQ(grid.Editor()->text(), QStringLiteral("甲丙"));
+    QTest::keyClick(grid.Editor(), Qt::Key_Tab);
+    EXPECT_EQ(book.Text(6, 8), QStringLiteral("甲丙"));
+}
+
+TEST_F(Book6Test, DraggingSelectsAndControlClickAddsABlock)
+{
+    const QPoint from = Centre(5, 2), to = Centre(7, 4);
+    QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), grid.viewport()->mapToGlobal(QPointF(to)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(grid.viewport(), &move);
+    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, to);
+    EXPECT_EQ(book.GetSelection(0), (TF1Range{5, 2, 7, 4}));
+    EXPECT_EQ(std::pair(book.Row(), book.Col()), std::pair(5, 2));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ControlModifier, Centre(10, 6));
+    ASSERT_EQ(book.SelectionCount(), 2);
+    EXPECT_EQ(book.GetSelection(1), (TF1Range{10, 6, 10, 6}));
+}
+
 TEST_F(Book6Test, DraggingAHeadingBorderResizes)
 {
     const QRect cell = grid.CellRect(5, 3);
@@ -168,6 +204,16 @@ TEST_F(Book6Test, DraggingAHeadingBorderResizes)
     QCoreApplication::sendEvent(grid.viewport(), &move);
     QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, border + QPoint(40, 0));
     EXPECT_NEAR(book.ColWidth(3), before + 40 * 256 / 7, 256 / 7 + 1);
+
+    // Rows by the lower border of their heading.
+    const QRect row = grid.CellRect(6, 2);
+    const QPoint lower(3, row.bottom() + 1);
+    QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, lower);
+    QMouseEvent down(QEvent::MouseMove, QPointF(lower + QPoint(0, 10)), grid.viewport()->mapToGlobal(QPointF(lower + QPoint(0, 10))),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(grid.viewport(), &down);
+    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, lower + QPoint(0, 10));
+    EXPECT_EQ(book.RowHeight(6), (row.height() + 10) * 15);
 
     book.SetAllowResize(false);
     const int now = book.ColWidth(3);
