@@ -38,12 +38,12 @@ void TF1Book::SetSheet(int sheet)
 
 void TF1Book::InsertSheets(int sheet, int count)
 {
-    FBook.InsertSheets(sheet - 1, count);
+    Workbook().InsertSheets(sheet - 1, count);
 }
 
 void TF1Book::DeleteSheets(int sheet, int count)
 {
-    FBook.DeleteSheets(sheet - 1, count);
+    Workbook().DeleteSheets(sheet - 1, count);
     FRawFirstBlock = GetSelection(0);
 }
 
@@ -67,7 +67,7 @@ void TF1Book::SetDefaultFontSize(double size)
 {
     if (!(size > 0 && size <= 409))
         throw EF1Error(QStringLiteral("无效的字号：%1").arg(size));
-    FBook.DefaultFontSize = size;
+    Workbook().DefaultFontSize = size;
 }
 
 // ---- cells
@@ -664,6 +664,7 @@ QByteArray TF1Book::WriteToBytes() const
 void TF1Book::ReadFromBytes(const QByteArray &bytes)
 {
     TF1Workbook book = TF1BookExcel::IsExcelWorkbook(bytes) ? TF1BookExcel::Read(bytes) : TF1BookStream::Read(bytes);
+    CancelEdit();  // its cell is gone with the old book
     FBook = std::move(book);
     FRawFirstBlock = GetSelection(0);
     Q_EMIT BookReplaced();

@@ -46,7 +46,7 @@ public:
 
     // Book defaults: cells without a font of their own use this one.
     QString DefaultFontName() const { return FBook.DefaultFontName; }
-    void SetDefaultFontName(const QString &name) { FBook.DefaultFontName = name; }
+    void SetDefaultFontName(const QString &name) { Workbook().DefaultFontName = name; }
     double DefaultFontSize() const { return FBook.DefaultFontSize; }
     void SetDefaultFontSize(double size);
     int FontCharSet() const { return FBook.FontCharSet; }
@@ -178,7 +178,7 @@ public:
 
 #define F1_BOOK_OPTION(Type, Name) \
     Type Name() const { return FBook.Options.Name; } \
-    void Set##Name(Type value) { FBook.Options.Name = value; }
+    void Set##Name(Type value) { Workbook().Options.Name = value; }
     F1_BOOK_OPTION(bool, ShowTabs)
     F1_BOOK_OPTION(int, ShowHScrollBar)
     F1_BOOK_OPTION(int, ShowVScrollBar)

@@ -213,6 +213,16 @@ TEST_F(BookEditTest, TypingDoesNotEditWhenInCellEditingIsOff)
     EXPECT_TRUE(log.isEmpty());
 }
 
+TEST_F(BookEditTest, ReadingABookClosesTheEdit)
+{
+    TF1Book other;
+    other.SetEntry(1, 1, QStringLiteral("新表"));
+    book.TypeChar(u'5');
+    book.ReadFromBytes(other.WriteToBytes());
+    EXPECT_FALSE(book.Editing());
+    EXPECT_EQ(book.Text(1, 1), QStringLiteral("新表"));
+}
+
 TEST_F(BookEditTest, SelectionSetByCallFiresTheEvent)
 {
     QSignalSpy spy(&book, &TF1Book::SelChange);
