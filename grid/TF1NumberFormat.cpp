@@ -135,6 +135,20 @@ void ReadBracket(const QString &code, const QString &content, Section &section)
         section.Color = ColorNames().value(lower);
         return;
     }
+    // [Color1] .. [Color56]: the first eight are the named colours (in the
+    // palette's order); the others keep the cell's colour.
+    static const QRegularExpression indexed(QStringLiteral("^color(\\d+)$"));
+    if (const auto match = indexed.match(lower); match.hasMatch()) {
+        static const quint32 palette[] = {F1Rgb(0, 0, 0),     F1Rgb(255, 255, 255), F1Rgb(255, 0, 0),
+                                          F1Rgb(0, 255, 0),   F1Rgb(0, 0, 255),     F1Rgb(255, 255, 0),
+                                          F1Rgb(255, 0, 255), F1Rgb(0, 255, 255)};
+        const int n = match.captured(1).toInt();
+        if (n < 1 || n > 56)
+            Invalid(code, QStringLiteral("颜色编号超出范围"));
+        if (n <= 8)
+            section.Color = palette[n - 1];
+        return;
+    }
     static const QRegularExpression condition(QStringLiteral("^(<=|>=|<>|<|>|=)\\s*([-+]?\\d+(\\.\\d*)?)$"));
     if (const auto match = condition.match(content); match.hasMatch()) {
         section.ConditionOp = match.captured(1);

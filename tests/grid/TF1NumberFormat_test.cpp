@@ -105,6 +105,9 @@ TEST(NumberFormat, KindsAndColours)
     EXPECT_EQ(red.ColorFor(-1), qint64(F1Rgb(255, 0, 0)));
     EXPECT_EQ(red.ColorFor(1), -1);
     EXPECT_EQ(TF1NumberFormat::Compile("[Blue]0").ColorFor(1), qint64(F1Rgb(0, 0, 255)));
+    EXPECT_EQ(TF1NumberFormat::Compile("[Color3]0").ColorFor(1), qint64(F1Rgb(255, 0, 0)));
+    EXPECT_EQ(TF1NumberFormat::Compile("[Color10]0.0").Format(2), "2.0");
+    EXPECT_THROW(TF1NumberFormat::Compile("[Color57]0"), EF1Error);
 }
 
 TEST(NumberFormat, InvalidCodesRaise)
