@@ -24,7 +24,9 @@ void ApplyPublicParam(const TRpPublicParam &param);
 void FillPublicParam(TRpPublicParam &param);
 
 // Who may run an export. The main window hides what operators may not do;
-// the export refuses it as well, whoever calls.
+// the export refuses it as well, whoever calls: the template manager
+// (ShowRpAdminMgr) as a whole, and receiving templates (ShowSendRangeDlg with
+// IsSend false), which checks RpCurrentUserIsAdministrator() in its work.
 enum class TRpExportAccess { AnyUser, AdministratorOnly };
 
 // The data modules of one export call.

@@ -5,6 +5,7 @@
 #include "InRpStudyDll_lib.h"
 #include "ModalWatcher.h"
 #include "ProbeLibraries.h"
+#include "ProgramFolderFixture.h"
 #include "ProgramFolder.h"
 
 #include <QWidget>
@@ -65,7 +66,7 @@ protected:
     void SetUp() override { folder.WriteFile("Data/KoRp2003.mdb", ""); }
 
     ProgramFolderFixture folder;
-    ProbeLibraries probe{folder};
+    ProbeLibraries probe{folder.Path()};
 };
 
 TEST_F(LibraryLaunchers, PairExportsGetTheRecordAndGiveTheSelectionBack)

@@ -3,8 +3,8 @@
 #include <QFile>
 #include <QJsonDocument>
 
-ProbeLibraries::ProbeLibraries(const ProgramFolderFixture &folder)
-    : FFolder(folder), FLog(folder.Path("probe.log"))
+ProbeLibraries::ProbeLibraries(const QString &programFolder)
+    : FFolder(programFolder), FLog(programFolder + "probe.log")
 {
     qputenv("KORP_PROBE_LOG", FLog.toUtf8());
 }
@@ -17,12 +17,12 @@ ProbeLibraries::~ProbeLibraries()
 void ProbeLibraries::Install(const QStringList &libraries) const
 {
     for (const QString &name : libraries)
-        QFile::copy(QStringLiteral(KORP_PROBE_LIBRARY), FFolder.Path("lib" + name + ".so"));
+        QFile::copy(QStringLiteral(KORP_PROBE_LIBRARY), FFolder + "lib" + name + ".so");
 }
 
 void ProbeLibraries::InstallEmpty(const QString &library) const
 {
-    QFile::copy(QStringLiteral(KORP_EMPTY_LIBRARY), FFolder.Path("lib" + library + ".so"));
+    QFile::copy(QStringLiteral(KORP_EMPTY_LIBRARY), FFolder + "lib" + library + ".so");
 }
 
 void ProbeLibraries::InstallAll() const

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "ProgramFolderFixture.h"
-
+#include <QByteArray>
 #include <QJsonObject>
 #include <QList>
 #include <QStringList>
@@ -11,7 +10,8 @@
 class ProbeLibraries
 {
 public:
-    explicit ProbeLibraries(const ProgramFolderFixture &folder);
+    // programFolder ends with "/".
+    explicit ProbeLibraries(const QString &programFolder);
     ~ProbeLibraries();
 
     // Copies the probe in as lib<Name>.so for each name.
@@ -25,7 +25,7 @@ public:
     QJsonObject LastCall() const;
 
 private:
-    const ProgramFolderFixture &FFolder;
+    QString FFolder;
     QString FLog;
 };
 

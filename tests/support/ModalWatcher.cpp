@@ -4,15 +4,27 @@
 #include <QDialog>
 #include <QMessageBox>
 
+namespace {
+QList<ModalWatcher *> Watchers;  // oldest first
+}
+
 ModalWatcher::ModalWatcher(Answer answer)
     : FAnswer(std::move(answer))
 {
+    Watchers.append(this);
     connect(&FTimer, &QTimer::timeout, this, &ModalWatcher::Poll);
     FTimer.start(10);
 }
 
+ModalWatcher::~ModalWatcher()
+{
+    Watchers.removeOne(this);
+}
+
 void ModalWatcher::Poll()
 {
+    if (Watchers.last() != this)
+        return;
     QWidget *modal = QApplication::activeModalWidget();
     if (!modal)
         FLast = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 #include <functional>
@@ -9,12 +10,14 @@ class QWidget;
 
 // Answers the modal windows that code under test opens: every few
 // milliseconds the active modal window is handed to the answer (by default:
-// rejected). Message boxes' texts are collected.
+// rejected). Message boxes' texts are collected. While several watchers
+// live, the newest one answers.
 class ModalWatcher : public QObject
 {
 public:
     using Answer = std::function<void(QWidget *modal)>;
     explicit ModalWatcher(Answer answer = {});
+    ~ModalWatcher() override;
 
     const QStringList &MessageTexts() const { return FTexts; }
     int Seen() const { return FSeen; }
@@ -26,5 +29,5 @@ private:
     QTimer FTimer;
     QStringList FTexts;
     int FSeen = 0;
-    QWidget *FLast = nullptr;
+    QPointer<QWidget> FLast;  // answered, still closing; a new window may reuse its address
 };

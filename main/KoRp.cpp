@@ -1,0 +1,6 @@
+#include "RpMainProgram.h"
+
+int main(int argc, char **argv)
+{
+    return RunMainProgram(argc, argv);
+}

@@ -1,0 +1,91 @@
+#include "RpMainProgram.h"
+
+#include "DMConnUnt.h"
+#include "FontSubstitution.h"
+#include "IniFile.h"
+#include "ProgramFolder.h"
+#include "PublicVar_Lib.h"
+#include "RpMainConfig.h"
+#include "SingleInstance.h"
+#include "frmRpFlashUnt.h"
+#include "frmRpLoginUnt.h"
+#include "frmRpSumMgrExeUnt.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QThread>
+
+namespace {
+
+const QString ProcessSection = QStringLiteral("ProcessSys");
+const QString InstanceKey = QStringLiteral("KoRp2002");
+constexpr int SplashMilliseconds = 500;
+
+// Lets the start-up picture stay on screen for half a second at least.
+void WaitForSplash(const QElapsedTimer &shown)
+{
+    while (shown.elapsed() < SplashMilliseconds) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+}
+
+} // namespace
+
+bool UseProgramDatabase()
+{
+    TLoginGlobals &login = LoginGlobals();
+    const IniFile dbConfig(TvePublicVar::GetDBConfigFile());
+    const QString section = QStringLiteral("Login");
+    const QString serverDatabase = dbConfig.ReadString(section, QStringLiteral("Database"), QString());
+    if (!serverDatabase.isEmpty()) {
+        login.DataBase = dbConfig.ReadString(section, QStringLiteral("Server"), QString());
+        login.DBCatalog = serverDatabase;
+        login.DBUser = dbConfig.ReadString(section, QStringLiteral("User"), QString());
+        return true;
+    }
+    login.DataBase = ProgramPath(QStringLiteral("Data/KoRp2003.mdb"));
+    login.DBCatalog.clear();
+    login.DBUser.clear();
+    if (QFileInfo(login.DataBase).isFile())
+        return true;
+    QMessageBox::information(nullptr, QStringLiteral("提示"), QStringLiteral("系统数据库 KoRp2003.mdb 不存在，系统终止"));
+    return false;
+}
+
+int RunMainProgram(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    // The name message boxes carry; window captions stay as each window sets them.
+    QApplication::setApplicationName(GetSystemTitle());
+    QApplication::setFont(SubstitutedFont(QStringLiteral("宋体"), 9));
+
+    TSingleInstance instance(InstanceKey);
+    if (!instance.TryBecomeFirst()) {
+        TSingleInstance::AskToActivate(RpMainConfig::ReadString(ProcessSection, InstanceKey, QString()));
+        return 0;
+    }
+    if (!UseProgramDatabase())
+        return 1;
+
+    TfrmRpFlash splash;
+    splash.show();
+    QApplication::processEvents();
+    QElapsedTimer shown;
+    shown.start();
+
+    TDMConn conn;
+    WaitForSplash(shown);
+    if (!ShowLoginDialog(conn))
+        return 0;
+
+    QApplication::processEvents();
+    TfrmRpSumMgr mainWindow(conn);
+    mainWindow.show();
+    QObject::connect(&instance, &TSingleInstance::ActivateRequested, &mainWindow, &TfrmRpSumMgr::WMActivateInstance);
+    RpMainConfig::WriteString(ProcessSection, InstanceKey, instance.Listen());
+    splash.close();
+    return app.exec();
+}
