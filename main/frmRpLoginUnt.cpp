@@ -59,6 +59,22 @@ QDate GetStoredReportYear()
     return RpMainConfig::ParseDateText(RpMainConfig::ReadString(KoRpSection, QStringLiteral("RpCurrYear"), DefaultReportYear));
 }
 
+void ResetRpSession()
+{
+    TLoginGlobals &session = LoginGlobals();
+    session.IsMonthType = false;
+    session.ReportDate = QDate(QDate::currentDate().year(), 1, 1);
+    session.CurClassID = -1;
+    session.CurTBID = -1;
+}
+
+void LoadRememberedSelection()
+{
+    TLoginGlobals &session = LoginGlobals();
+    session.CurClassID = RpMainConfig::ReadInteger(KoRpSection, QStringLiteral("Class"), -1);
+    session.CurTBID = RpMainConfig::ReadInteger(KoRpSection, QStringLiteral("TB"), -1);
+}
+
 QStringList LoginYearEntries(int currentYear)
 {
     QStringList entries;
@@ -131,13 +147,9 @@ void TfrmRpLogin::PrepareSession()
     if (lastUser > 0)
         cboUser->setCurrentIndex(lastUser);
 
+    ResetRpSession();
     TLoginGlobals &session = LoginGlobals();
     const QDate today = QDate::currentDate();
-    session.IsMonthType = false;
-    session.ReportDate = QDate(today.year(), 1, 1);
-    session.CurClassID = -1;
-    session.CurTBID = -1;
-
     TRpSysConfig config;
     try {
         config = ReadSysConfig(FConn);
@@ -154,8 +166,7 @@ void TfrmRpLogin::PrepareSession()
         stored = today;
     }
     session.ReportDate = QDate(stored.year(), 1, 1);
-    session.CurClassID = RpMainConfig::ReadInteger(KoRpSection, QStringLiteral("Class"), -1);
-    session.CurTBID = RpMainConfig::ReadInteger(KoRpSection, QStringLiteral("TB"), -1);
+    LoadRememberedSelection();
 
     if (session.IsMonthType) {
         FYearLabel->hide();

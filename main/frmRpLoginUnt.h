@@ -18,6 +18,11 @@ QString GetSystemTitle();
 // (default 2006-01-01); invalid when the stored text is no date.
 QDate GetStoredReportYear();
 
+// The session before the stored values are read: yearly, this year, nothing selected.
+void ResetRpSession();
+// The selection remembered at the last exit (KoZncfg.ini [KoRp] Class, TB).
+void LoadRememberedSelection();
+
 // The login dialog's year entries: "2011 年" up to the current year.
 QStringList LoginYearEntries(int currentYear);
 // The entry preselected for a report date: its own, else the sixth (-1 when

@@ -366,12 +366,9 @@ void TfrmRpSumMgr::SetSetupCaption()
 
 void TfrmRpSumMgr::LoadSystemSettings()
 {
+    ResetRpSession();
     TLoginGlobals &session = LoginGlobals();
     const QDate today = QDate::currentDate();
-    session.IsMonthType = false;
-    session.ReportDate = QDate(today.year(), 1, 1);
-    session.CurClassID = -1;
-    session.CurTBID = -1;
     try {
         FConfig = ReadSysConfig(FConn);
     } catch (const std::exception &error) {
@@ -380,8 +377,7 @@ void TfrmRpSumMgr::LoadSystemSettings()
     session.IsMonthType = !FConfig.IsYearType;
     const QDate stored = RpMainConfig::ReadDate(KoRpSection, QStringLiteral("RpCurrYear"), today);
     session.ReportDate = QDate(stored.year(), 1, 1);
-    session.CurClassID = RpMainConfig::ReadInteger(KoRpSection, QStringLiteral("Class"), -1);
-    session.CurTBID = RpMainConfig::ReadInteger(KoRpSection, QStringLiteral("TB"), -1);
+    LoadRememberedSelection();
 
     if (FConfig.HasBackPicture) {
         const QString picture = FConfig.BackPicture == QLatin1String(".")
