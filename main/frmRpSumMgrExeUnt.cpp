@@ -12,7 +12,6 @@
 #include "RpExportFrame.h"
 #include "RpMainConfig.h"
 #include "RpUserKind.h"
-#include "TextViewer.h"
 #include "frmKoRpAboutUnt.h"
 #include "frmRpExitUnt.h"
 #include "frmRpLoginUnt.h"
@@ -667,9 +666,11 @@ void TfrmRpSumMgr::OpenHelpDocument(const QString &name)
     box.exec();
 }
 
+// The program's text viewer on a log of the View folder.
 void TfrmRpSumMgr::ViewLog(const QString &fileName)
 {
-    ShowTextFile(TvePublicVar::GetViewPath() + fileName, this);
+    TveFunctionCalc::ShellOpen(this, TvePublicVar::GetEditorExe(),
+                               QLatin1Char('"') + TvePublicVar::GetViewPath() + fileName + QLatin1Char('"'));
 }
 
 // A calculator of the desktop when one is installed; else nothing.
