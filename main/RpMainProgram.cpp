@@ -76,7 +76,11 @@ int RunMainProgram(int argc, char **argv)
     QElapsedTimer shown;
     shown.start();
 
+    // A database that cannot be opened has been reported: without it no
+    // login can succeed, so the program ends here.
     TDMConn conn;
+    if (!conn.Connected())
+        return 1;
     WaitForSplash(shown);
     if (!ShowLoginDialog(conn))
         return 0;

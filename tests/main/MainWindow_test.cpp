@@ -277,6 +277,31 @@ TEST_P(MainWindow, TheExchangeButtonRepeatsTheLastDirection)
     EXPECT_EQ(sbt->text(), "报盘");
 }
 
+TEST_P(MainWindow, ChosenFilesGoToTheExchangeLibrary)
+{
+    TfrmRpSumMgr &w = Open("管理员", true);
+    const QString package = TestFolder() + "/表样.QZP";
+    QFile(package).open(QIODevice::WriteOnly);
+    QStringList titles;
+    ModalWatcher choose([&](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        ASSERT_TRUE(dialog);
+        titles << dialog->windowTitle();
+        dialog->selectFile(package);
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    w.actFileRangeRecive->trigger();
+    QJsonObject call = probe->LastCall();
+    EXPECT_EQ(call["export"].toString(), "ShowSendRangeDlg");
+    EXPECT_FALSE(call["IsSend"].toBool());
+    EXPECT_EQ(call["FileName"].toString(), package);
+    w.actFileLookDisk->trigger();
+    call = probe->LastCall();
+    EXPECT_EQ(call["export"].toString(), "ShowLookDiskDlg");
+    EXPECT_EQ(call["FileName"].toString(), package);
+    EXPECT_EQ(titles, (QStringList{"接收表样", "查看数据"}));
+}
+
 TEST_P(MainWindow, LeavingSavesTheSessionAndRemovesTheScratchFolders)
 {
     TfrmRpSumMgr &w = Open("管理员", true);
