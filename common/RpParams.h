@@ -234,4 +234,8 @@ struct TUqOutputParams
 };
 
 // Declares a library export: found by its plain name, the only visible symbol.
+// Arguments: the record's address first, then the selection pair's address
+// where the export has one; a text argument is a `const QString *` (a text
+// the export writes back, a `QString *`), a Boolean a `bool`, an id an
+// `int32_t`, a window a `QWidget *`.
 #define KORP_EXPORT extern "C" __attribute__((visibility("default")))
