@@ -85,6 +85,9 @@ public:
     // The format of one cell, its font resolved against the book defaults.
     TF1Xf CellXf(int row, int col) const;
     TF1Range MergedAreaAt(int row, int col) const { return ActiveSheet().MergedAreaAt(row, col); }
+    // The format of a cell as its selection would read it (its merged
+    // area's outline), without selecting it.
+    TF1CellFormat CellFormatAt(int row, int col) const { return CellFormat(MergedAreaAt(row, col)); }
 
     QString NumberFormat() const { return GetCellFormat().NumberFormat(); }
     void SetNumberFormat(const QString &format);

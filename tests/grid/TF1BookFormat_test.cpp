@@ -112,6 +112,8 @@ TEST(BookFormat, MergingAndSelectionGrowth)
     const TF1CellFormat read = book.GetCellFormat();
     EXPECT_TRUE(read.MergeCells());
     EXPECT_EQ(read.BorderStyle(F1BorderTop), F1LineMedium);
+    EXPECT_EQ(book.CellFormatAt(3, 4).BorderStyle(F1BorderTop), F1LineMedium);
+    EXPECT_TRUE(book.CellFormatAt(3, 4).MergeCells());
 
     // A selection touching the area grows over it, repeatedly.
     book.SetEntry(5, 5, "");
