@@ -516,7 +516,7 @@ void ReadSheet(const QCborValue &value, TF1Sheet &sheet)
     const TF1SheetView &v = sheet.View;
     if (v.Row < 1 || v.Row > F1MaxRows || v.Col < 1 || v.Col > F1MaxCols || v.TopRow < 1 || v.LeftCol < 1
         || v.LeftCol > F1MaxCols || v.FixedRow < 1 || v.FixedCol < 1 || v.FixedCol > F1MaxCols
-        || v.FixedCols >= F1MaxCols || v.ViewScale < 10 || v.ViewScale > 400)
+        || v.FixedRows >= F1MaxRows || v.FixedCols >= F1MaxCols || v.ViewScale < 10 || v.ViewScale > 400)
         Damaged(QStringLiteral("view"));
     sheet.View.Selection.clear();
     while (!view.AtEnd()) {
