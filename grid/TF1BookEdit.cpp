@@ -118,7 +118,8 @@ namespace {
 int StepOver(int from, int step, int last, bool (TF1Book::*hidden)(int) const, const TF1Book &book)
 {
     int to = from;
-    for (int next = from + step; next >= 1 && next <= last; next += step)
+    // From beyond the extent, a step back lands on its last line.
+    for (int next = step < 0 ? std::min(from + step, last) : from + step; next >= 1 && next <= last; next += step)
         if (!(book.*hidden)(next)) {
             to = next;
             break;

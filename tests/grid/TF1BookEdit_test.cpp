@@ -186,6 +186,9 @@ TEST_F(BookEditTest, MovingStepsOverMergesAndHiddenLinesWithinTheExtent)
     book.SetActiveCell(10, 1);
     book.MoveActiveCell(1, 0, false);
     EXPECT_EQ(book.Row(), 10);
+    book.SetActiveCell(30, 1);  // beyond the extent
+    book.MoveActiveCell(-1, 0, false);
+    EXPECT_EQ(book.Row(), 10);
 
     book.SetActiveCell(6, 1);
     book.MoveActiveCell(1, 0, true);
