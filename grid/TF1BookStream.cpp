@@ -342,30 +342,29 @@ private:
 class Cursor
 {
 public:
-    explicit Cursor(const QCborValue &value, const char *what) : A(value.toArray()), What(what)
+    explicit Cursor(const QCborValue &value, const char *what) : A(value.toArray()), N(A.size()), What(what)
     {
         if (!value.isArray())
             Damaged(QString::fromLatin1(What));
     }
-    bool AtEnd() const { return I >= A.size(); }
-    qsizetype Size() const { return A.size(); }
-    const QCborValue &Next()
+    bool AtEnd() const { return I >= N; }
+    qsizetype Size() const { return N; }
+    QCborValue Next()
     {
         if (AtEnd())
             Damaged(QString::fromLatin1(What));
-        Current = A.at(I++);
-        return Current;
+        return A.at(I++);
     }
     qint64 Int(qint64 lo, qint64 hi)
     {
-        const QCborValue &v = Next();
+        const QCborValue v = Next();
         if (!v.isInteger() || v.toInteger() < lo || v.toInteger() > hi)
             Damaged(QString::fromLatin1(What));
         return v.toInteger();
     }
     double Double()
     {
-        const QCborValue &v = Next();
+        const QCborValue v = Next();
         if (v.isInteger())
             return double(v.toInteger());
         if (!v.isDouble())
@@ -374,7 +373,7 @@ public:
     }
     QString Text()
     {
-        const QCborValue &v = Next();
+        const QCborValue v = Next();
         if (!v.isString())
             Damaged(QString::fromLatin1(What));
         return v.toString();
@@ -382,9 +381,9 @@ public:
 
 private:
     QCborArray A;
+    qsizetype N;
     const char *What;
     qsizetype I = 0;
-    QCborValue Current;
 };
 
 qint64 MapInt(const QCborMap &map, int key, qint64 lo, qint64 hi, const char *what)
