@@ -7,31 +7,18 @@
 
 namespace {
 
-class CheckItemsExistTest : public KorpDbTest
+class CheckItemsExistTest : public KorpSchemaTest
 {
 protected:
-    void SetUp() override
+    void FillDatabase() override
     {
-        KorpDbTest::SetUp();
-        if (IsSkipped())
-            return;
-        ASSERT_TRUE(CreateSchema());
-        for (const auto &[setId, name] : {std::pair("A01", "人员基本情况"), std::pair("A04", "学历")})
-            ASSERT_TRUE(Conn().ExecSQLValues(QStringLiteral("insert into SetTable (SetID, SetName, DBType) values (?, ?, '1')"),
-                                             {QString::fromUtf8(setId), QString::fromUtf8(name)}));
-        const struct
-        {
-            const char *set, *id, *name;
-            QVariant selected;
-        } items[] = {{"A01", "A0101", "姓名", QStringLiteral("1")},
-                     {"A01", "A0107", "性别", QStringLiteral("1")},
-                     {"A04", "A0405", "学历", QStringLiteral("0")},
-                     {"A04", "A0410", "学位", QVariant()}};
-        for (const auto &item : items)
-            ASSERT_TRUE(Conn().ExecSQLValues(
-                QStringLiteral("insert into SetItems (SetID, ItemID, ItemName, Selected) values (?, ?, ?, ?)"),
-                {QString::fromUtf8(item.set), QString::fromUtf8(item.id), QString::fromUtf8(item.name),
-                 item.selected}));
+        InsertRows("insert into SetTable (SetID, SetName, DBType) values (?, ?, '1')",
+                   {{"A01", "人员基本情况"}, {"A04", "学历"}});
+        InsertRows("insert into SetItems (SetID, ItemID, ItemName, Selected) values (?, ?, ?, ?)",
+                   {{"A01", "A0101", "姓名", "1"},
+                    {"A01", "A0107", "性别", "1"},
+                    {"A04", "A0405", "学历", "0"},
+                    {"A04", "A0410", "学位", QVariant()}});
     }
 
     QString Log() const

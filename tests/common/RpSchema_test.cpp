@@ -7,17 +7,9 @@
 
 namespace {
 
-class RpSchemaTest : public KorpDbTest
+class RpSchemaTest : public KorpSchemaTest
 {
 protected:
-    void SetUp() override
-    {
-        KorpDbTest::SetUp();
-        if (IsSkipped())
-            return;
-        ASSERT_TRUE(CreateSchema());
-    }
-
     int Count(const QString &table, const QString &where = "1=1")
     {
         return Conn().QueryInt("SELECT count(*) FROM " + table + " WHERE " + where);

@@ -9,43 +9,26 @@
 
 namespace {
 
-class ClassTreeTest : public KorpDbTest
+class ClassTreeTest : public KorpSchemaTest
 {
 protected:
-    void SetUp() override
+    void FillDatabase() override
     {
-        KorpDbTest::SetUp();
-        if (IsSkipped())
-            return;
-        ASSERT_TRUE(CreateSchema());
         // Systems (shown by display order), table sets, sub-tables, units.
-        Insert("insert into Rp_TBClass (sClassID, sDispOrder, sName) values (?, ?, ?)",
+        InsertRows("insert into Rp_TBClass (sClassID, sDispOrder, sName) values (?, ?, ?)",
                {{1, 2, "工资系统"}, {2, 1, "人事系统"}, {3, 3, "空系统"}});
-        Insert("insert into Rp_TB (sClassID, sTBID, sDispOrder, sName) values (?, ?, ?, ?)",
+        InsertRows("insert into Rp_TB (sClassID, sTBID, sDispOrder, sName) values (?, ?, ?, ?)",
                {{1, 1, 1, "月报"}, {1, 2, 2, "年报"}, {2, 1, 1, "统计"}});
-        Insert("insert into Rp_ZB (sClassID, sTBID, sZBID, sDispOrder, sName, sIsStandardTable) "
+        InsertRows("insert into Rp_ZB (sClassID, sTBID, sZBID, sDispOrder, sName, sIsStandardTable) "
                "values (?, ?, ?, ?, ?, ?)",
                {{1, 1, 1, 2, "工资表  ", true}, {1, 1, 2, 1, "人数表", false}, {2, 1, 1, 1, "花名册", false}});
-        Insert("insert into Rp_DW (sClassID, sTBID, sDWID, sFlag, sName, sDispOrder) values (?, ?, ?, ?, ?, ?)",
+        InsertRows("insert into Rp_DW (sClassID, sTBID, sDWID, sFlag, sName, sDispOrder) values (?, ?, ?, ?, ?, ?)",
                {{1, 1, 1, 1, "总部", 1}, {1, 2, 1, 2, "分部", 1}});
-        Insert("insert into Rp_ZBPriv (SOwnerUser, SClassID, sTBID, sZBID, Reserve) values (?, ?, ?, ?, ?)",
+        InsertRows("insert into Rp_ZBPriv (SOwnerUser, SClassID, sTBID, sZBID, Reserve) values (?, ?, ?, ?, ?)",
                {{"张三", 1, 1, 2, "B"}, {"张三", 1, 1, 1, ""}, {"赵六", 1, 1, 1, "M"}});
-        Insert("insert into LoginGroup (GroupID, GroupName) values (?, ?)", {{1, "管理员"}, {2, "统计员"}});
-        Insert("insert into LoginUsers (UserID, UserName, GroupID) values (?, ?, ?)", {{1, "李四", 1}, {2, "张三", 2}});
+        InsertRows("insert into LoginGroup (GroupID, GroupName) values (?, ?)", {{1, "管理员"}, {2, "统计员"}});
+        InsertRows("insert into LoginUsers (UserID, UserName, GroupID) values (?, ?, ?)", {{1, "李四", 1}, {2, "张三", 2}});
         tree.SetAdoConnection(&Conn());
-    }
-
-    void Insert(const char *Sql, std::initializer_list<QVariantList> Rows)
-    {
-        for (const QVariantList &row : Rows)
-        {
-            QVariantList values;
-            for (const QVariant &v : row)
-                values.append(v.typeId() == QMetaType::Char || v.typeId() == QMetaType::QByteArray
-                                  ? QVariant(QString::fromUtf8(v.toByteArray()))
-                                  : v);
-            ASSERT_TRUE(Conn().ExecSQLValues(QString::fromUtf8(Sql), values)) << Sql;
-        }
     }
 
     QStringList Texts(QTreeWidgetItem *Parent = nullptr)

@@ -4,12 +4,8 @@
 #include "RpKey_Lib.h"
 #include "SqlDialect.h"
 
-#include <QSqlQuery>
-
-void FormulaDbTest::SetUp()
+void FormulaDbTest::FillDatabase()
 {
-  KorpDbTest::SetUp();
-  ASSERT_TRUE(CreateSchema());
   ASSERT_TRUE(Conn().ExecSQL("INSERT INTO Rp_TBClass (sClassID, sName) VALUES (1, 'S')"));
   ASSERT_TRUE(Conn().ExecSQL("INSERT INTO Rp_TB (sClassID, sTBID, sName) VALUES (1, 1, 'T')"));
   const QString zb = QStringLiteral("INSERT INTO Rp_ZB (sClassID, sTBID, sZBID, sName, sDataRows, sDataCols, sFixedRows, "
@@ -31,27 +27,20 @@ void FormulaDbTest::SetCellCalc(qint32 zbId, const QString& text)
   ASSERT_TRUE(Conn().ExecSQLParam(QStringLiteral("UPDATE Rp_ZB SET sCellCalc=:t WHERE sZBID=%1").arg(zbId), text));
 }
 
-// A figure as text; NULL or no row: empty.
-QString FormulaDbTest::Figure(const QString& sql)
-{
-  QSqlQuery query = Conn().OpenQuery(sql);
-  return query.next() && !query.value(0).isNull() ? query.value(0).toString() : QString();
-}
-
 QString FormulaDbTest::Cell(qint32 zbId, qint32 dwId, int month, qint32 row, qint32 col)
 {
-  return Figure(QStringLiteral("SELECT C%1 FROM %2 WHERE ").arg(col).arg(GetZBDataTableName(1, 1, zbId))
+  return Conn().QueryStr(QStringLiteral("SELECT C%1 FROM %2 WHERE ").arg(col).arg(GetZBDataTableName(1, 1, zbId))
                          + GetDWDateRowFlagWhere(dwId, row, 1, Month(month), Month(month)));
 }
 
 QString FormulaDbTest::Note(qint32 zbId, qint32 dwId, int month, qint32 index)
 {
-  return Figure(QStringLiteral("SELECT sData FROM Rp_SJ_NoteFloat WHERE ")
+  return Conn().QueryStr(QStringLiteral("SELECT sData FROM Rp_SJ_NoteFloat WHERE ")
                          + GetZBDWFlagDateIndexWhere(1, 1, zbId, dwId, 1, index, Month(month), Month(month)));
 }
 
 QString FormulaDbTest::Special(qint32 zbId, qint32 dwId, int month, qint32 row, qint32 col)
 {
-  return Figure(QStringLiteral("SELECT sData FROM Rp_SJ_DataSpecial WHERE ")
+  return Conn().QueryStr(QStringLiteral("SELECT sData FROM Rp_SJ_DataSpecial WHERE ")
                          + GetZBDWCellFlagDateWhere(1, 1, zbId, dwId, row, col, 1, Month(month), Month(month)));
 }

@@ -6,9 +6,9 @@
 
 #include <QDate>
 
-class FormulaDbTest : public KorpDbTest {
+class FormulaDbTest : public KorpSchemaTest {
 protected:
-  void SetUp() override;
+  void FillDatabase() override;
 
   static QDate Month(int month) { return QDate(2024, month, 1); }
   // Unit dwId's data row of sub-table zbId in a month, kind 1.
@@ -18,7 +18,4 @@ protected:
   QString Cell(qint32 zbId, qint32 dwId, int month, qint32 row, qint32 col);
   QString Note(qint32 zbId, qint32 dwId, int month, qint32 index);
   QString Special(qint32 zbId, qint32 dwId, int month, qint32 row, qint32 col);
-
-private:
-  QString Figure(const QString& sql);
 };

@@ -184,3 +184,24 @@ bool KorpDbTest::CreateSchema()
 {
     return CreateRpSchema(Conn());
 }
+
+void KorpSchemaTest::SetUp()
+{
+    KorpDbTest::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    ASSERT_TRUE(CreateSchema());
+    FillDatabase();
+}
+
+void KorpSchemaTest::InsertRows(const char *sql, std::initializer_list<QVariantList> rows)
+{
+    for (const QVariantList &row : rows) {
+        QVariantList values;
+        for (const QVariant &value : row)
+            values.append(value.typeId() == QMetaType::Char || value.typeId() == QMetaType::QByteArray
+                              ? QVariant(QString::fromUtf8(value.toByteArray()))
+                              : value);
+        ASSERT_TRUE(Conn().ExecSQLValues(QString::fromUtf8(sql), values)) << sql;
+    }
+}

@@ -17,8 +17,10 @@
 #include "DMRpUnt.h"
 
 #include <QStringList>
+#include <QVariantList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <memory>
 
 enum class KorpTestEngine { SQLite, PostgreSQL };
@@ -46,6 +48,18 @@ private:
     QStringList FConnectErrors;
     std::unique_ptr<TDMConn> FConn;
     std::unique_ptr<TDMRp> FRp;
+};
+
+// A KorpDbTest that starts with the report schema in place, then the test's
+// own rows.
+class KorpSchemaTest : public KorpDbTest
+{
+protected:
+    void SetUp() override;
+    // The test's rows, after the schema is made.
+    virtual void FillDatabase() {}
+    // Runs sql once for each row of bound values; byte texts are UTF-8.
+    void InsertRows(const char *sql, std::initializer_list<QVariantList> rows);
 };
 
 std::string KorpTestEngineName(const ::testing::TestParamInfo<KorpTestEngine> &info);
