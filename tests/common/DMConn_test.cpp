@@ -65,6 +65,11 @@ TEST_P(DMConnTest, QueryHelpersGiveZeroOrEmptyForNoValueAndRaiseOnErrors)
     EXPECT_EQ(Conn().QueryInt("SELECT max(id) FROM t"), 0);  // NULL
     EXPECT_EQ(Conn().QueryStr("SELECT name FROM t"), "");    // no row
     EXPECT_EQ(Conn().QueryStr("SELECT max(id) FROM t"), "");  // NULL
+    ASSERT_TRUE(Conn().ExecSQL("CREATE TABLE f (n int, x float, d " + Conn().Dialect().DateTimeType() + ", s varchar(5))"));
+    ASSERT_TRUE(Conn().ExecSQL("INSERT INTO f (n) VALUES (1)"));
+    for (const char *column : {"x", "d", "s"})
+        EXPECT_EQ(Conn().QueryStr(QStringLiteral("SELECT %1 FROM f").arg(column)), "") << column;  // NULL
+    EXPECT_EQ(Conn().QueryStrParam("SELECT x FROM f WHERE n=:n", 1), "");
     EXPECT_THROW(Conn().QueryInt("SELECT nothing FROM nowhere"), EDatabaseError);
     EXPECT_THROW(Conn().QueryInt("SELECT 'abc'"), EDatabaseError);
     EXPECT_THROW(Conn().QueryStr("SELECT * FROM nowhere"), EDatabaseError);
