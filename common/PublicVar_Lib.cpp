@@ -2,11 +2,11 @@
 
 #include "GbkCodec.h"
 #include "IniFile.h"
+#include "KoSysInfoUtils.h"
 #include "ProgramFolder.h"
+#include "veSysInfo.h"
 
 #include <QDir>
-#include <QFile>
-#include <QSysInfo>
 #include <stdexcept>
 
 namespace {
@@ -33,15 +33,6 @@ QString ExistingFolder(const QString &relative)
 bool IsAsciiIdentChar(QChar ch)
 {
     return ch.unicode() < 128 && (ch.isLetterOrNumber() || ch == QLatin1Char('_'));
-}
-
-QString MachineSerial()
-{
-    // In place of the volume serial of drive C: the machine id.
-    QFile file(QStringLiteral("/etc/machine-id"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromLatin1(file.readLine().trimmed().left(8));
 }
 
 } // namespace
@@ -131,9 +122,9 @@ QString TvePublicVar::CleanIdentChars(const QString &text)
 
 QString TvePublicVar::GetStationName()
 {
-    QString name = CleanIdentChars(QSysInfo::machineHostName());
+    QString name = CleanIdentChars(TKoSysInfoUtils::GetComputerName());
     if (name.isEmpty())
-        name = CleanIdentChars(MachineSerial());
+        name = CleanIdentChars(TveSysInfo::GetVolumeSerial(QLatin1Char('C')));
     // 50 GBK bytes, cut between characters.
     while (GbkLength(name) > 50)
         name.chop(1);

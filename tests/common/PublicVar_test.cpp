@@ -1,4 +1,5 @@
 #include "IniFile.h"
+#include "KoSysInfoUtils.h"
 #include "PublicVar_Lib.h"
 
 #include <QDir>
@@ -72,6 +73,9 @@ TEST_F(PublicVarTest, IdentifierCharactersAndSessionNames)
     LoginGlobals().CurrentUser = "ZHANG SAN";
     EXPECT_EQ(TvePublicVar::GetSessionName(), "ZHANGSAN_" + TvePublicVar::GetStationName());
     EXPECT_LE(TvePublicVar::GetStationName().size(), 50);
+    const QString computer = TvePublicVar::CleanIdentChars(TKoSysInfoUtils::GetComputerName());
+    if (!computer.isEmpty())
+        EXPECT_EQ(TvePublicVar::GetStationName(), computer);
 }
 
 TEST_F(PublicVarTest, ItemTypesAndOrganisationCodeSets)
