@@ -1,11 +1,11 @@
 #include "DMConnUnt.h"
 
+#include "KoMessageBox.h"
 #include "PublicVar_Lib.h"
 
 #include <QApplication>
 #include <QAtomicInt>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QtDebug>
@@ -44,7 +44,7 @@ bool GuiOnScreen()
 void DefaultConnectErrorNotifier(const QString &message)
 {
     if (GuiOnScreen())
-        QMessageBox::critical(QApplication::activeWindow(), QStringLiteral("提示"), message);
+        ShowAppMessageBox(message, NoticeCaption, MB_OK | MB_ICONERROR);
     else
         qWarning().noquote() << message;
 }

@@ -1,9 +1,9 @@
 #include "RpExportFrame.h"
 
+#include "KoMessageBox.h"
 #include "PublicVar_Lib.h"
 #include "RpUserKind.h"
 
-#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
@@ -62,5 +62,5 @@ bool RpCurrentUserIsAdministrator()
 
 void ShowRpAdministratorOnly()
 {
-    QMessageBox::information(RpAppWindow(), QStringLiteral("提示"), QStringLiteral("只有管理员才能使用此功能。"));
+    ShowMessageBox(RpAppWindow(), QStringLiteral("只有管理员才能使用此功能。"), NoticeCaption, MB_OK | MB_ICONINFORMATION);
 }

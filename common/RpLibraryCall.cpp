@@ -1,9 +1,9 @@
 #include "RpLibraryCall.h"
 
+#include "KoMessageBox.h"
 #include "ProgramFolder.h"
 
 #include <QApplication>
-#include <QMessageBox>
 
 QString RpLibraryFile(const QString &library)
 {
@@ -16,7 +16,7 @@ void ReportRpLibraryError(const QString &library, const char *exportName, const 
                                             : QStringLiteral("%1 的 %2").arg(library, QString::fromLatin1(exportName));
     const QString text = message.isEmpty() ? QStringLiteral("%1 发生未知错误。").arg(where) : message;
     qWarning("%s failed: %s", qPrintable(where), qPrintable(text));
-    QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationDisplayName(), text);
+    ShowAppMessageBox(text, QApplication::applicationDisplayName(), MB_OK | MB_ICONERROR);
 }
 
 TRpLoadedLibrary::TRpLoadedLibrary(const QString &library)

@@ -1,11 +1,11 @@
 #include "famRpClassTreeUnt.h"
 
 #include "DMConnUnt.h"
+#include "KoMessageBox.h"
 #include "PublicVar_Lib.h"
 #include "RpKey_Lib.h"
 
 #include <QHeaderView>
-#include <QMessageBox>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -232,7 +232,7 @@ void TfamRpClassTree::veTreeExpanding(QTreeWidgetItem *Node)
     {
         // The user expanded the node: the error goes to the user, as the
         // window's own handler would show it.
-        QMessageBox::warning(window(), QStringLiteral("提示"), QString::fromUtf8(error.what()));
+        ShowMessageBox(window(), QString::fromUtf8(error.what()), NoticeCaption, MB_OK | MB_ICONWARNING);
     }
     if (!Node->parent())
         CollapseOtherClasses(Node);
