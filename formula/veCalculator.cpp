@@ -63,6 +63,13 @@ QStringView Trimmed(QStringView text)
   return text.mid(begin, end - begin);
 }
 
+// Where name stands in a built-in table (exact case), or -1.
+int IndexIn(std::span<const QStringView> names, QStringView name)
+{
+  const auto found = std::find(names.begin(), names.end(), name);
+  return found == names.end() ? -1 : int(found - names.begin());
+}
+
 bool StartsWithNoCase(QStringView text, QStringView name)
 {
   return text.startsWith(name, Qt::CaseInsensitive);
@@ -361,8 +368,7 @@ TOperator& TOperators::Add(const QString& name, int priority, TCalcOperatorEvent
 
 int TOperators::BuiltInIndex(QStringView name)
 {
-  const auto found = std::find(std::begin(kOperatorNames), std::end(kOperatorNames), name);
-  return found == std::end(kOperatorNames) ? -1 : int(found - std::begin(kOperatorNames));
+  return IndexIn(kOperatorNames, name);
 }
 
 bool TOperators::IsOperator(QStringView name, bool partial) const
@@ -406,8 +412,7 @@ TFunction& TFunctions::Add(const QString& name, TCalcFunctionEvent calculate)
 
 int TFunctions::BuiltInIndex(QStringView name)
 {
-  const auto found = std::find(std::begin(kFunctionNames), std::end(kFunctionNames), name);
-  return found == std::end(kFunctionNames) ? -1 : int(found - std::begin(kFunctionNames));
+  return IndexIn(kFunctionNames, name);
 }
 
 bool TFunctions::IsFunction(QStringView name, bool partial) const
