@@ -188,6 +188,9 @@ void TveParseVar::Parse()
   Name = Text.mid(1, equal - 1);
   TveParseExpress values(Text.mid(equal + 1));
   values.GetNumbers(Values);
+  // A list without any number would leave the line nothing to expand into.
+  if (Values.empty())
+    Error(kVarError);
 }
 
 TveParseVar& TveParseVars::AddVar(const QString& definition)

@@ -42,6 +42,21 @@ TEST(FormulaLanguage, ExpandsVariablesRangesAndExpressions)
     {"[1,1]=[1,2];SUM:Total", {"[1,1]=[1,2];sum:Total"}},
     {"[i,1]=[i,2];sum:[i*2];i=1,2", {"[1,1]=[1,2];sum:2", "[2,1]=[2,2];sum:4"}},
     {"[1,1]=[1,2];sum", {"[1,1]=[1,2];sum:"}},
+    {"[i,1]=0;i=1..3,7", {"[1,1]=0", "[2,1]=0", "[3,1]=0", "[7,1]=0"}},
+    {"[i,1]=0;i=#2*3", {"[6,1]=0"}},
+    {"[i,1]=0;i=5,-3", {"[3,1]=0", "[5,1]=0"}},
+    {"[i,j]=0;j=1,2;i=2,3", {"[2,1]=0", "[3,1]=0", "[2,2]=0", "[3,2]=0"}},
+    {"[i,1]=[i,2] ;I=1", {"[1,1]=[1,2]"}},
+    {"[ii,1]=0;i=1;ii=5", {"[11,1]=0"}},
+    {"[1,1]=0;sum:[i];i=2", {"[1,1]=0;sum:[i]"}},
+    {"[i,1]=[i,2];sum:[i/4];i=2", {"[2,1]=[2,2];sum:0.5"}},
+    {"[1..2,3,4..5]=0", {"([1,3,4]+[1,3,5]+[2,3,4]+[2,3,5])=0"}},
+    {"[1..2+5,1]=0", {"([1,1]+[2,1]+[5,1])=0"}},
+    {"[3..3,1]=0", {"([3,1]+[3,1])=0"}},
+    {"[-1,2]=0", {"[-1,2]=0"}},
+    {"[#7/2,1]=0", {"([4,1])=0"}},
+    {"[1,2,3,4,5,6,7,8]=0", {"[1,2,3,4,5,6,7,8]=0"}},
+    {"[1,1] = 1 // a\n\n/* b */ [1,2] = 2", {"[1,1]=1", "[1,2]=2"}},
   };
   for (const auto& [text, lines] : cases)
     EXPECT_EQ(Expand(text), lines) << text.toStdString();
@@ -76,6 +91,13 @@ TEST(FormulaLanguage, ReportsErrorsWithTheirTexts)
     {"[i,1]=0;i=1;i=2", "变量重复定义"},
     {"[1*2,1]=0", "操作符无效,只能为 + - "},
     {"[1,]=0", "变量定义错误"},
+    {"[1,1]=sin(1,2)", "表达式错误"},
+    {"[1,1]=[2,1", "无对应的 ]"},
+    {"/* a */ [1,1]=0 /* b", "不能找到注释结尾标志 */"},
+    {"[1,1]=0;i=1;j", "变量定义错误"},
+    {"[i,1]=0;i=x", "变量定义错误"},
+    {"[1,2,3,4,5,6,7,8]=0", ""},
+    {"[1,1]=ArcCos([1,2]*5)", ""},
   };
   for (const auto& [text, error] : cases)
     EXPECT_EQ(FormulaError(text), error) << text.toStdString();
@@ -109,6 +131,24 @@ TEST(FormulaLanguage, RowAndColumnFormulas)
   EXPECT_EQ(rows.Text, QStringLiteral("1=2+3+4+5;7\n4<>5\n"));
   TveParseRowColFormula bracket("[1,1]=2");
   EXPECT_EQ(ParseError(bracket), QStringLiteral("表达式错误"));
+}
+
+TEST(FormulaLanguage, RowAndColumnLines)
+{
+  // The normalised text, or the error.
+  const std::pair<QString, QString> cases[] = {
+    {"1=2;3..5", "1=2;3+4+5"},
+    {"1..3 >= 4", "1+2+3>=4"},
+    {"1 <= 2", "1<=2"},
+    {"// c\n2=3", "2=3"},
+    {"1=2+", "表达式错误"},
+    {"1 => 2", "表达式错误"},
+  };
+  for (const auto& [text, expected] : cases) {
+    TveParseRowColFormula formula(text);
+    const QString error = ParseError(formula);
+    EXPECT_EQ(error.isEmpty() ? formula.Text : error, expected) << text.toStdString();
+  }
 }
 
 TEST(FormulaLanguage, RelationHelpers)
@@ -178,7 +218,7 @@ TEST(FormulaCompiler, SplitsTextsAndReferences)
   ASSERT_TRUE(compiler.CompileRefs({}, refs, texts));
   EXPECT_TRUE(refs.empty());
   EXPECT_EQ(texts, QStringList({"1+2"}));
-  for (const char* failing : {"[1,2", "[12]+1", "[1,x]"}) {
+  for (const char* failing : {"[1,2", "[12]+1", "[1,x]", "[1,2]+[3", "[1,2.5]"}) {
     compiler.Text = failing;
     EXPECT_FALSE(compiler.CompileRefs({}, refs, texts)) << failing;
   }

@@ -1,6 +1,7 @@
 #include "FormulaNumbers.h"
 #include "veCalculator.h"
 
+#include <QDate>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -42,6 +43,28 @@ TEST(Calculator, EvaluatesAsTheCalculatorDoes)
     {"EnsureRange(9, 1, 5)", 5}, {"LogN(2, 8)", 3}, {"not(0)", -1}, {"not(3)", 0}, {"", 0}, {"   ", 0},
     {"()", 0}, {"1div2", 0}, {"10mod4", 2}, {"(1+2)*(3+4)", 21}, {"-3+5", 2}, {"+3", 3}, {"5.", 5},
     {".5*2", 1}, {"sum(1,)", 1}, {"2*(3", 6}, {"1 = 1 and 1", 0},
+    // operator rows: rounding of the integer operators' operands, signs, zero divisors
+    {"7 / 2", 3.5}, {"7 div -2", -3}, {"-7 div 2", -3}, {"7 mod -2", 1}, {"3.5 mod 3", 1}, {"2.5 mod 2", 0},
+    {"7 \\ 0", 0}, {"7 % 0", 0}, {"0 / 0", 0}, {"0.5 and 1", 0}, {"1.5 and 1", -1}, {"0.5 or 0", 0},
+    {"1.5 xor 0", -1}, {"2 xor 3", 0}, {"-1 shr 60", 15}, {"-1 shl 1", -2}, {"2.5 shl 1", 4},
+    // priorities: "and" binds as "*", "or" as "+", relations loosest; equal ones left to right
+    {"2 * 3 ^ 2", 18}, {"2 ^ -1", 0.5}, {"10 / 4 * 2", 5}, {"10 / (4 * 2)", 1.25}, {"1 + 1 or 0", -1},
+    {"0 or 0 + 1", 1}, {"2 and 3 + 1", 0}, {"(1 = 1) * 5", -5}, {"1 <> 2", -1}, {"1 -2", -1}, {"3 * +2", 6},
+    {"1.2.3", 1.2},
+    // relations compare the 15-significant-digit texts first
+    {"1.0000000000000001 > 1", 0}, {"1 >= 1.0000000000000001", -1}, {"1 <> 1.0000000000000001", 0},
+    {"1 = 1.0000000000000001", -1}, {"123456789012345.6 = 123456789012345.7", -1},
+    {"123456789012345.6 < 123456789012345.7", 0}, {"0.3 - 0.1 = 0.2", -1}, {"1 < 1.00000000000001", -1},
+    // functions
+    {"SUM(1,2)", 3}, {"mAx(1,2)", 2}, {"Sum(Max(1,2),3)", 5}, {"Sum(1, (2+3)*2)", 11}, {"Avg(1,2)", 1.5},
+    {"Max(2,-5)", 2}, {"Abs(-0.5)", 0.5}, {"ArcCos(1)", 0}, {"ArcSin(0)", 0}, {"Sin(0)", 0}, {"Cos(0)", 1},
+    {"Tan(0)", 0}, {"CoTan(0.7853981633974483)", 1}, {"IIF(0.4,2,3)", 2}, {"IIF(1=2, 5, 6)", 6},
+    {"Round(-3.5)", -4}, {"Round(0.5)", 0}, {"Round(1.5)", 2}, {"RoundTo(2.5, 0)", 2}, {"RoundTo(3.5, 0)", 4},
+    {"RoundTo(25, -1)", 20}, {"RoundTo(35, -1)", 40}, {"RoundTo(3.14159, 2.4)", 3.14L}, {"Ceil(-2.1)", -2},
+    {"Floor(2.9)", 2}, {"Ceil(2)", 2}, {"Random(1)", 0}, {"InRange(5.4, 1, 5)", -1}, {"InRange(5.5, 1, 5)", 0},
+    {"InRange(4.5, 1, 4)", -1}, {"EnsureRange(0, 1, 5)", 1}, {"EnsureRange(2.5, 1, 5)", 2},
+    {"EnsureRange(3, 1, 5)", 3}, {"LogN(10, 1000)", 3},
+    {"DaysInMonth(0)", (long double)QDate::currentDate().daysInMonth()},
   };
   for (const Case& c : cases)
     EXPECT_TRUE(EqualAt15Digits(Eval(c.expr), c.value)) << c.expr << " gave " << double(Eval(c.expr));
@@ -57,6 +80,8 @@ TEST(Calculator, RejectsWhatTheCalculatorRejects)
   const char* failing[] = {
     "-(1)", "-sum(1)", "1 + 2)", "sum()", "1 +", "abc", "-", "3 $ 4", "ArcCos(2)", "CoTan(0)",
     "Ceil(3000000000)", "max (1,2)", "1 + - 2", "LogN(1, 5)",
+    "+(1)", "+sum(1)", "ArcSin(2)", "Sqrt(4)", "7 ** 2", "Round(99999999999999999999)",
+    "EnsureRange(3000000000, 1, 5)", "1 =", "Sum(1 +)",
   };
   for (const char* expr : failing)
     EXPECT_TRUE(Fails(expr)) << expr;
@@ -86,6 +111,27 @@ TEST(Calculator, TestStateChecksArgumentsAndYieldsTableValues)
   EXPECT_EQ(Eval("Abs(-9)", cpsTest), 2);
   EXPECT_TRUE(Fails("RoundTo(1)", cpsTest));
   EXPECT_TRUE(Fails("IIF(1, 2)", cpsTest));
+}
+
+TEST(Calculator, TestStateTable)
+{
+  // Operators yield 1 without computing; functions check their argument count
+  // and yield their table value; the rest of the syntax is checked as usual.
+  const std::pair<const char*, std::optional<long double>> cases[] = {
+    {"2 = 3", 1}, {"7 div 0", 1}, {"not(1)", 1}, {"not(1, 2)", {}}, {"Avg(1, 2, 3)", 2}, {"Max(1)", 2},
+    {"Min(1, 2)", 2}, {"Count(1, 2, 3)", 1}, {"Abs(1, 2)", {}}, {"ArcCos(5)", 1}, {"CoTan(0)", 1},
+    {"IIF(0, 5, 6)", 1}, {"Round(2.5)", 1}, {"RoundTo(1, 2)", 1}, {"Ceil(1, 2)", {}}, {"Random(5)", 1},
+    {"InRange(1, 2)", {}}, {"EnsureRange(1, 2, 3)", 1}, {"LogN(2)", {}}, {"LogN(2, 8)", 1},
+    {"DaysInMonth(1, 2)", QDate::currentDate().daysInMonth()}, {"Sum()", {}}, {"1 +", {}}, {"abc", {}},
+  };
+  for (const auto& [expr, value] : cases) {
+    bool error = false;
+    const long double result = EvaluateExpression(QString::fromUtf8(expr), error, cpsTest);
+    EXPECT_EQ(error, !value) << expr;
+    if (value && !error) {
+      EXPECT_EQ(result, *value) << expr;
+    }
+  }
 }
 
 TEST(Calculator, ConditionAndErrorFlag)
