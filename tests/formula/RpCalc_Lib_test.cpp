@@ -38,6 +38,42 @@ TEST_P(SubTableCalc, WritesTargetsAndLaterLinesSeeThem)
   EXPECT_EQ(Cell(1, 7, 1, 1, 3), "0.5");
 }
 
+TEST_P(SubTableCalc, ValuesEnterTheExpressionAsTheirFiveDecimalText)
+{
+  PutRow(1, 7, 1, 3, {1234.567891, -3, 0.015625, -0.015625});
+  PutRow(1, 7, 1, 4, {2.5, 1e-7, 0, 0});
+  PutRow(1, 7, 1, 5, {0, 0, 0, 9});
+  // Each line writes cell (5,4); rows 1 and 2 hold 2 3 / 4 5.
+  const std::pair<QString, QString> cases[] = {
+    {"[5,4] = [3,1] * 100000", "123456789"},
+    {"[5,4] = [1,1] * [3,2]", "-6"},
+    {"[5,4] = [3,2] * [1,1] + [1,1] * [3,2]", "-12"},
+    {"[5,4] = [3,3] * 100000", "1563"}, // a half at the sixth decimal goes away from zero
+    {"[5,4] = [3,4] * 100000", "-1563"},
+    {"[5,4] = [4,2] * 10000000", "0"},
+    {"[5,4] = [4,1]", "2.5"},
+    {"[5,4] = [3,2] - [3,2]", "0"},
+    {"[5,4] = 1 - [3,2]", "4"},
+    {"[5,4] = [1,1] ^ [3,2]", "0.125"},
+    {"[5,4] = [1,1] / 0", "0"},
+    {"[5,4] = [1,1] / [4,3]", "0"},
+    {"[5,4] = [1,1] = 2", "-1"},
+    {"[5,4] = [3,1] = 1234.56789", "-1"},
+    {"[5,4] = [3,1] > 1234.56789", "0"},
+    {"[5,4] = Round([4,1])", "2"},
+    {"[5,4] = RoundTo([3,1], 2)", "1234.57"},
+    {"[5,4] = Sum([1..2,1])", "6"},
+    {"[5,4] = [i,1] + 0 ;i=2", "4"},
+    {"[0,2] = [1,1] * 3\n[5,4] = [0,2] + 1", "7"},
+    {"[5,4] = [0,11] + 1", "1"},
+    {"[5,4] = [1,1,0,0,1,2]", "3"},
+  };
+  for (const auto& [text, figure] : cases) {
+    EXPECT_EQ(Calculate(text), QStringList()) << text.toStdString();
+    EXPECT_EQ(Cell(1, 7, 1, 5, 4), figure) << text.toStdString();
+  }
+}
+
 TEST_P(SubTableCalc, SkipsAndLogsAsTheLanguageSays)
 {
   const std::pair<QString, QStringList> cases[] = {
