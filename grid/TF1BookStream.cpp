@@ -1,12 +1,14 @@
 #include "TF1BookStream.h"
 
-#include <QCborArray>
-#include <QCborMap>
 #include <QCborStreamWriter>
-#include <QCborValue>
+#include <QFloat16>
 #include <QIODevice>
+#include <QStringDecoder>
 #include <QtEndian>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <limits>
 #include <zlib.h>
 
 namespace {
@@ -338,231 +340,555 @@ private:
     throw EF1ReadError(QStringLiteral("工作簿数据已损坏（%1）").arg(what));
 }
 
-// Reads a flat array front to back, checking types and ranges as it goes.
-class Cursor
+// The CBOR document read item by item, each checked for its type and range
+// as it is taken: no tree of values is built, and nothing is allocated but
+// what the book keeps. Damaged CBOR raises "CBOR"; an item of the wrong type
+// or range, or a record cut short, names the part being read.
+class Items
 {
 public:
-    explicit Cursor(const QCborValue &value, const char *what) : A(value.toArray()), N(A.size()), What(what)
+    explicit Items(const QByteArray &payload)
+        : P(reinterpret_cast<const uchar *>(payload.constData())), End(P + payload.size())
     {
-        if (!value.isArray())
-            Damaged(QString::fromLatin1(What));
     }
-    bool AtEnd() const { return I >= N; }
-    qsizetype Size() const { return N; }
-    QCborValue Next()
+
+    void EnterArray(const char *what) { Enter(4, what); }
+    void EnterMap(const char *what) { Enter(5, what); }
+    // True while the open array or map has items left.
+    bool More() const
     {
-        if (AtEnd())
-            Damaged(QString::fromLatin1(What));
-        return A.at(I++);
+        const qint64 left = Open.back();
+        if (left >= 0)
+            return left > 0;
+        if (P >= End)
+            Broken();
+        return *P != Break;
     }
-    qint64 Int(qint64 lo, qint64 hi)
+    // Items past those read are skipped: later versions may add some.
+    void Leave()
     {
-        const QCborValue v = Next();
-        if (!v.isInteger() || v.toInteger() < lo || v.toInteger() > hi)
-            Damaged(QString::fromLatin1(What));
-        return v.toInteger();
+        while (More())
+            Skip();
+        if (Open.back() < 0)
+            ++P;  // the break
+        Open.pop_back();
     }
-    double Double()
+    void Skip() { SkipBody(Next("CBOR"), 0); }
+    // The next map key when it is one of 1..count; any other is skipped
+    // and gives 0.
+    int Key(int count)
     {
-        const QCborValue v = Next();
-        if (v.isInteger())
-            return double(v.toInteger());
-        if (!v.isDouble())
-            Damaged(QString::fromLatin1(What));
-        return v.toDouble();
+        const Head h = Next("CBOR");
+        if (h.Major == 0 && h.Arg >= 1 && h.Arg <= quint64(count))
+            return int(h.Arg);
+        SkipBody(h, 0);
+        return 0;
     }
-    QString Text()
+    qint64 Int(qint64 lo, qint64 hi, const char *what)
     {
-        const QCborValue v = Next();
-        if (!v.isString())
-            Damaged(QString::fromLatin1(What));
-        return v.toString();
+        const qint64 value = IntOf(Next(what), what);
+        if (value < lo || value > hi)
+            Damaged(QString::fromLatin1(what));
+        return value;
+    }
+    double Double(const char *what)
+    {
+        const Head h = Next(what);
+        if (h.Major == 7 && h.Info == 25)
+            return double(float(std::bit_cast<qfloat16>(quint16(h.Arg))));
+        if (h.Major == 7 && h.Info == 26)
+            return std::bit_cast<float>(quint32(h.Arg));
+        if (h.Major == 7 && h.Info == 27)
+            return std::bit_cast<double>(h.Arg);
+        return double(IntOf(h, what));
+    }
+    QString Text(const char *what)
+    {
+        const Head h = Next(what);
+        if (h.Major != 3)
+            Damaged(QString::fromLatin1(what));
+        QByteArray chunks;  // an open-ended text comes in pieces
+        QByteArrayView utf8;
+        if (h.Info != 31) {
+            utf8 = Bytes(h.Arg);
+        } else {
+            while (!AtBreak()) {
+                const Head chunk = ReadHead();
+                if (chunk.Major != 3 || chunk.Info == 31)
+                    Broken();
+                chunks.append(Bytes(chunk.Arg));
+            }
+            utf8 = chunks;
+        }
+        QStringDecoder decoder(QStringDecoder::Utf8,
+                               QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        QString text = decoder(utf8);
+        if (decoder.hasError())
+            Broken();
+        return text;
     }
 
 private:
-    QCborArray A;
-    qsizetype N;
-    const char *What;
-    qsizetype I = 0;
+    static constexpr uchar Break = 0xFF;
+    static constexpr int MaxDepth = 1024;
+
+    struct Head
+    {
+        int Major;    // the CBOR major type
+        int Info;     // the low five bits; 31 for open-ended
+        quint64 Arg;  // the value, length, count or float bits
+    };
+
+    [[noreturn]] static void Broken() { Damaged(QStringLiteral("CBOR")); }
+
+    // The head of the open container's next item, counted off; raises when
+    // the container has no more.
+    Head Next(const char *what)
+    {
+        if (!More())
+            Damaged(QString::fromLatin1(what));
+        if (Open.back() > 0)
+            --Open.back();
+        return ReadHead();
+    }
+
+    Head ReadHead()
+    {
+        if (P >= End)
+            Broken();
+        Head h{*P >> 5, *P & 31, 0};
+        ++P;
+        if (h.Info < 24) {
+            h.Arg = quint64(h.Info);
+        } else if (h.Info <= 27) {
+            const int size = 1 << (h.Info - 24);
+            if (End - P < size)
+                Broken();
+            for (int i = 0; i < size; ++i)
+                h.Arg = h.Arg << 8 | *P++;
+        } else if (h.Info != 31 || h.Major < 2 || h.Major > 5) {
+            Broken();  // reserved, or open-ended where only strings, arrays and maps may be
+        }
+        return h;
+    }
+
+    // True, and past it, at the break that ends an open-ended item.
+    bool AtBreak()
+    {
+        if (P >= End)
+            Broken();
+        if (*P != Break)
+            return false;
+        ++P;
+        return true;
+    }
+
+    QByteArrayView Bytes(quint64 size)
+    {
+        if (quint64(End - P) < size)
+            Broken();
+        const QByteArrayView bytes(P, qsizetype(size));
+        P += size;
+        return bytes;
+    }
+
+    static qint64 IntOf(const Head &h, const char *what)
+    {
+        if (h.Major > 1 || h.Arg > quint64(std::numeric_limits<qint64>::max()))
+            Damaged(QString::fromLatin1(what));
+        return h.Major == 0 ? qint64(h.Arg) : -1 - qint64(h.Arg);
+    }
+
+    void Enter(int major, const char *what)
+    {
+        const Head h = Next(what);
+        if (h.Major != major)
+            Damaged(QString::fromLatin1(what));
+        if (h.Info == 31) {
+            Open.push_back(-1);
+        } else {
+            if (h.Arg > quint64(End - P))  // each item takes a byte at least
+                Broken();
+            Open.push_back(qint64(h.Arg) * (major == 5 ? 2 : 1));
+        }
+    }
+
+    // Passes over what an item holds after its head.
+    void SkipBody(const Head &h, int depth)
+    {
+        if (depth > MaxDepth)
+            Broken();
+        switch (h.Major) {
+        case 2:
+        case 3:
+            if (h.Info != 31) {
+                Bytes(h.Arg);
+                break;
+            }
+            while (!AtBreak()) {
+                const Head chunk = ReadHead();
+                if (chunk.Major != h.Major || chunk.Info == 31)
+                    Broken();
+                Bytes(chunk.Arg);
+            }
+            break;
+        case 4:
+        case 5:
+            if (h.Info == 31) {
+                while (!AtBreak())
+                    SkipBody(ReadHead(), depth + 1);
+                break;
+            }
+            if (h.Arg > quint64(End - P))
+                Broken();
+            for (quint64 i = 0, n = h.Arg * (h.Major == 5 ? 2 : 1); i < n; ++i)
+                SkipBody(ReadHead(), depth + 1);
+            break;
+        case 6: SkipBody(ReadHead(), depth + 1); break;  // a tag, then its item
+        default: break;                                  // numbers and simple values are all head
+        }
+    }
+
+    const uchar *P;
+    const uchar *const End;
+    // Items left in each open container, -1 when open-ended; the document
+    // itself is one item.
+    std::vector<qint64> Open{1};
 };
 
-qint64 MapInt(const QCborMap &map, int key, qint64 lo, qint64 hi, const char *what)
+// The keys of one map: each read once, none missing. Names[key] names the
+// part a key holds, for the message.
+template <int Count> class Keys
 {
-    const QCborValue v = map.value(key);
-    if (!v.isInteger() || v.toInteger() < lo || v.toInteger() > hi)
-        Damaged(QString::fromLatin1(what));
-    return v.toInteger();
-}
+public:
+    explicit Keys(const std::array<const char *, Count + 1> &names) : Names(names) {}
+    int Next(Items &in)
+    {
+        const int key = in.Key(Count);
+        if (key != 0) {
+            if (Seen & (1u << key))
+                Damaged(QString::fromLatin1(Names[size_t(key)]));
+            Seen |= 1u << key;
+        }
+        return key;
+    }
+    void CheckAllSeen() const
+    {
+        for (int key = 1; key <= Count; ++key)
+            if (!(Seen & (1u << key)))
+                Damaged(QString::fromLatin1(Names[size_t(key)]));
+    }
 
-void ReadXfs(const QCborValue &value, TF1Sheet &sheet)
+private:
+    const std::array<const char *, Count + 1> &Names;
+    quint32 Seen = 0;
+};
+
+const std::array<const char *, 7> BookParts = {
+    nullptr, "font", "font size", "charset", "active sheet", "options", "sheets"};
+const std::array<const char *, 17> SheetParts = {
+    nullptr,        "sheet name",   "extent",       "extent",      "row height",  "column width",
+    "view",         "page setup",   "formats",      "rows/columns", "rows/columns", "cells",
+    "borders",      "borders",      "merged cells", "page breaks", "page breaks"};
+
+// How far a part of a sheet reaches: its last row and column and its
+// highest format. Keys come in any order, so this is checked against the
+// sheet's extent and format table once the whole sheet is read.
+struct Reach
 {
-    Cursor table(value, "formats");
-    int entry = 0;
-    while (!table.AtEnd()) {
-        Cursor c(table.Next(), "format");
-        TF1Xf xf;
-        xf.HAlign = int(c.Int(F1HAlignGeneral, F1HAlignCenterAcrossCells));
-        xf.VAlign = int(c.Int(F1VAlignTop, F1VAlignBottom));
-        xf.NumberFormat = c.Text();
-        xf.PatternStyle = int(c.Int(0, F1PatternStyleMax));
-        xf.PatternFG = quint32(c.Int(0, 0xFFFFFFFF));
-        xf.PatternBG = quint32(c.Int(0, 0xFFFFFFFF));
-        xf.Font.Name = c.Text();
-        xf.Font.Size = c.Double();
-        xf.Font.CharSet = int(c.Int(0, 255));
-        const int flags = int(c.Int(0, 127));
-        xf.Font.Bold = flags & 1;
-        xf.Font.Italic = flags & 2;
-        xf.Font.Underline = flags & 4;
-        xf.Font.Strikeout = flags & 8;
-        xf.Font.Outline = flags & 16;
-        xf.Font.Shadow = flags & 32;
-        xf.WordWrap = flags & 64;
-        xf.Font.Color = quint32(c.Int(0, 0xFFFFFFFF));
-        // Entries are distinct and the first is the plain format, so each
-        // keeps its stored index.
-        if (sheet.Xfs().Intern(xf) != entry++)
+    int Row = 0, Col = 0, Xf = -1;
+
+    void Take(int row, int col, int xf = -1)
+    {
+        Row = std::max(Row, row);
+        Col = std::max(Col, col);
+        Xf = std::max(Xf, xf);
+    }
+    void Check(int maxRow, int maxCol, int xfCount, const char *what) const
+    {
+        if (Row > maxRow || Col > maxCol || Xf >= xfCount)
+            Damaged(QString::fromLatin1(what));
+    }
+};
+
+// Reads one sheet's map straight into the sheet. A damaged sheet raises;
+// the caller then drops the whole book.
+class SheetReader
+{
+public:
+    SheetReader(Items &in, TF1Sheet &sheet) : In(in), S(sheet) {}
+
+    void Read()
+    {
+        Keys<SheetColBreaks> keys(SheetParts);
+        In.EnterMap("sheet");
+        while (In.More()) {
+            switch (keys.Next(In)) {
+            case SheetName: S.Name = In.Text("sheet name"); break;
+            case SheetMaxRow: MaxRow = int(In.Int(1, F1MaxRows, "extent")); break;
+            case SheetMaxCol: MaxCol = int(In.Int(1, F1MaxCols, "extent")); break;
+            case SheetDefaultRowHeight: S.SetDefaultRowHeight(int(In.Int(0, 8192, "row height"))); break;
+            case SheetDefaultColWidth: S.SetDefaultColWidth(int(In.Int(0, 255 * 256, "column width"))); break;
+            case SheetView: ReadView(); break;
+            case SheetPageSetup: ReadPageSetup(); break;
+            case SheetXfs: ReadXfs(); break;
+            case SheetRows: RowReach = ReadLines(S.Rows()); break;
+            case SheetCols: ColReach = ReadLines(S.Cols()); break;
+            case SheetCells: ReadCells(); break;
+            case SheetTopEdges: TopReach = ReadEdges(S.TopEdges()); break;
+            case SheetLeftEdges: LeftReach = ReadEdges(S.LeftEdges()); break;
+            case SheetMerges: ReadMerges(); break;
+            case SheetRowBreaks: RowBreakReach = ReadBreaks(S.RowBreaks); break;
+            case SheetColBreaks: ColBreakReach = ReadBreaks(S.ColBreaks); break;
+            default: In.Skip(); break;
+            }
+        }
+        In.Leave();
+        keys.CheckAllSeen();
+
+        S.SetMaxRow(MaxRow);
+        S.SetMaxCol(MaxCol);
+        const int xfCount = S.Xfs().Count();
+        RowReach.Check(MaxRow, 0, xfCount, "rows/columns");
+        ColReach.Check(MaxCol, 0, xfCount, "rows/columns");
+        CellReach.Check(MaxRow, MaxCol, xfCount, "cells");
+        TopReach.Check(MaxRow + 1, MaxCol, xfCount, "borders");
+        LeftReach.Check(MaxRow, MaxCol + 1, xfCount, "borders");
+        RowBreakReach.Check(MaxRow, 0, xfCount, "page breaks");
+        ColBreakReach.Check(MaxCol, 0, xfCount, "page breaks");
+    }
+
+private:
+    void ReadView()
+    {
+        In.EnterArray("view");
+        TF1SheetView &v = S.View;
+        UnpackFlags(v, ViewFlags(), In.Int(0, 0xFFFF, "view"));
+        for (auto field : ViewNumbers())
+            v.*field = int(In.Int(0, F1MaxRows, "view"));
+        if (v.Row < 1 || v.Row > F1MaxRows || v.Col < 1 || v.Col > F1MaxCols || v.TopRow < 1 || v.LeftCol < 1
+            || v.LeftCol > F1MaxCols || v.FixedRow < 1 || v.FixedCol < 1 || v.FixedCol > F1MaxCols
+            || v.FixedRows >= F1MaxRows || v.FixedCols >= F1MaxCols || v.ViewScale < 10 || v.ViewScale > 400)
+            Damaged(QStringLiteral("view"));
+        v.Selection.clear();
+        while (In.More())
+            v.Selection.push_back(ReadRange("view"));
+        In.Leave();
+        if (v.Selection.empty())
+            Damaged(QStringLiteral("selection"));
+    }
+
+    TF1Range ReadRange(const char *what)
+    {
+        TF1Range r;
+        r.Row1 = int(In.Int(1, F1MaxRows, what));
+        r.Col1 = int(In.Int(1, F1MaxCols, what));
+        r.Row2 = int(In.Int(r.Row1, F1MaxRows, what));
+        r.Col2 = int(In.Int(r.Col1, F1MaxCols, what));
+        return r;
+    }
+
+    void ReadPageSetup()
+    {
+        In.EnterArray("page setup");
+        UnpackFlags(S.PageSetup, PageFlags(), In.Int(0, 0xFFFF, "page setup"));
+        S.PageSetup.PaperSize = int(In.Int(0, 1000, "page setup"));
+        for (auto field : PageMargins())
+            S.PageSetup.*field = In.Double("page setup");
+        In.Leave();
+    }
+
+    void ReadXfs()
+    {
+        In.EnterArray("formats");
+        int entry = 0;
+        while (In.More()) {
+            In.EnterArray("format");
+            TF1Xf xf;
+            xf.HAlign = int(In.Int(F1HAlignGeneral, F1HAlignCenterAcrossCells, "format"));
+            xf.VAlign = int(In.Int(F1VAlignTop, F1VAlignBottom, "format"));
+            xf.NumberFormat = In.Text("format");
+            xf.PatternStyle = int(In.Int(0, F1PatternStyleMax, "format"));
+            xf.PatternFG = quint32(In.Int(0, 0xFFFFFFFF, "format"));
+            xf.PatternBG = quint32(In.Int(0, 0xFFFFFFFF, "format"));
+            xf.Font.Name = In.Text("format");
+            xf.Font.Size = In.Double("format");
+            xf.Font.CharSet = int(In.Int(0, 255, "format"));
+            const int flags = int(In.Int(0, 127, "format"));
+            xf.Font.Bold = flags & 1;
+            xf.Font.Italic = flags & 2;
+            xf.Font.Underline = flags & 4;
+            xf.Font.Strikeout = flags & 8;
+            xf.Font.Outline = flags & 16;
+            xf.Font.Shadow = flags & 32;
+            xf.WordWrap = flags & 64;
+            xf.Font.Color = quint32(In.Int(0, 0xFFFFFFFF, "format"));
+            In.Leave();
+            // Entries are distinct and the first is the plain format, so
+            // each keeps its stored index.
+            if (S.Xfs().Intern(xf) != entry++)
+                Damaged(QStringLiteral("formats"));
+        }
+        In.Leave();
+        if (entry == 0)
             Damaged(QStringLiteral("formats"));
     }
-    if (entry == 0)
-        Damaged(QStringLiteral("formats"));
-}
 
-void ReadLines(const QCborValue &value, std::map<int, TF1LineInfo> &lines, int limit, int xfCount)
-{
-    Cursor c(value, "rows/columns");
-    int last = 0;
-    while (!c.AtEnd()) {
-        const int index = int(c.Int(last + 1, limit));
-        last = index;
-        TF1LineInfo info;
-        info.Size = int(c.Int(-1, 255 * 256));
-        const int flags = int(c.Int(0, 7));
-        info.Hidden = flags & LineHidden;
-        info.DefaultFlag = flags & LineDefaultFlag;
-        if (flags & LineHeading)
-            info.Heading = c.Text();
-        info.Xf = int(c.Int(-1, xfCount - 1));
-        if (!info.IsPlain())
-            lines[index] = info;
-    }
-}
-
-void ReadCells(const QCborValue &value, TF1Sheet &sheet)
-{
-    Cursor c(value, "cells");
-    quint32 key = 0;
-    while (!c.AtEnd()) {
-        key += quint32(c.Int(1, TF1Sheet::Key(F1MaxRows, F1MaxCols)));
-        const int row = TF1Sheet::KeyRow(key), col = TF1Sheet::KeyCol(key);
-        if (row < 1 || row > sheet.MaxRow() || col < 1 || col > sheet.MaxCol())
-            Damaged(QStringLiteral("cells"));
-        const qint64 head = c.Int(0, (qint64(sheet.Xfs().Count()) << CellXfShift) - 1);
-        TF1Cell cell;
-        cell.Type = TF1CellType(head & 7);
-        if (cell.Type > F1TypeError || (head & ~(qint64(-1) << CellXfShift)) > (F1TypeError | CellFormula))
-            Damaged(QStringLiteral("cells"));
-        cell.Xf = int(head >> CellXfShift);
-        switch (cell.Type) {
-        case F1TypeNumber: cell.Number = c.Double(); break;
-        case F1TypeLogical: cell.Number = double(c.Int(0, 1)); break;
-        case F1TypeText:
-        case F1TypeError: cell.Text = c.Text(); break;
-        default: break;
+    Reach ReadLines(std::map<int, TF1LineInfo> &lines)
+    {
+        In.EnterArray("rows/columns");
+        Reach reach;
+        int last = 0;
+        while (In.More()) {
+            const int index = int(In.Int(last + 1, F1MaxRows, "rows/columns"));
+            last = index;
+            TF1LineInfo info;
+            info.Size = int(In.Int(-1, 255 * 256, "rows/columns"));
+            const int flags = int(In.Int(0, 7, "rows/columns"));
+            info.Hidden = flags & LineHidden;
+            info.DefaultFlag = flags & LineDefaultFlag;
+            if (flags & LineHeading)
+                info.Heading = In.Text("rows/columns");
+            info.Xf = int(In.Int(-1, std::numeric_limits<int>::max(), "rows/columns"));
+            reach.Take(index, 0, info.Xf);
+            if (!info.IsPlain())
+                lines.emplace_hint(lines.end(), index, std::move(info));  // indexes ascend
         }
-        if (head & CellFormula)
-            cell.Formula = c.Text();
-        sheet.Cells().insert_or_assign(sheet.Cells().end(), key, std::move(cell));
+        In.Leave();
+        return reach;
     }
-}
 
-void ReadEdges(const QCborValue &value, std::map<quint32, TF1Edge> &edges, int maxRow, int maxCol)
+    void ReadCells()
+    {
+        In.EnterArray("cells");
+        auto &cells = S.Cells();
+        quint32 key = 0;
+        while (In.More()) {
+            key += quint32(In.Int(1, TF1Sheet::Key(F1MaxRows, F1MaxCols), "cells"));
+            const int row = TF1Sheet::KeyRow(key), col = TF1Sheet::KeyCol(key);
+            if (row < 1 || row > F1MaxRows || col < 1 || col > F1MaxCols)
+                Damaged(QStringLiteral("cells"));
+            const qint64 head = In.Int(0, (qint64(std::numeric_limits<int>::max()) << CellXfShift) | 15, "cells");
+            const auto type = TF1CellType(head & 7);
+            if (type > F1TypeError)
+                Damaged(QStringLiteral("cells"));
+            // Keys ascend, so each cell goes last; it is filled in place.
+            TF1Cell &cell = cells.try_emplace(cells.end(), key)->second;
+            cell.Type = type;
+            cell.Xf = int(head >> CellXfShift);
+            CellReach.Take(row, col, cell.Xf);
+            switch (type) {
+            case F1TypeNumber: cell.Number = In.Double("cells"); break;
+            case F1TypeLogical: cell.Number = double(In.Int(0, 1, "cells")); break;
+            case F1TypeText:
+            case F1TypeError: cell.Text = In.Text("cells"); break;
+            default: break;
+            }
+            if (head & CellFormula)
+                cell.Formula = In.Text("cells");
+        }
+        In.Leave();
+    }
+
+    Reach ReadEdges(std::map<quint32, TF1Edge> &edges)
+    {
+        In.EnterArray("borders");
+        Reach reach;
+        quint32 key = 0;
+        while (In.More()) {
+            key += quint32(In.Int(1, TF1Sheet::Key(F1MaxRows + 1, F1MaxCols + 1), "borders"));
+            const int length = int(In.Int(1, F1MaxCols + 1, "borders"));
+            TF1Edge edge;
+            edge.Style = int(In.Int(1, F1LineStyleMax, "borders"));
+            edge.Color = quint32(In.Int(0, 0xFFFFFFFF, "borders"));
+            const int row = TF1Sheet::KeyRow(key), col = TF1Sheet::KeyCol(key);
+            if (row < 1 || row > F1MaxRows + 1 || col < 1 || col + length - 1 > F1MaxCols + 1)
+                Damaged(QStringLiteral("borders"));
+            reach.Take(row, col + length - 1);
+            for (int i = 0; i < length; ++i)  // keys ascend: each goes last
+                edges.emplace_hint(edges.end(), key + quint32(i), edge);
+            key += quint32(length - 1);
+        }
+        In.Leave();
+        return reach;
+    }
+
+    void ReadMerges()
+    {
+        In.EnterArray("merged cells");
+        std::vector<TF1Range> areas;
+        while (In.More()) {
+            const TF1Range m = ReadRange("merged cells");
+            for (const TF1Range &other : areas)
+                if (other.Intersects(m))
+                    Damaged(QStringLiteral("merged cells"));
+            areas.push_back(m);
+        }
+        In.Leave();
+        S.SetMerges(std::move(areas));
+    }
+
+    Reach ReadBreaks(std::set<int> &breaks)
+    {
+        In.EnterArray("page breaks");
+        Reach reach;
+        while (In.More()) {
+            const int at = int(In.Int(1, F1MaxRows, "page breaks"));
+            reach.Take(at, 0);
+            breaks.insert(at);
+        }
+        In.Leave();
+        return reach;
+    }
+
+    Items &In;
+    TF1Sheet &S;
+    int MaxRow = 1, MaxCol = 1;
+    Reach RowReach, ColReach, CellReach, TopReach, LeftReach, RowBreakReach, ColBreakReach;
+};
+
+TF1Workbook ReadBook(Items &in)
 {
-    Cursor c(value, "borders");
-    quint32 key = 0;
-    while (!c.AtEnd()) {
-        key += quint32(c.Int(1, TF1Sheet::Key(F1MaxRows + 1, F1MaxCols + 1)));
-        const int length = int(c.Int(1, F1MaxCols + 1));
-        TF1Edge edge;
-        edge.Style = int(c.Int(1, F1LineStyleMax));
-        edge.Color = quint32(c.Int(0, 0xFFFFFFFF));
-        const int row = TF1Sheet::KeyRow(key), col = TF1Sheet::KeyCol(key);
-        if (row < 1 || row > maxRow || col < 1 || col + length - 1 > maxCol)
-            Damaged(QStringLiteral("borders"));
-        for (int i = 0; i < length; ++i)  // keys ascend: each goes last
-            edges.insert_or_assign(edges.end(), key + quint32(i), edge);
-        key += quint32(length - 1);
+    TF1Workbook book;
+    book.RemoveAllSheets();
+    Keys<BookSheets> keys(BookParts);
+    qint64 active = 0;
+    in.EnterMap("CBOR");
+    while (in.More()) {
+        switch (keys.Next(in)) {
+        case BookFontName: book.DefaultFontName = in.Text("font"); break;
+        case BookFontSize:
+            book.DefaultFontSize = in.Double("font size");
+            if (!(book.DefaultFontSize > 0 && book.DefaultFontSize <= 409))
+                Damaged(QStringLiteral("font size"));
+            break;
+        case BookCharSet: book.FontCharSet = int(in.Int(0, 255, "charset")); break;
+        case BookActive: active = in.Int(0, std::numeric_limits<int>::max(), "active sheet"); break;
+        case BookOptions:
+            in.EnterArray("options");
+            UnpackFlags(book.Options, OptionFlags(), in.Int(0, 0xFFFFFFF, "options"));
+            book.Options.ShowHScrollBar = int(in.Int(0, 2, "options"));
+            book.Options.ShowVScrollBar = int(in.Int(0, 2, "options"));
+            book.Options.ShowSelections = int(in.Int(0, 2, "options"));
+            in.Leave();
+            break;
+        case BookSheets:
+            in.EnterArray("sheets");
+            while (in.More())
+                SheetReader(in, book.AppendSheet(std::make_unique<TF1Sheet>())).Read();
+            in.Leave();
+            if (book.SheetCount() < 1)
+                Damaged(QStringLiteral("sheets"));
+            break;
+        default: in.Skip(); break;
+        }
     }
-}
-
-void ReadSheet(const QCborValue &value, TF1Sheet &sheet)
-{
-    if (!value.isMap())
-        Damaged(QStringLiteral("sheet"));
-    const QCborMap map = value.toMap();
-    if (!map.value(SheetName).isString())
-        Damaged(QStringLiteral("sheet name"));
-    sheet.Name = map.value(SheetName).toString();
-    sheet.SetMaxRow(int(MapInt(map, SheetMaxRow, 1, F1MaxRows, "extent")));
-    sheet.SetMaxCol(int(MapInt(map, SheetMaxCol, 1, F1MaxCols, "extent")));
-    sheet.SetDefaultRowHeight(int(MapInt(map, SheetDefaultRowHeight, 0, 8192, "row height")));
-    sheet.SetDefaultColWidth(int(MapInt(map, SheetDefaultColWidth, 0, 255 * 256, "column width")));
-
-    Cursor view(map.value(SheetView), "view");
-    UnpackFlags(sheet.View, ViewFlags(), view.Int(0, 0xFFFF));
-    for (auto field : ViewNumbers())
-        sheet.View.*field = int(view.Int(0, F1MaxRows));
-    const TF1SheetView &v = sheet.View;
-    if (v.Row < 1 || v.Row > F1MaxRows || v.Col < 1 || v.Col > F1MaxCols || v.TopRow < 1 || v.LeftCol < 1
-        || v.LeftCol > F1MaxCols || v.FixedRow < 1 || v.FixedCol < 1 || v.FixedCol > F1MaxCols
-        || v.FixedRows >= F1MaxRows || v.FixedCols >= F1MaxCols || v.ViewScale < 10 || v.ViewScale > 400)
-        Damaged(QStringLiteral("view"));
-    sheet.View.Selection.clear();
-    while (!view.AtEnd()) {
-        TF1Range block;
-        block.Row1 = int(view.Int(1, F1MaxRows));
-        block.Col1 = int(view.Int(1, F1MaxCols));
-        block.Row2 = int(view.Int(block.Row1, F1MaxRows));
-        block.Col2 = int(view.Int(block.Col1, F1MaxCols));
-        sheet.View.Selection.push_back(block);
-    }
-    if (sheet.View.Selection.empty())
-        Damaged(QStringLiteral("selection"));
-
-    Cursor page(map.value(SheetPageSetup), "page setup");
-    UnpackFlags(sheet.PageSetup, PageFlags(), page.Int(0, 0xFFFF));
-    sheet.PageSetup.PaperSize = int(page.Int(0, 1000));
-    for (auto field : PageMargins())
-        sheet.PageSetup.*field = page.Double();
-
-    ReadXfs(map.value(SheetXfs), sheet);
-    ReadLines(map.value(SheetRows), sheet.Rows(), sheet.MaxRow(), sheet.Xfs().Count());
-    ReadLines(map.value(SheetCols), sheet.Cols(), sheet.MaxCol(), sheet.Xfs().Count());
-    ReadCells(map.value(SheetCells), sheet);
-    ReadEdges(map.value(SheetTopEdges), sheet.TopEdges(), sheet.MaxRow() + 1, sheet.MaxCol());
-    ReadEdges(map.value(SheetLeftEdges), sheet.LeftEdges(), sheet.MaxRow(), sheet.MaxCol() + 1);
-
-    Cursor merges(map.value(SheetMerges), "merged cells");
-    std::vector<TF1Range> areas;
-    while (!merges.AtEnd()) {
-        TF1Range m;
-        m.Row1 = int(merges.Int(1, F1MaxRows));
-        m.Col1 = int(merges.Int(1, F1MaxCols));
-        m.Row2 = int(merges.Int(m.Row1, F1MaxRows));
-        m.Col2 = int(merges.Int(m.Col1, F1MaxCols));
-        for (const TF1Range &other : areas)
-            if (other.Intersects(m))
-                Damaged(QStringLiteral("merged cells"));
-        areas.push_back(m);
-    }
-    sheet.SetMerges(std::move(areas));
-
-    for (auto [key, breaks, limit] : {std::tuple{SheetRowBreaks, &sheet.RowBreaks, sheet.MaxRow()},
-                                      std::tuple{SheetColBreaks, &sheet.ColBreaks, sheet.MaxCol()}}) {
-        Cursor c(map.value(key), "page breaks");
-        while (!c.AtEnd())
-            breaks->insert(int(c.Int(1, limit)));
-    }
+    in.Leave();
+    keys.CheckAllSeen();
+    if (active >= book.SheetCount())
+        Damaged(QStringLiteral("active sheet"));
+    book.SetActiveIndex(int(active));
+    return book;
 }
 
 QByteArray Uncompress(const QByteArray &bytes)
@@ -642,36 +968,12 @@ QByteArray TF1BookStream::Write(const TF1Workbook &book)
 TF1Workbook TF1BookStream::Read(const QByteArray &bytes)
 {
     const QByteArray payload = Uncompress(bytes);
-    QCborParserError error;
-    const QCborValue root = QCborValue::fromCbor(payload, &error);
-    if (error.error != QCborError::NoError || !root.isMap())
-        Damaged(QStringLiteral("CBOR"));
-    const QCborMap map = root.toMap();
-    TF1Workbook book;
+    Items in(payload);
     try {
-        if (!map.value(BookFontName).isString())
-            Damaged(QStringLiteral("font"));
-        book.DefaultFontName = map.value(BookFontName).toString();
-        book.DefaultFontSize = map.value(BookFontSize).toDouble();
-        if (!(book.DefaultFontSize > 0 && book.DefaultFontSize <= 409))
-            Damaged(QStringLiteral("font size"));
-        book.FontCharSet = int(MapInt(map, BookCharSet, 0, 255, "charset"));
-        Cursor options(map.value(BookOptions), "options");
-        UnpackFlags(book.Options, OptionFlags(), options.Int(0, 0xFFFFFFF));
-        book.Options.ShowHScrollBar = int(options.Int(0, 2));
-        book.Options.ShowVScrollBar = int(options.Int(0, 2));
-        book.Options.ShowSelections = int(options.Int(0, 2));
-        Cursor sheets(map.value(BookSheets), "sheets");
-        if (sheets.Size() < 1)
-            Damaged(QStringLiteral("sheets"));
-        book.RemoveAllSheets();
-        while (!sheets.AtEnd())
-            ReadSheet(sheets.Next(), book.AppendSheet(std::make_unique<TF1Sheet>()));
-        book.SetActiveIndex(int(MapInt(map, BookActive, 0, book.SheetCount() - 1, "active sheet")));
+        return ReadBook(in);
     } catch (const EF1ReadError &) {
         throw;
     } catch (const EF1Error &e) {
         Damaged(e.Message());
     }
-    return book;
 }

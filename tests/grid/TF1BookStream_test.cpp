@@ -73,27 +73,39 @@ TEST(BookStream, BadBytesRaiseAndLeaveTheBookAlone)
     }
 }
 
-// The CBOR document inside a stream (qUncompress wants the length in front).
-QCborValue Payload(const QByteArray &stream)
+// The CBOR bytes inside a stream (qUncompress wants the length in front).
+QByteArray PayloadBytes(const QByteArray &stream)
 {
     QByteArray sized(4, 0);
     qToBigEndian<quint32>(qFromLittleEndian<quint32>(stream.constData() + 8), sized.data());
-    return QCborValue::fromCbor(qUncompress(sized + stream.mid(12)));
+    return qUncompress(sized + stream.mid(12));
 }
 
-// The stream's payload decoded, changed and packed again.
-QByteArray Repacked(const QByteArray &stream, const std::function<void(QCborMap &book, QCborMap &sheet)> &change)
+QCborValue Payload(const QByteArray &stream) { return QCborValue::fromCbor(PayloadBytes(stream)); }
+
+// The stream with its payload bytes changed and packed again.
+QByteArray WithPayload(const QByteArray &stream, const std::function<void(QByteArray &payload)> &change)
 {
-    QCborMap book = Payload(stream).toMap();
-    QCborArray sheets = book.value(6).toArray();
-    QCborMap sheet = sheets.at(0).toMap();
-    change(book, sheet);
-    sheets[0] = sheet;
-    book.insert(6, sheets);
-    const QByteArray payload = book.toCborValue().toCbor();
+    QByteArray payload = PayloadBytes(stream);
+    change(payload);
     QByteArray out = stream.left(12);
     qToLittleEndian<quint32>(quint32(payload.size()), out.data() + 8);
     return out + qCompress(payload).mid(4);
+}
+
+// The stream's payload decoded, changed and encoded again.
+QByteArray Repacked(const QByteArray &stream, const std::function<void(QCborMap &book, QCborMap &sheet)> &change,
+                    QCborValue::EncodingOptions options = QCborValue::NoTransformation)
+{
+    return WithPayload(stream, [&](QByteArray &payload) {
+        QCborMap book = QCborValue::fromCbor(payload).toMap();
+        QCborArray sheets = book.value(6).toArray();
+        QCborMap sheet = sheets.at(0).toMap();
+        change(book, sheet);
+        sheets[0] = sheet;
+        book.insert(6, sheets);
+        payload = book.toCborValue().toCbor(options);
+    });
 }
 
 TEST(BookStream, DamagedContentRaises)
@@ -126,10 +138,59 @@ TEST(BookStream, DamagedContentRaises)
         [](QCborMap &, QCborMap &sheet) { sheet.insert(11, QCborArray{1, 2}); },  // a cell cut short
         [](QCborMap &, QCborMap &sheet) { sheet.insert(1, 5); },                  // a name that is no text
         [](QCborMap &, QCborMap &sheet) { sheet.insert(12, QCborArray{TF1Sheet::Key(1, 1), 300, 1, 0}); },
+        [](QCborMap &, QCborMap &sheet) { sheet.remove(9); },                                  // no rows part
+        [](QCborMap &, QCborMap &sheet) { sheet.insert(2, QCborValue(QCborTag(1), 3)); },     // a tagged extent
+        [](QCborMap &, QCborMap &sheet) { sheet.insert(6, QCborMap{{1, 2}}); },              // a view that is no array
     };
     for (size_t i = 0; i < damages.size(); ++i) {
         EXPECT_THROW(copy.ReadFromBytes(Repacked(good, damages[i])), EF1ReadError) << i;
         EXPECT_EQ(copy.Text(3, 1), "x");
+    }
+
+    // Damages below the level of values.
+    const QByteArray plain = Repacked(good, [](QCborMap &, QCborMap &) {});
+    const std::vector<std::function<void(QByteArray &)>> broken = {
+        [](QByteArray &p) { p.replace("Sheet1", "Sheet\xff"); },                 // a name that is no UTF-8
+        [](QByteArray &p) { p[0] = char(0xA7); p.append("\x03\x18\x86", 3); },   // a key given twice
+        [](QByteArray &p) { p[0] = char(0xA7); },                                  // more entries than there are
+        [](QByteArray &p) { p[0] = char(0xBC); },                                  // a reserved length
+        [](QByteArray &p) { p.chop(1); },                                          // cut short
+    };
+    for (size_t i = 0; i < broken.size(); ++i) {
+        EXPECT_THROW(copy.ReadFromBytes(WithPayload(plain, broken[i])), EF1ReadError) << i;
+        EXPECT_EQ(copy.Text(3, 1), "x");
+    }
+}
+
+// The same content encoded otherwise reads as the same book: numbers as
+// small floats, keys in another order, keys the reader does not know.
+TEST(BookStream, OtherEncodingsReadAlike)
+{
+    TF1Book book;
+    GridTestBooks::FillRandomly(book, 11);
+    const QByteArray good = book.WriteToBytes();
+    const std::vector<QByteArray> variants = {
+        Repacked(good, [](QCborMap &, QCborMap &) {}, QCborValue::UseFloat16),
+        Repacked(good,
+                 [](QCborMap &, QCborMap &sheet) {
+                     QCborMap reversed;
+                     for (auto it = sheet.constEnd(); it != sheet.constBegin();) {
+                         --it;
+                         reversed.insert(it.key(), it.value());
+                     }
+                     sheet = reversed;
+                 }),
+        Repacked(good,
+                 [](QCborMap &book, QCborMap &sheet) {
+                     book.insert(99, QCborMap{{1, QCborArray{1, "x", QCborValue(QCborTag(1), 5)}}});
+                     sheet.insert(QStringLiteral("note"), 1.5);
+                     sheet.insert(-3, QByteArray("raw"));
+                 }),
+    };
+    for (size_t i = 0; i < variants.size(); ++i) {
+        TF1Book copy;
+        copy.ReadFromBytes(variants[i]);
+        EXPECT_EQ(copy.WriteToBytes(), good) << i;
     }
 }
 
