@@ -1,6 +1,7 @@
 #include "RpCheckCalcFormula_Lib.h"
 
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace {
 
@@ -106,13 +107,24 @@ TEST(FormulaLanguage, ReportsErrorsWithTheirTexts)
 
 TEST(FormulaLanguage, ErrorCarriesTheLine)
 {
-  TveParseFormula formula("[1,1]=0\n[i,1]=0;i=1;i=2");
-  try {
-    formula.Parse();
-    FAIL();
-  } catch (const EveParseFormula& error) {
-    EXPECT_EQ(error.FormulaText, QStringLiteral("[i,1]=0;i=1;i=2"));
-    EXPECT_EQ(error.ErrorText, QStringLiteral("变量重复定义"));
+  // Formula text, the line the error names, its message; a comment error names the whole text.
+  const std::tuple<QString, QString, QString> cases[] = {
+    {"[1,1]=0\n[i,1]=0;i=1;i=2", "[i,1]=0;i=1;i=2", "变量重复定义"},
+    {"[1,1]=0\n[1,2,3,4,5,6,7,8,9] = 0", "[1,2,3,4,5,6,7,8,9] = 0", "表达式错误"},
+    {"[1,1]=0\n[1,1]=sin(1,2) // x", "[1,1]=sin(1,2) ", "表达式错误"},
+    {"[1,1]=0\n[1,2=0", "[1,2=0", "无对应的 ]"},
+    {"[1,1]=0\n[1*2,1]=0", "[1*2,1]=0", "操作符无效,只能为 + - "},
+    {"[1,1]=0 /* open", "[1,1]=0 /* open", "不能找到注释结尾标志 */"},
+  };
+  for (const auto& [text, line, message] : cases) {
+    TveParseFormula formula(text);
+    try {
+      formula.Parse();
+      ADD_FAILURE() << text.toStdString();
+    } catch (const EveParseFormula& error) {
+      EXPECT_EQ(error.FormulaText, line) << text.toStdString();
+      EXPECT_EQ(error.ErrorText, message) << text.toStdString();
+    }
   }
 }
 
@@ -257,6 +269,15 @@ TEST(TotalMethod, ListsRowsColumnsCellsAndRounding)
   EXPECT_FALSE(total.RoundData.HasCell(1, 1));
   EXPECT_TRUE(total.LastData.HasRow(6));
   EXPECT_TRUE(total.AverageData.HasCell(3, 2));
+}
+
+TEST(TotalMethod, LeavesOutCellsThatDoNotCompileAndStopsAtTheFirstFault)
+{
+  TveParseTotal total("平均 = [1,2,3]+[2,2] ; Cell\n平均 = 4 ; row\n期初 = 3 ; Line\n期末 = 5 ; Row");
+  EXPECT_FALSE(total.TryParse());
+  EXPECT_EQ(total.AverageData.Cells, TvePointArray({{2, 2}}));
+  EXPECT_EQ(total.AverageData.Rows, TveIntArray({4}));
+  EXPECT_TRUE(total.LastData.Rows.empty());
 }
 
 TEST(TotalMethod, Errors)
