@@ -13,6 +13,8 @@ protected:
   void SetUp() override
   {
     FormulaDbTest::SetUp();
+    if (IsSkipped())
+      return;
     LoginGlobals().IsMonthType = true;
     PutRow(1, 7, 1, 1, {2, 3, NAN, NAN});
     PutRow(1, 7, 1, 2, {4, 5, NAN, NAN});
