@@ -209,6 +209,7 @@ TEST(FormulaCompiler, MapsCoordinatesToFields)
     {"8,2,7,5,-1,3,4", true, {8, 2, 7, 5, -1, 3, 4}},
     {"8,2,7,5,-1,6,3,4", true, {8, 2, 7, 5, -1, 3, 4, 6}},
     {"0,5", true, {1, 2, 3, 0, 0, 0, 5}},
+    {"1,2,3,4,5,6,7,8,9", true, base}, // the parser rejects such lines before
   };
   for (const Case& c : cases) {
     TveRpStruct ref;
