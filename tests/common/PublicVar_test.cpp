@@ -74,8 +74,9 @@ TEST_F(PublicVarTest, IdentifierCharactersAndSessionNames)
     EXPECT_EQ(TvePublicVar::GetSessionName(), "ZHANGSAN_" + TvePublicVar::GetStationName());
     EXPECT_LE(TvePublicVar::GetStationName().size(), 50);
     const QString computer = TvePublicVar::CleanIdentChars(TKoSysInfoUtils::GetComputerName());
-    if (!computer.isEmpty())
+    if (!computer.isEmpty()) {
         EXPECT_EQ(TvePublicVar::GetStationName(), computer);
+    }
 }
 
 TEST_F(PublicVarTest, ItemTypesAndOrganisationCodeSets)

@@ -123,10 +123,12 @@ TEST_F(BookExcelTest, RandomBooksComeBackAsTheyWereShown)
                         EXPECT_EQ(Comparable(back.CellXf(row, col)), Comparable(book.CellXf(row, col)));
                         EXPECT_EQ(b.MergedAreaAt(row, col), a.MergedAreaAt(row, col));
                     }
-                    if (col <= book.MaxCol() && a.TopEdge(row, col).Style != F1LineNone)
+                    if (col <= book.MaxCol() && a.TopEdge(row, col).Style != F1LineNone) {
                         EXPECT_EQ(b.TopEdge(row, col), a.TopEdge(row, col));
-                    if (row <= book.MaxRow() && a.LeftEdge(row, col).Style != F1LineNone)
+                    }
+                    if (row <= book.MaxRow() && a.LeftEdge(row, col).Style != F1LineNone) {
                         EXPECT_EQ(b.LeftEdge(row, col), a.LeftEdge(row, col));
+                    }
                 }
             for (int row = 1; row <= book.MaxRow(); ++row)  // a line of size 0 shows as hidden
                 EXPECT_EQ(back.RowHidden(row) ? 0 : back.RowHeight(row), book.RowHidden(row) ? 0 : book.RowHeight(row));

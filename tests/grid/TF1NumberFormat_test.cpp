@@ -56,7 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"* #,##0.00;* -#,##0.00;* \"-\"??;@", 0, "-  "},
         NumberCase{"0%", 0.125, "13%"}, NumberCase{"0.00%", 0.125, "12.50%"},
         NumberCase{"# ?/?", 1.5, "1 1/2"}, NumberCase{"# ?/?", 0.5, " 1/2"}, NumberCase{"# ?/?", 2, "2    "},
-        NumberCase{"# ??/??", 3.14159, "3 14/99"}, NumberCase{"?/?", 1.5, "3/2"},
+        // "??" and "/" apart: "??/" would read as a trigraph.
+        NumberCase{"# ??" "/??", 3.14159, "3 14/99"}, NumberCase{"?/?", 1.5, "3/2"},
         NumberCase{"0.00E+00", 12345, "1.23E+04"}, NumberCase{"0.00E+00", 0.00012345, "1.23E-04"},
         NumberCase{"0.00E+00", 0, "0.00E+00"}, NumberCase{"0.00E+00", 99999, "1.00E+05"},
         NumberCase{"##0.0E+0", 12345, "12.3E+3"}, NumberCase{"##0.0E+0", 1234567, "1.2E+6"},
