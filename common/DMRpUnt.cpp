@@ -198,7 +198,16 @@ bool TDMRp::WriteZBData(const QString &tableName, int colCount, const QVector<TZ
 {
     if (!FConn->Connected())
         return false;
-    PrepareZBDataTable(tableName, colCount);
+    // A figure without a column, or a period without a date, would be lost
+    // while the write looks successful.
+    for (const TZBDataRow &row : rows) {
+        if (row.Values.size() > colCount || !row.StartDate.isValid() || !row.EndDate.isValid()) {
+            qWarning().noquote() << "data row not written to" << tableName << "-- unit" << row.DWID << "row" << row.Row
+                                 << "has" << row.Values.size() << "figures for" << colCount
+                                 << "columns or a missing period date";
+            return false;
+        }
+    }
     const QString keys = QStringLiteral("sDWID,sStartDate,sEndDate,sFlag,sRow");
     QString sql = QStringLiteral("INSERT INTO %1 (%2").arg(tableName, keys);
     if (colCount > 0)
@@ -208,8 +217,9 @@ bool TDMRp::WriteZBData(const QString &tableName, int colCount, const QVector<TZ
     sql += colCount > 0 ? QStringLiteral(" DO UPDATE SET ") + ValueColumns(1, colCount, QStringLiteral("C%1=excluded.C%1"))
                         : QStringLiteral(" DO NOTHING");
 
-    TDMConnTrans trans(*FConn);
     try {
+        PrepareZBDataTable(tableName, colCount);
+        TDMConnTrans trans(*FConn);
         QSqlQuery &insert = Statement(sql);
         for (const TZBDataRow &row : rows) {
             insert.bindValue(0, row.DWID);
@@ -224,11 +234,11 @@ bool TDMRp::WriteZBData(const QString &tableName, int colCount, const QVector<TZ
                 return false;
             }
         }
+        return trans.Commit();
     } catch (const EDatabaseError &error) {
         qWarning().noquote() << "SQL failed:" << sql << "--" << error.what();
         return false;
     }
-    return trans.Commit();
 }
 
 QVector<TZBDataRow> TDMRp::ReadZBData(const QString &tableName, int colCount, int32_t dwId, const QDate &startDate,

@@ -65,7 +65,8 @@ public:
     bool PrepareSharedDataTables();
 
     // Writes rows into a data table (prepared first to colCount columns), in
-    // one transaction: a row whose key exists is replaced. All or nothing.
+    // one transaction: a row whose key exists is replaced. All or nothing; a
+    // row with more figures than colCount or without a period date fails it.
     bool WriteZBData(const QString &tableName, int colCount, const QVector<TZBDataRow> &rows);
     // The rows of one unit, period and data kind, in row order; raises
     // EDatabaseError when the table cannot be read.

@@ -166,12 +166,29 @@ QString GetYearMonthText(bool chinese, const QDate &date)
     return QStringLiteral("%1-%2").arg(date.year()).arg(date.month());
 }
 
+namespace {
+
+// The months from startDate while not after endDate. Each step is counted
+// from the start date, so a start on the 31st stays on the 31st (or the
+// month's last day) and does not drift to the 28th after February.
+QList<QDate> MonthSteps(const QDate &startDate, const QDate &endDate)
+{
+    QList<QDate> months;
+    if (!startDate.isValid() || !endDate.isValid())
+        return months;
+    for (QDate date = startDate; date <= endDate; date = startDate.addMonths(months.size()))
+        months << date;
+    return months;
+}
+
+} // namespace
+
 void GetMonthDateLists(QStringList &startList, QStringList &endList, const QDate &startDate, const QDate &endDate)
 {
     startList.clear();
     endList.clear();
-    for (QDate date = startDate; date.isValid() && date <= endDate; date = date.addMonths(1)) {
-        const QString text = SqlDialect::DateText(GetMonthFirstDay(date));
+    for (const QDate &month : MonthSteps(startDate, endDate)) {
+        const QString text = SqlDialect::DateText(GetMonthFirstDay(month));
         startList << text;
         endList << text;
     }
@@ -180,8 +197,8 @@ void GetMonthDateLists(QStringList &startList, QStringList &endList, const QDate
 QString GetMonthRangeText(int maxLength, const QDate &startDate, const QDate &endDate)
 {
     QString text;
-    for (QDate date = startDate; date.isValid() && date <= endDate; date = date.addMonths(1))
-        text += date.toString(QStringLiteral("yyyy-MM")) + QLatin1Char(' ');
+    for (const QDate &month : MonthSteps(startDate, endDate))
+        text += month.toString(QStringLiteral("yyyy-MM")) + QLatin1Char(' ');
     if (text.size() > maxLength)
         text.truncate(qMax(0, maxLength));
     return text;

@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -83,6 +84,80 @@ TEST_P(DMRpTest, WrittenRowsReadBackAndRewritesReplaceThem)
     EXPECT_EQ(Rp().ReadZBData(T, 3, 7, Jan, Mar, 2), QVector<TZBDataRow>({changed, rows.at(1)}));
     EXPECT_TRUE(Rp().ReadZBData(T, 3, 7, Jan, Mar, 1).isEmpty());
     EXPECT_EQ(Conn().QueryInt("SELECT count(*) FROM " + T), 3);
+}
+
+// Figures come back bit for bit: through the data module and through plain
+// SQL text, after the table is widened and narrowed again.
+TEST_P(DMRpTest, FiguresKeepFullPrecision)
+{
+    const QVector<double> figures{0.1 + 0.2,
+                                  0.1,
+                                  1.0 / 3.0,
+                                  -2.0 / 3.0,
+                                  123456789.12345679,
+                                  9007199254740993.0,
+                                  -9.87654321012345e15,
+                                  1.7976931348623157e308,
+                                  -2.2250738585072014e-308,
+                                  4.9406564584124654e-324,
+                                  1e-17,
+                                  -0.0,
+                                  99999999999999.99};
+    const int n = figures.size();
+    const TZBDataRow row{7, Jan, Mar, 2, 1, figures};
+    ASSERT_TRUE(Rp().WriteZBData(T, n, {row}));
+    const auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    const auto expectExact = [&](const QVector<double> &read, int count, const char *stage) {
+        ASSERT_GE(read.size(), count) << stage;
+        for (int k = 0; k < count; ++k)
+            EXPECT_TRUE(same(read.at(k), figures.at(k)) || (figures.at(k) == 0 && read.at(k) == 0))
+                << stage << " C" << k + 1 << ": " << QString::number(read.at(k), 'g', 17).toStdString();
+    };
+    expectExact(Rp().ReadZBData(T, n, 7, Jan, Mar, 2).value(0).Values, n, "module");
+
+    QSqlQuery plain = Conn().OpenQuery("SELECT * FROM " + T + " WHERE " + GetDWDateFlagWhere(7, 2, Jan, Mar));
+    ASSERT_TRUE(plain.next());
+    QVector<double> text;
+    for (int k = 0; k < n; ++k)
+        text << plain.value(5 + k).toDouble();
+    expectExact(text, n, "plain select");
+
+    ASSERT_TRUE(Rp().PrepareSharedDataTables());
+    for (int k = 0; k < n; ++k)
+        ASSERT_TRUE(Conn().ExecSQLValues("INSERT INTO Rp_SJ_NoteFloat VALUES (3,1,12,7,?,?,?,2,?)",
+                                         {Jan, Mar, k + 1, figures.at(k)}));
+    QSqlQuery notes = Conn().OpenQuery("SELECT sData FROM Rp_SJ_NoteFloat WHERE "
+                                       + GetZBDWFlagDateWhere(3, 1, 12, 7, 2, Jan, Mar) + " ORDER BY sIndex");
+    QVector<double> noted;
+    while (notes.next())
+        noted << notes.value(0).toDouble();
+    expectExact(noted, n, "note");
+
+    EXPECT_FALSE(Rp().PrepareZBDataTable(T, n + 2));
+    const QVector<double> widened = Rp().ReadZBData(T, n + 2, 7, Jan, Mar, 2).value(0).Values;
+    expectExact(widened, n, "widened");
+    EXPECT_TRUE(std::isnan(widened.value(n)) && std::isnan(widened.value(n + 1)));
+    EXPECT_FALSE(Rp().PrepareZBDataTable(T, 4));
+    expectExact(Rp().ReadZBData(T, 4, 7, Jan, Mar, 2).value(0).Values, 4, "narrowed");
+}
+
+TEST_P(DMRpTest, AWriteThatWouldDropAFigureIsRefused)
+{
+    ASSERT_TRUE(Rp().WriteZBData(T, 2, {{7, Jan, Jan, 2, 1, {1, 2}}}));
+    const struct
+    {
+        const char *what;
+        TZBDataRow row;
+    } cases[] = {
+        {"more figures than columns", {7, Jan, Jan, 2, 2, {1, 2, 3}}},
+        {"no start date", {7, QDate(), Jan, 2, 2, {1}}},
+        {"no end date", {7, Jan, QDate(), 2, 2, {1}}},
+    };
+    for (const auto &c : cases) {
+        EXPECT_FALSE(Rp().WriteZBData(T, 2, {{7, Jan, Jan, 2, 1, {5, 6}}, c.row})) << c.what;
+        EXPECT_EQ(Rp().ReadZBData(T, 2, 7, Jan, Jan, 2), QVector<TZBDataRow>({{7, Jan, Jan, 2, 1, {1, 2}}})) << c.what;
+    }
+    EXPECT_FALSE(Conn().InTransaction());
 }
 
 TEST_P(DMRpTest, DatesAreStoredAsDaysWithoutATime)

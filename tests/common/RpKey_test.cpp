@@ -43,6 +43,10 @@ TEST(RpKeyPeriods, FirstDaysAndTexts)
     EXPECT_EQ(GetYearMonthText(false, QDate(2024, 3, 9)), "2024-3");
     EXPECT_EQ(GetMonthRangeText(200, Jan, Feb), "2024-01 2024-02 ");
     EXPECT_EQ(GetMonthRangeText(10, Jan, QDate(2025, 12, 1)).size(), 10);
+    EXPECT_EQ(GetMonthRangeText(200, QDate(2024, 1, 31), QDate(2024, 3, 30)), "2024-01 2024-02 ");
+    EXPECT_EQ(GetMonthRangeText(200, Mar, Jan), "");
+    EXPECT_EQ(GetYearFirstDay(QDate(2023, 1, 1)), QDate(2023, 1, 1));
+    EXPECT_EQ(GetMonthFirstDay(QDate(2023, 12, 31)), QDate(2023, 12, 1));
 }
 
 TEST(RpKeyPeriods, MonthListsStepFromTheStartDay)
@@ -55,6 +59,11 @@ TEST(RpKeyPeriods, MonthListsStepFromTheStartDay)
         {QDate(2024, 11, 15), QDate(2025, 2, 1), {"2024-11-01", "2024-12-01", "2025-01-01"}},
         {QDate(2024, 11, 1), QDate(2025, 2, 1), {"2024-11-01", "2024-12-01", "2025-01-01", "2025-02-01"}},
         {QDate(2025, 2, 1), QDate(2024, 11, 1), {}},
+        // Steps keep the 31st: 2024-03-31 is after 2024-03-30.
+        {QDate(2024, 1, 31), QDate(2024, 3, 30), {"2024-01-01", "2024-02-01"}},
+        {QDate(2024, 1, 31), QDate(2024, 3, 31), {"2024-01-01", "2024-02-01", "2024-03-01"}},
+        {QDate(2024, 12, 1), QDate(2025, 1, 1), {"2024-12-01", "2025-01-01"}},
+        {QDate(), QDate(2025, 1, 1), {}},
     };
     for (const auto &c : cases) {
         QStringList starts{"stale"}, ends;
