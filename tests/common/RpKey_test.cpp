@@ -161,6 +161,17 @@ TEST_P(RpKeyWhereTest, EachBuilderSelectsExactlyItsRows)
         {GetZBDWCellFlagDateWhere(3, 1, 12, 7, 4, 5, 2, Jan, Mar), {0, 10}},
         {GetZBDWCellDateWhere(3, 1, 12, -7, 4, 5, Jan, Mar), {4}},
         {GetDateTextWhere("2024-1-1", "x"), {}},
+        {GetRowColWhere(4, 5), {0, 1, 2, 3, 4, 5, 6, 7, 10}},
+        {GetTBDWWhere(3, 1, 7), {0, 3, 5, 6, 7, 8, 9, 10}},
+        {GetDWDateWhere(7, Jan, Mar), {0, 1, 2, 3, 5, 8, 9, 10}},
+        {GetDWDateRowWhere(7, 4, Jan, Mar), {0, 1, 2, 3, 5, 9, 10}},
+        {GetDWDateCellWhere(7, 4, 5, Jan, Mar), {0, 1, 2, 3, 5, 10}},
+        {GetDWDateFlagWhere(7, 2, Jan, Mar), {0, 1, 2, 3, 8, 9, 10}},
+        {GetZBDWFlagDateWhere(3, 1, 12, 7, 2, Jan, Mar), {0, 8, 9, 10}},
+        {GetZBDWCellDateWhere(3, 1, 12, 7, 4, 5, Jan, Mar), {0, 5, 10}},
+        {GetDWDateWhere(7, Jan, Jan), {}},
+        {GetDateWhere(Feb, Mar), {6}},
+        {GetDateWhere(Jan, Feb), {7}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(Select(c.where), c.ids) << c.where.toStdString();
