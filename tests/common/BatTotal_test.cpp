@@ -49,6 +49,21 @@ TEST_P(BatTotalTest, ValuesFollowTheExpressions)
     EXPECT_EQ(total.Results(), QStringList({"3", "0", "8", ""}));
 }
 
+// Totals of float columns come back as text that reads as the same double.
+TEST_P(BatTotalTest, FigureTotalsKeepEveryDigit)
+{
+    ASSERT_TRUE(Conn().ExecSQL("CREATE TABLE f (k int, x float)"));
+    const QList<double> figures{0.1, 0.2, -12345678901234.567, 1.0 / 3.0};
+    for (int k = 0; k < figures.size(); ++k)
+        ASSERT_TRUE(Conn().ExecSQLValues("INSERT INTO f VALUES (?, ?)", {k, figures.at(k)}));
+    TveBatTotal total(Conn());
+    total.SQLs << "(select sum(x) from f where k < 2)" << "(select x from f where k = 2)"
+               << "(select x from f where k = 3)" << "(select sum(x) from f where k < 3)";
+    total.Execute();
+    EXPECT_EQ(total.Results(), QStringList({"0.30000000000000004", "-12345678901234.566", "0.3333333333333333",
+                                            "-12345678901234.266"}));
+}
+
 TEST_P(BatTotalTest, AFailingExpressionRaisesKeepingEarlierValues)
 {
     TveBatTotal total(Conn());
