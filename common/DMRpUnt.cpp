@@ -80,6 +80,10 @@ int TDMRp::ColumnCount(const QString &tableName)
 
 bool TDMRp::PrepareZBDataTable(const QString &tableName, int colCount)
 {
+    if (colCount < 0) {
+        qWarning().noquote() << "data table" << tableName << "left as it is: no column count" << colCount;
+        return false;
+    }
     const SqlDialect &dialect = FConn->Dialect();
     if (!TableExists(tableName)) {
         const QString date = dialect.DateTimeType();

@@ -9,6 +9,8 @@
 #include "veStringVar.h"
 
 #include <QDesktopServices>
+#include <QRegularExpression>
+#include <QTime>
 #include <QUrl>
 #include <QtDebug>
 
@@ -22,6 +24,18 @@ QString Num(int32_t value)
 bool IsIdentChar(QChar ch)
 {
     return ch.unicode() < 128 && (ch.isLetterOrNumber() || ch == QLatin1Char('_'));
+}
+
+// A period date given as text. The stored dates carry no time, so a text
+// with a midnight time, or without leading zeros, names the same day; any
+// other time names no stored day.
+QDate PeriodDateFromText(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    const int cut = trimmed.indexOf(QRegularExpression(QStringLiteral("[ T]")));
+    if (cut >= 0 && QTime::fromString(trimmed.mid(cut + 1).trimmed(), Qt::ISODateWithMs) != QTime(0, 0))
+        return QDate();
+    return QDate::fromString(cut < 0 ? trimmed : trimmed.left(cut), QStringLiteral("yyyy-M-d"));
 }
 
 } // namespace
@@ -74,8 +88,8 @@ QString GetDateWhere(const QDate &startDate, const QDate &endDate)
 
 QString GetDateTextWhere(const QString &startText, const QString &endText)
 {
-    const QDate start = QDate::fromString(startText.trimmed(), QStringLiteral("yyyy-MM-dd"));
-    const QDate end = QDate::fromString(endText.trimmed(), QStringLiteral("yyyy-MM-dd"));
+    const QDate start = PeriodDateFromText(startText);
+    const QDate end = PeriodDateFromText(endText);
     if (!start.isValid() || !end.isValid()) {
         qWarning().noquote() << "not a period date, no row selected:" << startText << endText;
         return QStringLiteral("1=0");

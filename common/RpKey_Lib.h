@@ -23,7 +23,8 @@ QString GetTBDWFlagWhere(int32_t classId, int32_t tbId, int32_t dwId, int32_t fl
 QString GetDWFlagWhere(int32_t dwId, int32_t flag);
 QString GetDateWhere(const QDate &startDate, const QDate &endDate);
 // Dates given as text ("yyyy-MM-dd", e.g. from lists in records or files):
-// they are read as dates first; a text that is not one selects no row.
+// they are read as dates first ("2024-1-1" and a midnight time name the same
+// day); a text that is not one selects no row.
 QString GetDateTextWhere(const QString &startText, const QString &endText);
 QString GetDWDateWhere(int32_t dwId, const QDate &startDate, const QDate &endDate);
 QString GetDWDateRowWhere(int32_t dwId, int32_t row, const QDate &startDate, const QDate &endDate);

@@ -45,6 +45,8 @@ TEST_P(DMRpTest, ATableWithoutDataColumnsHasTheKeyOnly)
     EXPECT_FALSE(Rp().PrepareZBDataTable(T, 0));
     EXPECT_EQ(Columns(T).size(), 5);
     EXPECT_TRUE(Rp().PrepareZBDataTable(T, 0));
+    EXPECT_FALSE(Rp().PrepareZBDataTable(T, -1));  // a bad count changes nothing
+    EXPECT_EQ(Columns(T).size(), 5);
 }
 
 TEST_P(DMRpTest, ColumnsAreAddedAndDroppedAtTheEndKeepingTheRest)

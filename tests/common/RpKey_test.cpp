@@ -30,6 +30,12 @@ TEST(RpKeyText, BuildersWriteTheFixedForm)
         {GetDateTextWhere("2024-01-01", "2024-03-01"), "sStartDate='2024-01-01' and sEndDate='2024-03-01'"},
         {GetDateTextWhere("2024-01-01' or '1'='1", "2024-03-01"), "1=0"},
         {GetDateTextWhere("", "2024-03-01"), "1=0"},
+        {GetDateTextWhere(" 2024-1-1", "2024-3-1 "), "sStartDate='2024-01-01' and sEndDate='2024-03-01'"},
+        {GetDateTextWhere("2024-01-01 00:00:00", "2024-03-01T00:00:00.000"),
+         "sStartDate='2024-01-01' and sEndDate='2024-03-01'"},
+        {GetDateTextWhere("2024-01-01 08:30:00", "2024-03-01"), "1=0"},
+        {GetDateTextWhere("2024-01-01 junk", "2024-03-01"), "1=0"},
+        {GetDateTextWhere("2024-02-30", "2024-03-01"), "1=0"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(c.built, c.expected);
