@@ -70,6 +70,11 @@ TEST_P(DMConnTest, QueryHelpersGiveZeroOrEmptyForNoValueAndRaiseOnErrors)
     for (const char *column : {"x", "d", "s"})
         EXPECT_EQ(Conn().QueryStr(QStringLiteral("SELECT %1 FROM f").arg(column)), "") << column;  // NULL
     EXPECT_EQ(Conn().QueryStrParam("SELECT x FROM f WHERE n=:n", 1), "");
+    // Values read as text: a figure with every digit, a day without a time.
+    ASSERT_TRUE(Conn().ExecSQLValues("INSERT INTO f (n, x, d) VALUES (2, ?, ?)", {0.1 + 0.2, QDate(2024, 3, 1)}));
+    EXPECT_EQ(Conn().QueryStr("SELECT x FROM f WHERE n=2"), "0.30000000000000004");
+    EXPECT_EQ(Conn().QueryStr("SELECT d FROM f WHERE n=2"), "2024-03-01");
+    EXPECT_EQ(Conn().QueryInt("SELECT count(*) FROM f WHERE d='2024-03-01'"), 1);
     EXPECT_THROW(Conn().QueryInt("SELECT nothing FROM nowhere"), EDatabaseError);
     EXPECT_THROW(Conn().QueryInt("SELECT 'abc'"), EDatabaseError);
     EXPECT_THROW(Conn().QueryStr("SELECT * FROM nowhere"), EDatabaseError);
