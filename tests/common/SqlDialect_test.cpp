@@ -25,6 +25,13 @@ TEST_P(SqlDialectTest, FormsGiveTheSameValuesOnBothEngines)
         {d.IfNull("txt", "'none'"), "none"},
         {d.Length(d.Concat({"'ab'", "'c'"})), "3"},
         {d.Round("num", 2), "2.35"},
+        // Halves round away from zero at the decimal a figure is written with.
+        {d.Round("CAST(2.675 AS float)", 2), "2.68"},
+        {d.Round("CAST(-1.005 AS float)", 2), "-1.01"},
+        {d.Round("CAST(0.125 AS float)", 2), "0.13"},
+        {d.Round("CAST(2.5 AS float)", 0), "3"},
+        {d.Round("CAST(-2.5 AS float)", 0), "-3"},
+        {d.Round("CAST(123456789.123456 AS float)", 4), "123456789.1235"},
         {"CASE WHEN day = " + date + " THEN 1 ELSE 0 END", "1"},
         {"CASE WHEN flag = " + d.BoolLiteral(true) + " THEN 1 ELSE 0 END", "1"},
         {d.Year(d.CurrentDate()), QString::number(QDate::currentDate().year())},
