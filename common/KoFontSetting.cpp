@@ -74,6 +74,6 @@ QFont TKoFontSetting::Font() const
 
 const TKoFontSetting &GetFontSetting()
 {
-    static const TKoFontSetting setting(ProgramPath(QStringLiteral("FontCfg.ini")));
+    static const TKoFontSetting setting(DataPath(QStringLiteral("FontCfg.ini")));
     return setting;
 }

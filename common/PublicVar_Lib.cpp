@@ -15,7 +15,7 @@ TLoginGlobals LoadValues()
 {
     TLoginGlobals values;
     values.CurrentUser = QStringLiteral("SA");
-    values.DataBase = ProgramPath(QStringLiteral("Data/KoRp2003.mdb"));
+    values.DataBase = DataPath(QStringLiteral("Data/KoRp2003.mdb"));
     values.DBPassWord = IniFile(TvePublicVar::GetDBConfigFile())
                             .ReadString(QStringLiteral("Login"), QStringLiteral("DBPassWord"), DefaultDBPassWord());
     values.DBType = GetDBTypeMgr().DBType();
@@ -24,7 +24,7 @@ TLoginGlobals LoadValues()
 
 QString ExistingFolder(const QString &relative)
 {
-    const QString path = ProgramPath(relative);
+    const QString path = DataPath(relative);
     if (!QDir().mkpath(path))
         throw std::runtime_error(("无法创建文件夹：" + QDir::toNativeSeparators(path)).toStdString());
     return path;
@@ -60,12 +60,12 @@ QString TvePublicVar::GetAppPath()
 
 QString TvePublicVar::GetConfigFile()
 {
-    return ProgramPath(QStringLiteral("KoZncfg.ini"));
+    return DataPath(QStringLiteral("KoZncfg.ini"));
 }
 
 QString TvePublicVar::GetDBConfigFile()
 {
-    return ProgramPath(QStringLiteral("KoZnDBcfg.ini"));
+    return DataPath(QStringLiteral("KoZnDBcfg.ini"));
 }
 
 QString TvePublicVar::GetExportPath()

@@ -29,7 +29,9 @@ void ResetLoginGlobals();
 // The shipped default of the database password setting.
 QString DefaultDBPassWord();
 
-// Folders and per-user names of the program.
+// Folders and per-user names of the program. The settings files and the
+// Export, Temp and View folders are those of the data folder (ProgramFolder.h);
+// a folder that cannot be created raises std::runtime_error.
 class TvePublicVar
 {
 public:

@@ -45,7 +45,7 @@ TRpRangeColors &RangeColors()
 
 void GetColorCfgFolder(QString &Folder)
 {
-    Folder = ProgramFolder();
+    Folder = DataFolder();
 }
 
 void LoadRangeColors()

@@ -3,8 +3,11 @@
 #include "DMConnUnt.h"
 #include "FontSubstitution.h"
 #include "IniFile.h"
+#include "KoMessageBox.h"
 #include "ProgramFolder.h"
 #include "PublicVar_Lib.h"
+#include "QtTranslations.h"
+#include "RpImageLists.h"
 #include "RpMainConfig.h"
 #include "SingleInstance.h"
 #include "frmRpFlashUnt.h"
@@ -14,7 +17,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QThread>
 
 namespace {
@@ -22,6 +24,8 @@ namespace {
 const QString ProcessSection = QStringLiteral("ProcessSys");
 const QString InstanceKey = QStringLiteral("KoRp2002");
 constexpr int SplashMilliseconds = 500;
+const QStringList ShippedFiles = {QStringLiteral("Data/KoRp2003.mdb"), QStringLiteral("KoZncfg.ini"),
+                                  QStringLiteral("KoZnDBcfg.ini"), QStringLiteral("FontCfg.ini")};
 
 // Lets the start-up picture stay on screen for half a second at least.
 void WaitForSplash(const QElapsedTimer &shown)
@@ -46,12 +50,22 @@ bool UseProgramDatabase()
         login.DBUser = dbConfig.ReadString(section, QStringLiteral("User"), QString());
         return true;
     }
-    login.DataBase = ProgramPath(QStringLiteral("Data/KoRp2003.mdb"));
+    login.DataBase = DataPath(QStringLiteral("Data/KoRp2003.mdb"));
     login.DBCatalog.clear();
     login.DBUser.clear();
     if (QFileInfo(login.DataBase).isFile())
         return true;
-    QMessageBox::information(nullptr, QStringLiteral("提示"), QStringLiteral("系统数据库 KoRp2003.mdb 不存在，系统终止"));
+    ShowMessageBox(nullptr, QStringLiteral("系统数据库 KoRp2003.mdb 不存在，系统终止"), NoticeCaption,
+                   MB_OK | MB_ICONINFORMATION);
+    return false;
+}
+
+bool ProvideDataFolder()
+{
+    QString error;
+    if (ProvideShippedFiles(ShippedFiles, error))
+        return true;
+    ShowError(nullptr, error + QStringLiteral("，系统终止"));
     return false;
 }
 
@@ -61,13 +75,15 @@ int RunMainProgram(int argc, char **argv)
     // The name message boxes carry; window captions stay as each window sets them.
     QApplication::setApplicationName(GetSystemTitle());
     QApplication::setFont(SubstitutedFont(QStringLiteral("宋体"), 9));
+    QApplication::setWindowIcon(ImageListBig().value(riTableSet));
+    InstallQtTranslations();
 
     TSingleInstance instance(InstanceKey);
     if (!instance.TryBecomeFirst()) {
         TSingleInstance::AskToActivate(RpMainConfig::ReadString(ProcessSection, InstanceKey, QString()));
         return 0;
     }
-    if (!UseProgramDatabase())
+    if (!ProvideDataFolder() || !UseProgramDatabase())
         return 1;
 
     TfrmRpFlash splash;

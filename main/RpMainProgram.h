@@ -9,3 +9,8 @@ int RunMainProgram(int argc, char **argv);
 // KoZnDBcfg.ini [Login] when Database is set there, else the embedded file
 // Data/KoRp2003.mdb. False (after the message) when that file is missing.
 bool UseProgramDatabase();
+
+// Gives a per-user data folder the database and settings the program folder
+// ships, on the first start of an installed program. False (after the
+// message) when they cannot be copied.
+bool ProvideDataFolder();

@@ -2,7 +2,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -21,6 +26,27 @@ QString ExecutableFolder()
     return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(QLatin1Char('/'), 0, -2);
 }
 
+QString InsideFolder(const QString &folder, const QString &relative)
+{
+    QString path = relative;
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    while (path.startsWith(QLatin1Char('/')))
+        path.remove(0, 1);
+    return folder + path;
+}
+
+// Asked as the effective user, so that a read-only mount counts too.
+bool UserCanWrite(const QString &folder)
+{
+    return faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+QString PerUserFolder()
+{
+    return WithSlash(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+           + QStringLiteral("KoRp/");
+}
+
 } // namespace
 
 QString ProgramFolder()
@@ -31,9 +57,37 @@ QString ProgramFolder()
 
 QString ProgramPath(const QString &relative)
 {
-    QString path = relative;
-    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    while (path.startsWith(QLatin1Char('/')))
-        path.remove(0, 1);
-    return ProgramFolder() + path;
+    return InsideFolder(ProgramFolder(), relative);
+}
+
+QString DataFolder()
+{
+    const QString program = ProgramFolder();
+    return UserCanWrite(program) ? program : PerUserFolder();
+}
+
+QString DataPath(const QString &relative)
+{
+    return InsideFolder(DataFolder(), relative);
+}
+
+bool ProvideShippedFiles(const QStringList &relatives, QString &error)
+{
+    const QString data = DataFolder();
+    if (data == ProgramFolder())
+        return true;
+    for (const QString &relative : relatives) {
+        const QString shipped = ProgramPath(relative);
+        const QString own = InsideFolder(data, relative);
+        if (QFileInfo::exists(own) || !QFileInfo(shipped).isFile())
+            continue;
+        if (!QDir().mkpath(QFileInfo(own).path()) || !QFile::copy(shipped, own)) {
+            error = QStringLiteral("无法把 %1 复制到 %2")
+                        .arg(QDir::toNativeSeparators(shipped), QDir::toNativeSeparators(own));
+            return false;
+        }
+        // An installed file is read-only; the user's copy is written to.
+        QFile::setPermissions(own, QFile::permissions(own) | QFile::WriteOwner);
+    }
+    return true;
 }

@@ -1,10 +1,26 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
-// The folder KoRp's data, settings and libraries live in: $KORP_HOME when set,
-// else the folder of the running executable. Always ends with "/".
+// The folder KoRp's programs and libraries live in: $KORP_HOME when set, else
+// the folder of the running executable. Always ends with "/".
 QString ProgramFolder();
 
 // A path inside the program folder; relative uses "/" (or "\" from stored texts).
 QString ProgramPath(const QString &relative);
+
+// The folder of what the program writes (settings, logs, scratch, backups,
+// the database): the program folder when the user can write it, else the
+// per-user folder $XDG_DATA_HOME/KoRp (by default ~/.local/share/KoRp), as for
+// an installed program. Always ends with "/".
+QString DataFolder();
+
+// A path inside the data folder, as ProgramPath.
+QString DataPath(const QString &relative);
+
+// Gives a per-user data folder the files the program folder ships (the
+// database, the settings) that it does not have yet. Nothing to do when the
+// data folder is the program folder. False, with error in Chinese, when the
+// folder or a copy cannot be made; what was copied stays.
+bool ProvideShippedFiles(const QStringList &relatives, QString &error);
