@@ -91,3 +91,24 @@ int ShowAppMessageBox(const QString &text, const QString &caption, int flags)
 {
     return ShowMessageBox(nullptr, text, caption, flags);
 }
+
+void ShowError(QWidget *owner, const QString &text)
+{
+    ShowMessageBox(owner, text, ErrorCaption, MB_OK | MB_ICONERROR);
+}
+
+void ShowError(QWidget *owner, const std::exception &error)
+{
+    ShowError(owner, QString::fromUtf8(error.what()));
+}
+
+bool RunShowingErrors(QWidget *owner, const std::function<void()> &work)
+{
+    try {
+        work();
+        return true;
+    } catch (const std::exception &error) {
+        ShowError(owner, error);
+    }
+    return false;
+}

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <exception>
+#include <functional>
 
 class QWidget;
 
@@ -30,6 +32,8 @@ constexpr int IDNO = 7;
 
 // The caption of every notice and question.
 inline const QString NoticeCaption = QStringLiteral("提示");
+// The caption of every error.
+inline const QString ErrorCaption = QStringLiteral("错误");
 
 // A modal message box over owner (the application's window when null) with the
 // buttons, icon and default button of flags; the pressed button's id. Esc
@@ -37,3 +41,11 @@ inline const QString NoticeCaption = QStringLiteral("提示");
 int ShowMessageBox(QWidget *owner, const QString &text, const QString &caption, int flags);
 // The same, owned by the application's window.
 int ShowAppMessageBox(const QString &text, const QString &caption, int flags);
+
+// The one way an error reaches the user: the error icon, caption "错误", OK.
+void ShowError(QWidget *owner, const QString &text);
+// An exception caught where the user asked for something: its text (UTF-8).
+void ShowError(QWidget *owner, const std::exception &error);
+// Runs work, showing an exception it raises as an error instead of letting it
+// leave the caller: no exception may leave a slot. False when one was raised.
+bool RunShowingErrors(QWidget *owner, const std::function<void()> &work);

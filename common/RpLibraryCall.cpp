@@ -3,8 +3,6 @@
 #include "KoMessageBox.h"
 #include "ProgramFolder.h"
 
-#include <QApplication>
-
 QString RpLibraryFile(const QString &library)
 {
     return ProgramPath(QStringLiteral("lib%1.so").arg(library));
@@ -16,7 +14,7 @@ void ReportRpLibraryError(const QString &library, const char *exportName, const 
                                             : QStringLiteral("%1 的 %2").arg(library, QString::fromLatin1(exportName));
     const QString text = message.isEmpty() ? QStringLiteral("%1 发生未知错误。").arg(where) : message;
     qWarning("%s failed: %s", qPrintable(where), qPrintable(text));
-    ShowAppMessageBox(text, QApplication::applicationDisplayName(), MB_OK | MB_ICONERROR);
+    ShowError(nullptr, text);
 }
 
 TRpLoadedLibrary::TRpLoadedLibrary(const QString &library)

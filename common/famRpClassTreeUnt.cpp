@@ -3,6 +3,7 @@
 #include "DMConnUnt.h"
 #include "KoMessageBox.h"
 #include "PublicVar_Lib.h"
+#include "RpImageLists.h"
 #include "RpKey_Lib.h"
 
 #include <QHeaderView>
@@ -20,11 +21,11 @@ enum NodeRole
 
 enum ImageIndex
 {
-    ImgClass = 85,
-    ImgTB = 115,
-    ImgZB = 117,
-    ImgStandardZB = 128,
-    ImgDW = 122
+    ImgClass = riSystem,
+    ImgTB = riTableSet,
+    ImgZB = riSubTable,
+    ImgStandardZB = riStandardSubTable,
+    ImgDW = riUnit
 };
 
 const QString AdminGroup = QStringLiteral("管理员");
@@ -42,6 +43,7 @@ TfamRpClassTree::TfamRpClassTree(QWidget *parent) : QWidget(parent)
     pal.setColor(QPalette::Inactive, QPalette::HighlightedText,
                  pal.color(QPalette::Active, QPalette::HighlightedText));
     veTree->setPalette(pal);
+    SetImages(ImageListEdit());
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(veTree);

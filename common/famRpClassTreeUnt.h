@@ -68,7 +68,7 @@ public:
     void SetAdoConnection(TDMConn *Connection) { FConnection = Connection; }
     TDMConn *AdoConnection() const { return FConnection; }
     // Icons by index: system 85, table set 115, sub-table 117, standard
-    // sub-table 128, unit 122.
+    // sub-table 128, unit 122; ImageListEdit until set.
     void SetImages(const QList<QIcon> &Images) { FImages = Images; }
 
     // Reloads the system level. Database errors are raised (EDatabaseError).

@@ -2,7 +2,9 @@
 
 #include "FontSubstitution.h"
 
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QScreen>
 
 TFormBase::TFormBase(QWidget *parent) : QDialog(parent)
@@ -58,4 +60,16 @@ void TFormDlgEsc::keyPressEvent(QKeyEvent *event)
         return;
     }
     TFormDlg::keyPressEvent(event);
+}
+
+TDialogButtonRow MakeDialogButtonRow(QDialog *dialog, const QString &cancelText)
+{
+    TDialogButtonRow row{new QHBoxLayout, new QPushButton(QStringLiteral("确定"), dialog),
+                         new QPushButton(cancelText, dialog)};
+    row.OK->setDefault(true);
+    row.Layout->addStretch();
+    row.Layout->addWidget(row.OK);
+    row.Layout->addWidget(row.Cancel);
+    QObject::connect(row.Cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    return row;
 }

@@ -2,6 +2,9 @@
 
 #include <QDialog>
 
+class QHBoxLayout;
+class QPushButton;
+
 // The base forms every window of the system derives from: they fix the look
 // (button-face colour, 宋体 9 points) and how Esc behaves.
 
@@ -46,3 +49,13 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 };
+
+// The buttons at the foot of a dialog, at its right: OK, the default button
+// (Enter), and Cancel, which rejects the dialog. The dialog decides what OK does.
+struct TDialogButtonRow
+{
+    QHBoxLayout *Layout;
+    QPushButton *OK;
+    QPushButton *Cancel;
+};
+TDialogButtonRow MakeDialogButtonRow(QDialog *dialog, const QString &cancelText = QStringLiteral("取消"));

@@ -104,6 +104,13 @@ void TveCustomEdit::SetCurrentStyle(TFrameStyle Style)
     repaint();
 }
 
+void TveCustomEdit::SetPasswordChar(QChar Char)
+{
+    setEchoMode(QLineEdit::Password);
+    // The character is a style matter in Qt; the rule changes nothing else.
+    setStyleSheet(QStringLiteral("lineedit-password-character: %1").arg(Char.unicode()));
+}
+
 void TveCustomEdit::paintEvent(QPaintEvent *event)
 {
     QLineEdit::paintEvent(event);

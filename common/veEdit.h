@@ -26,6 +26,9 @@ public:
 
     TFrameStyle CurrentFrameStyle() const { return FCurrentStyle; }
 
+    // Shows every character of the text as Char, as a password box does.
+    void SetPasswordChar(QChar Char);
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;

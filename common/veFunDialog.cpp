@@ -1,6 +1,7 @@
 #include "veFunDialog.h"
 
 #include "KoMessageBox.h"
+#include "frmInputBoxDialogUnt.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -24,6 +25,12 @@ int TveFunctionDialog::ConfirmYesNo(QWidget *owner, const QString &text)
 int TveFunctionDialog::ConfirmYesNoCancel(QWidget *owner, const QString &text)
 {
     return MessageBox(owner, text, MB_YESNOCANCEL | MB_ICONINFORMATION);
+}
+
+bool TveFunctionDialog::InputBox(const QString &Prompt, const QString &Caption, const QString &Kind, bool AllowEmpty,
+                                 QString &Value)
+{
+    return ShowInputBoxDialog(Prompt, Caption, Kind, AllowEmpty, Value);
 }
 
 bool BrowseForFolder(const QString &title, const QString &root, QString &folder)

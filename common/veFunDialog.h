@@ -13,6 +13,10 @@ public:
     static int MessageBox(QWidget *owner, const QString &text, int flags);
     static int ConfirmYesNo(QWidget *owner, const QString &text);
     static int ConfirmYesNoCancel(QWidget *owner, const QString &text);
+    // The input box of ShowInputBoxDialog (frmInputBoxDialogUnt.h): kind "N",
+    // "D", "I" or free text; true on OK with Value the text typed.
+    static bool InputBox(const QString &Prompt, const QString &Caption, const QString &Kind, bool AllowEmpty,
+                         QString &Value);
 };
 
 // The folder picker, owned by the application's window, opening at folder when

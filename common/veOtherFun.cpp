@@ -10,7 +10,9 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QItemSelectionModel>
 #include <QSet>
+#include <QTableView>
 #include <QtDebug>
 
 namespace {
@@ -60,6 +62,23 @@ void TveOtherFun::WriteIniDateTime(const QString &FileName, const QString &Secti
     if (Value.time() != QTime(0, 0))
         text += Value.time().toString(QStringLiteral(" hh:mm:ss"));
     WriteIgnoringFailure(FileName, [&](IniFile &ini) { ini.WriteString(Section, Ident, text); });
+}
+
+void TveOtherFun::GetSelectedRows(const QTableView &Spread, QStringList &List, bool UseActiveRow)
+{
+    List.clear();
+    const int rowCount = Spread.model() ? Spread.model()->rowCount() : 0;
+    const int colCount = Spread.model() ? Spread.model()->columnCount() : 0;
+    const QItemSelection selection = Spread.selectionModel() ? Spread.selectionModel()->selection() : QItemSelection();
+    if (!selection.isEmpty()) {
+        const QItemSelectionRange &block = selection.first();
+        if (block.left() == 0 && block.right() == colCount - 1)
+            for (int row = block.bottom(); row >= block.top(); --row)
+                List << QString::number(row + 1);
+    }
+    const int activeRow = Spread.currentIndex().row() + 1;
+    if (List.isEmpty() && UseActiveRow && activeRow >= 1 && activeRow <= rowCount)
+        List << QString::number(activeRow);
 }
 
 void TveOtherFun::FillCommParam(TCommParam &Param)

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 struct TCommParam;
+class QTableView;
 class TDMConn;
 
 // The remaining shared routines of the function facade (FunctionFacade.Other).
@@ -21,6 +22,11 @@ public:
     // Written as yyyy-MM-dd, followed by hh:mm:ss when the time is not midnight.
     static void WriteIniDateTime(const QString &FileName, const QString &Section, const QString &Ident,
                                  const QDateTime &Value);
+
+    // The rows a person-notes grid's user picked, as 1-based decimal row
+    // numbers, last row first: those of the first selection block when it
+    // spans whole rows; else, with UseActiveRow, the current row if there is one.
+    static void GetSelectedRows(const QTableView &Spread, QStringList &List, bool UseActiveRow);
 
     // The record for the maker's outside libraries, from the login globals.
     static void FillCommParam(TCommParam &Param);

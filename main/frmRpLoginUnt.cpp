@@ -1,6 +1,7 @@
 #include "frmRpLoginUnt.h"
 
 #include "DMConnUnt.h"
+#include "KoMessageBox.h"
 #include "PublicVar_Lib.h"
 #include "RpJqConfig.h"
 #include "RpMainConfig.h"
@@ -9,14 +10,11 @@
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QScreen>
 
 namespace {
 
@@ -103,7 +101,9 @@ TfrmRpLogin::TfrmRpLogin(TDMConn &conn, QWidget *parent)
     cboUser = new QComboBox(this);
     cboUser->addItems(RpUserKinds());
     edtPass = new TveEdit2(this);
-    edtPass->setEchoMode(QLineEdit::Password);
+    edtPass->SetPasswordChar(QLatin1Char('*'));
+    // Enter in the password box is OK (the default button).
+    edtPass->EnterAsTab = false;
     cboYear = new QComboBox(this);
     FYearLabel = new QLabel(QStringLiteral("年  份："), this);
 
@@ -116,29 +116,22 @@ TfrmRpLogin::TfrmRpLogin(TDMConn &conn, QWidget *parent)
     fields->addWidget(cboYear, 2, 1);
     fields->setColumnMinimumWidth(1, 150);
 
-    btOK = new QPushButton(QStringLiteral("确定"), this);
-    btOK->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("取消"), this);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btOK);
-    buttons->addWidget(cancel);
+    const TDialogButtonRow buttons = MakeDialogButtonRow(this);
+    btOK = buttons.OK;
 
     auto *right = new QVBoxLayout;
     right->addLayout(fields);
     right->addStretch();
-    right->addLayout(buttons);
+    right->addLayout(buttons.Layout);
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(key);
     layout->addLayout(right);
 
     connect(btOK, &QPushButton::clicked, this, &TfrmRpLogin::btOKClick);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    // Enter in the password box is OK.
-    edtPass->EnterAsTab = false;
-    connect(edtPass, &QLineEdit::returnPressed, this, &TfrmRpLogin::btOKClick);
 
     PrepareSession();
+    // The user kind is preselected: the password is what is typed first.
+    edtPass->setFocus();
 }
 
 void TfrmRpLogin::PrepareSession()
@@ -154,15 +147,15 @@ void TfrmRpLogin::PrepareSession()
     try {
         config = ReadSysConfig(FConn);
     } catch (const std::exception &error) {
-        QMessageBox::critical(this, QGuiApplication::applicationDisplayName(), QString::fromUtf8(error.what()));
+        ShowError(this, error);
     }
     session.IsMonthType = !config.IsYearType;
 
     QDate stored = GetStoredReportYear();
     if (!stored.isValid()) {
         // A damaged remembered date is reported and replaced by this year.
-        QMessageBox::information(this, QStringLiteral("提示"),
-                                 QStringLiteral("记录的报表年份不是有效的日期，已改用本年。"));
+        ShowMessageBox(this, QStringLiteral("记录的报表年份不是有效的日期，已改用本年。"), NoticeCaption,
+                       MB_OK | MB_ICONINFORMATION);
         stored = today;
     }
     session.ReportDate = QDate(stored.year(), 1, 1);
@@ -186,7 +179,7 @@ bool TfrmRpLogin::CheckLoginPassword()
 {
     if (StoredPassWordFits(FConn, cboUser->currentText(), edtPass->text()))
         return true;
-    QMessageBox::information(this, QStringLiteral("提示"), QStringLiteral("身份确认失败！"));
+    ShowMessageBox(this, QStringLiteral("身份确认失败！"), NoticeCaption, MB_OK | MB_ICONINFORMATION);
     return false;
 }
 
@@ -196,7 +189,7 @@ void TfrmRpLogin::btOKClick()
     try {
         fits = CheckLoginPassword();
     } catch (const std::exception &error) {
-        QMessageBox::critical(this, QGuiApplication::applicationDisplayName(), QString::fromUtf8(error.what()));
+        ShowError(this, error);
     }
     if (!fits)
         return;

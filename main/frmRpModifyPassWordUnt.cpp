@@ -1,14 +1,13 @@
 #include "frmRpModifyPassWordUnt.h"
 
+#include "KoMessageBox.h"
 #include "PublicVar_Lib.h"
 #include "RpJqConfig.h"
 #include "veEdit.h"
 
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 
 TfrmRpModifyPassWord::TfrmRpModifyPassWord(TDMConn &conn, QWidget *parent)
@@ -20,33 +19,26 @@ TfrmRpModifyPassWord::TfrmRpModifyPassWord(TDMConn &conn, QWidget *parent)
     TveEdit2 **edits[] = {&edtOldPass, &edtNewPass, &edtNewPass2};
     for (int i = 0; i < 3; ++i) {
         *edits[i] = new TveEdit2(this);
-        (*edits[i])->setEchoMode(QLineEdit::Password);
+        (*edits[i])->SetPasswordChar(QLatin1Char('*'));
         fields->addWidget(new QLabel(labels[i], this), i, 0);
         fields->addWidget(*edits[i], i, 1);
     }
     fields->setColumnMinimumWidth(1, 160);
 
-    auto *ok = new QPushButton(QStringLiteral("确定"), this);
-    ok->setDefault(true);
-    auto *close = new QPushButton(QStringLiteral("关闭"), this);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(close);
+    const TDialogButtonRow buttons = MakeDialogButtonRow(this, QStringLiteral("关闭"));
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(fields);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.Layout);
 
-    connect(ok, &QPushButton::clicked, this, [this] {
+    connect(buttons.OK, &QPushButton::clicked, this, [this] {
         if (SavePassWord())
             accept();
     });
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 bool TfrmRpModifyPassWord::SavePassWord()
 {
-    auto tell = [this](const QString &text) { QMessageBox::information(this, QStringLiteral("提示"), text); };
+    auto tell = [this](const QString &text) { ShowMessageBox(this, text, NoticeCaption, MB_OK | MB_ICONINFORMATION); };
     if (edtNewPass->text() != edtNewPass2->text()) {
         tell(QStringLiteral("新密码不匹配"));
         return false;
@@ -58,7 +50,7 @@ bool TfrmRpModifyPassWord::SavePassWord()
             return false;
         }
     } catch (const std::exception &error) {
-        QMessageBox::critical(this, QGuiApplication::applicationDisplayName(), QString::fromUtf8(error.what()));
+        ShowError(this, error);
         return false;
     }
     if (!StorePassWord(FConn, user, edtNewPass->text())) {

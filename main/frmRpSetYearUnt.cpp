@@ -1,11 +1,11 @@
 #include "frmRpSetYearUnt.h"
 
+#include "KoMessageBox.h"
 #include "PublicVar_Lib.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
@@ -30,33 +30,27 @@ TfrmRpSetYear::TfrmRpSetYear(QWidget *parent)
     edYear->setMaxLength(4);
     // Only digits can be typed (Backspace works as always).
     edYear->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edYear));
-    btOK = new QPushButton(QStringLiteral("确定"), this);
-    btOK->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("取消"), this);
+    const TDialogButtonRow buttons = MakeDialogButtonRow(this);
+    btOK = buttons.OK;
 
     auto *row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("当前年度："), this));
     row->addWidget(edYear);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btOK);
-    buttons->addWidget(cancel);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(row);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.Layout);
 
     connect(btOK, &QPushButton::clicked, this, [this] {
         if (CheckYear())
             accept();
     });
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 bool TfrmRpSetYear::CheckYear()
 {
     const QString refusal = CheckYearText(edYear->text());
     if (!refusal.isEmpty()) {
-        QMessageBox::information(this, QStringLiteral("提示"), refusal);
+        ShowMessageBox(this, refusal, NoticeCaption, MB_OK | MB_ICONINFORMATION);
         return false;
     }
     LoginGlobals().ReportDate = QDate(edYear->text().toInt(), 1, 1);

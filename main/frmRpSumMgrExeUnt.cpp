@@ -6,10 +6,12 @@
 #include "InRpEntryDLL_Lib.h"
 #include "InRpExchangeDLL_Lib.h"
 #include "InRpStudyDll_lib.h"
+#include "KoMessageBox.h"
 #include "ProgramFolder.h"
 #include "PublicVar_Lib.h"
 #include "RpConnStr.h"
 #include "RpExportFrame.h"
+#include "RpImageLists.h"
 #include "RpMainConfig.h"
 #include "RpUserKind.h"
 #include "frmKoRpAboutUnt.h"
@@ -20,7 +22,6 @@
 #include "frmRpSysSetupUnt.h"
 #include "veFunCalc.h"
 #include "veFunDialog.h"
-#include "KoMessageBox.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,15 +32,14 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPainter>
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStatusBar>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <type_traits>
 
 namespace {
 
@@ -256,12 +256,12 @@ void TfrmRpSumMgr::CreateToolBar()
     bevel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     bevel->setGeometry(3, 2, 1600, 49);
 
-    auto button = [this](const QString &name, const QString &caption, QStyle::StandardPixmap icon, int left,
-                         QAction *action) {
+    auto button = [this](const QString &name, const QString &caption, int image, int left, QAction *action) {
         auto *b = new QToolButton(FToolPanel);
         b->setObjectName(name);
         b->setText(caption);
-        b->setIcon(style()->standardIcon(icon));
+        b->setIcon(ImageListBig().value(image));
+        b->setIconSize(QSize(24, 24));
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setAutoRaise(true);
         b->setGeometry(left, 4, 45, 46);
@@ -302,24 +302,22 @@ void TfrmRpSumMgr::CreateToolBar()
     pmSR->addSeparator();
     EntryFor(pmSR, actFileLookDisk);
 
-    button("sbtDW", QStringLiteral("单位"), QStyle::SP_FileDialogDetailedView, 8, actSysDWMgr);
-    button("sbtEntry", QStringLiteral("录改"), QStyle::SP_FileDialogContentsView, 56, actRpEntry);
-    split("sbtCheckSpt", 149, button("sbtCheck", QStringLiteral("校验"), QStyle::SP_DialogApplyButton, 104, actRpCheck),
-          pmCheck);
-    split("sbtTotalSpt", 205, button("sbtTotal", QStringLiteral("汇总"), QStyle::SP_FileDialogListView, 160, actRpSum),
-          pmTotal);
-    button("sbtPrint", QStringLiteral("打印"), QStyle::SP_FileIcon, 216, actRpPrn);
-    QToolButton *sbt = button("sbt", QStringLiteral("报盘"), QStyle::SP_DriveFDIcon, 264, nullptr);
+    button("sbtDW", QStringLiteral("单位"), riUnit, 8, actSysDWMgr);
+    button("sbtEntry", QStringLiteral("录改"), riEntry, 56, actRpEntry);
+    split("sbtCheckSpt", 149, button("sbtCheck", QStringLiteral("校验"), riCheck, 104, actRpCheck), pmCheck);
+    split("sbtTotalSpt", 205, button("sbtTotal", QStringLiteral("汇总"), riSum, 160, actRpSum), pmTotal);
+    button("sbtPrint", QStringLiteral("打印"), riPrint, 216, actRpPrn);
+    QToolButton *sbt = button("sbt", QStringLiteral("报盘"), riDisk, 264, nullptr);
     connect(sbt, &QToolButton::clicked, this, [this, sbt] {
         (sbt->text() == QStringLiteral("报盘") ? actFileSendData : actFileGetData)->trigger();
     });
     split("sbtSRSpt", 309, sbt, pmSR);
-    button("sbtCalc", QStringLiteral("计算"), QStyle::SP_ComputerIcon, 320, actRpCalc);
+    button("sbtCalc", QStringLiteral("计算"), riCalc, 320, actRpCalc);
     auto *line = new QFrame(FToolPanel);
     line->setObjectName(QStringLiteral("sbtLine"));
     line->setFrameStyle(QFrame::VLine | QFrame::Sunken);
     line->setGeometry(367, 6, 2, 42);
-    button("sbtExit", QStringLiteral("退出"), QStyle::SP_DialogCloseButton, 371, actFileExit);
+    button("sbtExit", QStringLiteral("退出"), riExit, 371, actFileExit);
 }
 
 void TfrmRpSumMgr::CreateStatusBar()
@@ -371,7 +369,7 @@ void TfrmRpSumMgr::LoadSystemSettings()
     try {
         FConfig = ReadSysConfig(FConn);
     } catch (const std::exception &error) {
-        QMessageBox::critical(this, QApplication::applicationDisplayName(), QString::fromUtf8(error.what()));
+        ShowError(this, error);
     }
     session.IsMonthType = !FConfig.IsYearType;
     const QDate stored = RpMainConfig::ReadDate(KoRpSection, QStringLiteral("RpCurrYear"), today);
@@ -422,15 +420,17 @@ void TfrmRpSumMgr::SetWyk4Visible(bool visible)
 
 // Sum by date belongs to monthly reports: its entry and the 汇总 drop-down
 // button show in monthly mode only (Ctrl+B works in both); the buttons right
-// of it move by the drop-down button's width.
+// of it move by the drop-down button's width, so that either way the tool bar
+// is the one a start in that mode shows.
 void TfrmRpSumMgr::SetSumDateVisible(bool visible)
 {
     FSumDateVisible = visible;
     MenuEntry(ActRpSumDate)->setVisible(visible);
-    FButtons.value(QStringLiteral("sbtTotalSpt"))->setVisible(visible);
+    QToolButton *dropDown = FButtons.value(QStringLiteral("sbtTotalSpt"));
+    dropDown->setVisible(visible);
     const int shift = visible ? SplitWidth : -SplitWidth;
     for (QWidget *widget : FToolPanel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        if (widget->geometry().left() >= 216)
+        if (widget != dropDown && widget->x() >= dropDown->x())
             widget->move(widget->x() + shift, widget->y());
     }
 }
@@ -481,7 +481,18 @@ void TfrmRpSumMgr::WithSelection(Call call)
 
 void TfrmRpSumMgr::ConnectActions()
 {
-    auto on = [this](QAction *action, auto handler) { connect(action, &QAction::triggered, this, handler); };
+    // A failing action (a folder that cannot be made, a database error) tells
+    // the user and leaves the window working.
+    auto on = [this](QAction *action, auto handler) {
+        connect(action, &QAction::triggered, this, [this, handler] {
+            RunShowingErrors(this, [this, handler] {
+                if constexpr (std::is_member_function_pointer_v<decltype(handler)>)
+                    (this->*handler)();
+                else
+                    handler();
+            });
+        });
+    };
     on(actRpEntry, [this] { WithSelection([this](TRpSelectionPair &p) { CallShowRpEntryMgr(PeriodRecord<TRpEntryParam>(DataKind), p); }); });
     on(actRpPrn, [this] { CallShowRpExportIt(PeriodRecord<TRpExportItParam>(DataKind)); });
     on(actSysDWMgr, [this] {
@@ -636,20 +647,26 @@ void TfrmRpSumMgr::ChangeBackground()
         return;
     const QString file = QFileInfo(dialog.selectedFiles().first()).absoluteFilePath();
     QApplication::processEvents();
-    if (!TileBackground(file)) {
-        QMessageBox::critical(this, QApplication::applicationDisplayName(),
-                              QStringLiteral("无法读取图片：%1").arg(QDir::toNativeSeparators(file)));
+    if (QPixmap(file).isNull()) {
+        ShowError(this, QStringLiteral("无法读取图片：%1").arg(QDir::toNativeSeparators(file)));
         return;
     }
-    QApplication::processEvents();
-    StoreBackPicture(FConn, file);
+    // What shows is what the next start shows: a picture is stored first.
+    if (!StoreBackPicture(FConn, file)) {
+        ShowError(this, QStringLiteral("背景图未能保存，仍用原来的背景。"));
+        return;
+    }
+    TileBackground(file);
 }
 
 void TfrmRpSumMgr::ClearBackground()
 {
+    if (!StoreBackPicture(FConn, QString())) {
+        ShowError(this, QStringLiteral("背景图未能清除，下次启动仍会显示。"));
+        return;
+    }
     ImgBK->clear();
     ImgBK->hide();
-    StoreBackPicture(FConn, QString());
 }
 
 void TfrmRpSumMgr::OpenHelpDocument(const QString &name)
@@ -661,9 +678,7 @@ void TfrmRpSumMgr::OpenHelpDocument(const QString &name)
             return;
         }
     }
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), QStringLiteral("未找到") + name,
-                    QMessageBox::Ok, this);
-    box.exec();
+    ShowMessageBox(this, QStringLiteral("未找到") + name, QApplication::applicationDisplayName(), MB_OK);
 }
 
 // The program's text viewer on a log of the View folder.
@@ -761,7 +776,7 @@ void TfrmRpSumMgr::SaveSessionAndCleanUp()
     TveFunctionCalc::LeaveRemovableDrive();
     // Scratch folders go with the session; failures are passed over.
     for (const QString &scratch : {QStringLiteral("Temp"), QStringLiteral("RpExchange")}) {
-        const QString folder = ProgramPath(scratch);
+        const QString folder = DataPath(scratch);
         if (QFileInfo(folder).isDir()) {
             TveFunctionCalc::DeleteFolder(folder);
             QDir().rmdir(folder);

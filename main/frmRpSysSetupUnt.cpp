@@ -1,13 +1,14 @@
 #include "frmRpSysSetupUnt.h"
 
+#include "KoMessageBox.h"
 #include "PublicVar_Lib.h"
 #include "RpJqConfig.h"
+#include "frmRpSetYearUnt.h"
 #include "veEdit.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -33,23 +34,16 @@ TfrmRpSysSetup::TfrmRpSysSetup(TDMConn &conn, QWidget *parent)
     kinds->addWidget(pnlYear, 0, 1);
     kinds->addWidget(rbMonth, 1, 0);
 
-    auto *ok = new QPushButton(QStringLiteral("确定"), this);
-    ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("取消"), this);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    const TDialogButtonRow buttons = MakeDialogButtonRow(this);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(group);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.Layout);
 
     connect(rbYear, &QRadioButton::toggled, pnlYear, &QWidget::setVisible);
-    connect(ok, &QPushButton::clicked, this, [this] {
+    connect(buttons.OK, &QPushButton::clicked, this, [this] {
         if (Save())
             accept();
     });
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TfrmRpSysSetup::showEvent(QShowEvent *event)
@@ -67,8 +61,11 @@ bool TfrmRpSysSetup::Save()
     static const QRegularExpression fourDigits(QStringLiteral("^[0-9]{4}$"));
     TLoginGlobals &session = LoginGlobals();
     if (rbYear->isChecked()) {
-        if (!fourDigits.match(edtYear->text()).hasMatch()) {
-            QMessageBox::information(this, QStringLiteral("提示"), QStringLiteral("当前年份必须为四位年"));
+        // Four digits, then the years a report may have (as the set-year dialog).
+        const QString refusal = fourDigits.match(edtYear->text()).hasMatch() ? CheckYearText(edtYear->text())
+                                                                             : QStringLiteral("当前年份必须为四位年");
+        if (!refusal.isEmpty()) {
+            ShowMessageBox(this, refusal, NoticeCaption, MB_OK | MB_ICONINFORMATION);
             return false;
         }
         session.IsMonthType = false;

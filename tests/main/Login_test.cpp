@@ -9,6 +9,7 @@
 #include "frmRpSysSetupUnt.h"
 #include "veEdit.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -118,8 +119,29 @@ TEST_P(Login, AWrongPasswordKeepsTheDialogOpen)
     EXPECT_NE(dialog.result(), QDialog::Accepted);
     EXPECT_FALSE(Config().ValueExists("KoRp", "LoginUser"));
 
+}
+
+// The user kind is preselected, so typing starts in the password box; one
+// Enter there checks once, and the typed text shows as stars.
+TEST_P(Login, TypingStartsInThePasswordBoxAndOneEnterChecksOnce)
+{
+    ASSERT_TRUE(StorePassWord(Conn(), "管理员", "秘密"));
+    TfrmRpLogin dialog(Conn());
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    EXPECT_EQ(QApplication::focusWidget(), dialog.edtPass);
+    QTest::keyClicks(dialog.edtPass, "wrong");
+    EXPECT_EQ(dialog.edtPass->displayText(), "*****");
+    {
+        ModalWatcher watcher;
+        QTest::keyClick(dialog.edtPass, Qt::Key_Return);
+        QTest::qWait(50);
+        EXPECT_EQ(watcher.MessageTexts(), QStringList{"身份确认失败！"});
+    }
+    EXPECT_TRUE(dialog.isVisible());
     dialog.edtPass->setText("秘密");
-    QTest::keyClick(dialog.edtPass, Qt::Key_Return);  // Enter in the password box is OK
+    QTest::keyClick(dialog.edtPass, Qt::Key_Return);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
 
@@ -169,10 +191,23 @@ TEST_P(Login, SystemSetupChecksTheYearAndStoresTheMode)
     EXPECT_FALSE(dialog.pnlYear->isVisible());
     dialog.rbYear->setChecked(true);
     EXPECT_TRUE(dialog.pnlYear->isVisible());
-    dialog.edtYear->setText("202");
-    ModalWatcher watcher;
-    EXPECT_FALSE(dialog.Save());
-    EXPECT_EQ(watcher.MessageTexts(), QStringList{"当前年份必须为四位年"});
+    const struct
+    {
+        const char *year;
+        const char *refusal;
+    } refused[] = {
+        {"202", "当前年份必须为四位年"},
+        {"0000", "年度不能小于 1920 年！"},
+        {"1919", "年度不能小于 1920 年！"},
+        {"2100", "年度不能打于 2099 年！"},
+    };
+    for (const auto &c : refused) {
+        dialog.edtYear->setText(c.year);
+        ModalWatcher watcher;
+        EXPECT_FALSE(dialog.Save()) << c.year;
+        EXPECT_EQ(watcher.MessageTexts(), QStringList{c.refusal}) << c.year;
+        EXPECT_EQ(LoginGlobals().ReportDate, QDate(2020, 1, 1));
+    }
     dialog.edtYear->setText("2021");
     EXPECT_TRUE(dialog.Save());
     EXPECT_EQ(LoginGlobals().ReportDate, QDate(2021, 1, 1));

@@ -205,6 +205,51 @@ TEST_P(MainWindow, TheToolBarClosesUpInYearlyMode)
     EXPECT_EQ(yearly.ToolButton("sbtEntry")->x(), 56);
 }
 
+// Where each control of the tool bar sits and whether it shows.
+QStringList ToolBarLayout(TfrmRpSumMgr &w)
+{
+    QStringList layout;
+    for (QToolButton *button : w.findChildren<QToolButton *>())
+        if (!button->objectName().isEmpty())
+            layout << QStringLiteral("%1 %2 %3").arg(button->objectName()).arg(button->x()).arg(button->isVisibleTo(&w));
+    layout.sort();
+    return layout;
+}
+
+TEST_P(MainWindow, TheToolBarAfterASwitchIsTheToolBarOfAStartInThatMode)
+{
+    const QStringList monthly = ToolBarLayout(Open("管理员", false));
+    const QStringList yearly = ToolBarLayout(Open("管理员", true));
+    for (bool toMonthly : {true, false, true}) {
+        LoginGlobals().IsMonthType = toMonthly;
+        window->ArrangeForReportMode();
+        EXPECT_EQ(ToolBarLayout(*window), toMonthly ? monthly : yearly);
+    }
+}
+
+TEST_P(MainWindow, EveryToolButtonHasAPicture)
+{
+    TfrmRpSumMgr &w = Open("管理员", false);
+    for (const char *name : {"sbtDW", "sbtEntry", "sbtCheck", "sbtTotal", "sbtPrint", "sbt", "sbtCalc", "sbtExit"})
+        EXPECT_FALSE(w.ToolButton(name)->icon().pixmap(24).isNull()) << name;
+}
+
+// F8 and F9 open a log of View/; when that folder cannot be made the user is
+// told and the window goes on.
+TEST_P(MainWindow, ALogFolderThatCannotBeMadeIsReported)
+{
+    QFile blocker(ProgramFolder() + "View");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    TfrmRpSumMgr &w = Open("操作员", true);
+    ModalWatcher watcher;
+    Press(QKeySequence(Qt::Key_F8));
+    Press(QKeySequence(Qt::Key_F9));
+    ASSERT_EQ(watcher.MessageTexts().size(), 2);
+    EXPECT_TRUE(watcher.MessageTexts().first().startsWith("无法创建文件夹："));
+    EXPECT_TRUE(w.isVisible());
+}
+
 TEST_P(MainWindow, MonthlyWithoutTheSwitchHidesSystemSetup)
 {
     TfrmRpSumMgr &w = Open("管理员", false, false);
@@ -381,6 +426,28 @@ TEST_P(MainWindow, AnUnreadablePictureIsRefusedAndNotStored)
     w.actToolBackGround->trigger();
     EXPECT_EQ(messages.size(), 1);
     EXPECT_EQ(Conn().QueryStr("select BackPicture from Jq_Config"), ".");
+}
+
+// The window shows the background the next start will show.
+TEST_P(MainWindow, APictureThatCannotBeStoredIsNotShown)
+{
+    QImage tile(16, 16, QImage::Format_RGB32);
+    tile.fill(Qt::darkCyan);
+    const QString picture = TestFolder() + "/背景.bmp";
+    ASSERT_TRUE(tile.save(picture, "BMP"));
+    TfrmRpSumMgr &w = Open("管理员", true);
+    ASSERT_TRUE(Conn().ExecSQL("drop table Jq_Config"));
+    ModalWatcher answer([&](QWidget *modal) {
+        if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+            dialog->selectFile(picture);
+            static_cast<QDialog *>(dialog)->accept();
+        } else {
+            static_cast<QDialog *>(modal)->accept();
+        }
+    });
+    w.actToolBackGround->trigger();
+    EXPECT_EQ(answer.MessageTexts(), QStringList{"背景图未能保存，仍用原来的背景。"});
+    EXPECT_FALSE(w.HasBackground());
 }
 
 TEST_P(MainWindow, MissingHelpDocumentsAreReported)
