@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace {
 
@@ -104,6 +105,25 @@ TEST(MessageBoxTest, FacadeBoxesAreCaptionedNotice)
     SeenBox utils;
     ModalWatcher watcherUtils(Press(QStringLiteral("是"), utils));
     EXPECT_EQ(TKoDialogUtils::QuestionBox(QStringLiteral("继续?"), QStringLiteral("提示"), MB_YESNO | MB_ICONQUESTION), IDYES);
+}
+
+TEST(MessageBoxTest, AnErrorIsShownOnceWithTheErrorIconAndOK)
+{
+    SeenBox seen;
+    ModalWatcher watcher(Press(QStringLiteral("确定"), seen));
+    bool after = false;
+    EXPECT_FALSE(RunShowingErrors(nullptr, [&] {
+        throw std::runtime_error("无法创建文件夹：/只读/View");
+        after = true;
+    }));
+    EXPECT_FALSE(after);
+    EXPECT_EQ(seen.caption, QStringLiteral("错误"));
+    EXPECT_EQ(seen.text, QStringLiteral("无法创建文件夹：/只读/View"));
+    EXPECT_EQ(seen.icon, QMessageBox::Critical);
+    EXPECT_EQ(seen.buttons, QStringList{QStringLiteral("确定")});
+    EXPECT_EQ(watcher.Seen(), 1);
+    EXPECT_TRUE(RunShowingErrors(nullptr, [] {}));
+    EXPECT_EQ(watcher.Seen(), 1);
 }
 
 TEST(BrowseForFolderTest, MissingFolderOpensEmptyAndStaysEmptyOnCancel)

@@ -1,10 +1,9 @@
 #include "KorpDbTest.h"
 #include "PublicVar_Lib.h"
+#include "RpImageLists.h"
 #include "WidgetHelpers.h"
 #include "famRpClassTreeUnt.h"
 
-#include <QApplication>
-#include <QStyle>
 #include <QTreeWidget>
 
 namespace {
@@ -169,20 +168,22 @@ TEST_P(ClassTreeTest, SubTablesFilteredByTheUsersRights)
     }
 }
 
+// Every level shows its picture of the shared image list.
 TEST_P(ClassTreeTest, LooksRight)
 {
-    QList<QIcon> images(129);
-    images[85] = QApplication::style()->standardIcon(QStyle::SP_DirHomeIcon);
-    images[115] = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
-    images[117] = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
-    images[128] = QApplication::style()->standardIcon(QStyle::SP_FileDialogDetailedView);
-    tree.SetImages(images);
     tree.LoadTypes = {bltClass, bltTB, bltZB};
     tree.ShowCheckBoxTypes = {bltZB};
     tree.resize(240, 200);
     tree.LoadTree();
     ASSERT_TRUE(tree.LocateZB(1, 1, 2));
-    EXPECT_FALSE(tree.veTree->currentItem()->icon(0).isNull());
+    QTreeWidgetItem *tableSet = tree.veTree->currentItem()->parent();
+    const auto shows = [](QTreeWidgetItem *node, int image) {
+        return node->icon(0).cacheKey() == ImageListEdit().value(image).cacheKey();
+    };
+    EXPECT_TRUE(shows(tableSet->parent(), riSystem));
+    EXPECT_TRUE(shows(tableSet, riTableSet));
+    EXPECT_TRUE(shows(tableSet->child(0), riSubTable));  // 人数表, free-form
+    EXPECT_TRUE(shows(tableSet->child(1), riStandardSubTable));  // 工资表
     if (!IsPostgreSQL())
         SaveGrab(&tree, QStringLiteral("class-tree"));
 }

@@ -1,5 +1,6 @@
 #include "WidgetHelpers.h"
 #include "frmInputBoxDialogUnt.h"
+#include "veFunDialog.h"
 
 #include <QLabel>
 #include <QMessageBox>
@@ -83,6 +84,20 @@ TEST(ShowInputBoxDialog, KindIsComparedExactly)
     });
     QString value;
     EXPECT_FALSE(ShowInputBoxDialog(QString(), QString(), QStringLiteral("n"), true, value));
+}
+
+TEST(ShowInputBoxDialog, TheFacadesInputBoxIsTheSameDialog)
+{
+    OnNextModal([](QWidget *modal) {
+        TfrmInputBoxDialog *dialog = InputBox(modal);
+        EXPECT_EQ(dialog->edtValue->DataFormat(), xdfNormal);
+        dialog->edtValue->setText(QStringLiteral("新指标"));
+        dialog->Button1->click();
+    });
+    QString value = QStringLiteral("未命名指标");
+    EXPECT_TRUE(TveFunctionDialog::InputBox(QStringLiteral("请输入指标名称"), QStringLiteral("新建指标"), QString(),
+                                            false, value));
+    EXPECT_EQ(value, QStringLiteral("新指标"));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -39,6 +41,43 @@ TEST(TveOtherFun, FailedWritesAreIgnored)
     EXPECT_NO_THROW(FunctionFacade.Other.WriteIniBool(file, QStringLiteral("s"), QStringLiteral("k"), true));
     EXPECT_NO_THROW(FunctionFacade.Other.WriteIniDateTime(file, QStringLiteral("s"), QStringLiteral("k"),
                                                           QDateTime::currentDateTime()));
+}
+
+// The rows a user picked in a grid of six rows and three columns.
+TEST(TveOtherFun, SelectedRowsAreWholeRowsOfTheFirstBlockOrTheCurrentRow)
+{
+    struct Block
+    {
+        int top, left, bottom, right;
+    };
+    const struct
+    {
+        const char *what;
+        std::vector<Block> blocks;
+        int currentRow;  // 0-based; -1 none
+        bool useActiveRow;
+        QStringList rows;
+    } cases[] = {
+        {"rows 3 to 5", {{2, 0, 4, 2}}, 0, true, {"5", "4", "3"}},
+        {"first block only", {{1, 0, 1, 2}, {4, 0, 5, 2}}, 0, false, {"2"}},
+        {"cells are no rows", {{1, 0, 1, 1}}, 3, false, {}},
+        {"cells, with the current row", {{1, 0, 1, 1}}, 3, true, {"4"}},
+        {"nothing picked, no current row", {}, -1, true, {}},
+    };
+    for (const auto &c : cases) {
+        QStandardItemModel model(6, 3);
+        QTableView grid;
+        grid.setModel(&model);
+        if (c.currentRow >= 0)
+            grid.setCurrentIndex(model.index(c.currentRow, 0));
+        grid.selectionModel()->clearSelection();
+        for (const Block &b : c.blocks)
+            grid.selectionModel()->select(QItemSelection(model.index(b.top, b.left), model.index(b.bottom, b.right)),
+                                          QItemSelectionModel::Select);
+        QStringList rows{"stale"};
+        TveOtherFun::GetSelectedRows(grid, rows, c.useActiveRow);
+        EXPECT_EQ(rows, c.rows) << c.what;
+    }
 }
 
 }  // namespace
