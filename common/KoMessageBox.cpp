@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QTimer>
 #include <vector>
 
 namespace {
@@ -65,6 +67,17 @@ int EscapeId(const std::vector<ButtonKind> &buttons)
     return 0;
 }
 
+// Over its owner, or on the screen before the program has a window. Qt places
+// a box before it has its final size, so this runs once it shows.
+void Centre(QMessageBox &box)
+{
+    const QWidget *owner = box.parentWidget() ? box.parentWidget()->window() : nullptr;
+    const QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    const QRect area = owner ? owner->frameGeometry() : screen ? screen->availableGeometry() : QRect();
+    if (area.isValid())
+        box.move(area.center() - QPoint(box.frameGeometry().width() / 2, box.frameGeometry().height() / 2));
+}
+
 } // namespace
 
 int ShowMessageBox(QWidget *owner, const QString &text, const QString &caption, int flags)
@@ -80,6 +93,7 @@ int ShowMessageBox(QWidget *owner, const QString &text, const QString &caption, 
     for (size_t i = 0; i < kinds.size(); ++i)
         if (kinds[i].id == escapeId)
             box.setEscapeButton(buttons[i]);
+    QTimer::singleShot(0, &box, [&box] { Centre(box); });
     box.exec();
     for (size_t i = 0; i < kinds.size(); ++i)
         if (box.clickedButton() == buttons[i])

@@ -6,6 +6,8 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -124,6 +126,20 @@ TEST(MessageBoxTest, AnErrorIsShownOnceWithTheErrorIconAndOK)
     EXPECT_EQ(watcher.Seen(), 1);
     EXPECT_TRUE(RunShowingErrors(nullptr, [] {}));
     EXPECT_EQ(watcher.Seen(), 1);
+}
+
+// Before the program has a window a box stands in the middle of the screen.
+TEST(MessageBoxTest, ABoxWithoutAnOwnerIsCentredOnTheScreen)
+{
+    QPoint centre;
+    ModalWatcher watcher([&](QWidget *modal) {
+        centre = modal->frameGeometry().center();
+        static_cast<QDialog *>(modal)->accept();
+    });
+    ShowMessageBox(nullptr, QStringLiteral("系统数据库 KoRp2003.mdb 不存在，系统终止"), NoticeCaption,
+                   MB_OK | MB_ICONINFORMATION);
+    const QPoint screen = QGuiApplication::primaryScreen()->availableGeometry().center();
+    EXPECT_LE((centre - screen).manhattanLength(), 2) << centre.x() << "," << centre.y();
 }
 
 TEST(BrowseForFolderTest, MissingFolderOpensEmptyAndStaysEmptyOnCancel)
