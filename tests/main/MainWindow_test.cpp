@@ -304,16 +304,12 @@ TEST_P(MainWindow, TheExchangeButtonRepeatsTheLastDirection)
     }
     EXPECT_EQ(sbt->text(), "报盘");
     {
-        ModalWatcher choose([&](QWidget *modal) {
-            auto *dialog = qobject_cast<QFileDialog *>(modal);
-            ASSERT_TRUE(dialog);
-            EXPECT_EQ(dialog->windowTitle(), "接收数据");
-            dialog->selectFile(disk);
-            static_cast<QDialog *>(dialog)->accept();
-        });
+        QStringList titles;
+        ModalWatcher choose(ChooseFile(disk, &titles));
         sbt->click();  // sends while it reads 报盘
         EXPECT_EQ(probe->LastCall()["export"].toString(), "ShowSendDataDlg");
         w.actFileGetData->trigger();
+        EXPECT_EQ(titles, QStringList{"接收数据"});
     }
     EXPECT_EQ(probe->LastCall()["export"].toString(), "ShowReciveDataDlg");
     EXPECT_EQ(probe->LastCall()["FileName"].toString(), disk);
@@ -328,13 +324,7 @@ TEST_P(MainWindow, ChosenFilesGoToTheExchangeLibrary)
     const QString package = TestFolder() + "/表样.QZP";
     QFile(package).open(QIODevice::WriteOnly);
     QStringList titles;
-    ModalWatcher choose([&](QWidget *modal) {
-        auto *dialog = qobject_cast<QFileDialog *>(modal);
-        ASSERT_TRUE(dialog);
-        titles << dialog->windowTitle();
-        dialog->selectFile(package);
-        static_cast<QDialog *>(dialog)->accept();
-    });
+    ModalWatcher choose(ChooseFile(package, &titles));
     w.actFileRangeRecive->trigger();
     QJsonObject call = probe->LastCall();
     EXPECT_EQ(call["export"].toString(), "ShowSendRangeDlg");
@@ -388,12 +378,7 @@ TEST_P(MainWindow, BackgroundPictureIsTiledStoredAndCleared)
     ASSERT_TRUE(tile.save(picture, "BMP"));
     TfrmRpSumMgr &w = Open("管理员", true);
     EXPECT_FALSE(w.HasBackground());  // "." without Template/BackPicture.bmp
-    ModalWatcher choose([&](QWidget *modal) {
-        auto *dialog = qobject_cast<QFileDialog *>(modal);
-        ASSERT_TRUE(dialog);
-        dialog->selectFile(picture);
-        static_cast<QDialog *>(dialog)->accept();
-    });
+    ModalWatcher choose(ChooseFile(picture));
     w.actToolBackGround->trigger();
     EXPECT_TRUE(w.HasBackground());
     EXPECT_EQ(Conn().QueryStr("select BackPicture from Jq_Config"), picture);

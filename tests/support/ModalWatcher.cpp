@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
+#include <gtest/gtest.h>
 #include <QMessageBox>
 
 namespace {
@@ -40,4 +42,20 @@ void ModalWatcher::Poll()
         dialog->reject();
     else
         modal->close();
+}
+
+ModalWatcher::Answer ChooseFile(const QString &file, QStringList *titles)
+{
+    return [file, titles](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        if (!dialog) {
+            ADD_FAILURE() << "unexpected window: " << modal->windowTitle().toStdString();
+            modal->close();
+            return;
+        }
+        if (titles)
+            *titles << dialog->windowTitle();
+        dialog->selectFile(file);
+        static_cast<QDialog *>(dialog)->accept();
+    };
 }

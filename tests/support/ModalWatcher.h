@@ -31,3 +31,8 @@ private:
     int FSeen = 0;
     QPointer<QWidget> FLast;  // answered, still closing; a new window may reuse its address
 };
+
+// An answer that chooses `file` in a file dialog and accepts it. Any other
+// window (a warning of the file dialog) fails the test and is closed, so the
+// test never waits for ever on a window nobody answers.
+ModalWatcher::Answer ChooseFile(const QString &file, QStringList *titles = nullptr);
