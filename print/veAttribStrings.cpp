@@ -32,6 +32,14 @@ void TAttribStrings::SetValue(const QString &name, const QString &value)
         Strings[at] = line;
 }
 
+QStringList TAttribStrings::Names() const
+{
+    QStringList names;
+    for (const QString &line : Strings)
+        names << line.section(QLatin1Char('='), 0, 0);
+    return names;
+}
+
 QString TReportMacro::Expand(const QString &text) const
 {
     QString result = text;

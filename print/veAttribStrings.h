@@ -13,6 +13,8 @@ public:
     bool HasValue(const QString &name) const;
     // Replaces the line of name or appends "name=value".
     void SetValue(const QString &name, const QString &value);
+    // The names, in list order.
+    QStringList Names() const;
 
     QStringList Strings;
 

@@ -18,6 +18,17 @@ TvePrinterDevice::TvePrinterDevice(const QString &pdfFileName) : TvePrinterDevic
     FPrinter.setResolution(GetReportInfo().DpiY());
 }
 
+TvePrinterDevice::TvePrinterDevice(const QPrinter &chosen) : TvePrinterDevice()
+{
+    if (chosen.outputFormat() == QPrinter::PdfFormat) {
+        FPrinter.setOutputFormat(QPrinter::PdfFormat);
+        FPrinter.setOutputFileName(chosen.outputFileName());
+        FPrinter.setResolution(GetReportInfo().DpiY());
+    } else {
+        FPrinter.setPrinterName(chosen.printerName());
+    }
+}
+
 TvePrinterDevice::~TvePrinterDevice()
 {
     if (FPainter.isActive())

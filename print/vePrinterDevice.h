@@ -13,10 +13,13 @@ class TveQtCanvas;
 class TvePrinterDevice : public TvePrintDevice
 {
 public:
-    // The current printer, at the page geometry's resolution.
+    // The system's current printer.
     TvePrinterDevice();
     // A PDF file at the page geometry's resolution.
     explicit TvePrinterDevice(const QString &pdfFileName);
+    // The printer a print dialog chose: a PDF file when it chose one, else
+    // the named printer.
+    explicit TvePrinterDevice(const QPrinter &chosen);
     ~TvePrinterDevice() override;
 
     void SetPaper(const TvePaperSettings &paper) override;
