@@ -72,22 +72,25 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.fillRect(rect(), Qt::white);
-        painter.setPen(Qt::gray);
-        painter.drawRect(rect().adjusted(0, 0, -1, -1));
         const int paperWidth = FDialog.edtWidth->text().toInt(), paperHeight = FDialog.edtHeight->text().toInt();
         if (paperWidth <= 0 || paperHeight <= 0)
             return;
-        const double sx = double(paperWidth) / width(), sy = double(paperHeight) / height();
+        // The paper in its proportions, as large as the picture allows.
+        const QSize paper = QSize(paperWidth, paperHeight).scaled(size() - QSize(2, 2), Qt::KeepAspectRatio);
+        const QRect sheet(QPoint((width() - paper.width()) / 2, (height() - paper.height()) / 2), paper);
+        painter.fillRect(sheet, Qt::white);
+        painter.setPen(Qt::gray);
+        painter.drawRect(sheet.adjusted(0, 0, -1, -1));
+        const double sx = double(paperWidth) / sheet.width(), sy = double(paperHeight) / sheet.height();
         painter.setPen(Qt::blue);
-        const auto vertical = [&](double x) { painter.drawLine(qRound(x), 0, qRound(x), height()); };
-        const auto horizontal = [&](double y) { painter.drawLine(0, qRound(y), width(), qRound(y)); };
+        const auto vertical = [&](double x) { painter.drawLine(sheet.left() + qRound(x), sheet.top(), sheet.left() + qRound(x), sheet.bottom()); };
+        const auto horizontal = [&](double y) { painter.drawLine(sheet.left(), sheet.top() + qRound(y), sheet.right(), sheet.top() + qRound(y)); };
         vertical(FDialog.edtLeftMargin->value() / sx);
-        vertical(width() - FDialog.edtRightMargin->value() / sx);
+        vertical(sheet.width() - FDialog.edtRightMargin->value() / sx);
         horizontal(FDialog.edtTopMargin->value() / sy);
-        horizontal(height() - FDialog.edtBottomMargin->value() / sy);
+        horizontal(sheet.height() - FDialog.edtBottomMargin->value() / sy);
         horizontal(FDialog.edtTitleMargin->value() / sy);
-        horizontal(height() - FDialog.edtFootMargin->value() / sy);
+        horizontal(sheet.height() - FDialog.edtFootMargin->value() / sy);
     }
 
 private:

@@ -147,7 +147,8 @@ void TfrmVeF1BookPreview::BuildToolbar()
         return action;
     };
     const auto separator = [this](const char *name) { FToolbar->addSeparator()->setObjectName(QLatin1String(name)); };
-    connect(add("tbtPrint", QStringLiteral(" 打印 "), QStringLiteral("打印"), style->standardIcon(QStyle::SP_DialogSaveButton)),
+    connect(add("tbtPrint", QStringLiteral(" 打印 "), QStringLiteral("打印"),
+                QIcon::fromTheme(QStringLiteral("document-print"), style->standardIcon(QStyle::SP_DialogSaveButton))),
             &QAction::triggered, this, [this] { PrintPlain(); });
     connect(add("tbtPrintDialog", QStringLiteral("高级打印"), QStringLiteral("特殊打印要求"),
                 style->standardIcon(QStyle::SP_FileDialogDetailedView)),
@@ -168,7 +169,8 @@ void TfrmVeF1BookPreview::BuildToolbar()
     connect(add("tbtLast", QStringLiteral("尾页"), QStringLiteral("尾页"), style->standardIcon(QStyle::SP_MediaSkipForward)),
             &QAction::triggered, this, [this] { GotoPage(FPageCount); });
     separator("tbtSplit3");
-    connect(add("tbExcel", QStringLiteral("导出"), QStringLiteral("导出到 Excel"), style->standardIcon(QStyle::SP_DriveFDIcon)),
+    connect(add("tbExcel", QStringLiteral("导出"), QStringLiteral("导出到 Excel"),
+                QIcon::fromTheme(QStringLiteral("x-office-spreadsheet"), style->standardIcon(QStyle::SP_FileIcon))),
             &QAction::triggered, this, [this] { Export(); });
     separator("SptExcel");
     connect(add("tbtSetup", QStringLiteral("设置"), QStringLiteral("页面设置"), style->standardIcon(QStyle::SP_FileDialogListView)),
