@@ -3,6 +3,7 @@
 #include "WidgetHelpers.h"
 #include "frmReportPrintOffsetUnt.h"
 #include "frmVeCellSettingUnt.h"
+#include "frm_EditReportHeaderFooterUnt.h"
 #include "veReportInfo.h"
 
 #include <QCheckBox>
@@ -128,6 +129,35 @@ TEST_F(PageSetupDialog, MacrosGoIntoTheFocusedBlockAtTheCaret)
         if (item->text() == QStringLiteral("[页码]"))
             item->trigger();
     EXPECT_EQ(right->toPlainText(), QStringLiteral("第&[页码]页"));
+}
+
+TEST_F(PageSetupDialog, TheBlockEditorEditsTheFocusedBlock)
+{
+    Fill();
+    ShowActive(&Dialog);
+    Dialog.PCMain->setCurrentIndex(2);
+    auto *edit = Dialog.findChild<QToolButton *>(QStringLiteral("SpeedButton4"));
+    {
+        ModalWatcher watcher;  // no block box has the focus
+        Dialog.PCMain->setFocus();
+        edit->click();
+        EXPECT_EQ(watcher.MessageTexts(), QStringList{QStringLiteral("选择编辑框")});
+    }
+    QPlainTextEdit *footer = Dialog.BlockEdits[4];
+    ShowActive(&Dialog);  // active again after the notice
+    footer->setFocus();
+    OnNextModal([](QWidget *modal) {
+        auto *editor = dynamic_cast<Tfrm_EditReportHeaderFooter *>(modal);
+        ASSERT_TRUE(editor);
+        EXPECT_EQ(editor->windowTitle(), QStringLiteral("编辑"));
+        editor->Memo1->setPlainText(QStringLiteral("注：\n金额单位为元"));
+        SaveGrab(editor, QStringLiteral("block-editor"));
+        editor->accept();
+    });
+    edit->click();
+    EXPECT_EQ(footer->toPlainText(), QStringLiteral("注：\n金额单位为元"));
+    Dialog.StoreInto(Report);
+    EXPECT_EQ(Report.Footer.Strings, QStringList({QStringLiteral("注："), QStringLiteral("金额单位为元")}));
 }
 
 TEST_F(PageSetupDialog, AcceptedSetupRepaginates)
