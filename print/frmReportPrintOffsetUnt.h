@@ -16,8 +16,8 @@ public:
     int OffsetX() const;
     int OffsetY() const;
 
-    QSpinBox *seX = nullptr;   // 左移
-    QSpinBox *seY = nullptr;   // 上移
+    QSpinBox *seX = nullptr;  // 左移
+    QSpinBox *seY = nullptr;  // 上移
     QSpinBox *seX2 = nullptr;  // 右移
     QSpinBox *seY2 = nullptr;  // 下移
 };

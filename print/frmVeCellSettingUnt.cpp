@@ -1,6 +1,5 @@
 #include "frmVeCellSettingUnt.h"
 
-#include "FontSubstitution.h"
 #include "KoMessageBox.h"
 #include "frmVeF1BookPreviewUnt.h"
 #include "frm_EditReportHeaderFooterUnt.h"
@@ -53,10 +52,11 @@ QRadioButton *Radio(QWidget *parent, const char *name, const QString &caption)
 
 bool AllDigits(const QString &text)
 {
-    return std::all_of(text.begin(), text.end(), [](QChar ch) { return ch >= QLatin1Char('0') && ch <= QLatin1Char('9'); });
+    return std::all_of(text.begin(), text.end(),
+                       [](QChar ch) { return ch >= QLatin1Char('0') && ch <= QLatin1Char('9'); });
 }
 
-} // namespace
+}  // namespace
 
 // The paper with its margins as blue lines, redrawn as the margins change.
 class TveMarginPicture : public QWidget
@@ -83,8 +83,12 @@ protected:
         painter.drawRect(sheet.adjusted(0, 0, -1, -1));
         const double sx = double(paperWidth) / sheet.width(), sy = double(paperHeight) / sheet.height();
         painter.setPen(Qt::blue);
-        const auto vertical = [&](double x) { painter.drawLine(sheet.left() + qRound(x), sheet.top(), sheet.left() + qRound(x), sheet.bottom()); };
-        const auto horizontal = [&](double y) { painter.drawLine(sheet.left(), sheet.top() + qRound(y), sheet.right(), sheet.top() + qRound(y)); };
+        const auto vertical = [&](double x) {
+            painter.drawLine(sheet.left() + qRound(x), sheet.top(), sheet.left() + qRound(x), sheet.bottom());
+        };
+        const auto horizontal = [&](double y) {
+            painter.drawLine(sheet.left(), sheet.top() + qRound(y), sheet.right(), sheet.top() + qRound(y));
+        };
         vertical(FDialog.edtLeftMargin->value() / sx);
         vertical(sheet.width() - FDialog.edtRightMargin->value() / sx);
         horizontal(FDialog.edtTopMargin->value() / sy);
@@ -201,9 +205,11 @@ QWidget *TfrmVeCellSetting::BuildBlockPage(const QStringList &macroNames)
 {
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
-    const char *const names[] = {"edtTitle", "edtTitle1", "edtTitle2", "edtTitle3", "edtFoot", "edtFoot1", "edtFoot2", "edtFoot3"};
-    const QString captions[] = {QStringLiteral("标题"), QStringLiteral("左"), QStringLiteral("中"), QStringLiteral("右"),
-                                QStringLiteral("注释"), QStringLiteral("左"), QStringLiteral("中"), QStringLiteral("右")};
+    const char *const names[]
+        = {"edtTitle", "edtTitle1", "edtTitle2", "edtTitle3", "edtFoot", "edtFoot1", "edtFoot2", "edtFoot3"};
+    const QString captions[]
+        = {QStringLiteral("标题"), QStringLiteral("左"), QStringLiteral("中"), QStringLiteral("右"),
+           QStringLiteral("注释"), QStringLiteral("左"), QStringLiteral("中"), QStringLiteral("右")};
     for (int i = 0; i < 8; ++i) {
         BlockEdits[i] = new QPlainTextEdit(page);
         BlockEdits[i]->setObjectName(QLatin1String(names[i]));
@@ -290,7 +296,8 @@ QWidget *TfrmVeCellSetting::BuildOtherPage()
     cbxDrawBorderBottom = Check(page, "cbxDrawBorderBottom", QStringLiteral("下"));
     cbxDrawBorderLeft = Check(page, "cbxDrawBorderLeft", QStringLiteral("左"));
     cbxDrawBorderRight = Check(page, "cbxDrawBorderRight", QStringLiteral("右"));
-    for (QCheckBox *box : {cbxForceDrawBorder, cbxDrawBorderTop, cbxDrawBorderBottom, cbxDrawBorderLeft, cbxDrawBorderRight})
+    for (QCheckBox *box :
+         {cbxForceDrawBorder, cbxDrawBorderTop, cbxDrawBorderBottom, cbxDrawBorderLeft, cbxDrawBorderRight})
         frame->addWidget(box);
     frame->addStretch();
     layout->addLayout(frame);
@@ -388,7 +395,8 @@ void TfrmVeCellSetting::FillFrom(const TveF1BookReport &report)
     ckbVCenter->setChecked(report.VertCenter());
     const QString order = report.ReportAttrib.GetValue(QStringLiteral("RowAfterCol"), QStringLiteral("1"));
     (order == QLatin1String("1") ? rbPrintOrder2 : rbPrintOrder1)->setChecked(true);
-    const bool byCount = report.ReportAttrib.GetValue(QStringLiteral("AutoCalcRowCount"), QStringLiteral("1")) != QLatin1String("1");
+    const bool byCount
+        = report.ReportAttrib.GetValue(QStringLiteral("AutoCalcRowCount"), QStringLiteral("1")) != QLatin1String("1");
     (byCount ? rbRowCountPerPage : rbAutoCalcRowCount)->setChecked(true);
     sedtRowCountPerPage->setValue(report.RowCountPerPage());
     ckbPrintNull->setChecked(byCount && report.DrawNullRow());
@@ -446,8 +454,9 @@ void TfrmVeCellSetting::StoreInto(TveF1BookReport &report) const
     report.SetAutoFooterPos(cbxAutoFooter->isChecked());
     report.SetAutoLeftPos(cbxAutoLeft->isChecked());
     report.SetAutoRightPos(cbxAutoRight->isChecked());
-    report.DrawBorder = (cbxDrawBorderTop->isChecked() ? xdbTop : 0u) | (cbxDrawBorderBottom->isChecked() ? xdbBottom : 0u)
-        | (cbxDrawBorderLeft->isChecked() ? xdbLeft : 0u) | (cbxDrawBorderRight->isChecked() ? xdbRight : 0u);
+    report.DrawBorder = (cbxDrawBorderTop->isChecked() ? xdbTop : 0u)
+        | (cbxDrawBorderBottom->isChecked() ? xdbBottom : 0u) | (cbxDrawBorderLeft->isChecked() ? xdbLeft : 0u)
+        | (cbxDrawBorderRight->isChecked() ? xdbRight : 0u);
     report.IsDrawBorder = cbxForceDrawBorder->isChecked();
 }
 
@@ -461,7 +470,10 @@ QString TfrmVeCellSetting::InputErrors() const
             errors += what + QStringLiteral("必须为一数值\r\n");
         } else if (text.toInt() < TReportInfo::kMinPaperMM || text.toInt() > TReportInfo::kMaxPaperMM) {
             // No printer has such a paper, and a size of 0 cannot be shown.
-            errors += what + QStringLiteral("必须在 %1 到 %2 毫米之间\r\n").arg(TReportInfo::kMinPaperMM).arg(TReportInfo::kMaxPaperMM);
+            errors += what
+                + QStringLiteral("必须在 %1 到 %2 毫米之间\r\n")
+                      .arg(TReportInfo::kMinPaperMM)
+                      .arg(TReportInfo::kMaxPaperMM);
         }
     };
     check(edtWidth->text(), QStringLiteral("纸张宽度"));

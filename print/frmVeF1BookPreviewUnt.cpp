@@ -1,10 +1,10 @@
 #include "frmVeF1BookPreviewUnt.h"
 
 #include "KoMessageBox.h"
+#include "vePrinterDevice.h"
 #include "veQtCanvas.h"
 #include "veReportInfo.h"
 #include "veReportPrinting.h"
-#include "vePrinterDevice.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -31,7 +31,7 @@ constexpr int kScrollStep = 50;
 const char *const kScaleCaptions[] = {"200%", "150%", "100%", "75%", "50%", "25%", "10%", "页宽", "整页"};
 const int kScalePercents[] = {200, 150, 100, 75, 50, 25, 10};
 
-} // namespace
+}  // namespace
 
 // The white page: the report draws it at the printer's resolution, scaled
 // to the page's size on the screen.
@@ -68,8 +68,7 @@ private:
     TveF1BookReport &FReport;
 };
 
-TfrmVeF1BookPreview::TfrmVeF1BookPreview(TveF1BookReport &report, QWidget *parent)
-    : QDialog(parent), FReport(report)
+TfrmVeF1BookPreview::TfrmVeF1BookPreview(TveF1BookReport &report, QWidget *parent) : QDialog(parent), FReport(report)
 {
     setWindowTitle(report.PreviewFormCaption);
     setMinimumSize(164, 277);
@@ -160,25 +159,32 @@ void TfrmVeF1BookPreview::BuildToolbar()
     if (auto *button = qobject_cast<QToolButton *>(FToolbar->widgetForAction(scale)))
         button->setPopupMode(QToolButton::InstantPopup);
     separator("tbtSplit2");
-    connect(add("tbtFirst", QStringLiteral("首页"), QStringLiteral("首页"), style->standardIcon(QStyle::SP_MediaSkipBackward)),
+    connect(add("tbtFirst", QStringLiteral("首页"), QStringLiteral("首页"),
+                style->standardIcon(QStyle::SP_MediaSkipBackward)),
             &QAction::triggered, this, [this] { GotoPage(1); });
-    connect(add("tbtPrevPage", QStringLiteral("上页"), QStringLiteral("上一页"), style->standardIcon(QStyle::SP_MediaSeekBackward)),
+    connect(add("tbtPrevPage", QStringLiteral("上页"), QStringLiteral("上一页"),
+                style->standardIcon(QStyle::SP_MediaSeekBackward)),
             &QAction::triggered, this, [this] { GotoPage(FCurrentPage - 1); });
-    connect(add("tbtNextPage", QStringLiteral("下页"), QStringLiteral("下一页"), style->standardIcon(QStyle::SP_MediaSeekForward)),
+    connect(add("tbtNextPage", QStringLiteral("下页"), QStringLiteral("下一页"),
+                style->standardIcon(QStyle::SP_MediaSeekForward)),
             &QAction::triggered, this, [this] { GotoPage(FCurrentPage + 1); });
-    connect(add("tbtLast", QStringLiteral("尾页"), QStringLiteral("尾页"), style->standardIcon(QStyle::SP_MediaSkipForward)),
+    connect(add("tbtLast", QStringLiteral("尾页"), QStringLiteral("尾页"),
+                style->standardIcon(QStyle::SP_MediaSkipForward)),
             &QAction::triggered, this, [this] { GotoPage(FPageCount); });
     separator("tbtSplit3");
     connect(add("tbExcel", QStringLiteral("导出"), QStringLiteral("导出到 Excel"),
                 QIcon::fromTheme(QStringLiteral("x-office-spreadsheet"), style->standardIcon(QStyle::SP_FileIcon))),
             &QAction::triggered, this, [this] { Export(); });
     separator("SptExcel");
-    connect(add("tbtSetup", QStringLiteral("设置"), QStringLiteral("页面设置"), style->standardIcon(QStyle::SP_FileDialogListView)),
+    connect(add("tbtSetup", QStringLiteral("设置"), QStringLiteral("页面设置"),
+                style->standardIcon(QStyle::SP_FileDialogListView)),
             &QAction::triggered, this, [this] { Setup(); });
-    connect(add("tbtPrintOffset", QStringLiteral("偏移设置"), QStringLiteral("打印调整"), style->standardIcon(QStyle::SP_ArrowRight)),
+    connect(add("tbtPrintOffset", QStringLiteral("偏移设置"), QStringLiteral("打印调整"),
+                style->standardIcon(QStyle::SP_ArrowRight)),
             &QAction::triggered, this, [this] { FReport.EditPrintOffset(); });
     separator("tbtSplit4");
-    connect(add("tbtClose", QStringLiteral("退出"), QStringLiteral("退出"), style->standardIcon(QStyle::SP_DialogCloseButton)),
+    connect(add("tbtClose", QStringLiteral("退出"), QStringLiteral("退出"),
+                style->standardIcon(QStyle::SP_DialogCloseButton)),
             &QAction::triggered, this, &QDialog::reject);
 }
 
@@ -190,11 +196,22 @@ QAction *TfrmVeF1BookPreview::Action(const char *name) const
 void TfrmVeF1BookPreview::SetPreviewButtons(unsigned buttons)
 {
     const std::pair<const char *, unsigned> shown[] = {
-        {"tbtPrint", xpbPrint}, {"tbtPrintDialog", xpbCopies}, {"tbExcel", xpbExcel}, {"tbtScale", xpbZoom},
-        {"tbtFirst", xpbFirst}, {"tbtPrevPage", xpbPrior}, {"tbtNextPage", xpbNext}, {"tbtLast", xpbLast},
-        {"tbtSetup", xpbSetup}, {"tbtClose", xpbClose}, {"tbtPrintOffset", xpbPrintOffSet},
-        {"tbtSplit1", xpbPrint | xpbCopies}, {"tbtSplit2", xpbZoom}, {"tbtSplit3", xpbFirst | xpbPrior | xpbNext | xpbLast},
-        {"tbtSplit4", xpbSetup | xpbPrintOffSet}, {"SptExcel", xpbExcel},
+        {"tbtPrint", xpbPrint},
+        {"tbtPrintDialog", xpbCopies},
+        {"tbExcel", xpbExcel},
+        {"tbtScale", xpbZoom},
+        {"tbtFirst", xpbFirst},
+        {"tbtPrevPage", xpbPrior},
+        {"tbtNextPage", xpbNext},
+        {"tbtLast", xpbLast},
+        {"tbtSetup", xpbSetup},
+        {"tbtClose", xpbClose},
+        {"tbtPrintOffset", xpbPrintOffSet},
+        {"tbtSplit1", xpbPrint | xpbCopies},
+        {"tbtSplit2", xpbZoom},
+        {"tbtSplit3", xpbFirst | xpbPrior | xpbNext | xpbLast},
+        {"tbtSplit4", xpbSetup | xpbPrintOffSet},
+        {"SptExcel", xpbExcel},
     };
     for (const auto &[name, needs] : shown)
         Action(name)->setVisible(buttons & needs);
@@ -346,7 +363,11 @@ void TfrmVeF1BookPreview::keyPressEvent(QKeyEvent *event)
 void TfrmVeF1BookPreview::PrintPlain()
 {
     GetReportInfo().SetPrinterTitle(FReport.PrinterTitle);
-    FReport.Print(true);
+    try {
+        FReport.Print(true);
+    } catch (const std::exception &) {
+        ShowMessageBox(this, QStringLiteral("打印失败！"), NoticeCaption, MB_OK | MB_ICONINFORMATION);
+    }
     SetPageCount(FReport.GetPageCount());
 }
 

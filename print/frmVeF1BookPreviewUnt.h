@@ -10,7 +10,6 @@
 class QAction;
 class QActionGroup;
 class QFrame;
-class QLabel;
 class QMenu;
 class QScrollArea;
 class QStatusBar;

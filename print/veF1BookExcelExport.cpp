@@ -72,11 +72,12 @@ void PutBlock(TF1Book &sheet, int row, int col, const THeaderFooter &block, cons
 {
     sheet.SetText(row, col, CellTextOf(block, macro));
     TF1CellFormat format = FontFormat(block.Font);
-    format.SetAlignHorizontal(align == BlockAlign::Left ? F1HAlignLeft
-                              : align == BlockAlign::Centre ? F1HAlignCenter : F1HAlignRight);
+    format.SetAlignHorizontal(align == BlockAlign::Left         ? F1HAlignLeft
+                                  : align == BlockAlign::Centre ? F1HAlignCenter
+                                                                : F1HAlignRight);
     format.SetAlignVertical(F1VAlignCenter);
     format.SetWordWrap(false);
-    sheet.SetCellFormat(TF1Range{row, col, row, col}, format);
+    sheet.SetCellFormat(TF1Range {row, col, row, col}, format);
 }
 
 // The left, centre and right blocks of a header or footer row of cols columns.
@@ -91,8 +92,8 @@ void PutBlockRow(TF1Book &sheet, int row, int cols, const THeaderFooter &left, c
 }
 
 // A block over the whole width of its row.
-void PutWideBlock(TF1Book &sheet, int row, int cols, const THeaderFooter &block, const TReportMacro &macro,
-                  int hAlign, int vAlign, bool wrap)
+void PutWideBlock(TF1Book &sheet, int row, int cols, const THeaderFooter &block, const TReportMacro &macro, int hAlign,
+                  int vAlign, bool wrap)
 {
     sheet.SetText(row, 1, CellTextOf(block, macro));
     TF1CellFormat format = FontFormat(block.Font);
@@ -100,7 +101,7 @@ void PutWideBlock(TF1Book &sheet, int row, int cols, const THeaderFooter &block,
     format.SetAlignHorizontal(hAlign);
     format.SetAlignVertical(vAlign);
     format.SetWordWrap(wrap);
-    sheet.SetCellFormat(TF1Range{row, 1, row, cols}, format);
+    sheet.SetCellFormat(TF1Range {row, 1, row, cols}, format);
 }
 
 // Texts that read as numbers become numbers; a text-formatted cell ("@")
@@ -131,12 +132,12 @@ void ConvertNumbers(TF1Book &sheet, bool hideZeros)
                 continue;
             TF1CellFormat format;
             format.SetNumberFormat(chosen);
-            sheet.SetCellFormat(TF1Range{row, col, row, col}, format);
+            sheet.SetCellFormat(TF1Range {row, col, row, col}, format);
         }
     }
 }
 
-} // namespace
+}  // namespace
 
 bool TveF1BookReport::ExportToExcelFile(const QString &fileName, bool convertNumbers)
 {
@@ -176,7 +177,7 @@ bool TveF1BookReport::ExportToExcelFile(const QString &fileName, bool convertNum
         outline.SetPatternStyle(0);
         outline.SetPatternFG(0xFFFFFF);
         outline.SetPatternBG(0xFFFFFF);
-        sheet.SetCellFormat(TF1Range{3, 1, rows + 2, cols}, outline);
+        sheet.SetCellFormat(TF1Range {3, 1, rows + 2, cols}, outline);
 
         const TReportInfo &info = GetReportInfo();
         TF1PageSetup page;

@@ -59,10 +59,9 @@ TveVertical VerticalOf(const TF1Xf &xf)
     return TveVertical::Top;
 }
 
-} // namespace
+}  // namespace
 
-TveF1BookPageBody::TveF1BookPageBody(TveF1BookReport &report, const TveF1BookReportPage &page,
-                                     TveDrawTarget target)
+TveF1BookPageBody::TveF1BookPageBody(TveF1BookReport &report, const TveF1BookReportPage &page, TveDrawTarget target)
     : FReport(report), FBook(*report.F1Book), FPage(page), FTarget(target)
 {
     FFixedWidth = report.ColsSize(1, report.FixedCol());
@@ -73,8 +72,8 @@ TveF1BookPageBody::TveF1BookPageBody(TveF1BookReport &report, const TveF1BookRep
 QString TveF1BookPageBody::CellText(const TF1Book &book, int row, int col)
 {
     const int type = book.CellType(row, col);
-    const bool zeroKind = type == F1TypeEmpty || type == F1TypeNumber || type == F1TypeLogical
-        || type == -F1TypeNumber || type == -F1TypeLogical;
+    const bool zeroKind = type == F1TypeEmpty || type == F1TypeNumber || type == F1TypeLogical || type == -F1TypeNumber
+        || type == -F1TypeLogical;
     if (zeroKind && !book.ShowZeroValues() && book.Entry(row, col) == QLatin1String("0"))
         return QString();
     return book.FormattedText(row, col);
@@ -220,17 +219,19 @@ void TveF1BookPageBody::DrawEdges(const QRect &tenths, const bool on[4], const T
         Side Which;
         QPoint From, To;
     };
-    const Stroke strokes[] = {{Top, topLeft, topRight}, {Right, topRight, bottomRight},
-                              {Bottom, bottomRight, bottomLeft}, {Left, bottomLeft, topLeft}};
+    const Stroke strokes[] = {{Top, topLeft, topRight},
+                              {Right, topRight, bottomRight},
+                              {Bottom, bottomRight, bottomLeft},
+                              {Left, bottomLeft, topLeft}};
     for (const Stroke &stroke : strokes) {
         if (!on[stroke.Which])
             continue;
         const bool colored = format && FReport.IsPrintLineColor, styled = format && FReport.IsPrintLineStyle;
-        canvas.Pen = TvePen{penWidth, colored ? ColorOf(format->BorderColor(stroke.Which)) : QColor(Qt::black),
-                            styled ? PenStyleOf(format->BorderStyle(stroke.Which)) : Qt::SolidLine};
+        canvas.Pen = TvePen {penWidth, colored ? ColorOf(format->BorderColor(stroke.Which)) : QColor(Qt::black),
+                             styled ? PenStyleOf(format->BorderStyle(stroke.Which)) : Qt::SolidLine};
         canvas.Line(stroke.From, stroke.To);
     }
-    canvas.Pen = TvePen{penWidth, Qt::black, Qt::SolidLine};
+    canvas.Pen = TvePen {penWidth, Qt::black, Qt::SolidLine};
 }
 
 void TveF1BookPageBody::DrawNullRows(const RegionSpan &region, int top)
@@ -265,14 +266,16 @@ void TveF1BookPageBody::DrawFrame()
         unsigned Side;
         QPoint From, To;
     };
-    const Stroke strokes[] = {{xdbLeft, bottomLeft, topLeft}, {xdbTop, topLeft, topRight},
-                              {xdbRight, topRight, bottomRight}, {xdbBottom, bottomRight, bottomLeft}};
+    const Stroke strokes[] = {{xdbLeft, bottomLeft, topLeft},
+                              {xdbTop, topLeft, topRight},
+                              {xdbRight, topRight, bottomRight},
+                              {xdbBottom, bottomRight, bottomLeft}};
     TveCanvas &canvas = *FReport.FCanvas;
     const int penWidth = GetReportInfo().PenWidth();
     for (const Stroke &stroke : strokes) {
         // A white side hides the cell edges under it.
-        canvas.Pen = TvePen{2 * penWidth, (FReport.DrawBorder & stroke.Side) ? Qt::black : Qt::white, Qt::SolidLine};
+        canvas.Pen = TvePen {2 * penWidth, (FReport.DrawBorder & stroke.Side) ? Qt::black : Qt::white, Qt::SolidLine};
         canvas.Line(stroke.From, stroke.To);
     }
-    canvas.Pen = TvePen{penWidth, Qt::black, Qt::SolidLine};
+    canvas.Pen = TvePen {penWidth, Qt::black, Qt::SolidLine};
 }

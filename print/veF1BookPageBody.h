@@ -24,9 +24,9 @@ private:
     {
         Region Kind;
         int Row1, Row2, Col1, Col2;
-        QPoint Origin;    // tenths of a millimetre on the paper
-        int RowLimit;     // how far a merged cell may grow down
-        int ColLimit;     // and right
+        QPoint Origin;  // tenths of a millimetre on the paper
+        int RowLimit;  // how far a merged cell may grow down
+        int ColLimit;  // and right
     };
     // Sides of a cell, in the grid's numbering.
     enum Side { Top = 0, Left = 1, Bottom = 2, Right = 3 };

@@ -60,7 +60,7 @@ std::vector<std::pair<int, int>> Bands(int fixed, const std::vector<int> &ends)
     return bands;
 }
 
-} // namespace
+}  // namespace
 
 void TveF1BookReport::Paginate()
 {
@@ -87,8 +87,8 @@ void TveF1BookReport::Paginate()
         [this](int col) { return PageBreaks.ColPageBreaks.count(col) > 0; });
     const auto rowEnds = AutoCalcRowCount()
         ? SizeBandEnds(
-              FFixedRow + 1, FMaxRow, fixedHeight, printableHeight, [this](int row) { return RowSize(row); },
-              [this](int row) { return PageBreaks.RowPageBreaks.count(row) > 0; })
+            FFixedRow + 1, FMaxRow, fixedHeight, printableHeight, [this](int row) { return RowSize(row); },
+            [this](int row) { return PageBreaks.RowPageBreaks.count(row) > 0; })
         : CountBandEnds(FFixedRow, FMaxRow, RowCountPerPage(), PageBreaks.RowPageBreaks);
 
     const auto colBands = Bands(FFixedCol, colEnds);

@@ -20,7 +20,10 @@ struct TveF1BookReportPage
 class TveF1BookReportPages
 {
 public:
-    void Add(int startRow, int endRow, int endCol, int startCol) { FPages.push_back({startRow, startCol, endRow, endCol}); }
+    void Add(int startRow, int endRow, int endCol, int startCol)
+    {
+        FPages.push_back({startRow, startCol, endRow, endCol});
+    }
     void Clear() { FPages.clear(); }
     int Count() const { return int(FPages.size()); }
     // 0-based; nullptr outside the list.

@@ -43,8 +43,8 @@ void TvePrinterDevice::SetPaper(const TvePaperSettings &paper)
         FPrinter.setPageOrientation(paper.Orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
     } else {
         // A size of its own is given as the page lies.
-        FPrinter.setPageSize(QPageSize(QSizeF(paper.PaperWidth / 10.0, paper.PaperLength / 10.0),
-                                       QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+        FPrinter.setPageSize(QPageSize(QSizeF(paper.PaperWidth / 10.0, paper.PaperLength / 10.0), QPageSize::Millimeter,
+                                       QString(), QPageSize::ExactMatch));
         FPrinter.setPageOrientation(QPageLayout::Portrait);
     }
     FPrinter.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);

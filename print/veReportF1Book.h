@@ -18,7 +18,7 @@ enum class TvePrintResult;
 class EveReportError : public std::runtime_error
 {
 public:
-    explicit EveReportError(const QString &message) : std::runtime_error(message.toStdString()), Message(message) {}
+    explicit EveReportError(const QString &message) : std::runtime_error(message.toStdString()), Message(message) { }
     QString Message;
 };
 
@@ -26,8 +26,16 @@ enum TveDrawBorder : unsigned { xdbLeft = 1u << 0, xdbTop = 1u << 1, xdbRight = 
 constexpr unsigned kAllDrawBorders = xdbLeft | xdbTop | xdbRight | xdbBottom;
 
 enum TvePreviewButton : unsigned {
-    xpbPrint = 1u << 0, xpbCopies = 1u << 1, xpbExcel = 1u << 2, xpbZoom = 1u << 3, xpbFirst = 1u << 4,
-    xpbPrior = 1u << 5, xpbNext = 1u << 6, xpbLast = 1u << 7, xpbSetup = 1u << 8, xpbClose = 1u << 9,
+    xpbPrint = 1u << 0,
+    xpbCopies = 1u << 1,
+    xpbExcel = 1u << 2,
+    xpbZoom = 1u << 3,
+    xpbFirst = 1u << 4,
+    xpbPrior = 1u << 5,
+    xpbNext = 1u << 6,
+    xpbLast = 1u << 7,
+    xpbSetup = 1u << 8,
+    xpbClose = 1u << 9,
     xpbPrintOffSet = 1u << 10,
 };
 constexpr unsigned kAllPreviewButtons = (1u << 11) - 1;

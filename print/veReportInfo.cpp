@@ -24,8 +24,8 @@ TvePrnInfo TvePrnInfo::ReadCurrent()
     info.DpiY = device.logicalDpiY() > 0 ? device.logicalDpiY() : 600;
     for (const QPageSize &size : printer.supportedPageSizes()) {
         const QSizeF mm = size.size(QPageSize::Millimeter);
-        info.Papers.push_back({size.windowsId(), size.name(), RoundHalfEven(mm.width() * 10),
-                               RoundHalfEven(mm.height() * 10)});
+        info.Papers.push_back(
+            {size.windowsId(), size.name(), RoundHalfEven(mm.width() * 10), RoundHalfEven(mm.height() * 10)});
     }
     return info;
 }
@@ -33,17 +33,15 @@ TvePrnInfo TvePrnInfo::ReadCurrent()
 void TReportPapers::Refresh(const TvePrnInfo &printer)
 {
     FPapers = {
-        {QStringLiteral("A3 ( 297 x 420 毫米)"), 297, 420, 8},
-        {QStringLiteral("A4 ( 210 x 297 毫米)"), 210, 297, 9},
-        {QStringLiteral("A5 ( 148 x 210 毫米)"), 148, 210, 11},
-        {QStringLiteral("B4 ( 250 x 354 毫米)"), 250, 354, 12},
+        {QStringLiteral("A3 ( 297 x 420 毫米)"), 297, 420, 8},  {QStringLiteral("A4 ( 210 x 297 毫米)"), 210, 297, 9},
+        {QStringLiteral("A5 ( 148 x 210 毫米)"), 148, 210, 11}, {QStringLiteral("B4 ( 250 x 354 毫米)"), 250, 354, 12},
         {QStringLiteral("B5 ( 182 x 257 毫米)"), 182, 257, 13},
     };
     for (const TvePrnPaperInfo &paper : printer.Papers) {
         if (paper.PaperCode == kCustomPaperCode)
             continue;
-        FPapers.push_back({paper.Name, RoundHalfEven(paper.Width / 10.0), RoundHalfEven(paper.Height / 10.0),
-                           paper.PaperCode});
+        FPapers.push_back(
+            {paper.Name, RoundHalfEven(paper.Width / 10.0), RoundHalfEven(paper.Height / 10.0), paper.PaperCode});
     }
 }
 

@@ -1,12 +1,12 @@
 // Sending the pages of a grid report to the print device: one job, a page
 // break between pages, a progress window that can cancel.
 
+#include "veReportPrinting.h"
 #include "KoMessageBox.h"
 #include "frm_PrintWaitUnt.h"
-#include "veReportPrinting.h"
+#include "vePrinterDevice.h"
 #include "veReportF1Book.h"
 #include "veReportInfo.h"
-#include "vePrinterDevice.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -21,7 +21,7 @@ QString SendingText(int page, int count)
 // Runs pages as one job on the device. The job is aborted when the user
 // cancels, and also when drawing raises (the exception passes on).
 TvePrintResult RunJob(TveF1BookReport &report, TvePrintDevice &device, const std::vector<int> &pages, bool showProgress,
-            int firstTextCount)
+                      int firstTextCount)
 {
     if (showProgress)
         ShowPrintWait(SendingText(1, firstTextCount));
@@ -33,7 +33,7 @@ TvePrintResult RunJob(TveF1BookReport &report, TvePrintDevice &device, const std
             if (Show)
                 ClosePrintWait();
         }
-    } closer{showProgress};
+    } closer {showProgress};
     if (!device.BeginDoc())
         return TvePrintResult::Failed;
     try {
@@ -67,7 +67,7 @@ std::vector<int> PageRange(int fromPage, int toPage)
     return pages;
 }
 
-} // namespace
+}  // namespace
 
 std::vector<int> CopyPageOrder(int fromPage, int toPage, int copies, bool collate)
 {

@@ -7,8 +7,8 @@
 
 namespace {
 
-const char *const kBlockNames[] = {"Title", "TitleLeft", "TitleCenter", "TitleRight",
-                                   "Footer", "FooterLeft", "FooterCenter", "FooterRight"};
+const char *const kBlockNames[]
+    = {"Title", "TitleLeft", "TitleCenter", "TitleRight", "Footer", "FooterLeft", "FooterCenter", "FooterRight"};
 
 // Options copied as text between the settings and the options list, with
 // the value they take when absent.
@@ -17,8 +17,8 @@ struct CopiedOption
     const char *Name;
     const char *Absent;
 };
-const CopiedOption kCopiedOptions[] = {
-    {"RowAfterCol", "1"}, {"AutoCalcRowCount", "1"}, {"RowCountPerPage", "20"}, {"DrawNullRow", "0"}};
+const CopiedOption kCopiedOptions[]
+    = {{"RowAfterCol", "1"}, {"AutoCalcRowCount", "1"}, {"RowCountPerPage", "20"}, {"DrawNullRow", "0"}};
 const char *const kAutoPositions[] = {"AutoFooterPos", "AutoTitlePos", "AutoLeftPos", "AutoRightPos"};
 
 struct BorderSide
@@ -26,8 +26,10 @@ struct BorderSide
     const char *Name;
     unsigned Side;
 };
-const BorderSide kBorderSides[] = {
-    {"DrawBorderTop", xdbTop}, {"DrawBorderLeft", xdbLeft}, {"DrawBorderRight", xdbRight}, {"DrawBorderBottom", xdbBottom}};
+const BorderSide kBorderSides[] = {{"DrawBorderTop", xdbTop},
+                                   {"DrawBorderLeft", xdbLeft},
+                                   {"DrawBorderRight", xdbRight},
+                                   {"DrawBorderBottom", xdbBottom}};
 
 QString Name(const char *name)
 {
@@ -40,7 +42,7 @@ int Int(const TveStringVar &bag, const QString &name, int absent)
     return value >= INT32_MIN && value <= INT32_MAX ? int(value) : absent;
 }
 
-} // namespace
+}  // namespace
 
 void TveF1BookReport::LoadSettings(const QString &text)
 {
@@ -63,8 +65,10 @@ void TveF1BookReport::LoadSettings(const QString &text)
     Margin.Footer = Int(bag, QStringLiteral("MarginFooter"), Margin.Footer);
     Margin.PrintOffsetHorz = Int(bag, QStringLiteral("MarginPrintOffSetHorz"), 0);
     Margin.PrintOffsetVert = Int(bag, QStringLiteral("MarginPrintOffSetVert"), 0);
-    ReportAttrib.SetValue(QStringLiteral("ckbHCenter"), bag.GetValue(QStringLiteral("HAlignCenter"), QStringLiteral("0")));
-    ReportAttrib.SetValue(QStringLiteral("ckbVCenter"), bag.GetValue(QStringLiteral("VAlignCenter"), QStringLiteral("0")));
+    ReportAttrib.SetValue(QStringLiteral("ckbHCenter"),
+                          bag.GetValue(QStringLiteral("HAlignCenter"), QStringLiteral("0")));
+    ReportAttrib.SetValue(QStringLiteral("ckbVCenter"),
+                          bag.GetValue(QStringLiteral("VAlignCenter"), QStringLiteral("0")));
 
     for (int i = 0; i < 8; ++i) {
         THeaderFooter &block = *Block(i);
@@ -106,8 +110,10 @@ QString TveF1BookReport::SaveSettings() const
     bag.SetInt64(QStringLiteral("MarginFooter"), Margin.Footer);
     bag.SetInt64(QStringLiteral("MarginPrintOffSetHorz"), Margin.PrintOffsetHorz);
     bag.SetInt64(QStringLiteral("MarginPrintOffSetVert"), Margin.PrintOffsetVert);
-    bag.SetValue(QStringLiteral("HAlignCenter"), ReportAttrib.GetValue(QStringLiteral("ckbHCenter"), QStringLiteral("0")));
-    bag.SetValue(QStringLiteral("VAlignCenter"), ReportAttrib.GetValue(QStringLiteral("ckbVCenter"), QStringLiteral("0")));
+    bag.SetValue(QStringLiteral("HAlignCenter"),
+                 ReportAttrib.GetValue(QStringLiteral("ckbHCenter"), QStringLiteral("0")));
+    bag.SetValue(QStringLiteral("VAlignCenter"),
+                 ReportAttrib.GetValue(QStringLiteral("ckbVCenter"), QStringLiteral("0")));
 
     for (int i = 0; i < 8; ++i) {
         const THeaderFooter &block = *Block(i);

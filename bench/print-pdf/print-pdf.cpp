@@ -5,10 +5,10 @@
 
 #include "../BenchRatio.h"
 #include "TF1Book.h"
+#include "vePrinterDevice.h"
 #include "veReportF1Book.h"
 #include "veReportInfo.h"
 #include "veReportPrinting.h"
-#include "vePrinterDevice.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -51,7 +51,7 @@ void BuildSheet(TF1Book &book)
     TF1CellFormat ruled;
     for (int side : {0, 1, 2, 3, -1, -2})
         ruled.SetBorderStyle(side, F1LineThin);
-    book.SetCellFormat(TF1Range{1, 1, kRows, kCols}, ruled);
+    book.SetCellFormat(TF1Range {1, 1, kRows, kCols}, ruled);
 }
 
 TF1Book &Sheet()
@@ -143,7 +143,7 @@ void PainterPdf(benchmark::State &state)
 BENCHMARK(LibraryPdf)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->MinTime(2.0);
 BENCHMARK(PainterPdf)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->MinTime(2.0);
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {

@@ -34,7 +34,11 @@ QStringList PrintFixture::PageTexts() const
     QStringList texts;
     for (int i = 0; i < Report.Pages().Count(); ++i) {
         const TveF1BookReportPage &page = *Report.Pages().GetPage(i);
-        texts << QStringLiteral("rows %1-%2 cols %3-%4").arg(page.StartRow).arg(page.EndRow).arg(page.StartCol).arg(page.EndCol);
+        texts << QStringLiteral("rows %1-%2 cols %3-%4")
+                     .arg(page.StartRow)
+                     .arg(page.EndRow)
+                     .arg(page.StartCol)
+                     .arg(page.EndCol);
     }
     return texts;
 }

@@ -4,7 +4,6 @@
 #include "frmReportPrintOffsetUnt.h"
 #include "frmVeCellSettingUnt.h"
 #include "frm_EditReportHeaderFooterUnt.h"
-#include "veReportInfo.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,7 +13,6 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -23,7 +21,7 @@ class PageSetupDialog : public PrintFixture
 {
 protected:
     void Fill() { Dialog.FillFrom(Report); }
-    TfrmVeCellSetting Dialog{Report.Macro.Names()};
+    TfrmVeCellSetting Dialog {Report.Macro.Names()};
 };
 
 TEST_F(PageSetupDialog, PaperSizesMustBeSensibleNumbers)
@@ -48,7 +46,7 @@ TEST_F(PageSetupDialog, PaperSizesMustBeSensibleNumbers)
     Dialog.edtWidth->setText(QStringLiteral("0"));
     ModalWatcher watcher;
     Dialog.accept();
-    EXPECT_EQ(watcher.MessageTexts(), QStringList{QStringLiteral("纸张宽度必须在 10 到 2000 毫米之间\r\n")});
+    EXPECT_EQ(watcher.MessageTexts(), QStringList {QStringLiteral("纸张宽度必须在 10 到 2000 毫米之间\r\n")});
     EXPECT_EQ(Dialog.result(), 0);
 }
 
@@ -108,7 +106,7 @@ TEST_F(PageSetupDialog, StoringTakesMillimetresBackToTenths)
     EXPECT_FALSE(Report.RowAfterCol());
     EXPECT_EQ(Report.RowCountPerPage(), 25);
     EXPECT_EQ(Report.DrawBorder, unsigned(xdbTop | xdbRight | xdbBottom));
-    EXPECT_EQ(Report.FooterCenter.Strings, QStringList{QStringLiteral("第&[页码]页")});
+    EXPECT_EQ(Report.FooterCenter.Strings, QStringList {QStringLiteral("第&[页码]页")});
 }
 
 TEST_F(PageSetupDialog, MacrosGoIntoTheFocusedBlockAtTheCaret)
@@ -141,7 +139,7 @@ TEST_F(PageSetupDialog, TheBlockEditorEditsTheFocusedBlock)
         ModalWatcher watcher;  // no block box has the focus
         Dialog.PCMain->setFocus();
         edit->click();
-        EXPECT_EQ(watcher.MessageTexts(), QStringList{QStringLiteral("选择编辑框")});
+        EXPECT_EQ(watcher.MessageTexts(), QStringList {QStringLiteral("选择编辑框")});
     }
     QPlainTextEdit *footer = Dialog.BlockEdits[4];
     ShowActive(&Dialog);  // active again after the notice
@@ -198,4 +196,4 @@ TEST(PrintOffsetDialog, ShowsEachMoveOneWay)
     EXPECT_EQ(y, -1);
 }
 
-} // namespace
+}  // namespace

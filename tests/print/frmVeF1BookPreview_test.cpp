@@ -6,7 +6,6 @@
 
 #include <QAction>
 #include <QFileDialog>
-#include <QMessageBox>
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QStyle>
@@ -133,7 +132,7 @@ TEST_F(Preview, PreviewShowsThePagesModally)
     EXPECT_EQ(status, QStringLiteral("第 1 页，共 3 页"));
     EXPECT_EQ(mode, vm75);
     EXPECT_FALSE(TfrmVeF1BookPreview::Current());
-    EXPECT_EQ(Book.GetSelection(0), (TF1Range{2, 2, 2, 2}));
+    EXPECT_EQ(Book.GetSelection(0), (TF1Range {2, 2, 2, 2}));
 }
 
 TEST_F(Preview, ExportWritesTheWorkbookAndSaysWhere)
@@ -154,7 +153,7 @@ TEST_F(Preview, ExportWritesTheWorkbookAndSaysWhere)
     });
     preview.Action("tbExcel")->trigger();
     EXPECT_TRUE(QFile::exists(fileName));
-    EXPECT_EQ(watcher.MessageTexts(), QStringList{QStringLiteral("成功的输出文件到\r\n") + fileName});
+    EXPECT_EQ(watcher.MessageTexts(), QStringList {QStringLiteral("成功的输出文件到\r\n") + fileName});
 }
 
-} // namespace
+}  // namespace

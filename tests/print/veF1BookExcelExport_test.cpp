@@ -1,6 +1,5 @@
 #include "PrintFixture.h"
 #include "veF1BookExcelExport.h"
-#include "veReportInfo.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -54,7 +53,7 @@ TEST_F(ExcelExport, BlocksSurroundTheCellsLikeOnThePage)
         EXPECT_EQ(Written.MaxRow(), 7);
         EXPECT_EQ(Written.MaxCol(), c.MaxCol);
         EXPECT_EQ(Written.Text(1, 1), QStringLiteral("2024年度统计表"));
-        EXPECT_EQ(Written.MergedAreaAt(1, 1), (TF1Range{1, 1, 1, c.MaxCol}));
+        EXPECT_EQ(Written.MergedAreaAt(1, 1), (TF1Range {1, 1, 1, c.MaxCol}));
         EXPECT_EQ(Written.Text(2, 1), QStringLiteral("单位：北京"));
         EXPECT_EQ(Written.Text(6, 1), QStringLiteral("脚左"));
         EXPECT_EQ(Written.Text(5, 1), QStringLiteral("末行"));
@@ -112,7 +111,7 @@ TEST_F(ExcelExport, TextsThatAreNumbersBecomeNumbers)
         if (c.TextFormatted) {
             TF1CellFormat text;
             text.SetNumberFormat(QStringLiteral("@"));
-            Book.SetCellFormat(TF1Range{row, 1, row, 1}, text);
+            Book.SetCellFormat(TF1Range {row, 1, row, 1}, text);
         }
         Book.SetText(row, 1, c.Text);
     }
@@ -156,7 +155,7 @@ TEST_F(ExcelExport, PageSetupFollowsThePaper)
     {
         int Width, Height, Code;
     };
-    for (const Paper &paper : {Paper{297, 420, 8}, Paper{420, 297, 9}, Paper{378, 279, 39}, Paper{200, 250, 9}})
+    for (const Paper &paper : {Paper {297, 420, 8}, Paper {420, 297, 9}, Paper {378, 279, 39}, Paper {200, 250, 9}})
         EXPECT_EQ(ExcelPaperCode(paper.Width, paper.Height), paper.Code) << paper.Width << "x" << paper.Height;
     Report.SetPageOrientation(1);
     Report.SetPageWidthMM(420);
@@ -194,11 +193,13 @@ TEST_F(ExcelExport, AnotherSpreadsheetProgramReadsTheWorkbook)
     Report.SetMaxCol(2);
     Export();
     QProcess process;
-    process.start(python, {QStringLiteral("-c"),
-                           QStringLiteral("import sys, openpyxl\n"
-                                          "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
-                                          "print(repr(ws['A3'].value), ws['A3'].number_format, ws['B3'].value, ws['A1'].value)"),
-                           FileName});
+    process.start(
+        python,
+        {QStringLiteral("-c"),
+         QStringLiteral("import sys, openpyxl\n"
+                        "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                        "print(repr(ws['A3'].value), ws['A3'].number_format, ws['B3'].value, ws['A1'].value)"),
+         FileName});
     ASSERT_TRUE(process.waitForFinished(30000));
     const QString out = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
     if (process.exitCode() != 0 && process.readAllStandardError().contains("No module named"))
@@ -206,4 +207,4 @@ TEST_F(ExcelExport, AnotherSpreadsheetProgramReadsTheWorkbook)
     EXPECT_EQ(out, QStringLiteral("12.5 ###################.########## 工资 2024年度统计表"));
 }
 
-} // namespace
+}  // namespace

@@ -37,14 +37,14 @@ protected:
     {
         TF1CellFormat merged;
         merged.SetMergeCells(true);
-        Book.SetCellFormat(TF1Range{row1, col1, row2, col2}, merged);
+        Book.SetCellFormat(TF1Range {row1, col1, row2, col2}, merged);
     }
     void Borders(int row1, int col1, int row2, int col2, int style)
     {
         TF1CellFormat format;
         for (int side : {0, 1, 2, 3, -1, -2})
             format.SetBorderStyle(side, style);
-        Book.SetCellFormat(TF1Range{row1, col1, row2, col2}, format);
+        Book.SetCellFormat(TF1Range {row1, col1, row2, col2}, format);
     }
     // Lines of the geometry's pen width: cell edges.
     int EdgeCount() const
@@ -136,7 +136,7 @@ TEST_F(PageBody, HiddenZerosPrintEmptyUnlessTheyAreText)
     Book.SetShowZeroValues(false);
     Range(0, 0, 1, 2);
     Draw(1);
-    EXPECT_EQ(Canvas.TextStrings(), QStringList{"0"});
+    EXPECT_EQ(Canvas.TextStrings(), QStringList {"0"});
 }
 
 TEST_F(PageBody, EdgeRules)
@@ -187,7 +187,7 @@ TEST_F(PageBody, EmptyRuledRowsFillAShortLastPage)
     Report.SetDrawNullRow(true);
     Range(2, 0, 60, 1);
     ASSERT_EQ(Report.GetPageCount(), 4);
-    ASSERT_EQ(*Report.Pages().GetPage(3), (TveF1BookReportPage{57, 1, 60, 1}));
+    ASSERT_EQ(*Report.Pages().GetPage(3), (TveF1BookReportPage {57, 1, 60, 1}));
     Draw(4);
     // Rows 61 .. 74 ruled empty (20 - 2 fixed rows = 18 on the page), each
     // 5 mm high, and the frame around all of them.
@@ -205,9 +205,9 @@ TEST_F(PageBody, DrawingLeavesTheSelectionAlone)
     Merge(2, 2, 3, 3);
     Range(1, 1, 8, 4);
     Draw(1);
-    EXPECT_EQ(Book.GetSelection(0), (TF1Range{4, 2, 5, 3}));
+    EXPECT_EQ(Book.GetSelection(0), (TF1Range {4, 2, 5, 3}));
     EXPECT_EQ(Book.Row(), 4);
     EXPECT_EQ(Book.Col(), 2);
 }
 
-} // namespace
+}  // namespace

@@ -30,7 +30,7 @@ TEST_F(Pagination, ASheetThatFitsIsOnePage)
 {
     Range(2, 1, 10, 5);
     Report.Paginate();
-    EXPECT_EQ(PageTexts(), QStringList{"rows 3-10 cols 2-5"});
+    EXPECT_EQ(PageTexts(), QStringList {"rows 3-10 cols 2-5"});
     EXPECT_EQ(Report.Macro.GetValue(QStringLiteral("[总页数]"), {}), QStringLiteral("1"));
 }
 
@@ -44,9 +44,11 @@ TEST_F(Pagination, ColumnsAreCutByWidth)
     };
     const Case cases[] = {
         {"seven columns of 25.4 mm fit", [](TF1Book &) {}, {"rows 1-1 cols 1-7", "rows 1-1 cols 8-10"}},
-        {"a hidden column adds nothing", [](TF1Book &book) { book.SetColHidden(3, true); },
+        {"a hidden column adds nothing",
+         [](TF1Book &book) { book.SetColHidden(3, true); },
          {"rows 1-1 cols 1-8", "rows 1-1 cols 9-10"}},
-        {"a sheet break starts a page", [](TF1Book &book) { book.AddColPageBreak(4); },
+        {"a sheet break starts a page",
+         [](TF1Book &book) { book.AddColPageBreak(4); },
          {"rows 1-1 cols 1-3", "rows 1-1 cols 4-10"}},
         {"a wide first column gets a page of its own, after one without columns",
          [](TF1Book &book) { book.SetColWidthTwips(1, 1, TwipsOf(2000)); },
@@ -84,7 +86,7 @@ TEST_F(Pagination, FixedRowsAsManyAsTheLastRowBecomeBodyRows)
     Range(3, 0, 3, 3);
     Report.Paginate();
     EXPECT_EQ(Report.FixedRow(), 0);
-    EXPECT_EQ(PageTexts(), QStringList{"rows 1-3 cols 1-3"});
+    EXPECT_EQ(PageTexts(), QStringList {"rows 1-3 cols 1-3"});
 }
 
 TEST_F(Pagination, RowsCutByCount)
@@ -125,13 +127,15 @@ TEST_F(Pagination, PageOrder)
     Range(0, 0, 4, 6);
     Report.SetRowAfterCol(true);
     Report.Paginate();
-    EXPECT_EQ(PageTexts(), QStringList({"rows 1-2 cols 1-2", "rows 1-2 cols 3-4", "rows 1-2 cols 5-6",
-                                        "rows 3-4 cols 1-2", "rows 3-4 cols 3-4", "rows 3-4 cols 5-6"}));
+    EXPECT_EQ(PageTexts(),
+              QStringList({"rows 1-2 cols 1-2", "rows 1-2 cols 3-4", "rows 1-2 cols 5-6", "rows 3-4 cols 1-2",
+                           "rows 3-4 cols 3-4", "rows 3-4 cols 5-6"}));
     EXPECT_EQ(Report.Macro.GetValue(QStringLiteral("[总页数]"), {}), QStringLiteral("6"));
     Report.SetRowAfterCol(false);
     Report.Paginate();
-    EXPECT_EQ(PageTexts(), QStringList({"rows 1-2 cols 1-2", "rows 3-4 cols 1-2", "rows 1-2 cols 3-4",
-                                        "rows 3-4 cols 3-4", "rows 1-2 cols 5-6", "rows 3-4 cols 5-6"}));
+    EXPECT_EQ(PageTexts(),
+              QStringList({"rows 1-2 cols 1-2", "rows 3-4 cols 1-2", "rows 1-2 cols 3-4", "rows 3-4 cols 3-4",
+                           "rows 1-2 cols 5-6", "rows 3-4 cols 5-6"}));
 }
 
 TEST_F(Pagination, SheetBreaksAreIgnoredWithoutAutoPageBreak)
@@ -140,7 +144,7 @@ TEST_F(Pagination, SheetBreaksAreIgnoredWithoutAutoPageBreak)
     Report.AutoPageBreak = false;
     Range(0, 0, 4, 2);
     Report.Paginate();
-    EXPECT_EQ(PageTexts(), QStringList{"rows 1-4 cols 1-2"});
+    EXPECT_EQ(PageTexts(), QStringList {"rows 1-4 cols 1-2"});
 }
 
 TEST_F(Pagination, WithoutAGridNothingChanges)
@@ -150,4 +154,4 @@ TEST_F(Pagination, WithoutAGridNothingChanges)
     EXPECT_EQ(Report.GetPageCount(), 0);
 }
 
-} // namespace
+}  // namespace

@@ -51,8 +51,8 @@ TEST(ReportInfo, PaperCodesOfSizes)
         int Code, Index;
     };
     const Case cases[] = {
-        {210, 297, false, 9, 1},  {297, 210, true, 9, 1},    {297, 210, false, 256, -1},
-        {420, 297, true, 8, 0},   {200, 250, false, 256, -1}, {182, 257, false, 13, 4},
+        {210, 297, false, 9, 1}, {297, 210, true, 9, 1},     {297, 210, false, 256, -1},
+        {420, 297, true, 8, 0},  {200, 250, false, 256, -1}, {182, 257, false, 13, 4},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(papers.GetPaperCode(c.Width, c.Height, c.Landscape), c.Code) << c.Width << "x" << c.Height;
@@ -69,12 +69,12 @@ TEST(ReportInfo, PaperCodesOfSizes)
 
 TEST(ReportUnits, TwipsBecomeTenthsHalvesToEven)
 {
-    const std::pair<int, int> cases[] = {{0, 0}, {1440, 254}, {360, 64}, {1080, 190}, {283, 50},
-                                         {-20, 0}, {40000, 5780}};
+    const std::pair<int, int> cases[]
+        = {{0, 0}, {1440, 254}, {360, 64}, {1080, 190}, {283, 50}, {-20, 0}, {40000, 5780}};
     for (const auto &[twips, tenths] : cases)
         EXPECT_EQ(TwipsToTenthMM(twips), tenths) << twips;
     EXPECT_EQ(RoundHalfEven(2.5), 2);
     EXPECT_EQ(RoundHalfEven(3.5), 4);
 }
 
-} // namespace
+}  // namespace

@@ -2,9 +2,8 @@
 // file, read back with pdftotext and rendered with pdftoppm.
 
 #include "PrintFixture.h"
-#include "veReportInfo.h"
-#include "veReportPrinting.h"
 #include "vePrinterDevice.h"
+#include "veReportPrinting.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,8 +48,9 @@ protected:
         SetColTwips(1, 1, TwipsOf(400));
         SetColTwips(2, 5, TwipsOf(300));
         SetRowTwips(1, 72, TwipsOf(60));
-        const QStringList headings = {QStringLiteral("单位名称"), QStringLiteral("职工人数"), QStringLiteral("工资总额"),
-                                      QStringLiteral("平均工资"), QStringLiteral("比上年增长")};
+        const QStringList headings
+            = {QStringLiteral("单位名称"), QStringLiteral("职工人数"), QStringLiteral("工资总额"),
+               QStringLiteral("平均工资"), QStringLiteral("比上年增长")};
         for (int col = 1; col <= 5; ++col)
             Book.SetText(1, col, headings[col - 1]);
         Book.SetText(2, 1, QStringLiteral("甲"));
@@ -59,10 +59,10 @@ protected:
         TF1CellFormat ruled;
         for (int side : {0, 1, 2, 3, -1, -2})
             ruled.SetBorderStyle(side, F1LineThin);
-        Book.SetCellFormat(TF1Range{1, 1, 72, 5}, ruled);
+        Book.SetCellFormat(TF1Range {1, 1, 72, 5}, ruled);
         TF1CellFormat money;
         money.SetNumberFormat(QStringLiteral("#,##0.00"));
-        Book.SetCellFormat(TF1Range{3, 3, 72, 4}, money);
+        Book.SetCellFormat(TF1Range {3, 3, 72, 4}, money);
         for (int row = 3; row <= 72; ++row) {
             Book.SetText(row, 1, QStringLiteral("第%1分公司").arg(row - 2));
             Book.SetNumber(row, 2, 100 + row);
@@ -94,8 +94,8 @@ TEST_F(PdfPrint, EveryPageCarriesTheTitlesTheMacrosAndTheFigures)
         TvePrinterDevice device(fileName);
         ASSERT_EQ(Report.PrintPagesOn(device, 1, 2, false), TvePrintResult::Printed);
     }
-    const QString text =
-        Readable(RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), fileName, QStringLiteral("-")}));
+    const QString text
+        = Readable(RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), fileName, QStringLiteral("-")}));
     const QStringList pages = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
     ASSERT_EQ(pages.size(), 2) << text.toStdString();
     for (int page = 1; page <= 2; ++page) {
@@ -116,8 +116,9 @@ TEST_F(PdfPrint, EveryPageCarriesTheTitlesTheMacrosAndTheFigures)
 
     // The first page renders as an A4 picture (looked at when the layout changes).
     const QString picture = Dir.filePath(QStringLiteral("page"));
-    RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-f"), QStringLiteral("1"),
-                                     QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-png"), fileName, picture});
+    RunTool(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-f"), QStringLiteral("1"),
+             QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-png"), fileName, picture});
     const QStringList rendered = QDir(Dir.path()).entryList({QStringLiteral("page*.png")});
     ASSERT_EQ(rendered.size(), 1);
     QImage image(Dir.filePath(rendered.first()));
@@ -129,4 +130,4 @@ TEST_F(PdfPrint, EveryPageCarriesTheTitlesTheMacrosAndTheFigures)
         QFile::copy(fileName, qEnvironmentVariable("KORP_KEEP_PRINT_PDF"));
 }
 
-} // namespace
+}  // namespace

@@ -54,7 +54,8 @@ TEST_F(Printing, CancelAbortsTheJobAfterThePageBeingSent)
             PrintWaitWindow()->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
     };
     EXPECT_EQ(Report.PrintPagesOn(Device, 1, 10, true), TvePrintResult::Cancelled);
-    EXPECT_EQ(Device.Calls, QStringList({"begin", "page 1", "newpage", "page 2", "newpage", "page 3", "newpage", "abort"}));
+    EXPECT_EQ(Device.Calls,
+              QStringList({"begin", "page 1", "newpage", "page 2", "newpage", "page 3", "newpage", "abort"}));
     EXPECT_EQ(firstText, QStringLiteral("正在发送数据到打印机(1/10),请稍侯...."));
     EXPECT_FALSE(PrintWaitWindow());
 }
@@ -89,8 +90,9 @@ TEST_F(Printing, CopiesPrintAsOneJobInTheirOrder)
         EXPECT_EQ(CopyPageOrder(2, 3, c.Copies, c.Collate), c.Pages) << c.Copies << c.Collate;
 
     EXPECT_EQ(Report.PrintCopiesOn(Device, 2, 3, 3, true), TvePrintResult::Printed);
-    EXPECT_EQ(Device.Calls, QStringList({"begin", "page 2", "newpage", "page 3", "newpage", "page 2", "newpage",
-                                         "page 3", "newpage", "page 2", "newpage", "page 3", "end"}));
+    EXPECT_EQ(Device.Calls,
+              QStringList({"begin", "page 2", "newpage", "page 3", "newpage", "page 2", "newpage", "page 3", "newpage",
+                           "page 2", "newpage", "page 3", "end"}));
 }
 
 TEST_F(Printing, ThePaperGoesToTheDevice)
@@ -168,4 +170,4 @@ TEST_F(Printing, CancellingTheFileDialogPrintsNothing)
     EXPECT_EQ(rejectAll.Seen(), 1);
 }
 
-} // namespace
+}  // namespace

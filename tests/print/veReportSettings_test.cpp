@@ -1,5 +1,4 @@
 #include "PrintFixture.h"
-#include "veReportInfo.h"
 
 namespace {
 
@@ -77,7 +76,8 @@ TEST_F(ReportSettings, TextsRoundTripByteForByte)
     TveF1BookReport loaded;
     loaded.LoadSettings(saved);
     EXPECT_EQ(loaded.PageWidthMM(), 297);
-    EXPECT_EQ(loaded.Title.Strings, QStringList({QStringLiteral("2024年度 &[单位名称]"), QStringLiteral("工资总额统计表")}));
+    EXPECT_EQ(loaded.Title.Strings,
+              QStringList({QStringLiteral("2024年度 &[单位名称]"), QStringLiteral("工资总额统计表")}));
     EXPECT_EQ(loaded.FooterRight.Strings, QStringList({QStringLiteral("第&[页码]页"), QString()}));
     EXPECT_EQ(loaded.Title.Font.Color, -16777216);
     EXPECT_EQ(loaded.RowCountPerPage(), 25);
@@ -95,9 +95,15 @@ TEST_F(ReportSettings, MalformedEntriesTakeTheirDefaults)
     const Case cases[] = {
         {Entry(QStringLiteral("pagewidth"), QStringLiteral("abc")), 210, 297, 250, 20},
         // A paper no printer has would divide by zero in the preview.
-        {Entry(QStringLiteral("pagewidth"), QStringLiteral("0")) + Entry(QStringLiteral("pageheight"), QStringLiteral("0")), 210, 297, 250, 20},
-        {Entry(QStringLiteral("pagewidth"), QStringLiteral("99999")) + Entry(QStringLiteral("pageheight"), QStringLiteral("300")), 210, 297, 250, 20},
-        {Entry(QStringLiteral("pagewidth"), QStringLiteral("200")) + Entry(QStringLiteral("pageheight"), QStringLiteral("300")), 200, 300, 250, 20},
+        {Entry(QStringLiteral("pagewidth"), QStringLiteral("0"))
+             + Entry(QStringLiteral("pageheight"), QStringLiteral("0")),
+         210, 297, 250, 20},
+        {Entry(QStringLiteral("pagewidth"), QStringLiteral("99999"))
+             + Entry(QStringLiteral("pageheight"), QStringLiteral("300")),
+         210, 297, 250, 20},
+        {Entry(QStringLiteral("pagewidth"), QStringLiteral("200"))
+             + Entry(QStringLiteral("pageheight"), QStringLiteral("300")),
+         200, 300, 250, 20},
         {Entry(QStringLiteral("margintop"), QStringLiteral("12.5")), 210, 297, 250, 20},
         {Entry(QStringLiteral("margintop"), QStringLiteral("99999999999")), 210, 297, 250, 20},
         {Entry(QStringLiteral("rowcountperpage"), QStringLiteral("abc")), 210, 297, 250, 30},
@@ -135,4 +141,4 @@ TEST_F(ReportSettings, OrientationSwapsThePaperOnlyOnAChange)
     EXPECT_EQ(Report.PaperHeightMM(), 210);
 }
 
-} // namespace
+}  // namespace
