@@ -152,10 +152,11 @@ bool TveF1BookReport::ExportToExcelFile(const QString &fileName, bool convertNum
         sheet.SetDefaultFontSize(source.DefaultFontSize());
         sheet.SetMaxRow(rows + 4);
         sheet.SetMaxCol(cols);
-        for (int row = 1; row <= rows + 1; ++row) {
+        // The footer row takes the height of the row under the printed ones.
+        for (int row = 1; row <= rows + 1; ++row)
             sheet.SetRowHeight(row + 2, source.RowHeight(row));
+        for (int row = 1; row <= rows; ++row)
             sheet.SetRowHidden(row + 2, source.RowHidden(row));
-        }
         for (int col = 1; col <= cols; ++col) {
             sheet.SetColWidth(col, source.ColWidth(col));
             sheet.SetColHidden(col, source.ColHidden(col));
