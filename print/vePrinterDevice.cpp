@@ -3,6 +3,7 @@
 #include "veQtCanvas.h"
 #include "veReportInfo.h"
 
+#include <QFile>
 #include <QPageSize>
 
 TvePrinterDevice::TvePrinterDevice() : FPrinter(QPrinter::HighResolution)
@@ -76,6 +77,9 @@ void TvePrinterDevice::Abort()
 {
     FPrinter.abort();
     EndDoc();
+    // A PDF file cannot be aborted: what was written so far goes.
+    if (FPrinter.outputFormat() == QPrinter::PdfFormat)
+        QFile::remove(FPrinter.outputFileName());
 }
 
 TveCanvas &TvePrinterDevice::Canvas()

@@ -2,12 +2,14 @@
 // file, read back with pdftotext and rendered with pdftoppm.
 
 #include "PrintFixture.h"
+#include "frm_PrintWaitUnt.h"
 #include "vePrinterDevice.h"
 #include "veReportPrinting.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -128,6 +130,19 @@ TEST_F(PdfPrint, EveryPageCarriesTheTitlesTheMacrosAndTheFigures)
         image.save(qEnvironmentVariable("KORP_KEEP_PRINT_PAGE"));
     if (qEnvironmentVariableIsSet("KORP_KEEP_PRINT_PDF"))
         QFile::copy(fileName, qEnvironmentVariable("KORP_KEEP_PRINT_PDF"));
+}
+
+TEST_F(PdfPrint, ACancelledJobLeavesNoFile)
+{
+    const QString fileName = Dir.filePath(QStringLiteral("取消.pdf"));
+    Report.OnDrawBefore = [](int, TveDrawTarget) {
+        PrintWaitWindow()->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
+    };
+    {
+        TvePrinterDevice device(fileName);
+        EXPECT_EQ(Report.PrintPagesOn(device, 1, 2, true), TvePrintResult::Cancelled);
+    }
+    EXPECT_FALSE(QFile::exists(fileName));
 }
 
 }  // namespace
