@@ -1,0 +1,84 @@
+#include "frm_EditReportHeaderFooterUnt.h"
+
+#include "FontSubstitution.h"
+
+#include <QFontDialog>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+bool ChooseReportFont(QWidget *parent, TveReportFont &font)
+{
+    QFont initial = SubstitutedFont(font.Name, font.Size);
+    initial.setBold(font.Bold);
+    initial.setItalic(font.Italic);
+    initial.setUnderline(font.Underline);
+    initial.setStrikeOut(font.StrikeOut);
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, initial, parent, QStringLiteral("字体"));
+    if (!ok)
+        return false;
+    if (chosen.family() != initial.family())
+        font.Name = chosen.family();
+    font.Size = chosen.pointSize() > 0 ? chosen.pointSize() : font.Size;
+    font.Bold = chosen.bold();
+    font.Italic = chosen.italic();
+    font.Underline = chosen.underline();
+    font.StrikeOut = chosen.strikeOut();
+    return true;
+}
+
+QMenu *MacroMenu(QWidget *parent, const QStringList &macroNames, QPlainTextEdit *target)
+{
+    auto *menu = new QMenu(parent);
+    for (const QString &name : macroNames)
+        QObject::connect(menu->addAction(name), &QAction::triggered, parent, [target, name] {
+            target->insertPlainText(QLatin1Char('&') + name);
+            target->setFocus();
+        });
+    return menu;
+}
+
+Tfrm_EditReportHeaderFooter::Tfrm_EditReportHeaderFooter(const QStringList &macroNames, QWidget *parent)
+    : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("编辑"));
+    auto *layout = new QVBoxLayout(this);
+    auto *tools = new QHBoxLayout;
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    const auto tool = [this, tools](const char *name, const QString &caption) {
+        auto *button = new QToolButton(this);
+        button->setObjectName(QLatin1String(name));
+        button->setText(caption);
+        button->setAutoRaise(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        tools->addWidget(button);
+        return button;
+    };
+    QToolButton *add = tool("sbAdd", QStringLiteral("添加"));
+    add->setMenu(MacroMenu(this, macroNames, Memo1));
+    add->setPopupMode(QToolButton::InstantPopup);
+    connect(tool("SpeedButton2", QStringLiteral("字体")), &QToolButton::clicked, this, [this] {
+        if (ChooseReportFont(this, Font))
+            SetBlock(Memo1->toPlainText(), Font);
+    });
+    connect(tool("SpeedButton3", QStringLiteral("保存")), &QToolButton::clicked, this, &QDialog::accept);
+    connect(tool("SpeedButton4", QStringLiteral("关闭")), &QToolButton::clicked, this, &QDialog::reject);
+    tools->addStretch();
+    layout->addLayout(tools);
+    layout->addWidget(Memo1, 1);
+    resize(480, 320);
+}
+
+void Tfrm_EditReportHeaderFooter::SetBlock(const QString &text, const TveReportFont &font)
+{
+    Font = font;
+    Memo1->setPlainText(text);
+    QFont shown = SubstitutedFont(font.Name, font.Size);
+    shown.setBold(font.Bold);
+    shown.setItalic(font.Italic);
+    Memo1->setFont(shown);
+}
