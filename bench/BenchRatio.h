@@ -1,7 +1,7 @@
 #pragma once
 // The closing lines of every benchmark: "bench NAME: ratio R (target T)", R
 // being our time over the floor's, each the best of kBenchRepetitions runs in
-// the same process. Work done in the process is timed on the CPU clock, which
+// the same process, the sides taking turns. Work done in the process is timed on the CPU clock, which
 // a loaded machine moves little; work a server shares is timed on the wall
 // clock. A side that did not run, reported an error, or checked no value
 // fails the benchmark with "bench NAME: FAILED (...)" and a non-zero exit, as
@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-constexpr int kBenchRepetitions = 5;
+constexpr int kBenchRepetitions = 9;
 
 // The benchmark's name: the program is bench-NAME.
 inline const char *BenchName()
@@ -53,13 +53,28 @@ struct BenchRatio
 
 enum class BenchClock { Cpu, Wall };
 
-// Registers one side, each repetition reported on its own.
-inline benchmark::internal::Benchmark *RegisterBenchSide(const char *name, void (*run)(benchmark::State &),
-                                                         BenchClock clock = BenchClock::Cpu)
+// One side of a ratio: its work, run `iterations` times per repetition.
+struct BenchSide
 {
-    benchmark::internal::Benchmark *side =
-        benchmark::RegisterBenchmark(name, run)->Unit(benchmark::kMillisecond)->Repetitions(kBenchRepetitions);
-    return clock == BenchClock::Wall ? side->UseRealTime() : side;
+    const char *name;
+    void (*run)(benchmark::State &);
+    benchmark::IterationCount iterations = 1;
+    BenchClock clock = BenchClock::Cpu;
+};
+
+// Registers the sides with their repetitions taking turns ("NAME#k"), so that
+// a change in the machine's load falls on every side alike.
+inline void RegisterBenchSides(std::initializer_list<BenchSide> sides)
+{
+    for (int repetition = 1; repetition <= kBenchRepetitions; ++repetition)
+        for (const BenchSide &side : sides) {
+            benchmark::internal::Benchmark *run =
+                benchmark::RegisterBenchmark((std::string(side.name) + '#' + std::to_string(repetition)).c_str(), side.run)
+                    ->Unit(benchmark::kMillisecond)
+                    ->Iterations(side.iterations);
+            if (side.clock == BenchClock::Wall)
+                run->UseRealTime();
+        }
 }
 
 // A side records how many values it compared with what they must be; a side
@@ -91,7 +106,8 @@ inline int RunBenchmarksWithRatios(int *argc, char **argv, std::initializer_list
                 if (run.run_type != Run::RT_Iteration || run.error_occurred || checked == run.counters.end()
                     || checked->second.value <= 0)
                     continue;
-                Side &side = sides[run.run_name.function_name];
+                const std::string &name = run.run_name.function_name;
+                Side &side = sides[name.substr(0, name.rfind('#'))];
                 const bool wall = run.run_name.time_type == "real_time";
                 side.best = std::min(side.best, wall ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime());
                 ++side.runs;

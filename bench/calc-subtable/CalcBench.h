@@ -93,6 +93,10 @@ public:
     {
         BenchCheck(Conn->ExecSQL(QStringLiteral("UPDATE %1 SET C11=NULL, C12=NULL, C13=NULL, C14=NULL").arg(kTable)),
                    QStringLiteral("clearing the results"));
+        // PostgreSQL keeps the old rows of every update until a vacuum: each
+        // repetition starts from the same table, not a growing one.
+        if (Database.IsPostgreSQL())
+            BenchCheck(Conn->ExecSQL(QStringLiteral("VACUUM ") + kTable), QStringLiteral("vacuum"));
     }
 
     // Every unit's results against the formulas; the number of values checked.

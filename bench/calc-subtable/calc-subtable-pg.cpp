@@ -70,7 +70,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     Database();
-    RegisterBenchSide("CalculateSubTable", CalculateSubTable, BenchClock::Wall)->Iterations(1);
-    RegisterBenchSide("SelectAndUpdate", SelectAndUpdate, BenchClock::Wall)->Iterations(1);
+    RegisterBenchSides({{"CalculateSubTable", CalculateSubTable, 1, BenchClock::Wall},
+                        {"SelectAndUpdate", SelectAndUpdate, 1, BenchClock::Wall}});
     return RunBenchmarksWithRatios(&argc, argv, {{"calc-subtable-pg", "CalculateSubTable", "SelectAndUpdate", "2"}});
 }

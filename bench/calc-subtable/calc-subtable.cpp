@@ -88,7 +88,6 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     PrintCacheMemory();
     Database();
-    RegisterBenchSide("CalculateSubTable", CalculateSubTable)->Iterations(1);
-    RegisterBenchSide("ThroughSqlite", ThroughSqlite)->Iterations(1);
+    RegisterBenchSides({{"CalculateSubTable", CalculateSubTable}, {"ThroughSqlite", ThroughSqlite}});
     return RunBenchmarksWithRatios(&argc, argv, {{"calc-subtable", "CalculateSubTable", "ThroughSqlite", "2.5"}});
 }

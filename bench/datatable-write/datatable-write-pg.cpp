@@ -93,7 +93,6 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     Database();
-    RegisterBenchSide("ModuleWrites", ModuleWrites, BenchClock::Wall)->Iterations(1);
-    RegisterBenchSide("Copy", Copy, BenchClock::Wall)->Iterations(1);
+    RegisterBenchSides({{"ModuleWrites", ModuleWrites, 1, BenchClock::Wall}, {"Copy", Copy, 1, BenchClock::Wall}});
     return RunBenchmarksWithRatios(&argc, argv, {{"datatable-write-pg", "ModuleWrites", "Copy", "2"}});
 }

@@ -1,7 +1,7 @@
 // The report data module on SQLite against the SQLite C interface, on the
 // same rows, in two cases:
 // - bulk: one table set (100 units x 10 sub-tables x 50 rows x 20 columns, a
-//   fifth of a large year's set, so that five repetitions a side take seconds)
+//   tenth of a large year's set, so that the repetitions of a side take seconds)
 //   written in one transaction, then every unit read back;
 // - per unit: the same set saved one unit at a time, each save in its own
 //   transaction, beside 400 other data tables, as data entry saves.
@@ -165,10 +165,8 @@ void FloorPerUnit(benchmark::State &state)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    RegisterBenchSide("ModuleBulk", ModuleBulk)->Iterations(1);
-    RegisterBenchSide("FloorBulk", FloorBulk)->Iterations(1);
-    RegisterBenchSide("ModulePerUnit", ModulePerUnit)->Iterations(1);
-    RegisterBenchSide("FloorPerUnit", FloorPerUnit)->Iterations(1);
+    RegisterBenchSides({{"ModuleBulk", ModuleBulk}, {"FloorBulk", FloorBulk}});
+    RegisterBenchSides({{"ModulePerUnit", ModulePerUnit}, {"FloorPerUnit", FloorPerUnit}});
     return RunBenchmarksWithRatios(&argc, argv,
                                    {{"datatable-write", "ModuleBulk", "FloorBulk", "1.5"},
                                     {"datatable-write/per-unit", "ModulePerUnit", "FloorPerUnit", "1.5"}});

@@ -170,9 +170,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     Files();
-    RegisterBenchSide("FromStream", FromStream)->MinTime(0.5);
-    RegisterBenchSide("Inflate", Inflate)->MinTime(0.5);
-    RegisterBenchSide("FromExcel", FromExcel)->MinTime(0.5);
+    RegisterBenchSides({{"FromStream", FromStream, 200}, {"Inflate", Inflate, 200}, {"FromExcel", FromExcel, 10}});
     return RunBenchmarksWithRatios(&argc, argv,
                                    {{"grid-stream-load", "FromStream", "FromExcel", "0.1"},
                                     {"grid-stream-load-floor", "FromStream", "Inflate", "1.3"}});

@@ -182,9 +182,7 @@ int main(int argc, char **argv)
     const qint64 stream = QFileInfo(StreamPath()).size(), xlsx = QFileInfo(XlsxPath()).size();
     std::printf("stream %lld bytes, xlsx %lld bytes: size ratio %.2f\n", static_cast<long long>(stream),
                 static_cast<long long>(xlsx), double(stream) / double(xlsx));
-    RegisterBenchSide("StreamSave", StreamSave)->MinTime(0.5);
-    RegisterBenchSide("ZlibSave", ZlibSave)->MinTime(0.5);
-    RegisterBenchSide("XlsxSave", XlsxSave)->MinTime(0.5);
+    RegisterBenchSides({{"StreamSave", StreamSave, 100}, {"ZlibSave", ZlibSave, 100}, {"XlsxSave", XlsxSave, 10}});
     return RunBenchmarksWithRatios(&argc, argv,
                                    {{"grid-stream-save", "StreamSave", "XlsxSave", "0.2"},
                                     {"grid-stream-save-floor", "StreamSave", "ZlibSave", "2"}});
