@@ -1,9 +1,9 @@
 #pragma once
 // The closing lines of every benchmark: "bench NAME: ratio R (target T)", R
 // being our time over the floor's, each the best of kBenchRepetitions runs in
-// the same process, the sides taking turns. Work done in the process is timed on the CPU clock, which
-// a loaded machine moves little; work a server shares is timed on the wall
-// clock. A side that did not run, reported an error, or checked no value
+// the same process, the sides taking turns. Work done in the process is timed
+// on the CPU clock, which a loaded machine moves little; work a server shares
+// is timed on the wall clock. A side that did not run, reported an error, or checked no value
 // fails the benchmark with "bench NAME: FAILED (...)" and a non-zero exit, as
 // does a wrong result (BenchCheck).
 
