@@ -154,19 +154,29 @@ void TveClassData::Touch(TveDWData& block)
 
 void TveClassData::Unload(TveDWData& block)
 {
-  if (block.m_inMru) {
+  if (block.m_inMru)
     m_mru.erase(block.m_mruPosition);
-    block.m_inMru = false;
-  }
-  block.m_loaded = false;
-  block.m_cells = {};
   ++m_generation;
+  // Dropping the block frees its cells: a kept, emptied block would hold its
+  // storage, and a calculation over many units would grow past the limit.
+  block.m_owner->m_blocks.remove({block.DWID, block.StartDate.toJulianDay(), block.EndDate.toJulianDay()});
 }
 
 void TveClassData::UnloadAll()
 {
   while (!m_mru.empty())
     Unload(*m_mru.front());
+}
+
+size_t TveClassData::BlockBytes() const
+{
+  size_t bytes = 0;
+  for (const ClassNode& system : m_tree)
+    for (const TBNode& tableSet : system.tbs)
+      for (const auto& zb : tableSet.zbs)
+        for (const auto& block : zb->m_blocks)
+          bytes += sizeof(TveDWData) + block->m_cells.capacity() * sizeof(double);
+  return bytes;
 }
 
 bool TveClassData::TableExists(const QString& name)
@@ -216,7 +226,7 @@ void TveClassData::Load(TveZBData& zb, TveDWData& block)
     }
   } catch (...) {
     block.m_loaded = false;
-    block.m_cells = {};
+    std::vector<double>().swap(block.m_cells);
     throw;
   }
 }

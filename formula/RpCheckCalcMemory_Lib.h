@@ -36,7 +36,7 @@ private:
   bool HoldsCell(qint32 row, qint32 col) const;
   bool HoldsNote(qint32 index) const;
 
-  const TveZBData* m_owner = nullptr;
+  TveZBData* m_owner = nullptr;
   bool m_loaded = false;
   std::vector<double> m_cells; // rows x columns, addressed from 1
   std::array<double, 10> m_notes{};
@@ -105,6 +105,8 @@ public:
   void PrepareTable(const TveZBData& zb);
   // Unloads every block; the tree stays.
   void UnloadAll();
+  // The bytes the blocks hold: bounded by Limit whatever the number of units.
+  size_t BlockBytes() const;
   void Clear();
 
 private:

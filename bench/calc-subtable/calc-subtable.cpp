@@ -1,149 +1,93 @@
-// Calculates one sub-table of 50 x 20 cells with 200 calculation formulas for
-// 500 units on SQLite, against writing the same results straight into the
-// same rows by one prepared statement in one transaction.
+// The calculation of one sub-table (50 x 20 cells, 200 formulas) for 500
+// units on SQLite, against reading the same figures, computing the same
+// results and writing them through the SQLite C interface: one prepared
+// select per unit and one prepared update per row, in one transaction.
+// First it calculates 2000 units and prints the memory the data cache holds
+// against twice what its block limit allows.
 
-#include "../BenchRatio.h"
-#include "DMConnUnt.h"
-#include "DMRpUnt.h"
-#include "PublicVar_Lib.h"
-#include "RpCalc_Lib.h"
-#include "RpSchema_Lib.h"
+#include "CalcBench.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QSqlQuery>
-#include <QTemporaryDir>
-#include <cmath>
-#include <cstdio>
-#include <memory>
+
+using namespace calcbench;
 
 namespace {
 
-const int kUnits = 500, kRows = 50, kColumns = 20;
-const QDate kPeriod(2024, 1, 1);
-const QString kTable = QStringLiteral("Rp_SJ_1_1_1");
+const int kUnits = 500, kMemoryUnits = 2000;
 
-void Check(bool ok, const char* what)
+CalcDatabase &Database()
 {
-  if (!ok) {
-    std::fprintf(stderr, "calc-subtable: %s failed\n", what);
-    std::exit(1);
-  }
+    static CalcDatabase database(false, kUnits);
+    return database;
 }
 
-// Four calculated columns per row: a sum over a range, a quotient, a
-// condition and a rounding, 200 lines in all.
-QString Formulas()
+void CalculateSubTable(benchmark::State &state)
 {
-  QStringList lines;
-  for (int row = 1; row <= kRows; ++row) {
-    lines << QStringLiteral("[%1,11] = [%1,1..10]").arg(row);
-    lines << QStringLiteral("[%1,12] = [%1,11] / 10").arg(row);
-    lines << QStringLiteral("[%1,13] = IIF([%1,1] > [%1,2], [%1,1] - [%1,2], 0)").arg(row);
-    lines << QStringLiteral("[%1,14] = Round([%1,12] * 1.17)").arg(row);
-  }
-  return lines.join(QLatin1Char('\n'));
+    Database().CalculateAll(state);
 }
 
-struct Database {
-  QTemporaryDir dir;
-  std::unique_ptr<TDMConn> conn;
-  std::unique_ptr<TDMRp> rp;
-  QVector<TZBDataRow> results; // what the calculation writes, for the straight writes
-
-  Database()
-  {
-    const QString path = dir.filePath(QStringLiteral("calc.db"));
-    QFile(path).open(QIODevice::WriteOnly);
-    LoginGlobals().DataBase = path;
-    LoginGlobals().DBCatalog.clear();
-    LoginGlobals().IsMonthType = true;
-    conn = std::make_unique<TDMConn>();
-    rp = std::make_unique<TDMRp>(conn.get());
-    Check(CreateRpSchema(*conn), "schema");
-    Check(conn->ExecSQL(QStringLiteral("INSERT INTO Rp_TBClass (sClassID, sName) VALUES (1, 'S')")), "system");
-    Check(conn->ExecSQL(QStringLiteral("INSERT INTO Rp_TB (sClassID, sTBID, sName) VALUES (1, 1, 'T')")), "table set");
-    Check(conn->ExecSQLParam(QStringLiteral("INSERT INTO Rp_ZB (sClassID, sTBID, sZBID, sName, sDataRows, sDataCols, "
-                                            "sFixedRows, sFixedCols, sIsStandardTable, sCellCalc) "
-                                            "VALUES (1, 1, 1, 'Z', %1, %2, 2, 1, 1, :calc)")
-                                 .arg(kRows)
-                                 .arg(kColumns),
-                             Formulas()),
-          "sub-table");
-    QVector<TZBDataRow> rows;
-    for (int unit = 1; unit <= kUnits; ++unit)
-      for (int row = 1; row <= kRows; ++row) {
-        TZBDataRow data{unit, kPeriod, kPeriod, 1, row, QVector<double>(kColumns, NAN)};
-        for (int col = 0; col < 10; ++col)
-          data.Values[col] = (unit * 37 + row * 11 + col * 7) % 1000 * 0.25;
-        rows << data;
-      }
-    Check(rp->WriteZBData(kTable, kColumns, rows), "figures");
-    Calculate();
-    for (int unit = 1; unit <= kUnits; ++unit)
-      results += rp->ReadZBData(kTable, kColumns, unit, kPeriod, kPeriod, 1);
-  }
-
-  void Calculate()
-  {
-    TveRpCalc calc(*conn, *rp);
-    TDMConnTrans transaction(*conn);
-    for (int unit = 1; unit <= kUnits; ++unit)
-      Check(calc.Calculate(1, 1, 1, 1, unit, {}, {}, {}, {}, kPeriod, kPeriod), "calculation");
-    Check(transaction.Commit(), "calculation commit");
-  }
-
-  void WriteStraight()
-  {
-    QSqlQuery update(conn->ADOConn());
-    Check(update.prepare(QStringLiteral("UPDATE %1 SET C11=?,C12=?,C13=?,C14=? WHERE sDWID=? AND sStartDate=? AND "
-                                        "sEndDate=? AND sFlag=? AND sRow=?")
-                             .arg(kTable)),
-          "prepare");
-    TDMConnTrans transaction(*conn);
-    const QString period = kPeriod.toString(Qt::ISODate);
-    for (const TZBDataRow& row : results) {
-      for (int col = 0; col < 4; ++col)
-        update.bindValue(col, row.Values[10 + col]);
-      update.bindValue(4, row.DWID);
-      update.bindValue(5, period);
-      update.bindValue(6, period);
-      update.bindValue(7, row.Flag);
-      update.bindValue(8, row.Row);
-      Check(update.exec(), "straight update");
-    }
-    Check(transaction.Commit(), "straight commit");
-  }
-};
-
-Database& Shared()
+void ThroughSqlite(benchmark::State &state)
 {
-  static Database database;
-  return database;
+    CalcDatabase &database = Database();
+    database.Measure(state, [&] {
+        BenchSqlite db(database.Database.SqlitePath());
+        const BenchSqlite::Statement select = db.Prepare(
+            QStringLiteral("SELECT sRow, C1, C2, C3, C4, C5, C6, C7, C8, C9, C10 FROM %1 WHERE sDWID=?1 AND sStartDate=?2 "
+                           "AND sEndDate=?2 AND sFlag=1 ORDER BY sRow")
+                .arg(kTable));
+        const BenchSqlite::Statement update = db.Prepare(
+            QStringLiteral("UPDATE %1 SET C11=?1, C12=?2, C13=?3, C14=?4 WHERE sDWID=?5 AND sStartDate=?6 AND sEndDate=?6 "
+                           "AND sFlag=1 AND sRow=?7")
+                .arg(kTable));
+        db.Exec(QStringLiteral("BEGIN"));
+        std::vector<std::pair<int, std::array<double, kResults>>> results;
+        double figures[kFigures];
+        for (int unit = 1; unit <= database.Units; ++unit) {
+            results.clear();
+            sqlite3_bind_int(select.get(), 1, unit);
+            sqlite3_bind_text(select.get(), 2, BenchPeriodText(), -1, SQLITE_STATIC);
+            while (sqlite3_step(select.get()) == SQLITE_ROW) {
+                for (int col = 1; col <= kFigures; ++col)
+                    figures[col - 1] = sqlite3_column_double(select.get(), col);
+                results.emplace_back(sqlite3_column_int(select.get(), 0), Results(figures));
+            }
+            sqlite3_reset(select.get());
+            for (const auto &[row, values] : results) {
+                for (int k = 0; k < kResults; ++k)
+                    sqlite3_bind_double(update.get(), k + 1, values[size_t(k)]);
+                sqlite3_bind_int(update.get(), 5, unit);
+                sqlite3_bind_text(update.get(), 6, BenchPeriodText(), -1, SQLITE_STATIC);
+                sqlite3_bind_int(update.get(), 7, row);
+                db.Run(update.get());
+            }
+        }
+        db.Exec(QStringLiteral("COMMIT"));
+    });
 }
 
-void CalculateSubTable(benchmark::State& state)
+// The cache's bytes after kMemoryUnits units, against twice its limit's worth
+// of blocks; exceeding it fails the benchmark.
+void PrintCacheMemory()
 {
-  Database& database = Shared();
-  for (auto _ : state)
-    database.Calculate();
+    CalcDatabase database(false, kMemoryUnits);
+    TveRpCalc one(*database.Conn, *database.Rp);
+    database.Calculate(one, 1);
+    const size_t block = one.Cache.BlockBytes();
+    TveRpCalc calc(*database.Conn, *database.Rp);
+    database.Calculate(calc, kMemoryUnits);
+    const size_t bytes = calc.Cache.BlockBytes(), bound = 2 * size_t(calc.Cache.Limit) * block;
+    std::printf("calc-subtable: data cache %zu bytes after %d units (bound %zu: twice %d blocks of %zu bytes)\n", bytes,
+                kMemoryUnits, bound, calc.Cache.Limit, block);
+    BenchCheck(bytes <= bound, QStringLiteral("the data cache outgrew its bound"));
 }
-
-void WriteResultsStraight(benchmark::State& state)
-{
-  Database& database = Shared();
-  for (auto _ : state)
-    database.WriteStraight();
-}
-
-BENCHMARK(CalculateSubTable)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(WriteResultsStraight)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
-  QCoreApplication app(argc, argv);
-  RunBenchmarksWithRatio(&argc, argv, "calc-subtable", "CalculateSubTable", "WriteResultsStraight", "3");
-  return 0;
+    QCoreApplication app(argc, argv);
+    PrintCacheMemory();
+    Database();
+    RegisterBenchSides({{"CalculateSubTable", CalculateSubTable}, {"ThroughSqlite", ThroughSqlite}});
+    return RunBenchmarksWithRatios(&argc, argv, {{"calc-subtable", "CalculateSubTable", "ThroughSqlite", "2.5"}});
 }

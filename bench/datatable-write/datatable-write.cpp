@@ -1,167 +1,173 @@
-// Writes and reads back one table set (500 units x 20 sub-tables x 50 rows
-// x 20 columns) through the report data module on SQLite, against plain
-// prepared inserts and selects in one transaction on the same rows.
+// The report data module on SQLite against the SQLite C interface, on the
+// same rows, in two cases:
+// - bulk: one table set (100 units x 10 sub-tables x 50 rows x 20 columns, a
+//   tenth of a large year's set, so that the repetitions of a side take seconds)
+//   written in one transaction, then every unit read back;
+// - per unit: the same set saved one unit at a time, each save in its own
+//   transaction, beside 400 other data tables, as data entry saves.
+// The floor uses one prepared statement per table.
 
-#include "DMConnUnt.h"
-#include "DMRpUnt.h"
-#include "PublicVar_Lib.h"
-
-#include "../BenchRatio.h"
+#include "DataTableBench.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 
 namespace {
 
-const int kUnits = 500, kSubTables = 20, kRows = 50, kColumns = 20;
-const QDate kPeriod(2024, 1, 1);
+const TableSet kSet{100, 10, 50, 20};
+const int kOtherTables = 400;
 
-QVector<TZBDataRow> UnitRows(int unit)
+BenchDatabase &Database()
 {
-    QVector<TZBDataRow> rows;
-    for (int row = 1; row <= kRows; ++row) {
-        TZBDataRow data{unit, kPeriod, kPeriod, 2, row, {}};
-        for (int col = 0; col < kColumns; ++col)
-            data.Values << (unit * 1000 + row * kColumns + col) * 0.5;
-        rows << data;
-    }
-    return rows;
+    static BenchDatabase database(false);
+    return database;
 }
 
-// A fresh, empty database file for one run.
-QString NewDatabase(QTemporaryDir &dir, const QString &name)
+BenchSqlite::Statement PrepareInsert(BenchSqlite &db, int zb)
 {
-    const QString path = dir.filePath(name);
-    QFile::remove(path);
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    return path;
+    QString marks;
+    for (int col = 1; col <= kSet.columns; ++col)
+        marks += QStringLiteral(",?");
+    return db.Prepare(QStringLiteral("INSERT INTO %1 VALUES (?,?,?,?,?%2)").arg(TableSet::Table(zb), marks));
 }
 
-void Check(bool ok, const char *what)
+void InsertUnit(BenchSqlite &db, sqlite3_stmt *insert, int unit, int zb)
 {
-    if (!ok) {
-        std::fprintf(stderr, "datatable-write: %s failed\n", what);
-        std::exit(1);
+    for (int row = 1; row <= kSet.rows; ++row) {
+        sqlite3_bind_int(insert, 1, unit);
+        sqlite3_bind_text(insert, 2, BenchPeriodText(), -1, SQLITE_STATIC);
+        sqlite3_bind_text(insert, 3, BenchPeriodText(), -1, SQLITE_STATIC);
+        sqlite3_bind_int(insert, 4, 2);
+        sqlite3_bind_int(insert, 5, row);
+        for (int col = 1; col <= kSet.columns; ++col)
+            sqlite3_bind_double(insert, 5 + col, TableSet::Figure(unit, zb, row, col));
+        db.Run(insert);
     }
 }
 
-void ThroughTheModule(benchmark::State &state)
+// Every unit's rows of every sub-table through the C interface, checked.
+std::int64_t ReadBack(BenchSqlite &db)
 {
-    QTemporaryDir dir;
+    std::int64_t checked = 0;
+    std::vector<double> values(size_t(kSet.columns));
+    for (int zb = 1; zb <= kSet.subTables; ++zb) {
+        const BenchSqlite::Statement select = db.Prepare(kSet.SelectUnit(zb, QStringLiteral("?1"), QStringLiteral("?2")));
+        for (int unit = 1; unit <= kSet.units; ++unit) {
+            sqlite3_bind_int(select.get(), 1, unit);
+            sqlite3_bind_text(select.get(), 2, BenchPeriodText(), -1, SQLITE_STATIC);
+            int row = 0;
+            while (sqlite3_step(select.get()) == SQLITE_ROW) {
+                for (int col = 1; col <= kSet.columns; ++col)
+                    values[size_t(col - 1)] = sqlite3_column_double(select.get(), col);
+                TableSet::CheckRow(unit, zb, ++row, sqlite3_column_int(select.get(), 0), values.data(), kSet.columns, checked);
+            }
+            if (row != kSet.rows)
+                BenchFail(QStringLiteral("floor read: unit %1 has %2 rows").arg(unit).arg(row));
+            sqlite3_reset(select.get());
+        }
+    }
+    return checked;
+}
+
+void ModuleBulk(benchmark::State &state)
+{
+    ModuleWritesTableSet(state, Database(), kSet);
+}
+
+void FloorBulk(benchmark::State &state)
+{
     for (auto _ : state) {
         state.PauseTiming();
-        LoginGlobals().DataBase = NewDatabase(dir, QStringLiteral("module.db"));
-        LoginGlobals().DBCatalog.clear();
+        Database().Reset();
+        {
+            BenchSqlite db(Database().SqlitePath());
+            state.ResumeTiming();
+            db.Exec(QStringLiteral("BEGIN"));
+            for (int zb = 1; zb <= kSet.subTables; ++zb) {
+                db.Exec(kSet.CreateTable(TableSet::Table(zb), QStringLiteral("DATE")));
+                const BenchSqlite::Statement insert = PrepareInsert(db, zb);
+                for (int unit = 1; unit <= kSet.units; ++unit)
+                    InsertUnit(db, insert.get(), unit, zb);
+            }
+            db.Exec(QStringLiteral("COMMIT"));
+            ReportChecked(state, ReadBack(db));
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+}
+
+// An empty database with the set's tables and kOtherTables more.
+void CreateTables()
+{
+    Database().Reset();
+    BenchSqlite db(Database().SqlitePath());
+    db.Exec(QStringLiteral("BEGIN"));
+    for (int zb = 1; zb <= kSet.subTables; ++zb)
+        db.Exec(kSet.CreateTable(TableSet::Table(zb), QStringLiteral("DATE")));
+    for (int other = 1; other <= kOtherTables; ++other)
+        db.Exec(kSet.CreateTable(GetZBDataTableName(2, 1 + other / 20, other), QStringLiteral("DATE")));
+    db.Exec(QStringLiteral("COMMIT"));
+}
+
+void ModulePerUnit(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        CreateTables();
+        std::vector<QVector<TZBDataRow>> rows;
+        for (int unit = 1; unit <= kSet.units; ++unit)
+            for (int zb = 1; zb <= kSet.subTables; ++zb)
+                rows.push_back(kSet.UnitRows(unit, zb));
         {
             TDMConn conn;
             TDMRp rp(&conn);
             state.ResumeTiming();
-            {
+            auto unitRows = rows.cbegin();
+            for (int unit = 1; unit <= kSet.units; ++unit) {
                 TDMConnTrans trans(conn);
-                for (int zb = 1; zb <= kSubTables; ++zb) {
-                    QVector<TZBDataRow> rows;
-                    for (int unit = 1; unit <= kUnits; ++unit)
-                        rows += UnitRows(unit);
-                    Check(rp.WriteZBData(GetZBDataTableName(1, 1, zb), kColumns, rows), "module write");
-                }
-                Check(trans.Commit(), "module commit");
-            }
-            for (int zb = 1; zb <= kSubTables; ++zb) {
-                for (int unit = 1; unit <= kUnits; ++unit) {
-                    const QVector<TZBDataRow> rows =
-                        rp.ReadZBData(GetZBDataTableName(1, 1, zb), kColumns, unit, kPeriod, kPeriod, 2);
-                    Check(rows.size() == kRows, "module read");
-                    benchmark::DoNotOptimize(rows);
-                }
+                for (int zb = 1; zb <= kSet.subTables; ++zb)
+                    BenchCheck(rp.WriteZBData(TableSet::Table(zb), kSet.columns, *unitRows++), QStringLiteral("module write"));
+                BenchCheck(trans.Commit(), QStringLiteral("module commit"));
             }
             state.PauseTiming();
+            ReportChecked(state, kSet.ReadBack(rp));
         }
         state.ResumeTiming();
     }
 }
 
-void PlainPreparedStatements(benchmark::State &state)
+void FloorPerUnit(benchmark::State &state)
 {
-    QTemporaryDir dir;
     for (auto _ : state) {
         state.PauseTiming();
+        CreateTables();
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("plain"));
-            db.setDatabaseName(NewDatabase(dir, QStringLiteral("plain.db")));
-            Check(db.open(), "plain open");
+            BenchSqlite db(Database().SqlitePath());
             state.ResumeTiming();
-            QSqlQuery query(db);
-            Check(db.transaction(), "plain begin");
-            for (int zb = 1; zb <= kSubTables; ++zb) {
-                const QString table = GetZBDataTableName(2, 1, zb);
-                QString columns, marks;
-                for (int col = 1; col <= kColumns; ++col) {
-                    columns += QStringLiteral(", C%1 float").arg(col);
-                    marks += QStringLiteral(",?");
-                }
-                Check(query.exec(QStringLiteral("CREATE TABLE %1 (sDWID int, sStartDate DATE, sEndDate DATE, sFlag "
-                                                "smallint, sRow int%2, CONSTRAINT %1_Constraint PRIMARY KEY (sDWID, "
-                                                "sStartDate, sEndDate, sFlag, sRow))")
-                                     .arg(table, columns)),
-                      "plain create");
-                Check(query.prepare(QStringLiteral("INSERT INTO %1 VALUES (?,?,?,?,?%2)").arg(table, marks)), "plain prepare");
-                for (int unit = 1; unit <= kUnits; ++unit) {
-                    for (const TZBDataRow &row : UnitRows(unit)) {
-                        query.bindValue(0, row.DWID);
-                        query.bindValue(1, kPeriod.toString(Qt::ISODate));
-                        query.bindValue(2, kPeriod.toString(Qt::ISODate));
-                        query.bindValue(3, row.Flag);
-                        query.bindValue(4, row.Row);
-                        for (int col = 0; col < kColumns; ++col)
-                            query.bindValue(5 + col, row.Values.at(col));
-                        Check(query.exec(), "plain insert");
-                    }
-                }
-            }
-            Check(db.commit(), "plain commit");
-            for (int zb = 1; zb <= kSubTables; ++zb) {
-                QSqlQuery select(db);
-                select.setForwardOnly(true);
-                select.prepare(QStringLiteral("SELECT * FROM %1 WHERE sDWID=? AND sStartDate=? AND sEndDate=? AND "
-                                              "sFlag=? ORDER BY sRow")
-                                   .arg(GetZBDataTableName(2, 1, zb)));
-                for (int unit = 1; unit <= kUnits; ++unit) {
-                    select.bindValue(0, unit);
-                    select.bindValue(1, kPeriod.toString(Qt::ISODate));
-                    select.bindValue(2, kPeriod.toString(Qt::ISODate));
-                    select.bindValue(3, 2);
-                    Check(select.exec(), "plain select");
-                    QVector<double> values;
-                    while (select.next()) {
-                        for (int col = 0; col < kColumns; ++col)
-                            values << select.value(5 + col).toDouble();
-                    }
-                    Check(values.size() == kRows * kColumns, "plain read");
-                    benchmark::DoNotOptimize(values);
-                }
+            std::vector<BenchSqlite::Statement> inserts;
+            for (int zb = 1; zb <= kSet.subTables; ++zb)
+                inserts.push_back(PrepareInsert(db, zb));
+            for (int unit = 1; unit <= kSet.units; ++unit) {
+                db.Exec(QStringLiteral("BEGIN"));
+                for (int zb = 1; zb <= kSet.subTables; ++zb)
+                    InsertUnit(db, inserts[size_t(zb - 1)].get(), unit, zb);
+                db.Exec(QStringLiteral("COMMIT"));
             }
             state.PauseTiming();
-            db.close();
+            ReportChecked(state, ReadBack(db));
         }
-        QSqlDatabase::removeDatabase(QStringLiteral("plain"));
         state.ResumeTiming();
     }
 }
-
-BENCHMARK(ThroughTheModule)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
-BENCHMARK(PlainPreparedStatements)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    RunBenchmarksWithRatio(&argc, argv, "datatable-write", "ThroughTheModule", "PlainPreparedStatements", "1.5");
-    return 0;
+    RegisterBenchSides({{"ModuleBulk", ModuleBulk}, {"FloorBulk", FloorBulk}});
+    RegisterBenchSides({{"ModulePerUnit", ModulePerUnit}, {"FloorPerUnit", FloorPerUnit}});
+    return RunBenchmarksWithRatios(&argc, argv,
+                                   {{"datatable-write", "ModuleBulk", "FloorBulk", "1.5"},
+                                    {"datatable-write/per-unit", "ModulePerUnit", "FloorPerUnit", "1.5"}});
 }

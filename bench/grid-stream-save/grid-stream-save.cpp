@@ -1,15 +1,19 @@
 // Saves a 200 x 60 report template (merged titles and headings, borders on
 // every cell, fills, fonts, number formats, page breaks) as the grid's own
-// stored workbook, against writing the same book as .xlsx (the grid's Excel
-// writer, over libxlsxwriter) in the same run. Both write a file.
+// stored workbook, against two others in the same run, each writing a file:
+// - the floor: compressing the same payload with zlib as the stream does and
+//   writing it (grid-stream-save-floor);
+// - writing the same book as .xlsx (the grid's Excel writer, over
+//   libxlsxwriter) (grid-stream-save).
+// The stored files must be the stream's bytes; the .xlsx must read back with
+// the template's cells.
 
-#include "../BenchRatio.h"
-#include "TF1Book.h"
+#include "../BenchBook.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 #include <cstdio>
 
 namespace {
@@ -106,26 +110,67 @@ const QString &StreamPath()
     return path;
 }
 
+const QString &FloorPath()
+{
+    static const QString path = Folder().filePath(QStringLiteral("RpTemplet.zlib"));
+    return path;
+}
+
 const QString &XlsxPath()
 {
     static const QString path = Folder().filePath(QStringLiteral("RpTemplet.xlsx"));
     return path;
 }
 
+// The stored workbook of the template, as the stream writes it.
+const QByteArray &StreamBytes()
+{
+    static const QByteArray bytes = Template().WriteToBytes();
+    return bytes;
+}
+
+// A side's file holds the stream's bytes.
+void CheckStoredFile(benchmark::State &state, const QString &path)
+{
+    QFile file(path);
+    BenchCheck(file.open(QIODevice::ReadOnly) && file.readAll() == StreamBytes(), path + QStringLiteral(" differs"));
+    ReportChecked(state, StreamBytes().size());
+}
+
 void StreamSave(benchmark::State &state)
 {
     for (auto _ : state)
         Template().Write(StreamPath(), F1FileBook);
+    CheckStoredFile(state, StreamPath());
+}
+
+void ZlibSave(benchmark::State &state)
+{
+    static const QByteArray payload = BookPayload(StreamBytes());
+    for (auto _ : state) {
+        uLongf size = compressBound(uLong(payload.size()));
+        QByteArray bytes(kBookHeaderSize + qsizetype(size), Qt::Uninitialized);
+        memcpy(bytes.data(), StreamBytes().constData(), kBookHeaderSize);
+        BenchCheck(compress2(reinterpret_cast<Bytef *>(bytes.data() + kBookHeaderSize), &size,
+                             reinterpret_cast<const Bytef *>(payload.constData()), uLong(payload.size()), Z_BEST_SPEED)
+                       == Z_OK,
+                   QStringLiteral("compress2"));
+        bytes.resize(kBookHeaderSize + qsizetype(size));
+        QFile file(FloorPath());
+        BenchCheck(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush(),
+                   QStringLiteral("floor write"));
+    }
+    CheckStoredFile(state, FloorPath());
 }
 
 void XlsxSave(benchmark::State &state)
 {
     for (auto _ : state)
         Template().Write(XlsxPath(), F1FileExcel);
+    TF1Book read;
+    read.Read(XlsxPath());
+    ReportChecked(state, CheckSameCells(read, Template()));
 }
-
-BENCHMARK(StreamSave)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
-BENCHMARK(XlsxSave)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
 }  // namespace
 
@@ -137,6 +182,8 @@ int main(int argc, char **argv)
     const qint64 stream = QFileInfo(StreamPath()).size(), xlsx = QFileInfo(XlsxPath()).size();
     std::printf("stream %lld bytes, xlsx %lld bytes: size ratio %.2f\n", static_cast<long long>(stream),
                 static_cast<long long>(xlsx), double(stream) / double(xlsx));
-    RunBenchmarksWithRatio(&argc, argv, "grid-stream-save", "StreamSave", "XlsxSave", "0.2");
-    return 0;
+    RegisterBenchSides({{"StreamSave", StreamSave, 100}, {"ZlibSave", ZlibSave, 100}, {"XlsxSave", XlsxSave, 10}});
+    return RunBenchmarksWithRatios(&argc, argv,
+                                   {{"grid-stream-save", "StreamSave", "XlsxSave", "0.2"},
+                                    {"grid-stream-save-floor", "StreamSave", "ZlibSave", "2"}});
 }

@@ -69,6 +69,20 @@ TEST_P(DataCache, EvictsTheLeastRecentlyUsedBlock)
   EXPECT_EQ(Read(cache, 1, 5, 1, 1), 0);
 }
 
+TEST_P(DataCache, UnloadedBlocksGiveTheirMemoryBack)
+{
+  TveClassData cache(Conn(), Rp(), 1);
+  cache.Limit = 2;
+  EXPECT_EQ(Read(cache, 1, 1, 1, 1), 0);
+  const size_t oneBlock = cache.BlockBytes();
+  ASSERT_GT(oneBlock, 0u);
+  for (qint32 unit = 2; unit <= 20; ++unit)
+    EXPECT_EQ(Read(cache, 1, unit, 1, 1), 0);
+  EXPECT_EQ(cache.BlockBytes(), 2 * oneBlock);
+  cache.UnloadAll();
+  EXPECT_EQ(cache.BlockBytes(), 0u);
+}
+
 TEST_P(DataCache, PreparesAMissingDataTableOnce)
 {
   TveClassData cache(Conn(), Rp(), 1);
