@@ -25,7 +25,6 @@ const int kRows = 500, kCols = 20, kFixedRows = 2;
 const int kColTenths = 150, kRowTenths = 40;  // 15 x 4 mm cells
 const int kDpi = 600;
 QTemporaryDir *gDir = nullptr;
-bool gFailed = false;
 
 int Twips(int tenths)
 {
@@ -62,14 +61,6 @@ TF1Book &Sheet()
     return book;
 }
 
-void Check(bool ok, benchmark::State &state, const char *what)
-{
-    if (!ok) {
-        gFailed = true;
-        state.SkipWithError(what);
-    }
-}
-
 void LibraryPdf(benchmark::State &state)
 {
     TveF1BookReport report;
@@ -83,11 +74,11 @@ void LibraryPdf(benchmark::State &state)
     const QString fileName = gDir->filePath(QStringLiteral("library.pdf"));
     for (auto _ : state) {
         TvePrinterDevice device(fileName);
-        Check(report.PrintPagesOn(device, 1, report.GetPageCount(), false) == TvePrintResult::Printed, state,
-              "the library printed nothing");
+        BenchCheck(report.PrintPagesOn(device, 1, report.GetPageCount(), false) == TvePrintResult::Printed,
+                   QStringLiteral("the library printed nothing"));
     }
-    Check(QFileInfo(fileName).size() > 0, state, "the library's PDF is empty");
-    state.counters["pages"] = report.GetPageCount();
+    BenchCheck(QFileInfo(fileName).size() > 0, QStringLiteral("the library's PDF is empty"));
+    ReportChecked(state, report.GetPageCount());
 }
 
 // The same pages drawn by hand: cell texts and the four edges of every cell.
@@ -134,14 +125,11 @@ void PainterPdf(benchmark::State &state)
                 }
             }
         }
-        Check(painter.end(), state, "QPainter could not finish the PDF");
+        BenchCheck(painter.end(), QStringLiteral("QPainter could not finish the PDF"));
     }
-    Check(QFileInfo(fileName).size() > 0, state, "the baseline's PDF is empty");
-    state.counters["pages"] = pages;
+    BenchCheck(QFileInfo(fileName).size() > 0, QStringLiteral("the baseline's PDF is empty"));
+    ReportChecked(state, pages);
 }
-
-BENCHMARK(LibraryPdf)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->MinTime(2.0);
-BENCHMARK(PainterPdf)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->MinTime(2.0);
 
 }  // namespace
 
@@ -151,6 +139,6 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     gDir = &dir;
     GetReportInfo().RefreshFrom(TvePrnInfo());  // 600 dots per inch, as the baseline
-    RunBenchmarksWithRatio(&argc, argv, "print-pdf", "LibraryPdf", "PainterPdf", "3");
-    return gFailed ? 1 : 0;
+    RegisterBenchSides({{"LibraryPdf", LibraryPdf}, {"PainterPdf", PainterPdf}});
+    return RunBenchmarksWithRatios(&argc, argv, {{"print-pdf", "LibraryPdf", "PainterPdf", "3"}});
 }
