@@ -277,6 +277,17 @@ const char *AcceptedSheetName(lxw_workbook *wb, const QByteArray &name)
     return name.constData();
 }
 
+// libxlsxwriter gives a book its own default font (Calibri 11), yet a column
+// width counts characters of the book's default font: the book's font takes
+// its place in the default format (the first, made by workbook_new), so that
+// columns and page counts stay as the book has them.
+void SetDefaultFont(lxw_workbook *wb, const Font &font)
+{
+    lxw_format *normal = STAILQ_FIRST(wb->formats);
+    format_set_font_name(normal, font.name.toUtf8().constData());
+    format_set_font_size(normal, font.size);
+}
+
 // The sheets' extents, which a workbook file does not hold, as "100x26;20x5".
 QByteArray ExtentsText(const Book &book)
 {
@@ -296,6 +307,7 @@ bool Write(const Book &book, const QString &fileName, QString &error)
         error = QStringLiteral("无法创建文件 %1").arg(fileName);
         return false;
     }
+    SetDefaultFont(wb, book.defaultFont);
     SheetWriter writer(wb, book);
     for (size_t i = 0; i < book.sheets.size(); ++i) {
         const QByteArray name = book.sheets[i].name.toUtf8();

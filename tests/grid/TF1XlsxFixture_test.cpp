@@ -86,7 +86,10 @@ TEST_F(XlsxFixtureTest, RoundTripShowsTheSameInTheOtherProgram)
         SCOPED_TRACE(name);
         TF1Book book;
         Open(book, name);
-        const QJsonObject theirs = Sheet(Dump(Original(name)), 0), ours = Sheet(WrittenBack(book), 0);
+        const QJsonObject theirBook = Dump(Original(name)), ourBook = WrittenBack(book);
+        // Column widths count characters of the default font.
+        EXPECT_EQ(Text(ourBook["defaultFont"]), Text(theirBook["defaultFont"]));
+        const QJsonObject theirs = Sheet(theirBook, 0), ours = Sheet(ourBook, 0);
         const QJsonObject theirCells = theirs["cells"].toObject(), ourCells = ours["cells"].toObject();
         for (auto it = theirCells.begin(); it != theirCells.end(); ++it) {
             SCOPED_TRACE(it.key().toStdString());
