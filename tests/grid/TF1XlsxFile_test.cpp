@@ -220,6 +220,17 @@ TEST_F(XlsxFileTest, ReadsPackagesOfOtherWriters)
     EXPECT_EQ(s.maxCol, 3);
 }
 
+TEST_F(XlsxFileTest, ReadsRichTextAsItsTextAndSaysItsRunsWereLeftOut)
+{
+    Book book;
+    QString error;
+    ASSERT_TRUE(TF1XlsxReader::Read(OneSheetBook(SheetXml(
+        R"(<row r="1"><c r="A1" t="inlineStr"><is><r><rPr><b/></rPr><t>粗</t></r><r><t>体</t></r></is></c></row>)")),
+        book, error)) << error.toStdString();
+    EXPECT_EQ(book.sheets.at(0).cells.at(0).text, QStringLiteral("粗体"));
+    EXPECT_EQ(book.notes.dropped, std::set<QString>{QStringLiteral("单元格内分段的文字格式")});
+}
+
 TEST_F(XlsxFileTest, RefusesWhatIsNotAWorkbookAndKeepsTheTarget)
 {
     const QByteArray good = OneSheetBook(SheetXml("<row><c><v>1</v></c></row>"));
