@@ -29,6 +29,7 @@ constexpr int kFileRows = 1048576;
 constexpr zip_uint64_t kMaxBookBytes = 256u << 20;  // unpacked parts of one book
 constexpr size_t kMaxBookRecords = 2'000'000;       // cells and merged areas of one book
 constexpr size_t kMaxSheets = 1024;
+constexpr int kMaxStyleItems = 65536;  // of each list of the styles part
 
 struct ReadError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -326,11 +327,15 @@ public:
     }
 
 private:
+    // Excel itself holds at most 64000 cell formats.
     template <typename F>
     static void ReadList(Xml &x, F readItem)
     {
-        while (x.NextChild())
+        for (int items = 0; x.NextChild(); ++items) {
+            if (items == kMaxStyleItems)
+                throw ReadError(kTooLarge);
             readItem();
+        }
     }
 
     Font ReadFont(Xml &x) const
@@ -486,10 +491,12 @@ std::vector<QString> ReadSharedStrings(Xml &x, ReadNotes &notes)
     bool formatted = false;
     if (x.NextChild())
         while (x.NextChild()) {
-            if (x.name() == u"si")
-                strings.push_back(ReadStringItem(x, formatted));
-            else
+            if (x.name() != u"si")
                 x.skipCurrentElement();
+            else if (strings.size() == kMaxBookRecords)
+                throw ReadError(kTooLarge);
+            else
+                strings.push_back(ReadStringItem(x, formatted));
         }
     if (formatted)
         notes.dropped.insert(kRichText);
@@ -1076,6 +1083,8 @@ WorkbookPart ReadWorkbook(const Package &package, const QString &workbookPart, R
                 while (x.NextChild()) {
                     const auto target = targets.find(x.Attr(u"id").toString());
                     // Chart sheets and other non-worksheets carry no cells.
+                    if (book.sheets.size() == kMaxSheets)
+                        throw ReadError(QStringLiteral("Excel 工作簿的工作表超过 %1 个，无法读取").arg(kMaxSheets));
                     if (x.name() == u"sheet" && target != targets.end() && target->second.contains(u"worksheets/"))
                         book.sheets.push_back({x.Attr(u"name").toString(), target->second,
                                                x.HasAttr(u"state") && x.Attr(u"state") != u"visible"});
@@ -1174,8 +1183,6 @@ Book ReadBook(const QByteArray &bytes)
     const std::vector<SheetEntry> &entries = workbook.sheets;
     if (entries.empty())
         throw ReadError(QStringLiteral("Excel 工作簿中没有工作表"));
-    if (entries.size() > kMaxSheets)
-        throw ReadError(QStringLiteral("Excel 工作簿的工作表超过 %1 个，无法读取").arg(kMaxSheets));
 
     const QString base = workbookPart.left(workbookPart.lastIndexOf(u'/') + 1);
     std::vector<QString> strings;

@@ -90,7 +90,18 @@ TEST(XlsxHostile, KeepsTheLastElementOfACellAndNoEmptyOnes)
 TEST(XlsxHostile, RefusesSheetsSharingAPartAndTooManySheets)
 {
     EXPECT_TRUE(ReadError(BookOfSheets(2, true)).contains(QStringLiteral("共用")));
-    EXPECT_TRUE(ReadError(BookOfSheets(200'000, false)).contains(QStringLiteral("超过")));
+    EXPECT_TRUE(ReadError(BookOfSheets(1025, false)).contains(QStringLiteral("超过")));
+}
+
+TEST(XlsxHostile, RefusesStylesAndSharedStringsBeyondWhatABookHolds)
+{
+    const QByteArray styles =
+        R"(<?xml version="1.0"?><styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><cellXfs>)"
+        + QByteArray("<xf/>").repeated(65'537) + "</cellXfs></styleSheet>";
+    const QByteArray strings = R"(<?xml version="1.0"?><sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+        + QByteArray("<si/>").repeated(2'000'001) + "</sst>";
+    for (const auto &part : Parts{{"xl/styles.xml", styles}, {"xl/sharedStrings.xml", strings}})
+        EXPECT_EQ(ReadError(OneSheetBook(SheetXml(""), {part})), QStringLiteral("Excel 工作簿太大，无法读取")) << part.first;
 }
 
 TEST(XlsxHostile, SkipsAndCountsCellsWhoseReferenceDoesNotParse)
