@@ -112,7 +112,8 @@ int UnitsFromFileWidth(double fileWidth)
 {
     if (fileWidth <= 0)
         return 0;
-    const double pixels = std::round(fileWidth * kDigitPixels);
+    // Excel's widest column is 255 characters; beyond that the figure only has to stay an int.
+    const double pixels = std::round(std::min(fileWidth, 1e6) * kDigitPixels);
     const double chars = pixels < kDigitPixels + kPaddingPixels
         ? pixels / (kDigitPixels + kPaddingPixels)
         : (pixels - kPaddingPixels) / kDigitPixels;

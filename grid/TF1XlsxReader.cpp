@@ -615,6 +615,12 @@ private:
         return book_.xfStyles[size_t(xf)];
     }
 
+    // A height in points as twips; what no row can be is held within reach of an int.
+    static int TwipsAttr(const Xml &x, QStringView name)
+    {
+        return int(std::lround(std::clamp(x.DoubleAttr(name, 0), 0.0, 1e6) * 20));
+    }
+
     void Drop(Xml &x, const QString &feature)
     {
         book_.notes.dropped.insert(feature);
@@ -659,7 +665,7 @@ private:
     void ReadFormatDefaults(Xml &x)
     {
         if (x.BoolAttr(u"customHeight", false) || x.HasAttr(u"defaultRowHeight"))
-            sheet_.defaultRowHeight = int(std::lround(x.DoubleAttr(u"defaultRowHeight", 0) * 20));
+            sheet_.defaultRowHeight = TwipsAttr(x, u"defaultRowHeight");
         // The default width counts its padding; the base width counts digits alone.
         if (x.HasAttr(u"defaultColWidth"))
             sheet_.defaultColWidth = UnitsFromFileWidth(x.DoubleAttr(u"defaultColWidth", 0));
@@ -706,7 +712,7 @@ private:
             row = x.HasAttr(u"r") ? LineNumber(x.Attr(u"r")) : NextLine(row);
             const bool inSheet = row >= 1 && row <= kMaxRows;
             if (inSheet && x.HasAttr(u"ht"))
-                sheet_.rowHeights[row] = int(std::lround(x.DoubleAttr(u"ht", 0) * 20));
+                sheet_.rowHeights[row] = TwipsAttr(x, u"ht");
             if (inSheet && x.BoolAttr(u"hidden", false))
                 sheet_.hiddenRows.insert(row);
             if (const int style = StyleOf(x.IntAttr(u"s", 0)); inSheet && style > 0 && x.BoolAttr(u"customFormat", false)) {
@@ -1217,6 +1223,8 @@ Book ReadBook(const QByteArray &bytes)
         x.Check();
         if (HasComments(package, entry.part))
             book.notes.dropped.insert(QStringLiteral("批注"));
+        if (entry.hidden)
+            book.notes.dropped.insert(QStringLiteral("工作表的隐藏(照常显示)"));
     }
     if (const QString part = QStringLiteral("docProps/custom.xml"); package.Has(part))
         ApplyCustomProperties(package.Part(part), book);

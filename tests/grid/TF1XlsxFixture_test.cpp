@@ -161,6 +161,7 @@ TEST_F(XlsxFixtureTest, OpensAtTheFirstVisibleSheet)
     TF1Book book;
     Open(book, "hidden_first");
     EXPECT_EQ(book.SheetName(book.Sheet()), QStringLiteral("显示"));
+    EXPECT_TRUE(book.ReadNotice().contains(QStringLiteral("隐藏"))) << book.ReadNotice().toStdString();
 }
 
 TEST_F(XlsxFixtureTest, ErrorsStayErrorsAndCellsBeyondTheGridAreCounted)

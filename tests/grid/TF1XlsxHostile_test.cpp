@@ -139,8 +139,8 @@ TEST(XlsxHostile, SizesAndPanesBeyondTheGridAreHeldSoTheBookReopens)
     const QByteArray sheet =
         R"(<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
         R"(<sheetViews><sheetView><pane xSplit="300" ySplit="70000" topLeftCell="XFD1048576" state="frozen"/></sheetView></sheetViews>)"
-        R"(<sheetFormatPr defaultRowHeight="5000"/><cols><col min="1" max="2" width="100000"/></cols>)"
-        R"(<sheetData><row r="1" ht="1000"><c r="A1"><v>1</v></c></row><row r="2" ht="-3"><c r="B2"><v>2</v></c></row></sheetData></worksheet>)";
+        R"(<sheetFormatPr defaultRowHeight="5000"/><cols><col min="1" max="2" width="1e300"/></cols>)"
+        R"(<sheetData><row r="1" ht="1e308"><c r="A1"><v>1</v></c></row><row r="2" ht="-3"><c r="B2"><v>2</v></c></row></sheetData></worksheet>)";
     QString notice;
     const TF1Workbook book = TF1BookExcel::Read(OneSheetBook(sheet), notice);
     const TF1Workbook reopened = TF1BookStream::Read(TF1BookStream::Write(book));
