@@ -244,8 +244,10 @@ std::unique_ptr<TF1Sheet> SheetFrom(const Sheet &in, const Book &book, const TF1
     std::map<int, int> xfOfStyle;
     auto xfOf = [&](int style) {
         auto xf = xfOfStyle.find(style);
-        if (xf == xfOfStyle.end())
-            xf = xfOfStyle.emplace(style, style == 0 ? 0 : sheet->Xfs().Intern(XfOf(book.styles.at(size_t(style)), workbook))).first;
+        if (xf == xfOfStyle.end()) {
+            const int own = style == 0 ? 0 : sheet->Xfs().Intern(XfOf(book.styles.at(size_t(style)), workbook));
+            xf = xfOfStyle.emplace(style, own).first;
+        }
         return xf->second;
     };
     for (const auto &[row, style] : in.rowStyles)

@@ -788,7 +788,8 @@ QString RenderDate(const Section &s, double value)
         case TokKind::Day:
             if (t.Width == 1) out += QString::number(dayOfMonth);
             else if (t.Width == 2) out += two(dayOfMonth);
-            else if (s.ChineseNames) out += (t.Width == 3 ? QStringLiteral("周") : QStringLiteral("星期")) + QChar(WeekdayCn[weekday]);
+            else if (s.ChineseNames)
+                out += (t.Width == 3 ? QStringLiteral("周") : QStringLiteral("星期")) + QChar(WeekdayCn[weekday]);
             else if (t.Width == 3) out += QLatin1String(DayNames[weekday]).left(3);
             else out += QLatin1String(DayNames[weekday]);
             break;

@@ -715,7 +715,8 @@ private:
                 sheet_.rowHeights[row] = TwipsAttr(x, u"ht");
             if (inSheet && x.BoolAttr(u"hidden", false))
                 sheet_.hiddenRows.insert(row);
-            if (const int style = StyleOf(x.IntAttr(u"s", 0)); inSheet && style > 0 && x.BoolAttr(u"customFormat", false)) {
+            const int style = StyleOf(x.IntAttr(u"s", 0));
+            if (inSheet && style > 0 && x.BoolAttr(u"customFormat", false)) {
                 sheet_.rowStyles[row] = style;
                 Extend(row, 1);
             }
