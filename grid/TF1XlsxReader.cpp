@@ -27,7 +27,7 @@ constexpr int kFileRows = 1048576;
 // No workbook a statistician sends comes near these; they bound what a
 // hostile package can make us allocate, whatever its parts repeat.
 constexpr zip_uint64_t kMaxBookBytes = 256u << 20;  // unpacked parts of one book
-constexpr size_t kMaxBookRecords = 2'000'000;       // cells and merged areas of one book
+constexpr size_t kMaxBookRecords = 2'000'000;       // cells, merged areas and page breaks of one book
 constexpr size_t kMaxSheets = 1024;
 constexpr int kMaxStyleItems = 65536;  // of each list of the styles part
 
@@ -1001,12 +1001,14 @@ private:
     }
 
     // A break with id n ends a page after 0-based row n - 1: the next page starts at row n + 1.
-    static void ReadBreaks(Xml &x, std::vector<int> &breaks)
+    void ReadBreaks(Xml &x, std::vector<int> &breaks)
     {
         while (x.NextChild()) {
             const int id = x.IntAttr(u"id", -1);
-            if (x.name() == u"brk" && id > 0 && id < kMaxRows)
+            if (x.name() == u"brk" && id > 0 && id < kMaxRows) {
+                book_.AddRecords(1);
                 breaks.push_back(id + 1);
+            }
             x.skipCurrentElement();
         }
     }
