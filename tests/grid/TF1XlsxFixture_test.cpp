@@ -82,7 +82,7 @@ protected:
 // Everything openpyxl sees in the other program's book it sees again in ours.
 TEST_F(XlsxFixtureTest, RoundTripShowsTheSameInTheOtherProgram)
 {
-    for (const char *name : {"layout", "chinese_formats", "dates_1904", "iso_dates"}) {
+    for (const char *name : {"layout", "formulas", "chinese_formats", "dates_1904", "iso_dates", "hidden_first"}) {
         SCOPED_TRACE(name);
         TF1Book book;
         Open(book, name);
@@ -117,11 +117,6 @@ TEST_F(XlsxFixtureTest, FormulasWithoutResultsAreComputedOrNamed)
     EXPECT_EQ(book.CellType(6, 2), F1TypeEmpty);
     EXPECT_TRUE(book.ReadNotice().contains(QStringLiteral("1 个公式"))) << book.ReadNotice().toStdString();
     EXPECT_TRUE(book.ReadNotice().contains(QStringLiteral("公式!B6"))) << book.ReadNotice().toStdString();
-
-    const QJsonObject theirs = Sheet(Dump(Original("formulas")), 0)["cells"].toObject();
-    const QJsonObject ours = Sheet(WrittenBack(book), 0)["cells"].toObject();
-    for (const char *cell : {"B1", "B2", "B3", "B4", "B5", "B6"})
-        EXPECT_EQ(ours[cell].toObject()["value"], theirs[cell].toObject()["value"]) << cell;
 }
 
 TEST_F(XlsxFixtureTest, RowAndColumnFormatsAndTheBooksThemeColours)
