@@ -11,38 +11,85 @@ using namespace F1Xlsx;
 
 namespace {
 
-// A cell reference standing alone: not part of a name, a function or a sheet name.
-const QRegularExpression &CellRefPattern()
+// Excel's sheet size, beyond which a moved reference is #REF!.
+constexpr qint64 kFileRows = 1048576, kFileCols = 16384;
+
+// References standing alone, not part of a name, a function or a sheet
+// name: a cell ($A1), whole columns (A:$C) and whole rows (1:3).
+const QRegularExpression &CellPattern()
 {
     static const QRegularExpression pattern(
         QStringLiteral(R"((?<![A-Za-z0-9_.$'])(\$?)([A-Za-z]{1,3})(\$?)([0-9]{1,7})(?![A-Za-z0-9_.('!]))"));
     return pattern;
 }
 
-QString ShiftedCode(QStringView code, int rows, int cols)
+const QRegularExpression &ColumnsPattern()
+{
+    static const QRegularExpression pattern(
+        QStringLiteral(R"((?<![A-Za-z0-9_.$'])(\$?)([A-Za-z]{1,3}):(\$?)([A-Za-z]{1,3})(?![A-Za-z0-9_.('!]))"));
+    return pattern;
+}
+
+const QRegularExpression &RowsPattern()
+{
+    static const QRegularExpression pattern(
+        QStringLiteral(R"((?<![A-Za-z0-9_.$':])(\$?)([0-9]{1,7}):(\$?)([0-9]{1,7})(?![A-Za-z0-9_.('!:]))"));
+    return pattern;
+}
+
+// One coordinate of a reference, moved unless "$" fixes it; nothing when it leaves the sheet.
+std::optional<QString> MovedColumn(QStringView dollar, QStringView letters, int cols)
+{
+    int row = 0, col = 0;
+    if (!ParseCellRef(letters.toString() + u'1', row, col))
+        return std::nullopt;
+    const qint64 moved = dollar.isEmpty() ? qint64(col) + cols : col;
+    if (moved < 1 || moved > kFileCols)
+        return std::nullopt;
+    return dollar.toString() + CellRefText(1, int(moved)).chopped(1);
+}
+
+std::optional<QString> MovedRow(QStringView dollar, QStringView digits, int rows)
+{
+    const qint64 row = digits.toLongLong();
+    const qint64 moved = dollar.isEmpty() ? row + rows : row;
+    if (row < 1 || moved < 1 || moved > kFileRows)
+        return std::nullopt;
+    return dollar.toString() + QString::number(moved);
+}
+
+// The code with each match of the pattern replaced by what `move` makes of
+// its two coordinates (each a "$" or nothing and its text, and whether it is
+// the first), or by #REF! when one leaves the sheet.
+template <typename Move>
+QString Substituted(const QString &code, const QRegularExpression &pattern, Move move)
 {
     QString out;
     qsizetype from = 0;
-    for (auto it = CellRefPattern().globalMatch(code); it.hasNext();) {
+    for (auto it = pattern.globalMatch(code); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
-        out += code.mid(from, m.capturedStart() - from);
+        out += QStringView(code).mid(from, m.capturedStart() - from);
         from = m.capturedEnd();
-        int row = 0, col = 0;
-        if (!ParseCellRef(m.captured(2) + m.captured(4), row, col)) {
-            out += m.captured();
-            continue;
-        }
-        const bool fixedCol = !m.captured(1).isEmpty(), fixedRow = !m.captured(3).isEmpty();
-        const qint64 newRow = fixedRow ? row : qint64(row) + rows, newCol = fixedCol ? col : qint64(col) + cols;
-        if (newRow < 1 || newRow > 1048576 || newCol < 1 || newCol > 16384) {
-            out += QStringLiteral("#REF!");
-            continue;
-        }
-        const QString rowText = QString::number(newRow);
-        out += m.captured(1) + CellRefText(int(newRow), int(newCol)).chopped(rowText.size()) + m.captured(3) + rowText;
+        const std::optional<QString> first = move(m.capturedView(1), m.capturedView(2), true);
+        const std::optional<QString> second = move(m.capturedView(3), m.capturedView(4), false);
+        const QString between = code.mid(m.capturedEnd(2), m.capturedStart(3) - m.capturedEnd(2));
+        out += first && second ? *first + between + *second : QStringLiteral("#REF!");
     }
-    out += code.mid(from);
+    out += QStringView(code).mid(from);
     return out;
+}
+
+QString ShiftedCode(const QString &code, int rows, int cols)
+{
+    const QString cells = Substituted(code, CellPattern(), [&](QStringView dollar, QStringView part, bool column) {
+        return column ? MovedColumn(dollar, part, cols) : MovedRow(dollar, part, rows);
+    });
+    const QString columns = Substituted(cells, ColumnsPattern(), [&](QStringView dollar, QStringView part, bool) {
+        return MovedColumn(dollar, part, cols);
+    });
+    return Substituted(columns, RowsPattern(), [&](QStringView dollar, QStringView part, bool) {
+        return MovedRow(dollar, part, rows);
+    });
 }
 
 // A recursive-descent reading of the common forms, computing as it reads.
@@ -257,7 +304,7 @@ QString Shifted(const QString &formula, int rows, int cols)
     for (qsizetype i = 0; i < pieces.size(); ++i) {
         if (i > 0)
             out += u'"';
-        out += i % 2 ? pieces[i].toString() : ShiftedCode(pieces[i], rows, cols);
+        out += i % 2 ? pieces[i].toString() : ShiftedCode(pieces[i].toString(), rows, cols);
     }
     return out;
 }

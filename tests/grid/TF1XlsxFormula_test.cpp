@@ -23,6 +23,8 @@ TEST(XlsxFormula, SharedFormulasMoveTheirRelativeReferences)
         {"Sheet1!A1+LOG10(A1)+x.A1", 0, 1, "Sheet1!B1+LOG10(B1)+x.A1"},
         {"A1+B2", -1, 0, "#REF!+B1"},
         {"XFD1+A1048576", 1, 1, "#REF!+#REF!"},
+        {"SUM(A:A)+SUM($B:C)-A1", 3, 1, "SUM(B:B)+SUM($B:D)-B4"},
+        {"SUM(2:2)+SUM($3:4)", 1, 5, "SUM(3:3)+SUM($3:5)"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(F1XlsxFormula::Shifted(QString::fromUtf8(c.formula), c.rows, c.cols), QString::fromUtf8(c.expected))
