@@ -8,6 +8,9 @@
 // counted from 1.
 constexpr int F1MaxRows = 65536;
 constexpr int F1MaxCols = 256;
+// The tallest row in twips and the widest column in 1/256 of a character.
+constexpr int F1MaxRowHeight = 8192;
+constexpr int F1MaxColWidth = 255 * 256;
 
 // A cell rectangle, rows and columns counted from 1, corners included.
 struct TF1Range

@@ -324,7 +324,7 @@ void TF1Book::SetColWidth(int col1, int col2, int width)
         ResetSizes(ActiveSheet().Cols());
         return;
     }
-    if (width < 0 || width > 255 * 256)
+    if (width < 0 || width > F1MaxColWidth)
         throw EF1Error(QStringLiteral("列宽超出范围：%1").arg(width));
     EditLines(false, col1, col2, [&](TF1LineInfo &info) { info.Size = width; });
 }
@@ -352,7 +352,7 @@ void TF1Book::SetRowHeight(int row1, int row2, int height, bool defaultFlag)
         ResetSizes(ActiveSheet().Rows());
         return;
     }
-    if (height < 0 || height > 8192)
+    if (height < 0 || height > F1MaxRowHeight)
         throw EF1Error(QStringLiteral("行高超出范围：%1").arg(height));
     EditLines(true, row1, row2, [&](TF1LineInfo &info) {
         info.Size = height;
@@ -663,9 +663,12 @@ QByteArray TF1Book::WriteToBytes() const
 
 void TF1Book::ReadFromBytes(const QByteArray &bytes)
 {
-    TF1Workbook book = TF1BookExcel::IsExcelWorkbook(bytes) ? TF1BookExcel::Read(bytes) : TF1BookStream::Read(bytes);
+    QString notice;
+    TF1Workbook book = TF1BookExcel::IsExcelWorkbook(bytes) ? TF1BookExcel::Read(bytes, notice)
+                                                            : TF1BookStream::Read(bytes);
     CancelEdit();  // its cell is gone with the old book
     FBook = std::move(book);
+    FReadNotice = notice;
     FRawFirstBlock = GetSelection(0);
     Q_EMIT BookReplaced();
     Q_EMIT SelChange();

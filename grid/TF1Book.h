@@ -229,11 +229,14 @@ public:
     void SetPageSetup(const TF1PageSetup &setup);
 
     // Files. Reading replaces the whole book; a read that fails raises
-    // EF1ReadError and leaves the book as it was.
+    // EF1ReadError and leaves the book as it was. After a read of an Excel
+    // workbook, ReadNotice names what it left out, for the user to be told;
+    // it is empty when nothing was.
     QByteArray WriteToBytes() const;
     void ReadFromBytes(const QByteArray &bytes);
     void Write(const QString &fileName, TF1FileType type) const;
     void Read(const QString &fileName);
+    const QString &ReadNotice() const { return FReadNotice; }
 
     // In-cell editing (TF1BookEdit.cpp). StartEdit fires StartEditing, whose
     // handler may cancel; EndEdit fires EndEditing, whose handler may change
@@ -317,6 +320,7 @@ private:
     TF1Workbook FBook;
     // The first block as its corners were last set, before ordering and growing.
     TF1Range FRawFirstBlock;
+    QString FReadNotice;
 
     struct EditState
     {

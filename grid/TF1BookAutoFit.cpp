@@ -31,7 +31,7 @@ void TF1Book::SetColWidthAuto(int row1, int col1, int row2, int col2, bool setDe
     for (int col = range.Col1; col <= range.Col2; ++col) {
         const auto found = widest.find(col);
         if (found != widest.end() && found->second > 0)
-            SetColWidth(col, std::min(255 * 256, int(std::ceil((found->second + insetPixels) * 256 / charPixels))));
+            SetColWidth(col, std::min(F1MaxColWidth, int(std::ceil((found->second + insetPixels) * 256 / charPixels))));
         else if (setDefault)
             ActiveSheet().EditCol(col, [](TF1LineInfo &info) { info.Size = -1; });
     }

@@ -1,6 +1,7 @@
 // TF1Book: copy, cut and paste.
 #include "TF1Book.h"
 
+#include "TF1BookStream.h"
 #include "TF1Clipboard.h"
 #include "TF1SheetBlock.h"
 
@@ -62,10 +63,11 @@ void TF1Book::EditPaste(TF1PasteKind what)
     const TF1Range first = GetSelection(0);
     const QByteArray gridData = Clipboard().GridData();
     if (!gridData.isEmpty()) {
-        TF1Book cells;
-        cells.ReadFromBytes(gridData);
-        const TF1Range source{1, 1, cells.MaxRow(), cells.MaxCol()};
-        TF1SheetBlock::Extract(cells.ActiveSheet(), source).PasteInto(ActiveSheet(), first.Row1, first.Col1, what);
+        // The grid's own data is always a stored book: nothing else is read from it.
+        const TF1Workbook cells = TF1BookStream::Read(gridData);
+        const TF1Sheet &sheet = cells.Active();
+        const TF1Range source{1, 1, sheet.MaxRow(), sheet.MaxCol()};
+        TF1SheetBlock::Extract(sheet, source).PasteInto(ActiveSheet(), first.Row1, first.Col1, what);
         SetSelection(first.Row1, first.Col1, first.Row1 + source.Row2 - 1, first.Col1 + source.Col2 - 1);
         return;
     }

@@ -9,6 +9,9 @@ using namespace F1Xlsx;
 
 namespace {
 
+// The signature of a compound file, the container of .xls workbooks.
+const QByteArray kCompoundFile = QByteArrayLiteral("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
+
 Side SideOf(const TF1Edge &edge)
 {
     return {edge.Style, edge.Color};
@@ -98,6 +101,17 @@ std::set<quint32> CellsToWrite(const TF1Sheet &sheet)
     return keys;
 }
 
+CellKind KindOf(int type)
+{
+    switch (type) {
+    case F1TypeEmpty: return CellKind::Blank;
+    case F1TypeNumber: return CellKind::Number;
+    case F1TypeLogical: return CellKind::Logical;
+    case F1TypeError: return CellKind::Error;
+    default: return CellKind::Text;
+    }
+}
+
 Cell CellOf(const TF1Sheet &sheet, int row, int col, int style)
 {
     Cell out;
@@ -105,18 +119,13 @@ Cell CellOf(const TF1Sheet &sheet, int row, int col, int style)
     out.col = col;
     out.style = style;
     const TF1Cell *cell = sheet.CellAt(row, col);
-    if (!cell || !cell->HasValue())
+    if (!cell || (!cell->HasValue() && !cell->IsFormula()))
         return out;
     out.number = cell->Number;
     out.text = cell->Text;
-    switch (cell->Type) {
-    case F1TypeNumber: out.kind = CellKind::Number; break;
-    case F1TypeLogical: out.kind = CellKind::Logical; break;
-    case F1TypeError: out.kind = CellKind::Error; break;
-    default: out.kind = CellKind::Text; break;
-    }
+    out.kind = KindOf(cell->Type);
     if (cell->IsFormula()) {
-        out.formulaIsText = out.kind == CellKind::Text || out.kind == CellKind::Error;
+        out.result = out.kind;
         out.kind = CellKind::Formula;
         out.formula = cell->Formula;
     }
@@ -188,21 +197,25 @@ Sheet SheetOf(const TF1Sheet &sheet, const TF1Workbook &workbook, Book &book)
     return out;
 }
 
+TF1CellType TypeOf(CellKind kind)
+{
+    switch (kind) {
+    case CellKind::Number: return F1TypeNumber;
+    case CellKind::Text: return F1TypeText;
+    case CellKind::Logical: return F1TypeLogical;
+    case CellKind::Error: return F1TypeError;
+    default: return F1TypeEmpty;
+    }
+}
+
 void SetCellValue(TF1Cell &cell, const Cell &in)
 {
     cell.Number = in.number;
     cell.Text = in.text;
-    switch (in.kind) {
-    case CellKind::Number: cell.Type = F1TypeNumber; break;
-    case CellKind::Text: cell.Type = F1TypeText; break;
-    case CellKind::Logical: cell.Type = F1TypeLogical; break;
-    case CellKind::Error: cell.Type = F1TypeError; break;
-    case CellKind::Formula:
-        cell.Type = in.formulaIsText ? F1TypeText : F1TypeNumber;
+    const bool formula = in.kind == CellKind::Formula;
+    cell.Type = TypeOf(formula ? in.result : in.kind);
+    if (formula)
         cell.Formula = in.formula;
-        break;
-    case CellKind::Blank: break;
-    }
 }
 
 // Sets an edge unless an earlier cell (above or to the left) already set it.
@@ -225,16 +238,28 @@ std::unique_ptr<TF1Sheet> SheetFrom(const Sheet &in, const Book &book, const TF1
     sheet->SetMaxRow(std::clamp(in.maxRow, 1, F1MaxRows));
     sheet->SetMaxCol(std::clamp(in.maxCol, 1, F1MaxCols));
     if (in.defaultRowHeight > 0)
-        sheet->SetDefaultRowHeight(in.defaultRowHeight);
+        sheet->SetDefaultRowHeight(std::min(in.defaultRowHeight, F1MaxRowHeight));
+    if (in.defaultColWidth > 0)
+        sheet->SetDefaultColWidth(std::min(in.defaultColWidth, F1MaxColWidth));
     std::map<int, int> xfOfStyle;
+    auto xfOf = [&](int style) {
+        auto xf = xfOfStyle.find(style);
+        if (xf == xfOfStyle.end()) {
+            const int own = style == 0 ? 0 : sheet->Xfs().Intern(XfOf(book.styles.at(size_t(style)), workbook));
+            xf = xfOfStyle.emplace(style, own).first;
+        }
+        return xf->second;
+    };
+    for (const auto &[row, style] : in.rowStyles)
+        sheet->EditRow(row, [&](TF1LineInfo &info) { info.Xf = xfOf(style); });
+    for (const auto &[col, style] : in.colStyles)
+        sheet->EditCol(col, [&](TF1LineInfo &info) { info.Xf = xfOf(style); });
     for (const Cell &c : in.cells) {
         const Style &style = book.styles.at(size_t(c.style));
-        auto xf = xfOfStyle.find(c.style);
-        if (xf == xfOfStyle.end())
-            xf = xfOfStyle.emplace(c.style, c.style == 0 ? 0 : sheet->Xfs().Intern(XfOf(style, workbook))).first;
-        if (c.kind != CellKind::Blank || xf->second != 0) {
+        const int xf = xfOf(c.style);
+        if (c.kind != CellKind::Blank || xf != 0) {
             TF1Cell &cell = sheet->CellRef(c.row, c.col);
-            cell.Xf = xf->second;
+            cell.Xf = xf;
             SetCellValue(cell, c);
         }
         // A cell's own lower and right sides come first: the cell below or
@@ -247,20 +272,24 @@ std::unique_ptr<TF1Sheet> SheetFrom(const Sheet &in, const Book &book, const TF1
         SetEdgeOnce(*sheet, false, c.row, c.col, style.left);
     }
     for (const auto &[col, units] : in.colWidths)
-        sheet->EditCol(col, [&](TF1LineInfo &info) { info.Size = units; });
+        sheet->EditCol(col, [&](TF1LineInfo &info) { info.Size = std::clamp(units, 0, F1MaxColWidth); });
     for (int col : in.hiddenCols)
         sheet->EditCol(col, [](TF1LineInfo &info) { info.Hidden = true; });
     for (const auto &[row, twips] : in.rowHeights)
-        sheet->EditRow(row, [&](TF1LineInfo &info) { info.Size = twips; });
+        sheet->EditRow(row, [&](TF1LineInfo &info) { info.Size = std::clamp(twips, 0, F1MaxRowHeight); });
     for (int row : in.hiddenRows)
         sheet->EditRow(row, [](TF1LineInfo &info) { info.Hidden = true; });
+    std::vector<TF1Range> merges;
+    merges.reserve(in.merges.size());
     for (const Area &m : in.merges)
-        sheet->Merge({m.r1, m.c1, m.r2, m.c2});
+        merges.push_back({m.r1, m.c1, m.r2, m.c2});
+    sheet->SetMerges(std::move(merges));  // the reader keeps them apart
+    // At least one row and column scroll.
     TF1SheetView &view = sheet->View;
-    view.FixedRows = in.fixedRows;
-    view.FixedCols = in.fixedCols;
-    view.TopRow = std::max({in.topRow, in.fixedRows + 1, 1});
-    view.LeftCol = std::max({in.leftCol, in.fixedCols + 1, 1});
+    view.FixedRows = std::clamp(in.fixedRows, 0, F1MaxRows - 1);
+    view.FixedCols = std::clamp(in.fixedCols, 0, F1MaxCols - 1);
+    view.TopRow = std::clamp(std::max(in.topRow, view.FixedRows + 1), 1, F1MaxRows);
+    view.LeftCol = std::clamp(std::max(in.leftCol, view.FixedCols + 1), 1, F1MaxCols);
     view.ShowGridLines = in.showGridLines;
     view.ShowZeroValues = in.showZeroValues;
     view.ViewScale = in.zoom;
@@ -299,15 +328,19 @@ TF1Workbook ToWorkbook(const Book &book)
 
 bool IsExcelWorkbook(const QByteArray &bytes)
 {
-    return bytes.startsWith(QByteArrayLiteral("PK\x03\x04"));
+    return bytes.startsWith(QByteArrayLiteral("PK\x03\x04")) || bytes.startsWith(kCompoundFile);
 }
 
-TF1Workbook Read(const QByteArray &bytes)
+TF1Workbook Read(const QByteArray &bytes, QString &notice)
 {
+    if (bytes.startsWith(kCompoundFile))
+        throw EF1ReadError(QStringLiteral("这是 Excel 97-2003 工作簿(.xls)，不能直接读入：请先在 Excel 中"
+                                          "另存为“Excel 工作簿(.xlsx)”，再读入该文件"));
     Book book;
     QString error;
     if (!TF1XlsxReader::Read(bytes, book, error))
         throw EF1ReadError(error);
+    notice = book.notes.Message();
     return ToWorkbook(book);
 }
 

@@ -50,6 +50,8 @@ struct Section
     bool Exponent = false;
     int Slash = -1;            // token index of the fraction bar
     int FixedDenominator = 0;  // "# ?/8"
+    int Numerals = 0;           // [DBNum1] 一百二十三, [DBNum2] 壹佰贰拾叁; 0 Arabic digits
+    bool ChineseNames = false;  // [$-804]: month and day names in Chinese
     // [>100]: the section serves the numbers that meet this test.
     QString ConditionOp;
     double ConditionValue = 0;
@@ -160,12 +162,19 @@ void ReadBracket(const QString &code, const QString &content, Section &section)
         section.Tokens.push_back({TokKind::Elapsed, lower.left(1), {}, int(content.size())});
         return;
     }
-    // Chinese numerals: shown as plain digits here.
-    if (lower.startsWith(QLatin1String("dbnum")))
+    // Chinese numerals; [DBNum3] and beyond show Arabic digits.
+    if (lower.startsWith(QLatin1String("dbnum"))) {
+        const int style = lower.mid(5).toInt();
+        section.Numerals = style == 1 || style == 2 ? style : 0;
         return;
+    }
     if (content.startsWith(u'$')) {
-        // [$￥-804]: a currency symbol with its locale.
+        // [$￥-804]: a currency symbol with its locale, a Windows language
+        // code whose low ten bits 4 are Chinese.
         section.Tokens.push_back({TokKind::Literal, content.mid(1).section(u'-', 0, 0), {}, 0});
+        bool ok = false;
+        const uint locale = content.section(u'-', 1).toUInt(&ok, 16);
+        section.ChineseNames = ok && (locale & 0x3FF) == 0x04;
         return;
     }
     Invalid(code, QStringLiteral("不支持“[%1]”").arg(content));
@@ -238,10 +247,15 @@ Section Tokenize(const QString &code, const QString &text)
             }
             break;
         case u'G': case u'g':
-            if (!StartsWithNoCase(text, i, "general"))
+            // Chinese Excel names General "G/通用格式".
+            if (text.mid(i, 6) == u"G/通用格式") {
+                i += 5;
+            } else if (StartsWithNoCase(text, i, "general")) {
+                i += 6;
+            } else {
                 Invalid(code, QStringLiteral("无法识别“%1”").arg(ch));
+            }
             tokens.push_back({TokKind::General, {}, {}, 0});
-            i += 6;
             break;
         case u'A': case u'a':
             if (StartsWithNoCase(text, i, "am/pm")) {
@@ -665,6 +679,75 @@ const char *const MonthNames[] = {"January", "February", "March", "April", "May"
 const char *const DayNames[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
 const char16_t WeekdayCn[] = u"一二三四五六日";
 
+// An integer of up to 16 digits in Chinese numerals with their units:
+// 10305 as 一万〇三百〇五 (style 1) or 壹万零叁佰零伍 (style 2). One zero
+// numeral stands for each run of zeros between figures.
+QString ChineseInteger(const QString &digits, int style)
+{
+    const QStringView numerals = style == 2 ? u"零壹贰叁肆伍陆柒捌玖" : u"〇一二三四五六七八九";
+    const QStringView units = style == 2 ? u" 拾佰仟" : u" 十百千";
+    const QStringView groups = u" 万亿兆";
+    QString out;
+    bool zeroPending = false;
+    const qsizetype n = digits.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const int place = int(n - 1 - i);
+        const int digit = digits[i].digitValue();
+        if (digit == 0) {
+            zeroPending = !out.isEmpty();
+        } else {
+            if (zeroPending)
+                out += numerals[0];
+            zeroPending = false;
+            out += numerals[digit];
+            if (place % 4)
+                out += units[place % 4];
+        }
+        // A group's name follows it unless the whole group is zero.
+        if (place % 4 == 0 && place > 0 && place / 4 < groups.size()
+            && digits.mid(std::max<qsizetype>(0, i - 3), std::min<qsizetype>(4, i + 1)).toInt() != 0)
+            out += groups[place / 4];
+    }
+    if (out.isEmpty())
+        return QString(numerals[0]);
+    // Ten to nineteen read 十二, not 一十二, in everyday numerals.
+    if (style == 1 && n == 2 && out.startsWith(u"一十"))
+        out.remove(0, 1);
+    return out;
+}
+
+// The digits of a shown number or date in Chinese numerals: whole numbers
+// with their units, digits after a decimal point and four-digit years one by one.
+QString ChineseNumerals(const QString &shown, int style, bool date)
+{
+    const QStringView numerals = style == 2 ? u"零壹贰叁肆伍陆柒捌玖" : u"〇一二三四五六七八九";
+    QString out;
+    for (qsizetype i = 0; i < shown.size();) {
+        if (!shown[i].isDigit() || shown[i].unicode() > 127) {
+            out += shown[i++];
+            continue;
+        }
+        QString digits;
+        qsizetype end = i;
+        for (; end < shown.size() && ((shown[end].isDigit() && shown[end].unicode() < 128)
+                                      || (!date && shown[end] == u',' && end + 1 < shown.size()
+                                          && shown[end + 1].isDigit())); ++end)
+            if (shown[end] != u',')
+                digits += shown[end];
+        const bool oneByOne = (i > 0 && shown[i - 1] == u'.') || (date && digits.size() == 4) || digits.size() > 16;
+        if (oneByOne)
+            for (QChar d : digits)
+                out += numerals[d.digitValue()];
+        else
+            out += ChineseInteger(digits, style);
+        i = end;
+    }
+    return out;
+}
+
+const char16_t *const MonthNamesCn[] = {u"一月", u"二月", u"三月", u"四月", u"五月", u"六月",
+                                        u"七月", u"八月", u"九月", u"十月", u"十一月", u"十二月"};
+
 QString RenderDate(const Section &s, double value)
 {
     constexpr double lastSerial = 2958466;  // 10000-01-01
@@ -697,6 +780,7 @@ QString RenderDate(const Section &s, double value)
         case TokKind::Month:
             if (t.Width == 1) out += QString::number(month);
             else if (t.Width == 2) out += two(month);
+            else if (s.ChineseNames && t.Width <= 4) out += QStringView(MonthNamesCn[month - 1]);
             else if (t.Width == 3) out += QLatin1String(MonthNames[month - 1]).left(3);
             else if (t.Width == 4) out += QLatin1String(MonthNames[month - 1]);
             else out += QLatin1String(MonthNames[month - 1]).left(1);
@@ -704,6 +788,8 @@ QString RenderDate(const Section &s, double value)
         case TokKind::Day:
             if (t.Width == 1) out += QString::number(dayOfMonth);
             else if (t.Width == 2) out += two(dayOfMonth);
+            else if (s.ChineseNames)
+                out += (t.Width == 3 ? QStringLiteral("周") : QStringLiteral("星期")) + QChar(WeekdayCn[weekday]);
             else if (t.Width == 3) out += QLatin1String(DayNames[weekday]).left(3);
             else out += QLatin1String(DayNames[weekday]);
             break;
@@ -873,6 +959,7 @@ TF1NumberFormat TF1NumberFormat::CompileForDisplay(const QString &code)
 const QString &TF1NumberFormat::Code() const { return FCompiled->Code; }
 bool TF1NumberFormat::IsGeneral() const { return FCompiled->General; }
 bool TF1NumberFormat::IsText() const { return FCompiled->Text; }
+bool TF1NumberFormat::IsDate() const { return !FCompiled->Sections.empty() && FCompiled->Sections.front().IsDate; }
 
 QString TF1NumberFormat::Format(double value) const
 {
@@ -880,9 +967,13 @@ QString TF1NumberFormat::Format(double value) const
     const Section *section = FCompiled->ForNumber(value, negate);
     if (!section)
         return GeneralText(value);
-    if (section->IsDate)
-        return RenderDate(*section, negate ? value : std::fabs(value));
-    const QString text = RenderNumber(*section, std::fabs(value));
+    if (section->IsDate) {
+        const QString text = RenderDate(*section, negate ? value : std::fabs(value));
+        return section->Numerals ? ChineseNumerals(text, section->Numerals, true) : text;
+    }
+    QString text = RenderNumber(*section, std::fabs(value));
+    if (section->Numerals)
+        text = ChineseNumerals(text, section->Numerals, false);
     return negate ? u'-' + text : text;
 }
 

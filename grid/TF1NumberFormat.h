@@ -24,6 +24,8 @@ public:
     bool IsGeneral() const;
     // "@": what is typed into such a cell stays text.
     bool IsText() const;
+    // The first section shows a date or a time.
+    bool IsDate() const;
 
     // The text the grid shows for a number or a text under this format.
     QString Format(double value) const;

@@ -368,14 +368,14 @@ bool TF1Sheet::CutsMerge(const TF1Range &range) const
 
 void TF1Sheet::SetDefaultRowHeight(int twips)
 {
-    if (twips < 0 || twips > 8192)
+    if (twips < 0 || twips > F1MaxRowHeight)
         throw EF1Error(QStringLiteral("行高超出范围：%1").arg(twips));
     FDefaultRowHeight = twips;
 }
 
 void TF1Sheet::SetDefaultColWidth(int units)
 {
-    if (units < 0 || units > 255 * 256)
+    if (units < 0 || units > F1MaxColWidth)
         throw EF1Error(QStringLiteral("列宽超出范围：%1").arg(units));
     FDefaultColWidth = units;
 }

@@ -2,6 +2,7 @@
 
 #include <QDataStream>
 #include <QIODevice>
+#include <algorithm>
 #include <cmath>
 
 namespace F1Xlsx {
@@ -39,6 +40,33 @@ int Book::StyleIndex(const Style &style)
     if (added)
         styles.push_back(style);
     return it->second;
+}
+
+QString ReadNotes::Message() const
+{
+    QStringList parts;
+    if (badRefs > 0)
+        parts << QStringLiteral("%1 个单元格的位置无法识别，未读入").arg(badRefs);
+    if (beyondGrid > 0)
+        parts << QStringLiteral("%1 个单元格超出 65536 行或 256 列，未读入").arg(beyondGrid);
+    if (overlappingMerges > 0)
+        parts << QStringLiteral("%1 个合并区域与其他合并区域重叠，未合并").arg(overlappingMerges);
+    if (!withoutValue.empty()) {
+        constexpr qsizetype named = 10;
+        QString cells = withoutValue.mid(0, named).join(u'、');
+        if (withoutValue.size() > named)
+            cells += QStringLiteral(" 等");
+        parts << QStringLiteral("%1 个公式没有保存结果，也无法计算，显示为空：%2").arg(withoutValue.size()).arg(cells);
+    }
+    if (!dropped.empty())
+        parts << QStringLiteral("表格不支持的内容未读入：%1").arg(QStringList(dropped.begin(), dropped.end()).join(u'、'));
+    return parts.join(u'；');
+}
+
+bool IsErrorValue(QStringView text)
+{
+    static const QStringView errors[] = {u"#NULL!", u"#DIV/0!", u"#VALUE!", u"#REF!", u"#NAME?", u"#NUM!", u"#N/A"};
+    return std::find(std::begin(errors), std::end(errors), text) != std::end(errors);
 }
 
 bool ParseCellRef(QStringView ref, int &row, int &col)
@@ -84,7 +112,8 @@ int UnitsFromFileWidth(double fileWidth)
 {
     if (fileWidth <= 0)
         return 0;
-    const double pixels = std::round(fileWidth * kDigitPixels);
+    // Excel's widest column is 255 characters; beyond that the figure only has to stay an int.
+    const double pixels = std::round(std::min(fileWidth, 1e6) * kDigitPixels);
     const double chars = pixels < kDigitPixels + kPaddingPixels
         ? pixels / (kDigitPixels + kPaddingPixels)
         : (pixels - kPaddingPixels) / kDigitPixels;

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -53,7 +54,9 @@ struct Cell {
     double number = 0;  // Number, Logical (1/0), a Formula's numeric result
     QString text;       // Text, Error, a Formula's text result
     QString formula;    // Formula only, without the leading "="
-    bool formulaIsText = false;
+    // A Formula's last result: Number, Text, Logical or Error; Blank when
+    // the file holds none and it could not be computed.
+    CellKind result = CellKind::Blank;
     int style = 0;      // index into Book::styles
 };
 
@@ -80,7 +83,9 @@ struct Sheet {
     std::map<int, int> rowHeights;     // twips
     std::set<int> hiddenRows, hiddenCols;
     int defaultRowHeight = 0;          // twips, 0 = the grid's own
-    std::vector<Area> merges;
+    int defaultColWidth = 0;           // 1/256 of a character, 0 = the grid's own
+    std::map<int, int> rowStyles, colStyles;  // styles of whole rows and columns
+    std::vector<Area> merges;          // none overlaps another
     int fixedRows = 0, fixedCols = 0;  // frozen panes from row and column 1
     int topRow = 0, leftCol = 0;       // first scrolling row and column, 0 = unset
     bool showGridLines = true, showZeroValues = true;
@@ -89,11 +94,24 @@ struct Sheet {
     PageSetup page;
 };
 
+// What a read left out, for the one message an import shows.
+struct ReadNotes {
+    int badRefs = 0;            // cells whose reference does not parse
+    int beyondGrid = 0;         // cells with a value beyond 65536 rows or 256 columns
+    int overlappingMerges = 0;  // merged areas that overlap an earlier one
+    QStringList withoutValue;   // formula cells ("表一!B5") with no result stored or computed
+    std::set<QString> dropped;  // features the grid has no place for, by name
+
+    // Empty when nothing was left out.
+    QString Message() const;
+};
+
 struct Book {
     std::vector<Style> styles{Style()};  // styles[0] is the default
     std::vector<Sheet> sheets;
     int activeSheet = 0;
     Font defaultFont;  // of cells without a format of their own
+    ReadNotes notes;   // filled by the reader
 
     // The index of an equal style, added when new.
     int StyleIndex(const Style &style);
@@ -101,6 +119,11 @@ struct Book {
 private:
     std::map<QByteArray, int> styleIndex_;
 };
+
+// One of the spreadsheet error values (#N/A, #DIV/0! ...). The writer writes
+// an error cell as a formula of that value alone, there being no other way
+// through libxlsxwriter; the reader reads such a formula as the error.
+bool IsErrorValue(QStringView text);
 
 // "A1" <-> (row, col) from 1; false / empty for what is not a cell reference.
 bool ParseCellRef(QStringView ref, int &row, int &col);

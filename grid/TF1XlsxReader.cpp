@@ -1,9 +1,14 @@
 #include "TF1XlsxReader.h"
 
+#include "TF1NumberFormat.h"
+#include "TF1XlsxFormula.h"
+
 #include <QColor>
+#include <QDateTime>
 #include <QHash>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <stdexcept>
@@ -17,14 +22,30 @@ namespace {
 
 // The grid holds 65536 rows and 256 columns; what lies beyond is dropped.
 constexpr int kMaxRows = 65536, kMaxCols = 256;
-// No part of a sane workbook comes near this; it bounds what a hostile
-// package can make us allocate.
-constexpr zip_uint64_t kMaxPartBytes = 256u << 20;
+// Excel's own sheet size: a row or column number beyond it is not a cell.
+constexpr int kFileRows = 1048576;
+// No workbook a statistician sends comes near these; they bound what a
+// hostile package can make us allocate, whatever its parts repeat.
+constexpr zip_uint64_t kMaxBookBytes = 256u << 20;  // unpacked parts of one book
+constexpr size_t kMaxBookRecords = 2'000'000;       // cells, merged areas and page breaks of one book
+constexpr size_t kMaxSheets = 1024;
+constexpr int kMaxStyleItems = 65536;  // of each list of the styles part
 
 struct ReadError : std::runtime_error {
     using std::runtime_error::runtime_error;
     explicit ReadError(const QString &message) : std::runtime_error(message.toStdString()) {}
 };
+
+const QString kTooLarge = QStringLiteral("Excel 工作簿太大，无法读取");
+// Day 0 of the 1904 date system is day 1462 of the 1900 one.
+constexpr double k1904Days = 1462;
+const QString kRichText = QStringLiteral("单元格内分段的文字格式");
+// Rounds of computing formulas saved without results, and the cells they
+// may read in all.
+constexpr int kMaxRounds = 16;
+constexpr size_t kMaxReads = 20'000'000;
+// A row or column number that is none: out of Excel's range, or unreadable.
+constexpr int kNoLine = -1;
 
 class Package {
 public:
@@ -53,9 +74,11 @@ public:
         if (index < 0)
             throw ReadError(QStringLiteral("Excel 工作簿缺少 %1").arg(name));
         zip_stat_t stat;
-        if (zip_stat_index(zip_, zip_uint64_t(index), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)
-            || stat.size > kMaxPartBytes)
+        if (zip_stat_index(zip_, zip_uint64_t(index), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
             throw ReadError(QStringLiteral("Excel 工作簿的 %1 无法读取").arg(name));
+        if (stat.size > kMaxBookBytes - unpacked_)
+            throw ReadError(kTooLarge);
+        unpacked_ += stat.size;
         QByteArray data(qsizetype(stat.size), Qt::Uninitialized);
         std::unique_ptr<zip_file_t, int (*)(zip_file_t *)> file(zip_fopen_index(zip_, zip_uint64_t(index), 0),
                                                                  zip_fclose);
@@ -71,6 +94,7 @@ private:
     }
 
     zip_t *zip_ = nullptr;
+    mutable zip_uint64_t unpacked_ = 0;  // bytes of the parts read so far
 };
 
 // QXmlStreamReader over one part, naming the part in its errors.
@@ -131,11 +155,40 @@ const uint32_t kIndexedColors[64] = {
     0x003366, 0x339966, 0x003300, 0x333300, 0x993300, 0x993366, 0x333399, 0x333333,
 };
 
-// The default Office theme, in the order styles refer to it (light 1 first).
-const uint32_t kThemeColors[12] = {
+// A theme's colours in the order styles refer to them: light 1, dark 1,
+// light 2, dark 2, six accents, hyperlink, followed hyperlink.
+using ThemeColors = std::array<uint32_t, 12>;
+
+// The default Office theme, for a book without a theme of its own.
+constexpr ThemeColors kOfficeTheme = {
     0xFFFFFF, 0x000000, 0xEEECE1, 0x1F497D, 0x4F81BD, 0xC0504D,
     0x9BBB59, 0x8064A2, 0x4BACC6, 0xF79646, 0x0000FF, 0x800080,
 };
+
+// The colour scheme of a theme part. The part lists dark before light; a
+// system colour counts by the value it last had.
+ThemeColors ReadTheme(Xml &x)
+{
+    ThemeColors colors = kOfficeTheme;
+    static const std::array<QStringView, 12> names = {u"lt1", u"dk1", u"lt2", u"dk2", u"accent1", u"accent2",
+                                                      u"accent3", u"accent4", u"accent5", u"accent6", u"hlink",
+                                                      u"folHlink"};
+    while (!x.atEnd()) {
+        if (x.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const auto slot = std::find(names.begin(), names.end(), x.name());
+        if (slot == names.end())
+            continue;
+        while (x.NextChild()) {
+            bool ok = false;
+            const uint32_t rgb = (x.name() == u"sysClr" ? x.Attr(u"lastClr") : x.Attr(u"val")).toUInt(&ok, 16);
+            if (ok)
+                colors[size_t(slot - names.begin())] = rgb & 0xFFFFFF;
+            x.skipCurrentElement();
+        }
+    }
+    return colors;
+}
 
 uint32_t ApplyTint(uint32_t rgb, double tint)
 {
@@ -151,7 +204,7 @@ uint32_t ApplyTint(uint32_t rgb, double tint)
 
 // A colour element (rgb, indexed or theme) as COLORREF; `fallback` when it
 // names none or "automatic".
-uint32_t ReadColor(const Xml &x, uint32_t fallback)
+uint32_t ReadColor(const Xml &x, const ThemeColors &theme, uint32_t fallback)
 {
     uint32_t rgb = 0;
     bool ok = false;
@@ -164,7 +217,7 @@ uint32_t ReadColor(const Xml &x, uint32_t fallback)
     } else if (x.HasAttr(u"theme")) {
         const int i = x.IntAttr(u"theme", -1);
         ok = i >= 0 && i < 12;
-        rgb = ok ? ApplyTint(kThemeColors[i], x.DoubleAttr(u"tint", 0)) : 0;
+        rgb = ok ? ApplyTint(theme[size_t(i)], x.DoubleAttr(u"tint", 0)) : 0;
     }
     return ok ? ColorRefFromRgb(rgb) : fallback;
 }
@@ -239,12 +292,17 @@ struct Fill {
 
 struct Borders {
     Side top, left, bottom, right;
+    bool diagonal = false;  // a line from corner to corner, which the grid cannot draw
 };
 
 class StylesParser {
 public:
-    // Grid styles indexed by the workbook's cell format (xf) index.
+    // Grid styles indexed by the workbook's cell format (xf) index, and
+    // what each format holds that the grid has no place for.
     std::vector<int> xfStyles;
+    std::vector<QStringList> xfDropped;
+
+    explicit StylesParser(const ThemeColors &theme) : theme_(theme) {}
 
     void Parse(Xml &x, Book &book)
     {
@@ -262,21 +320,25 @@ public:
             else if (name == u"borders")
                 ReadList(x, [&] { borders_.push_back(ReadBorders(x)); });
             else if (name == u"cellXfs")
-                ReadList(x, [&] { xfStyles.push_back(book.StyleIndex(ReadXf(x))); });
+                ReadList(x, [&] { xfStyles.push_back(book.StyleIndex(ReadXf(x, xfDropped.emplace_back()))); });
             else
                 x.skipCurrentElement();
         }
     }
 
 private:
+    // Excel itself holds at most 64000 cell formats.
     template <typename F>
     static void ReadList(Xml &x, F readItem)
     {
-        while (x.NextChild())
+        for (int items = 0; x.NextChild(); ++items) {
+            if (items == kMaxStyleItems)
+                throw ReadError(kTooLarge);
             readItem();
+        }
     }
 
-    static Font ReadFont(Xml &x)
+    Font ReadFont(Xml &x) const
     {
         Font f;
         while (x.NextChild()) {
@@ -288,13 +350,13 @@ private:
             else if (n == u"sz") f.size = x.DoubleAttr(u"val", f.size);
             else if (n == u"name") f.name = x.Attr(u"val").toString();
             else if (n == u"charset") f.charset = x.IntAttr(u"val", 0);
-            else if (n == u"color") f.color = ReadColor(x, 0);
+            else if (n == u"color") f.color = ReadColor(x, theme_, 0);
             x.skipCurrentElement();
         }
         return f;
     }
 
-    static Fill ReadFill(Xml &x)
+    Fill ReadFill(Xml &x) const
     {
         Fill fill;
         while (x.NextChild()) {
@@ -304,15 +366,15 @@ private:
             }
             fill.pattern = PatternNumber(x.Attr(u"patternType"));
             while (x.NextChild()) {
-                if (x.name() == u"fgColor") fill.fg = ReadColor(x, fill.fg);
-                else if (x.name() == u"bgColor") fill.bg = ReadColor(x, fill.bg);
+                if (x.name() == u"fgColor") fill.fg = ReadColor(x, theme_, fill.fg);
+                else if (x.name() == u"bgColor") fill.bg = ReadColor(x, theme_, fill.bg);
                 x.skipCurrentElement();
             }
         }
         return fill;
     }
 
-    static Borders ReadBorders(Xml &x)
+    Borders ReadBorders(Xml &x) const
     {
         Borders b;
         while (x.NextChild()) {
@@ -320,11 +382,13 @@ private:
             Side *side = n == u"top" ? &b.top : n == u"bottom" ? &b.bottom
                        : (n == u"left" || n == u"start") ? &b.left
                        : (n == u"right" || n == u"end") ? &b.right : nullptr;
+            if (n == u"diagonal")
+                b.diagonal = BorderNumber(x.Attr(u"style")) != 0;
             if (side) {
                 side->style = BorderNumber(x.Attr(u"style"));
                 while (x.NextChild()) {
                     if (x.name() == u"color")
-                        side->color = ReadColor(x, 0);
+                        side->color = ReadColor(x, theme_, 0);
                     x.skipCurrentElement();
                 }
             } else {
@@ -334,7 +398,7 @@ private:
         return b;
     }
 
-    Style ReadXf(Xml &x) const
+    Style ReadXf(Xml &x, QStringList &dropped) const
     {
         Style s;
         if (const int font = x.IntAttr(u"fontId", 0); font >= 0 && size_t(font) < fonts_.size())
@@ -347,6 +411,8 @@ private:
         if (const int border = x.IntAttr(u"borderId", 0); border >= 0 && size_t(border) < borders_.size()) {
             const Borders &b = borders_[border];
             s.top = b.top, s.left = b.left, s.bottom = b.bottom, s.right = b.right;
+            if (b.diagonal)
+                dropped << QStringLiteral("斜线");
         }
         const int numFmt = x.IntAttr(u"numFmtId", 0);
         s.numberFormat = numFmts_.count(numFmt) ? numFmts_.at(numFmt) : BuiltInNumberFormat(numFmt);
@@ -355,12 +421,17 @@ private:
                 s.hAlign = HAlignNumber(x.Attr(u"horizontal"));
                 s.vAlign = VAlignNumber(x.Attr(u"vertical"));
                 s.wrap = x.BoolAttr(u"wrapText", false);
+                if (x.IntAttr(u"textRotation", 0) == 255)
+                    dropped << QStringLiteral("竖排文字");
+                else if (x.IntAttr(u"textRotation", 0) != 0)
+                    dropped << QStringLiteral("倾斜文字");
             }
             x.skipCurrentElement();
         }
         return s;
     }
 
+    const ThemeColors &theme_;
     std::map<int, QString> numFmts_;
     std::vector<Font> fonts_;
     std::vector<Fill> fills_;
@@ -388,41 +459,117 @@ QString Unescaped(QString text)
     return out;
 }
 
-// The text of a string item (<si> or <is>): its plain text or its runs,
-// without phonetic hints.
-QString ReadStringItem(Xml &x)
+// The text of a string item (<si> or <is>): its plain text or the text of
+// its runs, without phonetic hints. Runs hold no runs: anything nested
+// deeper is skipped, not followed, so no nesting can exhaust the stack.
+// `formatted` is set when a run carries a format of its own.
+QString ReadStringItem(Xml &x, bool &formatted)
 {
     QString text;
     while (x.NextChild()) {
-        if (x.name() == u"t")
+        if (x.name() == u"t") {
             text += Unescaped(x.readElementText());
-        else if (x.name() == u"r")
-            text += ReadStringItem(x);
-        else
+        } else if (x.name() == u"r") {
+            while (x.NextChild()) {
+                if (x.name() == u"t")
+                    text += Unescaped(x.readElementText());
+                else {
+                    formatted = formatted || x.name() == u"rPr";
+                    x.skipCurrentElement();
+                }
+            }
+        } else {
             x.skipCurrentElement();
+        }
     }
     return text;
 }
 
-std::vector<QString> ReadSharedStrings(Xml &x)
+std::vector<QString> ReadSharedStrings(Xml &x, ReadNotes &notes)
 {
     std::vector<QString> strings;
+    bool formatted = false;
     if (x.NextChild())
         while (x.NextChild()) {
-            if (x.name() == u"si")
-                strings.push_back(ReadStringItem(x));
-            else
+            if (x.name() != u"si")
                 x.skipCurrentElement();
+            else if (strings.size() == kMaxBookRecords)
+                throw ReadError(kTooLarge);
+            else
+                strings.push_back(ReadStringItem(x, formatted));
         }
+    if (formatted)
+        notes.dropped.insert(kRichText);
     return strings;
 }
 
 // ---- worksheet ------------------------------------------------------------
 
+// Keeps each merged area that overlaps none kept before it, taking them from
+// the top down, then left to right. A sweep over the rows holds the kept
+// areas that reach the current row by their first column: they cannot
+// overlap, so there are at most 256 and one neighbour tells whether a new
+// area meets any of them.
+std::vector<Area> DisjointAreas(std::vector<Area> areas, int &overlapping)
+{
+    std::sort(areas.begin(), areas.end(),
+              [](const Area &a, const Area &b) { return std::tie(a.r1, a.c1) < std::tie(b.r1, b.c1); });
+    std::vector<Area> kept;
+    std::map<int, Area> open;
+    for (const Area &a : areas) {
+        std::erase_if(open, [&](const auto &entry) { return entry.second.r2 < a.r1; });
+        const auto after = open.upper_bound(a.c2);
+        if (after != open.begin() && std::prev(after)->second.c2 >= a.c1) {
+            ++overlapping;
+            continue;
+        }
+        open.emplace(a.c1, a);
+        kept.push_back(a);
+    }
+    return kept;
+}
+
+// What every sheet of a book reads against: the shared strings and styles,
+// the book (for its notes and styles), its date system and its count of records.
+struct BookContext {
+    const std::vector<QString> &strings;
+    const std::vector<int> &xfStyles;
+    const std::vector<QStringList> &xfDropped;
+    Book &book;
+    bool date1904;
+    ReadNotes &notes = book.notes;
+    size_t records = 0;
+    std::map<int, bool> dateStyles;  // by grid style, as found
+
+    bool IsDateStyle(int style)
+    {
+        const auto [it, added] = dateStyles.try_emplace(style);
+        if (added)
+            it->second = TF1NumberFormat::CompileForDisplay(book.styles[size_t(style)].numberFormat).IsDate();
+        return it->second;
+    }
+
+    // The style itself when it shows dates, else the same with a date format.
+    int DateStyle(int style, bool withTime)
+    {
+        if (IsDateStyle(style))
+            return style;
+        Style dated = book.styles[size_t(style)];
+        dated.numberFormat = withTime ? QStringLiteral("yyyy-m-d h:mm:ss") : QStringLiteral("yyyy-m-d");
+        return book.StyleIndex(dated);
+    }
+
+    void AddRecords(size_t count)
+    {
+        records += count;
+        if (records > kMaxBookRecords)
+            throw ReadError(kTooLarge);
+    }
+};
+
 class SheetParser {
 public:
-    SheetParser(Sheet &sheet, const std::vector<QString> &strings, const std::vector<int> &xfStyles)
-        : sheet_(sheet), strings_(strings), xfStyles_(xfStyles) {}
+    SheetParser(Sheet &sheet, BookContext &book) : sheet_(sheet), book_(book) {}
 
     void Parse(Xml &x)
     {
@@ -441,8 +588,13 @@ public:
             else if (n == u"pageSetup") ReadPageSetup(x);
             else if (n == u"rowBreaks") ReadBreaks(x, sheet_.rowBreaks);
             else if (n == u"colBreaks") ReadBreaks(x, sheet_.colBreaks);
+            else if (n == u"dataValidations") Drop(x, QStringLiteral("下拉列表(数据有效性)"));
             else x.skipCurrentElement();
         }
+        ComputeMissingResults();
+        for (auto &[at, cell] : cells_)
+            sheet_.cells.push_back(std::move(cell));
+        sheet_.merges = DisjointAreas(std::move(merges_), book_.notes.overlappingMerges);
     }
 
 private:
@@ -450,6 +602,29 @@ private:
     {
         sheet_.maxRow = std::max(sheet_.maxRow, std::min(row, kMaxRows));
         sheet_.maxCol = std::max(sheet_.maxCol, std::min(col, kMaxCols));
+    }
+
+    // The grid style of a cell format of the file, noting what it holds that
+    // the grid has no place for.
+    int StyleOf(int xf)
+    {
+        if (xf < 0 || size_t(xf) >= book_.xfStyles.size())
+            return 0;
+        for (const QString &feature : book_.xfDropped[size_t(xf)])
+            book_.notes.dropped.insert(feature);
+        return book_.xfStyles[size_t(xf)];
+    }
+
+    // A height in points as twips; what no row can be is held within reach of an int.
+    static int TwipsAttr(const Xml &x, QStringView name)
+    {
+        return int(std::lround(std::clamp(x.DoubleAttr(name, 0), 0.0, 1e6) * 20));
+    }
+
+    void Drop(Xml &x, const QString &feature)
+    {
+        book_.notes.dropped.insert(feature);
+        x.skipCurrentElement();
     }
 
     void ReadDimension(Xml &x)
@@ -490,7 +665,12 @@ private:
     void ReadFormatDefaults(Xml &x)
     {
         if (x.BoolAttr(u"customHeight", false) || x.HasAttr(u"defaultRowHeight"))
-            sheet_.defaultRowHeight = int(std::lround(x.DoubleAttr(u"defaultRowHeight", 0) * 20));
+            sheet_.defaultRowHeight = TwipsAttr(x, u"defaultRowHeight");
+        // The default width counts its padding; the base width counts digits alone.
+        if (x.HasAttr(u"defaultColWidth"))
+            sheet_.defaultColWidth = UnitsFromFileWidth(x.DoubleAttr(u"defaultColWidth", 0));
+        else if (x.HasAttr(u"baseColWidth"))
+            sheet_.defaultColWidth = int(std::lround(std::clamp(x.DoubleAttr(u"baseColWidth", 0), 0.0, 255.0) * 256));
         x.skipCurrentElement();
     }
 
@@ -503,17 +683,24 @@ private:
                 const bool hidden = x.BoolAttr(u"hidden", false);
                 const bool hasWidth = x.HasAttr(u"width");
                 const int units = UnitsFromFileWidth(x.DoubleAttr(u"width", 0));
+                const int style = StyleOf(x.IntAttr(u"style", 0));
                 for (int c = first; c <= last; ++c) {
                     if (hasWidth && !(hidden && units == 0))
                         sheet_.colWidths[c] = units;
                     if (hidden)
                         sheet_.hiddenCols.insert(c);
+                    if (style > 0) {
+                        sheet_.colStyles[c] = style;
+                        Extend(1, c);
+                    }
                 }
             }
             x.skipCurrentElement();
         }
     }
 
+    // A row or cell without a number follows the one before it; a number
+    // that is not one of Excel's rows or columns makes no cell.
     void ReadRows(Xml &x)
     {
         int row = 0;
@@ -522,39 +709,167 @@ private:
                 x.skipCurrentElement();
                 continue;
             }
-            row = x.IntAttr(u"r", row + 1);
+            row = x.HasAttr(u"r") ? LineNumber(x.Attr(u"r")) : NextLine(row);
             const bool inSheet = row >= 1 && row <= kMaxRows;
             if (inSheet && x.HasAttr(u"ht"))
-                sheet_.rowHeights[row] = int(std::lround(x.DoubleAttr(u"ht", 0) * 20));
+                sheet_.rowHeights[row] = TwipsAttr(x, u"ht");
             if (inSheet && x.BoolAttr(u"hidden", false))
                 sheet_.hiddenRows.insert(row);
-            int col = 0;
-            while (x.NextChild()) {
-                if (x.name() != u"c") {
-                    x.skipCurrentElement();
-                    continue;
-                }
-                int cellRow, cellCol;
-                if (ParseCellRef(x.Attr(u"r"), cellRow, cellCol))
-                    col = cellCol;
-                else
-                    cellRow = row, ++col;  // a cell without a reference follows the one before
-                Cell cell = ReadCell(x);
-                if (cellRow >= 1 && cellRow <= kMaxRows && col >= 1 && col <= kMaxCols) {
-                    cell.row = cellRow;
-                    cell.col = col;
-                    Extend(cellRow, col);
-                    sheet_.cells.push_back(std::move(cell));
-                }
+            const int style = StyleOf(x.IntAttr(u"s", 0));
+            if (inSheet && style > 0 && x.BoolAttr(u"customFormat", false)) {
+                sheet_.rowStyles[row] = style;
+                Extend(row, 1);
+            }
+            ReadRowCells(x, row);
+        }
+    }
+
+    void ReadRowCells(Xml &x, int row)
+    {
+        int col = 0;
+        while (x.NextChild()) {
+            if (x.name() != u"c") {
+                x.skipCurrentElement();
+                continue;
+            }
+            int cellRow = row;
+            if (!x.HasAttr(u"r"))
+                col = NextLine(col);
+            else if (!ParseCellRef(x.Attr(u"r"), cellRow, col))
+                cellRow = col = kNoLine;
+            Cell cell = ReadCell(x, cellRow, col);
+            if (cellRow == kNoLine || col == kNoLine) {
+                ++book_.notes.badRefs;
+            } else if (cellRow > kMaxRows || col > kMaxCols) {
+                if (cell.kind != CellKind::Blank)
+                    ++book_.notes.beyondGrid;
+            } else {
+                Keep(cellRow, col, std::move(cell));
             }
         }
     }
 
-    Cell ReadCell(Xml &x)
+    // A later element of the same cell replaces the earlier one; a blank
+    // without a format holds nothing.
+    void Keep(int row, int col, Cell cell)
+    {
+        const std::pair at(row, col);
+        if (cell.kind == CellKind::Blank && cell.style == 0) {
+            if (cells_.erase(at))
+                --book_.records;
+            return;
+        }
+        cell.row = row;
+        cell.col = col;
+        Extend(row, col);
+        const auto [it, added] = cells_.insert_or_assign(at, std::move(cell));
+        if (added)
+            book_.AddRecords(1);
+    }
+
+    // Formulas saved without their result (as scripts and libraries write
+    // them) are computed once when of a common form; a formula reading
+    // another such cell waits for a later round. What stays without a value
+    // is named in the notes.
+    void ComputeMissingResults()
+    {
+        std::vector<std::pair<const std::pair<int, int>, Cell> *> pending;
+        for (auto &entry : cells_)
+            if (entry.second.kind == CellKind::Formula && entry.second.result == CellKind::Blank)
+                pending.push_back(&entry);
+        // Cells read by the rounds, bounded so a sheet of huge sums cannot freeze the import.
+        size_t reads = 0;
+        const F1XlsxFormula::Cells cells{
+            [&](int row, int col) { ++reads; return NumberAt(row, col); },
+            [&](const Area &area, const std::function<void(double)> &take) {
+                return NumbersIn(area, take, reads);
+            }};
+        for (int round = 0; round < kMaxRounds && !pending.empty() && reads < kMaxReads; ++round) {
+            const size_t before = pending.size();
+            std::erase_if(pending, [&](auto *entry) {
+                const std::optional<double> value = F1XlsxFormula::Evaluate(entry->second.formula, cells);
+                if (value) {
+                    entry->second.result = CellKind::Number;
+                    entry->second.number = *value;
+                }
+                return value.has_value();
+            });
+            if (pending.size() == before)
+                break;
+        }
+        for (const auto *entry : pending)
+            book_.notes.withoutValue << sheet_.name + u'!' + CellRefText(entry->first.first, entry->first.second);
+    }
+
+    // The number a cell gives a formula; nothing for text, errors and
+    // formulas without a value yet.
+    std::optional<double> NumberAt(int row, int col) const
+    {
+        const auto it = cells_.find({row, col});
+        if (it == cells_.end())
+            return 0.0;
+        const Cell &c = it->second;
+        const CellKind kind = c.kind == CellKind::Formula ? c.result : c.kind;
+        if (kind == CellKind::Blank && c.kind != CellKind::Formula)
+            return 0.0;
+        return kind == CellKind::Number || kind == CellKind::Logical ? std::optional(c.number) : std::nullopt;
+    }
+
+    bool NumbersIn(const Area &area, const std::function<void(double)> &take, size_t &reads) const
+    {
+        const auto end = cells_.upper_bound({area.r2, area.c2});
+        for (auto it = cells_.lower_bound({area.r1, area.c1}); it != end; ++it) {
+            if (++reads > kMaxReads)
+                return false;
+            if (it->first.second < area.c1 || it->first.second > area.c2)
+                continue;
+            const Cell &c = it->second;
+            if (c.kind == CellKind::Formula && c.result == CellKind::Blank)
+                return false;
+            if ((c.kind == CellKind::Formula ? c.result : c.kind) == CellKind::Number)
+                take(c.number);
+        }
+        return true;
+    }
+
+    // A row or column number from 1 to Excel's last, else kNoLine.
+    static int LineNumber(QStringView text)
+    {
+        bool ok = false;
+        const int n = text.toInt(&ok);
+        return ok && n >= 1 && n <= kFileRows ? n : kNoLine;
+    }
+
+    // The line after `line` (0 before the first), kNoLine after Excel's last
+    // or after a line that was no line.
+    static int NextLine(int line)
+    {
+        return line >= 0 && line < kFileRows ? line + 1 : kNoLine;
+    }
+
+    // A shared formula is written out in its first cell; the cells it also
+    // fills name it by its number and read it moved to their place.
+    QString ReadFormula(Xml &x, int row, int col)
+    {
+        const bool shared = x.Attr(u"t") == u"shared";
+        const QString index = x.Attr(u"si").toString();
+        QString formula = x.readElementText();
+        if (!shared)
+            return formula;
+        if (!formula.isEmpty()) {
+            sharedFormulas_[index] = {formula, row, col};
+            return formula;
+        }
+        const auto master = sharedFormulas_.find(index);
+        return master == sharedFormulas_.end() || row < 1 || col < 1
+            ? QString()
+            : F1XlsxFormula::Shifted(master->second.formula, row - master->second.row, col - master->second.col);
+    }
+
+    Cell ReadCell(Xml &x, int row, int col)
     {
         Cell cell;
-        const int xf = x.IntAttr(u"s", 0);
-        cell.style = xf >= 0 && size_t(xf) < xfStyles_.size() ? xfStyles_[xf] : 0;
+        cell.style = StyleOf(x.IntAttr(u"s", 0));
         const QString type = x.Attr(u"t").toString();
         QString value, formula;
         bool hasValue = false;
@@ -563,9 +878,12 @@ private:
                 value = x.readElementText();
                 hasValue = true;
             } else if (x.name() == u"f") {
-                formula = x.readElementText();
+                formula = ReadFormula(x, row, col);
             } else if (x.name() == u"is") {
-                value = ReadStringItem(x);
+                bool formatted = false;
+                value = ReadStringItem(x, formatted);
+                if (formatted)
+                    book_.notes.dropped.insert(kRichText);
                 hasValue = true;
             } else {
                 x.skipCurrentElement();
@@ -576,11 +894,13 @@ private:
         if (type == u"s") {
             bool ok = false;
             const qulonglong i = value.toULongLong(&ok);
-            if (!ok || i >= strings_.size())
+            if (!ok || i >= book_.strings.size())
                 throw ReadError(QStringLiteral("Excel 工作簿的共享文本编号 %1 无效").arg(value));
             cell.kind = CellKind::Text;
-            cell.text = strings_[i];
-        } else if (type == u"inlineStr" || type == u"str" || type == u"d") {
+            cell.text = book_.strings[i];
+        } else if (type == u"d") {
+            ReadIsoDate(value, cell);
+        } else if (type == u"inlineStr" || type == u"str") {
             cell.kind = CellKind::Text;
             cell.text = value;
         } else if (type == u"b") {
@@ -593,15 +913,38 @@ private:
             bool ok = false;
             cell.number = value.toDouble(&ok);
             cell.kind = ok && std::isfinite(cell.number) ? CellKind::Number : CellKind::Blank;
+            if (cell.kind == CellKind::Number && book_.date1904 && book_.IsDateStyle(cell.style))
+                cell.number += k1904Days;
         }
-        if (!formula.isEmpty()) {
-            cell.formulaIsText = cell.kind == CellKind::Text || cell.kind == CellKind::Error;
+        if (cell.kind == CellKind::Text && cell.text.isEmpty() && formula.isEmpty())
+            cell.kind = CellKind::Blank;
+        if (IsErrorValue(formula)) {  // an error value written as a formula of itself
+            cell.kind = CellKind::Error;
+            cell.text = formula;
+        } else if (!formula.isEmpty()) {
+            cell.result = hasValue ? cell.kind : CellKind::Blank;
             cell.kind = CellKind::Formula;
             cell.formula = formula;
         }
-        if (cell.kind == CellKind::Text && cell.text.isEmpty())
-            cell.kind = CellKind::Blank;
         return cell;
+    }
+
+    // A date written as ISO text ("2024-03-05T08:30:00") becomes the number
+    // the grid shows dates as; text that is no date stays text.
+    void ReadIsoDate(const QString &value, Cell &cell)
+    {
+        const QDateTime at = QDateTime::fromString(value, Qt::ISODate);
+        const QTime time = QTime::fromString(value, Qt::ISODate);
+        if (!at.isValid() && !time.isValid()) {
+            cell.kind = CellKind::Text;
+            cell.text = value;
+            return;
+        }
+        const double day = at.isValid() ? TF1NumberFormat::DateToSerial(at.date()) : 0;
+        const QTime clock = at.isValid() ? at.time() : time;
+        cell.kind = CellKind::Number;
+        cell.number = day + clock.msecsSinceStartOfDay() / 86400000.0;
+        cell.style = book_.DateStyle(cell.style, clock.msecsSinceStartOfDay() != 0);
     }
 
     void ReadMerges(Xml &x)
@@ -615,7 +958,8 @@ private:
                 if (a.r1 > a.r2) std::swap(a.r1, a.r2);
                 if (a.c1 > a.c2) std::swap(a.c1, a.c2);
                 if (a.r2 <= kMaxRows && a.c2 <= kMaxCols && (a.r1 != a.r2 || a.c1 != a.c2)) {
-                    sheet_.merges.push_back(a);
+                    book_.AddRecords(1);
+                    merges_.push_back(a);
                     Extend(a.r2, a.c2);
                 }
             }
@@ -657,19 +1001,27 @@ private:
     }
 
     // A break with id n ends a page after 0-based row n - 1: the next page starts at row n + 1.
-    static void ReadBreaks(Xml &x, std::vector<int> &breaks)
+    void ReadBreaks(Xml &x, std::vector<int> &breaks)
     {
         while (x.NextChild()) {
             const int id = x.IntAttr(u"id", -1);
-            if (x.name() == u"brk" && id > 0 && id < kMaxRows)
+            if (x.name() == u"brk" && id > 0 && id < kMaxRows) {
+                book_.AddRecords(1);
                 breaks.push_back(id + 1);
+            }
             x.skipCurrentElement();
         }
     }
 
     Sheet &sheet_;
-    const std::vector<QString> &strings_;
-    const std::vector<int> &xfStyles_;
+    BookContext &book_;
+    std::map<std::pair<int, int>, Cell> cells_;  // by row, then column
+    std::vector<Area> merges_;
+    struct SharedFormula {
+        QString formula;
+        int row, col;
+    };
+    std::map<QString, SharedFormula> sharedFormulas_;  // by number
 };
 
 // ---- workbook -------------------------------------------------------------
@@ -709,30 +1061,48 @@ std::map<QString, QString> ReadRelationships(const Package &package, const QStri
 
 struct SheetEntry {
     QString name, part;
+    bool hidden = false;
 };
 
-// The workbook part's sheets in tab order, and the active tab.
-std::vector<SheetEntry> ReadWorkbook(const Package &package, const QString &workbookPart, int &activeTab)
+struct WorkbookPart {
+    std::vector<SheetEntry> sheets;  // in tab order
+    int activeTab = 0;
+    bool date1904 = false;  // dates count days from 1904-01-01
+};
+
+WorkbookPart ReadWorkbook(const Package &package, const QString &workbookPart, ReadNotes &notes)
 {
     const QString base = workbookPart.left(workbookPart.lastIndexOf(u'/') + 1);
     const QString rels = base + "_rels/" + workbookPart.mid(base.size()) + ".rels";
     const auto targets = ReadRelationships(package, rels, base);
-    std::vector<SheetEntry> sheets;
+    WorkbookPart book;
     Xml x(package.Part(workbookPart), workbookPart);
     if (x.NextChild())
         while (x.NextChild()) {
-            if (x.name() == u"bookViews") {
+            if (x.name() == u"workbookPr") {
+                book.date1904 = x.BoolAttr(u"date1904", false);
+                x.skipCurrentElement();
+            } else if (x.name() == u"bookViews") {
                 while (x.NextChild()) {
                     if (x.name() == u"workbookView")
-                        activeTab = x.IntAttr(u"activeTab", 0);
+                        book.activeTab = x.IntAttr(u"activeTab", 0);
                     x.skipCurrentElement();
                 }
             } else if (x.name() == u"sheets") {
                 while (x.NextChild()) {
                     const auto target = targets.find(x.Attr(u"id").toString());
                     // Chart sheets and other non-worksheets carry no cells.
+                    if (book.sheets.size() == kMaxSheets)
+                        throw ReadError(QStringLiteral("Excel 工作簿的工作表超过 %1 个，无法读取").arg(kMaxSheets));
                     if (x.name() == u"sheet" && target != targets.end() && target->second.contains(u"worksheets/"))
-                        sheets.push_back({x.Attr(u"name").toString(), target->second});
+                        book.sheets.push_back({x.Attr(u"name").toString(), target->second,
+                                               x.HasAttr(u"state") && x.Attr(u"state") != u"visible"});
+                    x.skipCurrentElement();
+                }
+            } else if (x.name() == u"definedNames") {
+                while (x.NextChild()) {
+                    if (x.Attr(u"name").compare(u"_xlnm.Print_Titles", Qt::CaseInsensitive) == 0)
+                        notes.dropped.insert(QStringLiteral("打印标题"));
                     x.skipCurrentElement();
                 }
             } else {
@@ -740,7 +1110,7 @@ std::vector<SheetEntry> ReadWorkbook(const Package &package, const QString &work
             }
         }
     x.Check();
-    return sheets;
+    return book;
 }
 
 QString WorkbookPartName(const Package &package)
@@ -791,6 +1161,26 @@ void ApplyCustomProperties(const QByteArray &customXml, Book &book)
     }
 }
 
+// The tab a book opens at: the active one, unless it is hidden (the grid
+// shows every sheet), then the first that is not.
+int OpeningTab(const std::vector<SheetEntry> &entries, int activeTab)
+{
+    if (activeTab >= 0 && size_t(activeTab) < entries.size() && !entries[size_t(activeTab)].hidden)
+        return activeTab;
+    const auto visible = std::find_if(entries.begin(), entries.end(), [](const SheetEntry &e) { return !e.hidden; });
+    return visible == entries.end() ? 0 : int(visible - entries.begin());
+}
+
+// Comments hang on a sheet by a relationship of their own.
+bool HasComments(const Package &package, const QString &sheetPart)
+{
+    const qsizetype slash = sheetPart.lastIndexOf(u'/');
+    const QString base = sheetPart.left(slash + 1);
+    const auto targets = ReadRelationships(package, base + "_rels/" + sheetPart.mid(slash + 1) + ".rels", base);
+    return std::any_of(targets.begin(), targets.end(),
+                       [](const auto &t) { return t.second.contains(u"comments", Qt::CaseInsensitive); });
+}
+
 Book ReadBook(const QByteArray &bytes)
 {
     const Package package(bytes);
@@ -798,8 +1188,8 @@ Book ReadBook(const QByteArray &bytes)
     if (!package.Has(workbookPart))
         throw ReadError(QStringLiteral("文件不是 Excel 工作簿(.xlsx)"));
     Book book;
-    int activeTab = 0;
-    const std::vector<SheetEntry> entries = ReadWorkbook(package, workbookPart, activeTab);
+    const WorkbookPart workbook = ReadWorkbook(package, workbookPart, book.notes);
+    const std::vector<SheetEntry> &entries = workbook.sheets;
     if (entries.empty())
         throw ReadError(QStringLiteral("Excel 工作簿中没有工作表"));
 
@@ -807,10 +1197,16 @@ Book ReadBook(const QByteArray &bytes)
     std::vector<QString> strings;
     if (const QString part = base + "sharedStrings.xml"; package.Has(part)) {
         Xml x(package.Part(part), part);
-        strings = ReadSharedStrings(x);
+        strings = ReadSharedStrings(x, book.notes);
         x.Check();
     }
-    StylesParser styles;
+    ThemeColors theme = kOfficeTheme;
+    if (const QString part = base + "theme/theme1.xml"; package.Has(part)) {
+        Xml x(package.Part(part), part);
+        theme = ReadTheme(x);
+        x.Check();
+    }
+    StylesParser styles(theme);
     if (const QString part = base + "styles.xml"; package.Has(part)) {
         Xml x(package.Part(part), part);
         styles.Parse(x, book);
@@ -818,16 +1214,24 @@ Book ReadBook(const QByteArray &bytes)
         if (!styles.xfStyles.empty())  // the workbook's own default
             book.defaultFont = book.styles[size_t(styles.xfStyles.front())].font;
     }
+    BookContext context{strings, styles.xfStyles, styles.xfDropped, book, workbook.date1904};
+    std::set<QString> partsRead;
     for (const SheetEntry &entry : entries) {
+        if (!partsRead.insert(entry.part.toLower()).second)
+            throw ReadError(QStringLiteral("Excel 工作簿已损坏：多个工作表共用 %1").arg(entry.part));
         Sheet &sheet = book.sheets.emplace_back();
         sheet.name = entry.name;
         Xml x(package.Part(entry.part), entry.part);
-        SheetParser(sheet, strings, styles.xfStyles).Parse(x);
+        SheetParser(sheet, context).Parse(x);
         x.Check();
+        if (HasComments(package, entry.part))
+            book.notes.dropped.insert(QStringLiteral("批注"));
+        if (entry.hidden)
+            book.notes.dropped.insert(QStringLiteral("工作表的隐藏(照常显示)"));
     }
     if (const QString part = QStringLiteral("docProps/custom.xml"); package.Has(part))
         ApplyCustomProperties(package.Part(part), book);
-    book.activeSheet = std::clamp(activeTab, 0, int(book.sheets.size()) - 1);
+    book.activeSheet = OpeningTab(entries, workbook.activeTab);
     return book;
 }
 
@@ -842,7 +1246,7 @@ bool Read(const QByteArray &bytes, Book &book, QString &error)
         error = QString::fromStdString(e.what());
         return false;
     } catch (const std::bad_alloc &) {
-        error = QStringLiteral("Excel 工作簿太大，无法读取");
+        error = kTooLarge;
         return false;
     }
 }

@@ -2,7 +2,10 @@
 // Reads an .xlsx workbook (a zip package of XML parts) into an F1Xlsx::Book:
 // values with their types, number formats, fonts, fills, borders, alignment,
 // merges, sizes, hidden rows and columns, frozen panes, page breaks and page
-// setup. Formulas keep their cached results; nothing is evaluated.
+// setup. Formulas keep their stored results; one saved without its result is
+// computed when of a common form (F1XlsxFormula). What the grid has no place
+// for, or what could not be read, is counted in the book's notes. What a
+// package may make the reader hold is bounded per book.
 
 #include "TF1XlsxBook.h"
 

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QStringList>
+#include <cmath>
 #include <xlsxwriter.h>
 
 namespace TF1XlsxWriter {
@@ -137,13 +138,23 @@ private:
         });
     }
 
+    // libxlsxwriter leaves the height out of a row of its own default height
+    // (15 pt), and the row would take the sheet's default or grow with its
+    // fonts: such a row gets the next double up, which reads back as the same
+    // height.
+    static double RowPoints(double points)
+    {
+        return points == LXW_DEF_ROW_HEIGHT ? std::nextafter(points, 2 * points) : points;
+    }
+
     static void WriteRows(const Sheet &sheet, lxw_worksheet *ws)
     {
         const double defaultPoints = sheet.defaultRowHeight > 0 ? sheet.defaultRowHeight / 20.0 : LXW_DEF_ROW_HEIGHT;
         if (sheet.defaultRowHeight > 0)
             worksheet_set_default_row(ws, defaultPoints, LXW_FALSE);
         WriteLines(sheet.rowHeights, sheet.hiddenRows, [&](int row, int twips, lxw_row_col_options *options) {
-            worksheet_set_row_opt(ws, lxw_row_t(row - 1), twips < 0 ? defaultPoints : twips / 20.0, nullptr, options);
+            const double points = twips < 0 ? defaultPoints : RowPoints(twips / 20.0);
+            worksheet_set_row_opt(ws, lxw_row_t(row - 1), points, nullptr, options);
         });
     }
 
@@ -158,8 +169,14 @@ private:
         case CellKind::Number:
             worksheet_write_number(ws, r, c, cell.number, format);
             break;
-        case CellKind::Text:
         case CellKind::Error:
+            if (IsErrorValue(cell.text)) {
+                const QByteArray error = cell.text.toLatin1();
+                worksheet_write_formula_str(ws, r, c, ("=" + error).constData(), format, error.constData());
+                break;
+            }
+            [[fallthrough]];
+        case CellKind::Text:
             if (cell.text.isEmpty())
                 worksheet_write_blank(ws, r, c, format);
             else
@@ -169,11 +186,12 @@ private:
             worksheet_write_boolean(ws, r, c, cell.number != 0, format);
             break;
         case CellKind::Formula: {
+            // The result written is the cell's value: none when it has none.
             const QByteArray formula = ("=" + cell.formula).toUtf8();
-            if (cell.formulaIsText)
-                worksheet_write_formula_str(ws, r, c, formula.constData(), format, utf8(cell.text).constData());
-            else
+            if (cell.result == CellKind::Number || cell.result == CellKind::Logical)
                 worksheet_write_formula_num(ws, r, c, formula.constData(), format, cell.number);
+            else
+                worksheet_write_formula_str(ws, r, c, formula.constData(), format, utf8(cell.text).constData());
             break;
         }
         case CellKind::Blank:
@@ -259,6 +277,17 @@ const char *AcceptedSheetName(lxw_workbook *wb, const QByteArray &name)
     return name.constData();
 }
 
+// libxlsxwriter gives a book its own default font (Calibri 11), yet a column
+// width counts characters of the book's default font: the book's font takes
+// its place in the default format (the first, made by workbook_new), so that
+// columns and page counts stay as the book has them.
+void SetDefaultFont(lxw_workbook *wb, const Font &font)
+{
+    lxw_format *normal = STAILQ_FIRST(wb->formats);
+    format_set_font_name(normal, font.name.toUtf8().constData());
+    format_set_font_size(normal, font.size);
+}
+
 // The sheets' extents, which a workbook file does not hold, as "100x26;20x5".
 QByteArray ExtentsText(const Book &book)
 {
@@ -278,6 +307,7 @@ bool Write(const Book &book, const QString &fileName, QString &error)
         error = QStringLiteral("无法创建文件 %1").arg(fileName);
         return false;
     }
+    SetDefaultFont(wb, book.defaultFont);
     SheetWriter writer(wb, book);
     for (size_t i = 0; i < book.sheets.size(); ++i) {
         const QByteArray name = book.sheets[i].name.toUtf8();

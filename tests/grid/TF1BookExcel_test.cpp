@@ -194,6 +194,21 @@ TEST_F(BookExcelTest, AFileThatIsNoWorkbookLeavesTheBookAsItWas)
     }
 }
 
+TEST_F(BookExcelTest, AnXlsFileIsToldToBeSavedAsXlsx)
+{
+    QFile xls(Path("旧.xls"));
+    ASSERT_TRUE(xls.open(QIODevice::WriteOnly));
+    xls.write(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(504, '\0'));
+    xls.close();
+    TF1Book book;
+    try {
+        book.Read(Path("旧.xls"));
+        FAIL() << "an .xls file was read";
+    } catch (const EF1ReadError &e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral(".xlsx"))) << e.what();
+    }
+}
+
 TEST_F(BookExcelTest, WritingWhereNoFileCanBeMadeRaises)
 {
     TF1Book book;

@@ -86,7 +86,21 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"[>=100]\"大\"0;[<0]\"负\"0;0", 150, "大150"},
         NumberCase{"[>=100]\"大\"0;[<0]\"负\"0;0", -5, "负5"},
         NumberCase{"[>=100]\"大\"0;[<0]\"负\"0;0", 7, "7"}, NumberCase{"[>=100]0", 7, "7"},
-        NumberCase{"[DBNum1]0", 12, "12"}, NumberCase{"\\$0", 1, "$1"}, NumberCase{"000-0000", 1234567, "123-4567"}));
+        NumberCase{"\\$0", 1, "$1"}, NumberCase{"000-0000", 1234567, "123-4567"}));
+
+// Chinese numerals and names, as statistical forms print them.
+INSTANTIATE_TEST_SUITE_P(
+    Chinese, NumberFormatCases,
+    ::testing::Values(
+        NumberCase{"[DBNum1]G/通用格式", 123, "一百二十三"}, NumberCase{"[DBNum2]0", 123, "壹佰贰拾叁"},
+        NumberCase{"[DBNum1]0", 12, "十二"}, NumberCase{"[DBNum2]0", 12, "壹拾贰"},
+        NumberCase{"[DBNum1]0", 0, "〇"}, NumberCase{"[DBNum1]0", 10305, "一万〇三百〇五"},
+        NumberCase{"[DBNum2]0", 100000001, "壹亿零壹"}, NumberCase{"[DBNum1]0", 2000000, "二百万"},
+        NumberCase{"[DBNum2]#,##0.00", -1234.5, "-壹仟贰佰叁拾肆.伍零"},
+        NumberCase{"[DBNum1]yyyy\"年\"m\"月\"d\"日\"", 37266, "二〇〇二年一月十日"},
+        NumberCase{"[DBNum3]0", 12, "12"},
+        NumberCase{"[$-804]dddd", 37262, "星期日"}, NumberCase{"[$-804]ddd", 37262, "周日"},
+        NumberCase{"[$-804]mmmm", 37257, "一月"}, NumberCase{"[$-409]dddd", 37262, "Sunday"}));
 
 TEST(NumberFormat, TextUnderFormats)
 {

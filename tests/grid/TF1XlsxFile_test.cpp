@@ -1,13 +1,14 @@
 // The .xlsx writer and reader on their own, through real files.
 #include "TF1XlsxReader.h"
 #include "TF1XlsxWriter.h"
+#include "XlsxPackages.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <zip.h>
 
 using namespace F1Xlsx;
+using namespace XlsxPackages;
 
 namespace {
 
@@ -15,35 +16,6 @@ QByteArray ReadAll(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// A package of the given parts, as another program might write it.
-QByteArray Package(const std::vector<std::pair<const char *, QByteArray>> &parts)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath("p.zip");
-    int error = 0;
-    zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    for (const auto &[name, data] : parts)
-        zip_file_add(z, name, zip_source_buffer(z, data.constData(), zip_uint64_t(data.size()), 0), 0);
-    zip_close(z);
-    return ReadAll(path);
-}
-
-const QByteArray kRootRels =
-    R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-    R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/></Relationships>)";
-const QByteArray kWorkbook =
-    R"(<?xml version="1.0"?><workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
-    R"(<sheets><sheet name="表一" sheetId="1" r:id="rId1"/></sheets></workbook>)";
-const QByteArray kWorkbookRels =
-    R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-    R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/></Relationships>)";
-
-QByteArray SheetXml(const QByteArray &data)
-{
-    return R"(<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)"
-        + data + "</sheetData></worksheet>";
 }
 
 class XlsxFileTest : public ::testing::Test {
@@ -98,13 +70,16 @@ TEST_F(XlsxFileTest, RoundTripKeepsValuesFormatsAndLayout)
     s.maxCol = 6;
     const QString longText = QString(300, QChar(u'字')).replace(100, 2, QStringLiteral("\r\n"));
     s.cells = {
-        {1, 1, CellKind::Text, 0, QStringLiteral("职工工资表"), {}, false, titleStyle},
-        {2, 1, CellKind::Text, 0, QStringLiteral("0012"), {}, false, 0},
-        {2, 2, CellKind::Number, 1234.5, {}, {}, false, moneyStyle},
-        {2, 3, CellKind::Logical, 1, {}, {}, false, 0},
-        {2, 4, CellKind::Formula, 3, {}, QStringLiteral("1+2"), false, 0},
-        {3, 1, CellKind::Text, 0, longText, {}, false, 0},
-        {3, 2, CellKind::Blank, 0, {}, {}, false, moneyStyle},
+        {1, 1, CellKind::Text, 0, QStringLiteral("职工工资表"), {}, CellKind::Blank, titleStyle},
+        {2, 1, CellKind::Text, 0, QStringLiteral("0012"), {}, CellKind::Blank, 0},
+        {2, 2, CellKind::Number, 1234.5, {}, {}, CellKind::Blank, moneyStyle},
+        {2, 3, CellKind::Logical, 1, {}, {}, CellKind::Blank, 0},
+        {2, 4, CellKind::Formula, 3, {}, QStringLiteral("1+2"), CellKind::Number, 0},
+        {2, 5, CellKind::Formula, 1, {}, QStringLiteral("B2>0"), CellKind::Logical, 0},
+        {2, 6, CellKind::Formula, 0, {}, QStringLiteral("LEN(A2)"), CellKind::Blank, 0},
+        {4, 1, CellKind::Error, 0, QStringLiteral("#DIV/0!"), {}, CellKind::Blank, 0},
+        {3, 1, CellKind::Text, 0, longText, {}, CellKind::Blank, 0},
+        {3, 2, CellKind::Blank, 0, {}, {}, CellKind::Blank, moneyStyle},
     };
     s.merges = {{1, 1, 1, 4}};
     s.colWidths = {{1, 3000}, {2, 900}, {4, 2200}};
@@ -146,6 +121,13 @@ TEST_F(XlsxFileTest, RoundTripKeepsValuesFormatsAndLayout)
     EXPECT_EQ(At(r, 2, 4)->kind, CellKind::Formula);
     EXPECT_EQ(At(r, 2, 4)->formula, QStringLiteral("1+2"));
     EXPECT_EQ(At(r, 2, 4)->number, 3);
+    // A result written is the cell's value; a formula without one gets none.
+    ASSERT_TRUE(At(r, 2, 6));
+    EXPECT_EQ(At(r, 2, 6)->formula, QStringLiteral("LEN(A2)"));
+    EXPECT_TRUE(At(r, 2, 6)->text.isEmpty());
+    ASSERT_TRUE(At(r, 4, 1));
+    EXPECT_EQ(At(r, 4, 1)->kind, CellKind::Error);
+    EXPECT_EQ(At(r, 4, 1)->text, QStringLiteral("#DIV/0!"));
     ASSERT_TRUE(At(r, 3, 1));
     EXPECT_EQ(At(r, 3, 1)->text, QString(longText).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     ASSERT_TRUE(At(r, 3, 2));
@@ -179,7 +161,7 @@ TEST_F(XlsxFileTest, KeepsSheetsInOrderWithTheActiveOne)
     for (const char *name : {"一", "二", "三"}) {
         Sheet &s = book.sheets.emplace_back();
         s.name = QString::fromUtf8(name);
-        s.cells.push_back({1, 1, CellKind::Text, 0, s.name, {}, false, 0});
+        s.cells.push_back({1, 1, CellKind::Text, 0, s.name, {}, CellKind::Blank, 0});
     }
     book.activeSheet = 1;
     const Book back = RoundTrip(book);
@@ -210,10 +192,7 @@ TEST_F(XlsxFileTest, ReadsPackagesOfOtherWriters)
     const QByteArray sheet = SheetXml(
         R"(<row><c t="inlineStr"><is><t>单位_x000D__x005F_x0041_</t></is></c><c s="1"><v>37257</v></c><c t="s"><v>0</v></c></row>)"
         R"(<row r="4"><c r="B4" t="e"><v>#DIV/0!</v></c><c r="C4"><f>A1&amp;"x"</f><v>5</v></c></row>)");
-    const QByteArray bytes = Package({{"_rels/.rels", kRootRels}, {"xl/workbook.xml", kWorkbook},
-                                      {"xl/_rels/workbook.xml.rels", kWorkbookRels},
-                                      {"xl/styles.xml", styles}, {"xl/sharedStrings.xml", shared},
-                                      {"xl/worksheets/sheet1.xml", sheet}});
+    const QByteArray bytes = OneSheetBook(sheet, {{"xl/styles.xml", styles}, {"xl/sharedStrings.xml", shared}});
     Book book;
     QString error;
     ASSERT_TRUE(TF1XlsxReader::Read(bytes, book, error)) << error.toStdString();
@@ -241,11 +220,20 @@ TEST_F(XlsxFileTest, ReadsPackagesOfOtherWriters)
     EXPECT_EQ(s.maxCol, 3);
 }
 
+TEST_F(XlsxFileTest, ReadsRichTextAsItsTextAndSaysItsRunsWereLeftOut)
+{
+    Book book;
+    QString error;
+    ASSERT_TRUE(TF1XlsxReader::Read(OneSheetBook(SheetXml(
+        R"(<row r="1"><c r="A1" t="inlineStr"><is><r><rPr><b/></rPr><t>粗</t></r><r><t>体</t></r></is></c></row>)")),
+        book, error)) << error.toStdString();
+    EXPECT_EQ(book.sheets.at(0).cells.at(0).text, QStringLiteral("粗体"));
+    EXPECT_EQ(book.notes.dropped, std::set<QString>{QStringLiteral("单元格内分段的文字格式")});
+}
+
 TEST_F(XlsxFileTest, RefusesWhatIsNotAWorkbookAndKeepsTheTarget)
 {
-    const QByteArray good = Package({{"_rels/.rels", kRootRels}, {"xl/workbook.xml", kWorkbook},
-                                     {"xl/_rels/workbook.xml.rels", kWorkbookRels},
-                                     {"xl/worksheets/sheet1.xml", SheetXml("<row><c><v>1</v></c></row>")}});
+    const QByteArray good = OneSheetBook(SheetXml("<row><c><v>1</v></c></row>"));
     const struct {
         const char *what;
         QByteArray bytes;
@@ -256,12 +244,8 @@ TEST_F(XlsxFileTest, RefusesWhatIsNotAWorkbookAndKeepsTheTarget)
         {"zip without workbook", Package({{"a.txt", "x"}})},
         {"sheet part missing", Package({{"_rels/.rels", kRootRels}, {"xl/workbook.xml", kWorkbook},
                                         {"xl/_rels/workbook.xml.rels", kWorkbookRels}})},
-        {"broken xml", Package({{"_rels/.rels", kRootRels}, {"xl/workbook.xml", kWorkbook},
-                                {"xl/_rels/workbook.xml.rels", kWorkbookRels},
-                                {"xl/worksheets/sheet1.xml", SheetXml("<row><c><v>1</v></row>")}})},
-        {"bad shared string", Package({{"_rels/.rels", kRootRels}, {"xl/workbook.xml", kWorkbook},
-                                       {"xl/_rels/workbook.xml.rels", kWorkbookRels},
-                                       {"xl/worksheets/sheet1.xml", SheetXml(R"(<row><c t="s"><v>7</v></c></row>)")}})},
+        {"broken xml", OneSheetBook(SheetXml("<row><c><v>1</v></row>"))},
+        {"bad shared string", OneSheetBook(SheetXml(R"(<row><c t="s"><v>7</v></c></row>)"))},
     };
     Book ok;
     QString error;
