@@ -399,10 +399,9 @@ TEST_P(MainWindow, AnUnreadablePictureIsRefusedAndNotStored)
     file.close();
     TfrmRpSumMgr &w = Open("管理员", true);
     QStringList messages;
-    ModalWatcher answer([&](QWidget *modal) {
-        if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
-            dialog->selectFile(picture);
-            static_cast<QDialog *>(dialog)->accept();
+    ModalWatcher answer([&, choose = ChooseFile(picture)](QWidget *modal) {
+        if (qobject_cast<QFileDialog *>(modal)) {
+            choose(modal);
         } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
             messages << box->text();
             box->accept();
@@ -422,10 +421,9 @@ TEST_P(MainWindow, APictureThatCannotBeStoredIsNotShown)
     ASSERT_TRUE(tile.save(picture, "BMP"));
     TfrmRpSumMgr &w = Open("管理员", true);
     ASSERT_TRUE(Conn().ExecSQL("drop table Jq_Config"));
-    ModalWatcher answer([&](QWidget *modal) {
-        if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
-            dialog->selectFile(picture);
-            static_cast<QDialog *>(dialog)->accept();
+    ModalWatcher answer([&, choose = ChooseFile(picture)](QWidget *modal) {
+        if (qobject_cast<QFileDialog *>(modal)) {
+            choose(modal);
         } else {
             static_cast<QDialog *>(modal)->accept();
         }

@@ -141,17 +141,17 @@ TEST_F(Preview, ExportWritesTheWorkbookAndSaysWhere)
     const QString fileName = dir.filePath(QStringLiteral("预览.xlsx"));
     TfrmVeF1BookPreview preview(Report);
     ShowActive(&preview);
-    ModalWatcher watcher([&](QWidget *modal) {
-        if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
-            EXPECT_EQ(dialog->windowTitle(), QStringLiteral("导出到 Excel"));
-            dialog->selectFile(fileName);
-            static_cast<QDialog *>(dialog)->accept();
+    QStringList titles;
+    ModalWatcher watcher([&, choose = ChooseFile(fileName, &titles)](QWidget *modal) {
+        if (qobject_cast<QFileDialog *>(modal)) {
+            choose(modal);
         } else {
             EXPECT_EQ(modal->windowTitle(), QStringLiteral("输出"));
             static_cast<QDialog *>(modal)->reject();
         }
     });
     preview.Action("tbExcel")->trigger();
+    EXPECT_EQ(titles, QStringList{QStringLiteral("导出到 Excel")});
     EXPECT_TRUE(QFile::exists(fileName));
     EXPECT_EQ(watcher.MessageTexts(), QStringList {QStringLiteral("成功的输出文件到\r\n") + fileName});
 }

@@ -6,7 +6,6 @@
 #include "veReportInfo.h"
 #include "veReportPrinting.h"
 
-#include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -147,14 +146,10 @@ TEST_F(Printing, WithoutAPrinterPrintWritesThePdfFileTheUserNames)
     const QString fileName = dir.filePath(QStringLiteral("报表.pdf"));
     bool printed = false;
     Report.OnAfterPrint = [&] { printed = true; };
-    OnNextModal([&](QWidget *modal) {
-        auto *dialog = qobject_cast<QFileDialog *>(modal);
-        ASSERT_TRUE(dialog);
-        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("打印到 PDF 文件"));
-        dialog->selectFile(fileName);
-        static_cast<QDialog *>(dialog)->accept();
-    });
+    QStringList titles;
+    OnNextModal(ChooseFile(fileName, &titles));
     Report.Print(false);
+    EXPECT_EQ(titles, QStringList{QStringLiteral("打印到 PDF 文件")});
     EXPECT_TRUE(printed);
     QFile pdf(fileName);
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));

@@ -30,9 +30,14 @@ void ModalWatcher::Poll()
     QWidget *modal = QApplication::activeModalWidget();
     if (!modal)
         FLast = nullptr;
-    if (!modal || modal == FLast)
+    // A window still open a second after its answer did not take it (a file
+    // dialog busy loading its folder may): it is answered again.
+    if (modal && modal == FLast && ++FPollsSinceAnswer < kPollsBeforeAnswerAgain)
+        return;
+    if (!modal)
         return;
     FLast = modal;
+    FPollsSinceAnswer = 0;
     ++FSeen;
     if (auto *box = qobject_cast<QMessageBox *>(modal))
         FTexts << box->text();
@@ -56,6 +61,8 @@ ModalWatcher::Answer ChooseFile(const QString &file, QStringList *titles)
         if (titles)
             *titles << dialog->windowTitle();
         dialog->selectFile(file);
-        static_cast<QDialog *>(dialog)->accept();
+        // Accepted from the dialog's own event loop: accepting before exec()
+        // has started its loop would leave exec() waiting.
+        QMetaObject::invokeMethod(dialog, &QDialog::accept, Qt::QueuedConnection);
     };
 }

@@ -29,6 +29,8 @@ private:
     QTimer FTimer;
     QStringList FTexts;
     int FSeen = 0;
+    static constexpr int kPollsBeforeAnswerAgain = 100;
+    int FPollsSinceAnswer = 0;
     QPointer<QWidget> FLast;  // answered, still closing; a new window may reuse its address
 };
 
