@@ -247,11 +247,11 @@ std::unique_ptr<TF1Sheet> SheetFrom(const Sheet &in, const Book &book, const TF1
         SetEdgeOnce(*sheet, false, c.row, c.col, style.left);
     }
     for (const auto &[col, units] : in.colWidths)
-        sheet->EditCol(col, [&](TF1LineInfo &info) { info.Size = units; });
+        sheet->EditCol(col, [size = units](TF1LineInfo &info) { info.Size = size; });
     for (int col : in.hiddenCols)
         sheet->EditCol(col, [](TF1LineInfo &info) { info.Hidden = true; });
     for (const auto &[row, twips] : in.rowHeights)
-        sheet->EditRow(row, [&](TF1LineInfo &info) { info.Size = twips; });
+        sheet->EditRow(row, [size = twips](TF1LineInfo &info) { info.Size = size; });
     for (int row : in.hiddenRows)
         sheet->EditRow(row, [](TF1LineInfo &info) { info.Hidden = true; });
     for (const Area &m : in.merges)
