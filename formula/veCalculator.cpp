@@ -239,7 +239,7 @@ long double BuiltInFunctionValue(int id, std::span<const long double> args, TCal
     const qint64 limit = Rounded(argument(0));
     if (limit <= 0)
       return 0;
-    std::mt19937_64 generator(quint64(QDateTime::currentMSecsSinceEpoch()));
+    std::mt19937_64 generator{quint64(QDateTime::currentMSecsSinceEpoch())};
     return qint64(generator() % quint64(limit));
   }
   case fnInRange: {

@@ -623,17 +623,17 @@ struct Reach
 
 // What a book may hold, in records (cells, border pieces, lines, formats,
 // merged areas, page breaks; a sheet and every 32 characters of text count as
-// records too): a floor that any template fits, and more in step with the
-// stored bytes. One border record stands for a whole run of border pieces,
-// so a few bytes could otherwise ask for gigabytes.
+// records too): a floor that any template fits (a quarter million), and eight
+// more per stored byte. One border record stands for a whole run of border
+// pieces, so a few bytes could otherwise ask for gigabytes.
 class Allowance
 {
 public:
     // A sheet, however empty, with its view, page setup and format table:
-    // a few thousand sheets fit the floor.
-    static constexpr qint64 SheetRecords = 256;
+    // a few hundred sheets fit the floor.
+    static constexpr qint64 SheetRecords = 1024;
 
-    explicit Allowance(qsizetype storedBytes) : Left(1'000'000 + 8 * qint64(storedBytes)) {}
+    explicit Allowance(qsizetype storedBytes) : Left(250'000 + 8 * qint64(storedBytes)) {}
     void Take(qint64 records)
     {
         Left -= records;
