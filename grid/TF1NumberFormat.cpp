@@ -572,8 +572,10 @@ std::pair<qint64, qint64> BestFraction(double value, qint64 maxDen)
 QString RenderNumber(const Section &s, double value)
 {
     const auto &tokens = s.Tokens;
-    // One factor: 100^percent / 1000^scale taken apart could give inf / inf.
-    value *= std::pow(10.0, 2.0 * s.Percent - 3.0 * s.Scale);
+    // One power of ten: 100^percent / 1000^scale taken apart could give
+    // inf / inf. Dividing keeps thousands scaling exact, as 0.001 is not.
+    const double shift = 2.0 * s.Percent - 3.0 * s.Scale;
+    value = shift >= 0 ? value * std::pow(10.0, shift) : value / std::pow(10.0, -shift);
     if (!std::isfinite(value))
         return NotANumberText();
 
@@ -657,6 +659,8 @@ QString RenderNumber(const Section &s, double value)
             std::tie(fractionNum, den) = BestFraction(rest - restWhole, std::max<qint64>(1, maxDen - 1));
             num = restWhole * double(den) + double(fractionNum);
         }
+        if (!std::isfinite(num))
+            return NotANumberText();  // a numerator past the doubles
         if (!intPh.empty() && num == double(den)) {
             whole += 1;
             num = 0;

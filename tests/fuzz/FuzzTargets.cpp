@@ -10,16 +10,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
-#include <cstring>
 
 namespace KorpFuzz {
 
 namespace {
-
-QByteArray Bytes(QByteArrayView input)
-{
-    return input.toByteArray();
-}
 
 // Every cell of every sheet shown as the grid shows it: the characters shown.
 qsizetype ShowCells(const TF1Workbook &book)
@@ -56,7 +50,7 @@ QString StoreAndReopen(const TF1Workbook &book)
 QString BookStream(QByteArrayView input)
 {
     try {
-        return StoreAndReopen(TF1BookStream::Read(Bytes(input)));
+        return StoreAndReopen(TF1BookStream::Read(input.toByteArray()));
     } catch (const EF1Error &e) {
         return e.Message();
     }
@@ -65,7 +59,7 @@ QString BookStream(QByteArrayView input)
 QString XlsxBook(QByteArrayView input)
 {
     try {
-        return StoreAndReopen(TF1BookExcel::Read(Bytes(input)));
+        return StoreAndReopen(TF1BookExcel::Read(input.toByteArray()));
     } catch (const EF1Error &e) {
         return e.Message();
     }

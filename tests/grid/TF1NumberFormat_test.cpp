@@ -92,6 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"General", qInf(), "#NUM!"}, NumberCase{"0.00E+00", -qInf(), "#NUM!"},
         NumberCase{"0%", 1e308, "#NUM!"}, NumberCase{"0.00E+00", 5e-324, "4.94E-324"},
         NumberCase{"0.00E+00", 1.7976931348623157e308, "1.80E+308"}, NumberCase{"?/?", 1e20, "100000000000000000000/1"},
+        NumberCase{"?/7", 1e308, "#NUM!"}, NumberCase{"#,##0,", 1e-320, "0"},
         // The nearest fraction within the digits, nine at most.
         NumberCase{"# ?????????" "/?????????", 0.3183098861837907, " 103767361/325994779"},
         NumberCase{"# ???????????????????" "/???????????????????", 0.3183098861837907,
