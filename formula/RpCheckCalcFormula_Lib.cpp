@@ -474,9 +474,10 @@ void TveParseRowColFormula::Parse()
       line.clear();
       continue;
     }
-    for (QString* part : {&left, &right, &exceptions})
-      TveParseExpress::ExpandRanges(*part);
-    const QString joined = left + relation + right;
+    // Both sides of the relation draw on one line's allowance of numbers.
+    QString joined = left + relation + right;
+    TveParseExpress::ExpandRanges(joined);
+    TveParseExpress::ExpandRanges(exceptions);
     bool error = false;
     EvaluateExpression(joined, error, cpsTest);
     if (error)

@@ -332,6 +332,7 @@ Item& TCalcItems<Item, NameCase>::AddItem(Item item)
   if (Find(item.Name))
     Fail();
   m_items.push_back(std::move(item));
+  m_scanOrderDefault = -1;
   return m_items.back();
 }
 
@@ -340,19 +341,23 @@ bool TCalcItems<Item, NameCase>::IsName(QStringView name, bool partial, std::spa
 {
   if (!partial)
     return (DefaultCalculate && std::find(builtIns.begin(), builtIns.end(), name) != builtIns.end()) || Find(name);
-  const std::vector<QStringView> names = ScanOrder(builtIns);
+  const std::vector<QStringView>& names = ScanOrder(builtIns);
   return std::any_of(names.begin(), names.end(), [&](QStringView candidate) { return StartsWithNoCase(candidate, name); });
 }
 
 template <typename Item, Qt::CaseSensitivity NameCase>
-std::vector<QStringView> TCalcItems<Item, NameCase>::ScanOrder(std::span<const QStringView> builtIns) const
+const std::vector<QStringView>& TCalcItems<Item, NameCase>::ScanOrder(std::span<const QStringView> builtIns) const
 {
-  std::vector<QStringView> names;
+  if (m_scanOrderDefault == int(DefaultCalculate))
+    return m_scanOrder;
+  std::vector<QStringView>& names = m_scanOrder;
+  names.clear();
   if (DefaultCalculate)
     names.assign(builtIns.begin(), builtIns.end());
   for (const Item& item : m_items)
     names.push_back(item.Name);
   std::stable_sort(names.begin(), names.end(), [](QStringView a, QStringView b) { return a.size() > b.size(); });
+  m_scanOrderDefault = int(DefaultCalculate);
   return names;
 }
 

@@ -52,6 +52,7 @@ const std::map<QString, QString> &Expected()
         {QStringLiteral("formula/range-of-100000"), passed},
         {QStringLiteral("formula/sum-of-100000"), passed},
         {QStringLiteral("formula/nested-20000"), refused},
+        {QStringLiteral("formula/two-ranges-of-100000"), rowColRefused},
         {QStringLiteral("formula/range-product"), refused},
         {QStringLiteral("formula/variables-multiply"), refused},
         {QStringLiteral("formula/thousands-of-references"), rowColRefused},
