@@ -887,6 +887,7 @@ TF1NumberFormat TF1NumberFormat::Compile(const QString &code)
     // Refused codes are kept too, so showing a stored bad one stays cheap.
     static QMutex mutex;
     static QHash<QString, std::shared_ptr<const Compiled>> cache;
+    static qsizetype cachedChars = 0;  // codes from files may be long: the cache is bounded by their length too
     std::shared_ptr<const Compiled> compiled;
     {
         QMutexLocker lock(&mutex);
@@ -902,9 +903,12 @@ TF1NumberFormat TF1NumberFormat::Compile(const QString &code)
             built->Error = e.Message();
         }
         QMutexLocker lock(&mutex);
-        if (cache.size() > 4096)
+        if (cache.size() > 4096 || cachedChars > 1024 * 1024) {
             cache.clear();
+            cachedChars = 0;
+        }
         cache.insert(code, built);
+        cachedChars += code.size();
         compiled = built;
     }
     if (!compiled->Error.isEmpty())
