@@ -37,7 +37,9 @@ const std::map<QString, QString> &Expected()
         {QStringLiteral("stream/many-sheets.f1bk"), tooMuch},
         // 100,000 merged areas, the last overlapping one in the middle.
         {QStringLiteral("stream/merges-overlap.f1bk"), QStringLiteral("工作簿数据已损坏（merged cells）")},
+        // A workbook as a package, and as the XML of its parts.
         {QStringLiteral("xlsx/small.xlsx"), QStringLiteral("1 个工作表，显示 26 个字符")},
+        {QStringLiteral("xlsx/small-parts.xml"), QStringLiteral("1 个工作表，显示 26 个字符")},
         {QStringLiteral("numfmt/nan-two-sections"), QStringLiteral("#NUM!")},
         {QStringLiteral("numfmt/nan-date"), QStringLiteral("#NUM!")},
         {QStringLiteral("numfmt/infinity-scientific"), QStringLiteral("#NUM!")},

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <zip.h>
 
 namespace KorpFuzz {
 
@@ -56,10 +57,65 @@ QString BookStream(QByteArrayView input)
     }
 }
 
+namespace {
+
+// A workbook package holding the given sheet, shared strings and styles.
+QByteArray XlsxPackage(const QList<QByteArray> &parts)
+{
+    static const std::pair<const char *, QByteArray> fixed[] = {
+        {"[Content_Types].xml",
+         R"(<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+         R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+         R"(<Default Extension="xml" ContentType="application/xml"/></Types>)"},
+        {"_rels/.rels",
+         R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+         R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/></Relationships>)"},
+        {"xl/workbook.xml",
+         R"(<?xml version="1.0" encoding="UTF-8"?><workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
+         R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name="S" sheetId="1" r:id="rId1"/></sheets></workbook>)"},
+        {"xl/_rels/workbook.xml.rels",
+         R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+         R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/>)"
+         R"(<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/>)"
+         R"(<Relationship Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/></Relationships>)"},
+    };
+    const char *const named[] = {"xl/worksheets/sheet1.xml", "xl/sharedStrings.xml", "xl/styles.xml"};
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
+    zip_source_keep(buffer);
+    zip_t *zip = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
+    auto add = [&](const char *name, const QByteArray &data) {
+        zip_file_add(zip, name, zip_source_buffer(zip, data.constData(), zip_uint64_t(data.size()), 0), 0);
+    };
+    for (const auto &[name, data] : fixed)
+        add(name, data);
+    for (qsizetype i = 0; i < std::min<qsizetype>(parts.size(), std::size(named)); ++i)
+        add(named[i], parts[i]);
+    zip_close(zip);
+    QByteArray package;
+    if (zip_source_open(buffer) == 0) {
+        zip_source_seek(buffer, 0, SEEK_END);
+        package.resize(qsizetype(zip_source_tell(buffer)));
+        zip_source_seek(buffer, 0, SEEK_SET);
+        zip_source_read(buffer, package.data(), zip_uint64_t(package.size()));
+        zip_source_close(buffer);
+    }
+    zip_source_free(buffer);
+    zip_error_fini(&error);
+    return package;
+}
+
+} // namespace
+
 QString XlsxBook(QByteArrayView input)
 {
+    // Mutated zip packages mostly fail their checksums before any XML is
+    // read: an input that is no package is the XML of the parts, NUL apart.
+    const QByteArray bytes = input.toByteArray();
+    const QByteArray package = bytes.startsWith("PK") ? bytes : XlsxPackage(bytes.split('\0'));
     try {
-        return StoreAndReopen(TF1BookExcel::Read(input.toByteArray()));
+        return StoreAndReopen(TF1BookExcel::Read(package));
     } catch (const EF1Error &e) {
         return e.Message();
     }

@@ -13,6 +13,8 @@ namespace KorpFuzz {
 // A stored book: read, every number shown in its format, written and read back.
 QString BookStream(QByteArrayView input);
 // An .xlsx workbook: read, then stored and read back as the grid keeps it.
+// An input that is no zip package is the XML of a one-sheet workbook's
+// worksheet, shared strings and styles, NUL apart.
 QString XlsxBook(QByteArrayView input);
 // The first 8 bytes a double (little-endian), the rest a format code in UTF-8.
 QString NumberFormat(QByteArrayView input);
