@@ -4,6 +4,7 @@
 #include "veCalculator.h"
 
 #include <algorithm>
+#include <new>
 
 namespace {
 
@@ -12,8 +13,11 @@ const QString kNoClosingBracket = QStringLiteral("无对应的 ]");
 const QString kVarError = QStringLiteral("变量定义错误");
 const QString kSyntaxError = QStringLiteral("语法错误");
 
-// Longer numbers than this in one range are taken for a typing error.
+// Ranges of a text spanning more numbers than this are taken for a typing error.
 constexpr qint64 kMaxRange = 100000;
+// A line may expand into this many cell references at most: ranges in the
+// coordinates and variables multiply.
+constexpr qint64 kMaxReferences = 100000;
 
 struct Relation {
   QStringView text;
@@ -109,6 +113,8 @@ bool TveParseBase::ParseReporting()
     return true;
   } catch (const EveParseFormula& error) {
     DoError(error.FormulaText, error.ErrorText);
+  } catch (const std::bad_alloc&) {
+    DoError(Text, QStringLiteral("内存不足"));
   } catch (...) {
     DoError(Text, kSyntaxError);
   }
@@ -119,6 +125,7 @@ bool TveParseBase::ParseReporting()
 
 void TveParseExpress::ExpandRanges(QString& text)
 {
+  qint64 spanned = 0;
   for (;;) {
     const qsizetype dots = text.indexOf(QLatin1String(".."));
     if (dots <= 0 || !IsDigit(text[dots - 1]))
@@ -131,7 +138,8 @@ void TveParseExpress::ExpandRanges(QString& text)
       ++end;
     const qint32 first = ToInt(text.mid(begin, dots - begin), text, kSyntaxError);
     const qint32 last = ToInt(text.mid(dots + 2, end - dots - 2), text, kSyntaxError);
-    if (qint64(last) - first > kMaxRange)
+    spanned += std::max<qint64>(0, qint64(last) - first);
+    if (spanned > kMaxRange)
       TveParseBase::ErrorFor(text, kExpressionError);
     QStringList numbers{QString::number(first)};
     for (qint64 n = qint64(first) + 1; n < last; ++n)
@@ -279,6 +287,10 @@ void TveParseSection::Parse()
     coordinate.GetNumbers(numbers[i]);
     signs[i] = coordinate.Signs;
   }
+  qint64 references = 1;
+  for (const TveIntArray& values : numbers)
+    if ((references *= qint64(values.size())) > kMaxReferences)
+      Error(kExpressionError);
   // Every combination, the last coordinate fastest; the sign between two
   // comes from the last coordinate that advances.
   std::vector<size_t> position(coordinates.size(), 0);
@@ -342,15 +354,22 @@ void TveParseLine::Parse()
     vars.Parse();
     std::erase_if(vars.Items, [&](const TveParseVar& var) { return !expression.contains(var.Name); });
 
+    qint64 references = 0;
     auto expand = [&](const QString& text) {
       TveParseSections sections(text);
       sections.Parse();
+      if ((references += sections.Text.count(QLatin1Char('['))) > kMaxReferences)
+        Error(kExpressionError);
       return sections.Text;
     };
     if (vars.Items.empty()) {
       Lines << expand(expression) + sum;
       return;
     }
+    qint64 combinations = 1;
+    for (const TveParseVar& var : vars.Items)
+      if ((combinations *= qint64(var.Values.size())) > kMaxReferences)
+        Error(kExpressionError);
     std::vector<size_t> position(vars.Items.size(), 0);
     for (;;) {
       const QString substituted = ReplaceBrackets(expression + sum, Text, [&](QString inner) {
@@ -455,9 +474,10 @@ void TveParseRowColFormula::Parse()
       line.clear();
       continue;
     }
-    for (QString* part : {&left, &right, &exceptions})
-      TveParseExpress::ExpandRanges(*part);
-    const QString joined = left + relation + right;
+    // Both sides of the relation draw on one line's allowance of numbers.
+    QString joined = left + relation + right;
+    TveParseExpress::ExpandRanges(joined);
+    TveParseExpress::ExpandRanges(exceptions);
     bool error = false;
     EvaluateExpression(joined, error, cpsTest);
     if (error)

@@ -227,7 +227,7 @@ long double BuiltInFunctionValue(int id, std::span<const long double> args, TCal
     return Rounded(argument(0));
   case fnRoundTo: {
     // In double precision, as the figures are stored.
-    const double factor = std::pow(10.0, -Rounded32(argument(1)));
+    const double factor = std::pow(10.0, -double(Rounded32(argument(1))));
     const double quotient = std::nearbyint(double(argument(0)) / factor);
     return Checked(quotient * factor);
   }
@@ -239,7 +239,7 @@ long double BuiltInFunctionValue(int id, std::span<const long double> args, TCal
     const qint64 limit = Rounded(argument(0));
     if (limit <= 0)
       return 0;
-    std::mt19937_64 generator(quint64(QDateTime::currentMSecsSinceEpoch()));
+    std::mt19937_64 generator{quint64(QDateTime::currentMSecsSinceEpoch())};
     return qint64(generator() % quint64(limit));
   }
   case fnInRange: {
@@ -332,6 +332,7 @@ Item& TCalcItems<Item, NameCase>::AddItem(Item item)
   if (Find(item.Name))
     Fail();
   m_items.push_back(std::move(item));
+  m_scanOrderDefault = -1;
   return m_items.back();
 }
 
@@ -340,19 +341,23 @@ bool TCalcItems<Item, NameCase>::IsName(QStringView name, bool partial, std::spa
 {
   if (!partial)
     return (DefaultCalculate && std::find(builtIns.begin(), builtIns.end(), name) != builtIns.end()) || Find(name);
-  const std::vector<QStringView> names = ScanOrder(builtIns);
+  const std::vector<QStringView>& names = ScanOrder(builtIns);
   return std::any_of(names.begin(), names.end(), [&](QStringView candidate) { return StartsWithNoCase(candidate, name); });
 }
 
 template <typename Item, Qt::CaseSensitivity NameCase>
-std::vector<QStringView> TCalcItems<Item, NameCase>::ScanOrder(std::span<const QStringView> builtIns) const
+const std::vector<QStringView>& TCalcItems<Item, NameCase>::ScanOrder(std::span<const QStringView> builtIns) const
 {
-  std::vector<QStringView> names;
+  if (m_scanOrderDefault == int(DefaultCalculate))
+    return m_scanOrder;
+  std::vector<QStringView>& names = m_scanOrder;
+  names.clear();
   if (DefaultCalculate)
     names.assign(builtIns.begin(), builtIns.end());
   for (const Item& item : m_items)
     names.push_back(item.Name);
   std::stable_sort(names.begin(), names.end(), [](QStringView a, QStringView b) { return a.size() > b.size(); });
+  m_scanOrderDefault = int(DefaultCalculate);
   return names;
 }
 
@@ -445,9 +450,7 @@ public:
 
   void Compile(QStringView text)
   {
-    const int root = Level(text);
-    int depth = 0;
-    Emit(root, depth);
+    Emit(Level(text, 0));
     m_program.m_compiled = true;
   }
 
@@ -525,8 +528,14 @@ private:
     return rest.mid(length);
   }
 
-  int Level(QStringView text)
+  // Nesting is read by recursion: deeper brackets than these are no formula
+  // anyone writes, and would only run the stack out.
+  static constexpr int kMaxNesting = 200;
+
+  int Level(QStringView text, int nesting)
   {
+    if (nesting > kMaxNesting)
+      Fail();
     QStringView rest = Trimmed(text);
     if (rest.isEmpty())
       return Add({TveCalcProgram::PushConstant, 0, 0});
@@ -552,7 +561,7 @@ private:
       }
       if (c == QLatin1Char('(')) {
         const auto [inner, after] = Bracketed(rest);
-        values.push_back(Level(inner));
+        values.push_back(Level(inner, nesting + 1));
         rest = after;
         continue;
       }
@@ -565,7 +574,7 @@ private:
             Fail();
           Node call{TveCalcProgram::CallFunction, FunctionId(name)};
           for (QStringView piece : SplitArguments(inner))
-            call.children.push_back(Level(piece));
+            call.children.push_back(Level(piece, nesting + 1));
           values.push_back(Add(std::move(call)));
           rest = after;
           continue;
@@ -592,40 +601,59 @@ private:
       }
       Fail();
     }
-    // Equal priorities apply from left to right, the tighter of two neighbours first.
-    size_t i = 0;
-    while (!operators.empty()) {
-      if (i + 1 == operators.size() || !(priorities[i + 1] < priorities[i])) {
-        if (i + 1 >= values.size())
-          Fail();
-        values[i + 1] = Add({TveCalcProgram::ApplyOperator, operators[i], 0, {values[i], values[i + 1]}});
-        values.erase(values.begin() + i);
-        operators.erase(operators.begin() + i);
-        priorities.erase(priorities.begin() + i);
-        if (i > 0)
-          --i;
-      } else {
-        ++i;
-      }
-    }
-    if (values.empty())
+    // Operator i joins values i and i + 1 (values may also stand side by
+    // side); equal priorities apply from left to right, the tighter of two
+    // neighbours first: an operator waits while the next one binds tighter.
+    if (values.size() < operators.size() + 1)
       Fail();
-    if (values.size() == 1)
-      return values[0];
+    std::vector<int> joined{values[0]};
+    std::vector<size_t> waiting; // operators not yet applied, tightest on top
+    auto applyTop = [&] {
+      const size_t op = waiting.back();
+      waiting.pop_back();
+      const int right = joined.back();
+      joined.pop_back();
+      joined.back() = Add({TveCalcProgram::ApplyOperator, operators[op], 0, {joined.back(), right}});
+    };
+    for (size_t op = 0; op < operators.size(); ++op) {
+      while (!waiting.empty() && !(priorities[op] < priorities[waiting.back()]))
+        applyTop();
+      waiting.push_back(op);
+      joined.push_back(values[op + 1]);
+    }
+    while (!waiting.empty())
+      applyTop();
+    if (values.size() == operators.size() + 1)
+      return joined[0];
     // Values that stood side by side: the first counts, the others are still computed.
-    return Add({TveCalcProgram::KeepFirst, int(values.size()), 0, values});
+    joined.insert(joined.end(), values.begin() + qsizetype(operators.size()) + 1, values.end());
+    return Add({TveCalcProgram::KeepFirst, int(joined.size()), 0, joined});
   }
 
-  void Emit(int index, int& depth)
+  // The nodes in post-order, each with the stack depth it needs. Walked with
+  // a list, not by recursion: a sum of many terms is a chain as long.
+  void Emit(int root)
   {
-    const Node& node = m_nodes[index];
-    const int base = depth;
-    for (int child : node.children)
-      Emit(child, depth);
-    TveCalcProgram::Step step{node.code, node.id, int(node.children.size()), node.value};
-    m_program.m_steps.push_back(step);
-    depth = base + 1;
-    m_program.m_depth = std::max({m_program.m_depth, depth, base + int(node.children.size())});
+    struct Visit {
+      int node;
+      size_t nextChild;
+      int base; // the stack depth when the node's first child is pushed
+    };
+    std::vector<Visit> pending{{root, 0, 0}};
+    int depth = 0;
+    while (!pending.empty()) {
+      Visit& visit = pending.back();
+      const Node& node = m_nodes[visit.node];
+      if (visit.nextChild < node.children.size()) {
+        const int child = node.children[visit.nextChild++];
+        pending.push_back({child, 0, depth});
+        continue;
+      }
+      m_program.m_steps.push_back({node.code, node.id, int(node.children.size()), node.value});
+      depth = visit.base + 1;
+      m_program.m_depth = std::max({m_program.m_depth, depth, visit.base + int(node.children.size())});
+      pending.pop_back();
+    }
   }
 
   bool IsMark(QChar c) const { return m_withOperands && TveCalcProgram::IsMark(c); }

@@ -43,10 +43,16 @@ public:
 protected:
   Item& AddItem(Item item);
   bool IsName(QStringView name, bool partial, std::span<const QStringView> builtIns) const;
-  // The active names, longest first, built-in ones before the host's.
-  std::vector<QStringView> ScanOrder(std::span<const QStringView> builtIns) const;
+  // The active names, longest first, built-in ones before the host's; kept
+  // until an item is added or DefaultCalculate changes, as every token of an
+  // expression asks for it.
+  const std::vector<QStringView>& ScanOrder(std::span<const QStringView> builtIns) const;
 
   std::vector<Item> m_items;
+
+private:
+  mutable std::vector<QStringView> m_scanOrder;
+  mutable int m_scanOrderDefault = -1; // DefaultCalculate when m_scanOrder was made; -1 before
 };
 
 class TOperators : public TCalcItems<TOperator, Qt::CaseSensitive> {

@@ -272,11 +272,11 @@ std::unique_ptr<TF1Sheet> SheetFrom(const Sheet &in, const Book &book, const TF1
         SetEdgeOnce(*sheet, false, c.row, c.col, style.left);
     }
     for (const auto &[col, units] : in.colWidths)
-        sheet->EditCol(col, [&](TF1LineInfo &info) { info.Size = std::clamp(units, 0, F1MaxColWidth); });
+        sheet->EditCol(col, [size = std::clamp(units, 0, F1MaxColWidth)](TF1LineInfo &info) { info.Size = size; });
     for (int col : in.hiddenCols)
         sheet->EditCol(col, [](TF1LineInfo &info) { info.Hidden = true; });
     for (const auto &[row, twips] : in.rowHeights)
-        sheet->EditRow(row, [&](TF1LineInfo &info) { info.Size = std::clamp(twips, 0, F1MaxRowHeight); });
+        sheet->EditRow(row, [size = std::clamp(twips, 0, F1MaxRowHeight)](TF1LineInfo &info) { info.Size = size; });
     for (int row : in.hiddenRows)
         sheet->EditRow(row, [](TF1LineInfo &info) { info.Hidden = true; });
     std::vector<TF1Range> merges;

@@ -9,6 +9,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <new>
 #include <zlib.h>
 
 namespace {
@@ -16,6 +17,9 @@ namespace {
 constexpr char Magic[4] = {'F', '1', 'B', 'K'};
 constexpr int HeaderSize = 12;
 constexpr quint32 MaxPayload = 512u * 1024 * 1024;
+// zlib never expands a byte to more than this many: a longer stated payload
+// is a lie, found before it is allocated.
+constexpr quint64 MaxDeflateRatio = 1032;
 
 // Keys of the book and sheet maps. Readers skip keys they do not know.
 enum BookKey { BookFontName = 1, BookFontSize, BookCharSet, BookActive, BookOptions, BookSheets };
@@ -394,13 +398,19 @@ public:
     double Double(const char *what)
     {
         const Head h = Next(what);
+        double value;
         if (h.Major == 7 && h.Info == 25)
-            return double(float(std::bit_cast<qfloat16>(quint16(h.Arg))));
-        if (h.Major == 7 && h.Info == 26)
-            return std::bit_cast<float>(quint32(h.Arg));
-        if (h.Major == 7 && h.Info == 27)
-            return std::bit_cast<double>(h.Arg);
-        return double(IntOf(h, what));
+            value = double(float(std::bit_cast<qfloat16>(quint16(h.Arg))));
+        else if (h.Major == 7 && h.Info == 26)
+            value = std::bit_cast<float>(quint32(h.Arg));
+        else if (h.Major == 7 && h.Info == 27)
+            value = std::bit_cast<double>(h.Arg);
+        else
+            value = double(IntOf(h, what));
+        // The grid holds figures only: NaN and infinity are no book's.
+        if (!std::isfinite(value))
+            Damaged(QString::fromLatin1(what));
+        return value;
     }
     QString Text(const char *what)
     {
@@ -611,12 +621,37 @@ struct Reach
     }
 };
 
+// What a book may hold, in records (cells, border pieces, lines, formats,
+// merged areas, page breaks; a sheet and every 32 characters of text count as
+// records too): a floor that any template fits (a quarter million), and eight
+// more per stored byte. One border record stands for a whole run of border
+// pieces, so a few bytes could otherwise ask for gigabytes.
+class Allowance
+{
+public:
+    // A sheet, however empty, with its view, page setup and format table:
+    // a few hundred sheets fit the floor.
+    static constexpr qint64 SheetRecords = 1024;
+
+    explicit Allowance(qsizetype storedBytes) : Left(250'000 + 8 * qint64(storedBytes)) {}
+    void Take(qint64 records)
+    {
+        Left -= records;
+        if (Left < 0)
+            throw EF1ReadError(QStringLiteral("工作簿内容过多，无法读取"));
+    }
+    void TakeText(const QString &text) { Take(text.size() / 32); }
+
+private:
+    qint64 Left;
+};
+
 // Reads one sheet's map straight into the sheet. A damaged sheet raises;
 // the caller then drops the whole book.
 class SheetReader
 {
 public:
-    SheetReader(Items &in, TF1Sheet &sheet) : In(in), S(sheet) {}
+    SheetReader(Items &in, Allowance &allowance, TF1Sheet &sheet) : In(in), Room(allowance), S(sheet) {}
 
     void Read()
     {
@@ -624,7 +659,7 @@ public:
         In.EnterMap("sheet");
         while (In.More()) {
             switch (keys.Next(In)) {
-            case SheetName: S.Name = In.Text("sheet name"); break;
+            case SheetName: S.Name = Text("sheet name"); break;
             case SheetMaxRow: MaxRow = int(In.Int(1, F1MaxRows, "extent")); break;
             case SheetMaxCol: MaxCol = int(In.Int(1, F1MaxCols, "extent")); break;
             case SheetDefaultRowHeight: S.SetDefaultRowHeight(int(In.Int(0, 8192, "row height"))); break;
@@ -671,8 +706,10 @@ private:
             || v.FixedRows >= F1MaxRows || v.FixedCols >= F1MaxCols || v.ViewScale < 10 || v.ViewScale > 400)
             Damaged(QStringLiteral("view"));
         v.Selection.clear();
-        while (In.More())
+        while (In.More()) {
             v.Selection.push_back(ReadRange("view"));
+            Room.Take(1);
+        }
         In.Leave();
         if (v.Selection.empty())
             Damaged(QStringLiteral("selection"));
@@ -707,11 +744,11 @@ private:
             TF1Xf xf;
             xf.HAlign = int(In.Int(F1HAlignGeneral, F1HAlignCenterAcrossCells, "format"));
             xf.VAlign = int(In.Int(F1VAlignTop, F1VAlignBottom, "format"));
-            xf.NumberFormat = In.Text("format");
+            xf.NumberFormat = Text("format");
             xf.PatternStyle = int(In.Int(0, F1PatternStyleMax, "format"));
             xf.PatternFG = quint32(In.Int(0, 0xFFFFFFFF, "format"));
             xf.PatternBG = quint32(In.Int(0, 0xFFFFFFFF, "format"));
-            xf.Font.Name = In.Text("format");
+            xf.Font.Name = Text("format");
             xf.Font.Size = In.Double("format");
             xf.Font.CharSet = int(In.Int(0, 255, "format"));
             const int flags = int(In.Int(0, 127, "format"));
@@ -724,6 +761,7 @@ private:
             xf.WordWrap = flags & 64;
             xf.Font.Color = quint32(In.Int(0, 0xFFFFFFFF, "format"));
             In.Leave();
+            Room.Take(1);
             // Entries are distinct and the first is the plain format, so
             // each keeps its stored index.
             if (S.Xfs().Intern(xf) != entry++)
@@ -748,9 +786,10 @@ private:
             info.Hidden = flags & LineHidden;
             info.DefaultFlag = flags & LineDefaultFlag;
             if (flags & LineHeading)
-                info.Heading = In.Text("rows/columns");
+                info.Heading = Text("rows/columns");
             info.Xf = int(In.Int(-1, std::numeric_limits<int>::max(), "rows/columns"));
             reach.Take(index, 0, info.Xf);
+            Room.Take(1);
             if (!info.IsPlain())
                 lines.emplace_hint(lines.end(), index, std::move(info));  // indexes ascend
         }
@@ -777,15 +816,16 @@ private:
             cell.Type = type;
             cell.Xf = int(head >> CellXfShift);
             CellReach.Take(row, col, cell.Xf);
+            Room.Take(1);
             switch (type) {
             case F1TypeNumber: cell.Number = In.Double("cells"); break;
             case F1TypeLogical: cell.Number = double(In.Int(0, 1, "cells")); break;
             case F1TypeText:
-            case F1TypeError: cell.Text = In.Text("cells"); break;
+            case F1TypeError: cell.Text = Text("cells"); break;
             default: break;
             }
             if (head & CellFormula)
-                cell.Formula = In.Text("cells");
+                cell.Formula = Text("cells");
         }
         In.Leave();
     }
@@ -805,6 +845,7 @@ private:
             if (row < 1 || row > F1MaxRows + 1 || col < 1 || col + length - 1 > F1MaxCols + 1)
                 Damaged(QStringLiteral("borders"));
             reach.Take(row, col + length - 1);
+            Room.Take(length);
             for (int i = 0; i < length; ++i)  // keys ascend: each goes last
                 edges.emplace_hint(edges.end(), key + quint32(i), edge);
             key += quint32(length - 1);
@@ -818,13 +859,12 @@ private:
         In.EnterArray("merged cells");
         std::vector<TF1Range> areas;
         while (In.More()) {
-            const TF1Range m = ReadRange("merged cells");
-            for (const TF1Range &other : areas)
-                if (other.Intersects(m))
-                    Damaged(QStringLiteral("merged cells"));
-            areas.push_back(m);
+            areas.push_back(ReadRange("merged cells"));
+            Room.Take(1);
         }
         In.Leave();
+        if (TF1Sheet::AnyOverlap(areas))
+            Damaged(QStringLiteral("merged cells"));
         S.SetMerges(std::move(areas));
     }
 
@@ -835,19 +875,28 @@ private:
         while (In.More()) {
             const int at = int(In.Int(1, F1MaxRows, "page breaks"));
             reach.Take(at, 0);
+            Room.Take(1);
             breaks.insert(at);
         }
         In.Leave();
         return reach;
     }
 
+    QString Text(const char *what)
+    {
+        QString text = In.Text(what);
+        Room.TakeText(text);
+        return text;
+    }
+
     Items &In;
+    Allowance &Room;
     TF1Sheet &S;
     int MaxRow = 1, MaxCol = 1;
     Reach RowReach, ColReach, CellReach, TopReach, LeftReach, RowBreakReach, ColBreakReach;
 };
 
-TF1Workbook ReadBook(Items &in)
+TF1Workbook ReadBook(Items &in, Allowance &room)
 {
     TF1Workbook book;
     book.RemoveAllSheets();
@@ -874,8 +923,10 @@ TF1Workbook ReadBook(Items &in)
             break;
         case BookSheets:
             in.EnterArray("sheets");
-            while (in.More())
-                SheetReader(in, book.AppendSheet(std::make_unique<TF1Sheet>())).Read();
+            while (in.More()) {
+                room.Take(Allowance::SheetRecords);
+                SheetReader(in, room, book.AppendSheet(std::make_unique<TF1Sheet>())).Read();
+            }
             in.Leave();
             if (book.SheetCount() < 1)
                 Damaged(QStringLiteral("sheets"));
@@ -902,7 +953,7 @@ QByteArray Uncompress(const QByteArray &bytes)
     if (version > TF1BookStream::Version)
         throw EF1ReadError(QStringLiteral("工作簿格式版本%1较新，无法读取").arg(version));
     const quint32 length = qFromLittleEndian<quint32>(header + 8);
-    if (length > MaxPayload)
+    if (length > MaxPayload || length > quint64(bytes.size() - HeaderSize) * MaxDeflateRatio)
         Damaged(QStringLiteral("length"));
     QByteArray payload(qsizetype(length), Qt::Uninitialized);
     uLongf size = length;
@@ -967,13 +1018,16 @@ QByteArray TF1BookStream::Write(const TF1Workbook &book)
 
 TF1Workbook TF1BookStream::Read(const QByteArray &bytes)
 {
-    const QByteArray payload = Uncompress(bytes);
-    Items in(payload);
     try {
-        return ReadBook(in);
+        const QByteArray payload = Uncompress(bytes);
+        Items in(payload);
+        Allowance room(bytes.size());
+        return ReadBook(in, room);
     } catch (const EF1ReadError &) {
         throw;
     } catch (const EF1Error &e) {
         Damaged(e.Message());
+    } catch (const std::bad_alloc &) {
+        throw EF1ReadError(QStringLiteral("内存不足，无法读取工作簿"));
     }
 }

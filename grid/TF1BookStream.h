@@ -15,7 +15,8 @@ public:
     static constexpr quint16 Version = 1;
 
     static QByteArray Write(const TF1Workbook &book);
-    // Raises EF1ReadError for empty, foreign or damaged bytes.
+    // Raises EF1ReadError for empty, foreign or damaged bytes, for a book
+    // holding more than its stored size allows, and when memory runs out.
     static TF1Workbook Read(const QByteArray &bytes);
     // True when the bytes start like a stored workbook.
     static bool IsBookStream(const QByteArray &bytes);

@@ -73,6 +73,14 @@ struct Section
     }
 };
 
+// Digits of a second's fraction that are computed; more are shown as zeros
+// (a day serial holds no finer time, and 10^15 units a day pass qint64).
+constexpr int MaxSecondDigits = 9;
+
+// What a number no format can show (NaN, infinity, or out of range once a
+// format scales it) becomes.
+QString NotANumberText() { return QStringLiteral("#NUM!"); }
+
 [[noreturn]] void Invalid(const QString &code, const QString &why)
 {
     throw EF1Error(QStringLiteral("无效的数字格式“%1”：%2").arg(code, why));
@@ -320,7 +328,7 @@ void ResolveDate(const QString &code, Section &section)
                 ++n;
                 ++i;
             }
-            section.SecondDigits = n;
+            section.SecondDigits = std::min(n, MaxSecondDigits);
             resolved.push_back({TokKind::SecondFraction, {}, {}, n});
             continue;
         }
@@ -429,9 +437,11 @@ Section CompileSection(const QString &code, const QString &text)
     return section;
 }
 
-// The digits of value >= 0 rounded half up to frac decimals, taken from its
-// 15 significant digits (as the grid shows numbers).
-void RoundDecimal(double value, int frac, QString &intPart, QString &fracPart)
+// The digits of value / 10^shift, value >= 0 and finite, rounded half up to
+// frac decimals, taken from its 15 significant digits (as the grid shows
+// numbers). The shift moves the decimal point only: no division can
+// overflow or lose a denormal.
+void RoundDecimal(double value, int frac, QString &intPart, QString &fracPart, int shift = 0)
 {
     intPart.clear();
     fracPart.clear();
@@ -442,7 +452,7 @@ void RoundDecimal(double value, int frac, QString &intPart, QString &fracPart)
     for (; *p && *p != 'e'; ++p)
         if (*p >= '0' && *p <= '9')
             digits += QChar(*p);
-    int pointAt = std::atoi(p + 1) + 1;  // digits before the decimal point
+    int pointAt = std::atoi(p + 1) + 1 - shift;  // digits before the decimal point
     const int cut = pointAt + frac;
     if (cut < 0) {
         fracPart = QString(frac, u'0');
@@ -520,26 +530,68 @@ std::vector<QString> PlaceFraction(const std::vector<QChar> &placeholders, const
     return out;
 }
 
+// Denominators of a fraction format reach this many digits at most: the
+// search below stays exact in 128 bits with them.
+constexpr size_t MaxFractionDigits = 9;
+
+// The fraction nearest to value, 0 <= value < 1, with a denominator up to
+// maxDen < 2^30 (the smaller denominator on a tie): the last convergent of
+// the continued fraction within maxDen, or the semiconvergent after it when
+// nearer. The double is taken exactly, as n / d with d a power of two, so
+// the search ends after as many steps as the convergents take to pass maxDen.
 std::pair<qint64, qint64> BestFraction(double value, qint64 maxDen)
 {
-    qint64 bestNum = qint64(std::llround(value)), bestDen = 1;
-    double bestErr = std::fabs(value - double(bestNum));
-    for (qint64 den = 2; den <= maxDen && bestErr > 0; ++den) {
-        const qint64 num = qint64(std::llround(value * double(den)));
-        const double err = std::fabs(value - double(num) / double(den));
-        if (err < bestErr - 1e-12) {
-            bestErr = err;
-            bestNum = num;
-            bestDen = den;
-        }
+    __extension__ typedef __int128 Int;
+    // Below 1 / 2^31 nothing is nearer than 0 / 1, and d stays within 2^83.
+    if (value < 0x1p-31)
+        return {0, 1};
+    int exponent = 0;
+    const double mantissa = std::frexp(value, &exponent);
+    Int n = Int(std::ldexp(mantissa, 53));
+    Int d = Int(1) << (53 - exponent);
+    while (n % 2 == 0 && d > 1) {
+        n /= 2;
+        d /= 2;
     }
-    return {bestNum, bestDen};
+    if (d <= maxDen)
+        return {qint64(n), qint64(d)};
+    const Int valueN = n, valueD = d;
+    Int p0 = 0, q0 = 1, p1 = 1, q1 = 0;  // the two latest convergents
+    for (;;) {
+        const Int a = n / d;
+        const Int q2 = q0 + a * q1;
+        if (q2 > maxDen)
+            break;
+        const Int p2 = p0 + a * p1;
+        p0 = p1;
+        q0 = q1;
+        p1 = p2;
+        q1 = q2;
+        const Int r = n - a * d;
+        n = d;
+        d = r;
+    }
+    const Int t = (maxDen - q0) / q1;
+    const Int semiP = p0 + t * p1, semiQ = q0 + t * q1;
+    // |p/q - value| compared across the two as |p d - n q| / q.
+    auto distance = [&](Int p, Int q) {
+        const Int r = p * valueD - valueN * q;
+        return r < 0 ? -r : r;
+    };
+    if (distance(p1, q1) * semiQ <= distance(semiP, semiQ) * q1)
+        return {qint64(p1), qint64(q1)};
+    return {qint64(semiP), qint64(semiQ)};
 }
 
 QString RenderNumber(const Section &s, double value)
 {
     const auto &tokens = s.Tokens;
-    value *= std::pow(100.0, s.Percent) / std::pow(1000.0, s.Scale);
+    // One power of ten: 100^percent / 1000^scale taken apart could give
+    // inf / inf. Dividing keeps thousands scaling exact, as 0.001 is not.
+    const double shift = 2.0 * s.Percent - 3.0 * s.Scale;
+    value = shift >= 0 ? value * std::pow(10.0, shift) : value / std::pow(10.0, -shift);
+    if (!std::isfinite(value))
+        return NotANumberText();
 
     // Which placeholders belong to which part.
     enum Part { Int, Frac, ExpDigits, Num, Den };
@@ -585,11 +637,11 @@ QString RenderNumber(const Section &s, double value)
             exponent = step > 1 ? int(std::floor(double(magnitude) / step)) * step
                                 : magnitude - std::max(0, int(intPh.size()) - 1);
         }
-        RoundDecimal(value / std::pow(10.0, exponent), s.FracDigits, intDigits, fracDigits);
+        RoundDecimal(value, s.FracDigits, intDigits, fracDigits, exponent);
         if (intDigits.size() > std::max<qsizetype>(1, qsizetype(intPh.size())) && value != 0) {
             // Rounding reached the next power of ten.
             ++exponent;
-            RoundDecimal(value / std::pow(10.0, exponent), s.FracDigits, intDigits, fracDigits);
+            RoundDecimal(value, s.FracDigits, intDigits, fracDigits, exponent);
         }
         QString e = QString::number(std::abs(exponent));
         int minDigits = 0;
@@ -604,17 +656,26 @@ QString RenderNumber(const Section &s, double value)
             whole = std::floor(value);
             rest = value - whole;
         }
-        qint64 num, den;
+        // The numerator is a double: with no integer part it may pass any
+        // integer type.
+        double num;
+        qint64 den;
         if (s.FixedDenominator > 0) {
             den = s.FixedDenominator;
-            num = qint64(std::llround(rest * double(den)));
+            num = std::round(rest * double(den));
         } else {
             qint64 maxDen = 1;
-            for (size_t k = 0; k < denPh.size(); ++k)
+            for (size_t k = 0; k < std::min(denPh.size(), MaxFractionDigits); ++k)
                 maxDen *= 10;
-            std::tie(num, den) = BestFraction(rest, std::max<qint64>(1, maxDen - 1));
+            // The nearest fraction of a number is its whole part and the nearest of what is left.
+            const double restWhole = std::floor(rest);
+            qint64 fractionNum;
+            std::tie(fractionNum, den) = BestFraction(rest - restWhole, std::max<qint64>(1, maxDen - 1));
+            num = restWhole * double(den) + double(fractionNum);
         }
-        if (!intPh.empty() && num == den) {
+        if (!std::isfinite(num))
+            return NotANumberText();  // a numerator past the doubles
+        if (!intPh.empty() && num == double(den)) {
             whole += 1;
             num = 0;
         }
@@ -622,7 +683,7 @@ QString RenderNumber(const Section &s, double value)
         blankFraction = num == 0 && !intPh.empty();
         if (blankFraction && intDigits.isEmpty())
             intDigits = QStringLiteral("0");
-        numText = QString::number(num);
+        numText = QString::number(num, 'f', 0);
         denText = QString::number(den);
     } else {
         RoundDecimal(value, s.FracDigits, intDigits, fracDigits);
@@ -751,7 +812,7 @@ const char16_t *const MonthNamesCn[] = {u"一月", u"二月", u"三月", u"四�
 QString RenderDate(const Section &s, double value)
 {
     constexpr double lastSerial = 2958466;  // 10000-01-01
-    if (value < 0 || value >= lastSerial)
+    if (!(value >= 0 && value < lastSerial))  // NaN too
         return QStringLiteral("########");
     double day = std::floor(value);
     double unitsPerSecond = std::pow(10.0, s.SecondDigits);
@@ -804,7 +865,7 @@ QString RenderDate(const Section &s, double value)
         case TokKind::Minute: out += t.Width == 1 ? QString::number(minute) : two(minute); break;
         case TokKind::Second: out += t.Width == 1 ? QString::number(second) : two(second); break;
         case TokKind::SecondFraction:
-            out += u'.' + QString::number(fraction).rightJustified(t.Width, u'0');
+            out += u'.' + QString::number(fraction).rightJustified(s.SecondDigits, u'0').leftJustified(t.Width, u'0');
             break;
         case TokKind::AmPm: {
             // AM/PM in capitals; A/P and 上午/下午 as written.
@@ -873,7 +934,7 @@ struct TF1NumberFormat::Compiled
         }
         if (value < 0)
             return &Sections[1];
-        return &Sections[2];
+        return Sections.size() > 2 ? &Sections[2] : &Sections[0];
     }
 };
 
@@ -912,6 +973,7 @@ TF1NumberFormat TF1NumberFormat::Compile(const QString &code)
     // Refused codes are kept too, so showing a stored bad one stays cheap.
     static QMutex mutex;
     static QHash<QString, std::shared_ptr<const Compiled>> cache;
+    static qsizetype cachedChars = 0;  // codes from files may be long: the cache is bounded by their length too
     std::shared_ptr<const Compiled> compiled;
     {
         QMutexLocker lock(&mutex);
@@ -927,9 +989,12 @@ TF1NumberFormat TF1NumberFormat::Compile(const QString &code)
             built->Error = e.Message();
         }
         QMutexLocker lock(&mutex);
-        if (cache.size() > 4096)
+        if (cache.size() > 4096 || cachedChars > 1024 * 1024) {
             cache.clear();
+            cachedChars = 0;
+        }
         cache.insert(code, built);
+        cachedChars += code.size();
         compiled = built;
     }
     if (!compiled->Error.isEmpty())
@@ -963,6 +1028,8 @@ bool TF1NumberFormat::IsDate() const { return !FCompiled->Sections.empty() && FC
 
 QString TF1NumberFormat::Format(double value) const
 {
+    if (!std::isfinite(value))
+        return NotANumberText();
     bool negate = false;
     const Section *section = FCompiled->ForNumber(value, negate);
     if (!section)
@@ -984,6 +1051,8 @@ QString TF1NumberFormat::FormatText(const QString &text) const
 
 qint64 TF1NumberFormat::ColorFor(double value) const
 {
+    if (!std::isfinite(value))
+        return -1;
     bool negate = false;
     const Section *section = FCompiled->ForNumber(value, negate);
     return section ? section->Color : -1;

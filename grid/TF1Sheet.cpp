@@ -338,6 +338,44 @@ void TF1Sheet::SetMerges(std::vector<TF1Range> merges)
     FMerges = std::move(merges);
 }
 
+bool TF1Sheet::AnyOverlap(const std::vector<TF1Range> &areas)
+{
+    // A sweep down the rows: areas enter at their first row and leave after
+    // their last. The areas present at once must lie apart in columns, so they
+    // are kept by first column, and a newcomer can only meet the nearest one
+    // that starts at or left of its last column.
+    struct Event
+    {
+        int Row;
+        bool Enters;  // leaving sorts first: an area ending above a row frees it
+        size_t Area;
+        bool operator<(const Event &other) const
+        {
+            return std::tie(Row, Enters, Area) < std::tie(other.Row, other.Enters, other.Area);
+        }
+    };
+    std::vector<Event> events;
+    events.reserve(areas.size() * 2);
+    for (size_t i = 0; i < areas.size(); ++i) {
+        events.push_back({areas[i].Row1, true, i});
+        events.push_back({areas[i].Row2 + 1, false, i});
+    }
+    std::sort(events.begin(), events.end());
+    std::map<int, int> present;  // first column -> last column
+    for (const Event &e : events) {
+        const TF1Range &area = areas[e.Area];
+        if (!e.Enters) {
+            present.erase(area.Col1);
+            continue;
+        }
+        auto next = present.upper_bound(area.Col2);
+        if (next != present.begin() && std::prev(next)->second >= area.Col1)
+            return true;
+        present.emplace(area.Col1, area.Col2);
+    }
+    return false;
+}
+
 void TF1Sheet::Unmerge(const TF1Range &given)
 {
     const TF1Range range = given.Normalized();

@@ -168,6 +168,8 @@ public:
     const std::vector<TF1Range> &Merges() const { return FMerges; }
     // Replaces every merged area (they must not overlap).
     void SetMerges(std::vector<TF1Range> merges);
+    // True when two of the areas share a cell; n log n, for areas read from files.
+    static bool AnyOverlap(const std::vector<TF1Range> &areas);
     // The merged area holding the cell, or the cell itself.
     TF1Range MergedAreaAt(int row, int col) const;
     bool IsMergedCell(int row, int col) const;

@@ -14,6 +14,11 @@ int GbkLength(const QString &text);
 // Whether the character takes two bytes in GBK (every CJK character does).
 bool IsGbkDoubleByte(QChar ch);
 
-// Decodes bytes as UTF-8 when they are valid UTF-8, else as GBK: old
-// configuration files were written in GBK.
+// Whether bytes are UTF-8 text: valid UTF-8 apart from isolated bad bytes
+// (a stray byte in an edited file). In GBK text the bytes UTF-8 refuses
+// come side by side.
+bool ReadsAsUtf8(const QByteArray &bytes);
+
+// Decodes bytes as UTF-8 when ReadsAsUtf8 (a bad byte becomes U+FFFD), else
+// as GBK: old configuration files were written in GBK.
 QString DecodeUtf8OrGbk(const QByteArray &bytes);

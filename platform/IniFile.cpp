@@ -2,8 +2,12 @@
 
 #include "GbkCodec.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <sys/stat.h>
 
 namespace {
 
@@ -16,24 +20,45 @@ bool SameName(const QString &a, const QString &b)
 
 IniFile::IniFile(QString fileName) : FFileName(std::move(fileName)) {}
 
+IniFile::FileStamp IniFile::StampOf(const QString &fileName)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(fileName).constData(), &info) != 0)
+        return FileStamp{};  // no file: an empty one
+    constexpr qint64 billion = 1'000'000'000;
+    return FileStamp{qint64(info.st_dev), qint64(info.st_ino), qint64(info.st_size),
+                     qint64(info.st_ctim.tv_sec) * billion + info.st_ctim.tv_nsec,
+                     qint64(info.st_mtim.tv_sec) * billion + info.st_mtim.tv_nsec};
+}
+
 void IniFile::Load() const
 {
-    FLines.clear();
-    QFile file(FFileName);
-    if (!file.open(QIODevice::ReadOnly))
+    const FileStamp stamp = StampOf(FFileName);
+    if (stamp == FLoadedStamp)
         return;
-    const QString text = DecodeUtf8OrGbk(file.readAll());
+    FLines.clear();
+    FLoadedStamp.reset();
+    QByteArray bytes;
+    QFile file(FFileName);
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    FUtf8 = ReadsAsUtf8(bytes);
+    QStringDecoder decoder = FUtf8 ? QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless)
+                                   : QStringDecoder("GBK", QStringDecoder::Flag::Stateless);
+    // Lines are cut in bytes: a newline byte is never part of a UTF-8 or GBK character.
+    QList<QByteArray> lines = bytes.split('\n');
+    if (lines.size() > 1 && lines.back().isEmpty())
+        lines.removeLast();  // the newline that ends the last line
+    else if (bytes.isEmpty())
+        lines.clear();
     QString section;
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    for (int i = 0; i < lines.size(); ++i) {
-        QString raw = lines[i];
-        if (raw.endsWith(QLatin1Char('\r')))
+    for (QByteArray &raw : lines) {
+        if (raw.endsWith('\r'))
             raw.chop(1);
-        if (i == lines.size() - 1 && raw.isEmpty())
-            break; // the newline that ends the last line
         Line line;
-        line.text = raw;
-        const QString trimmed = raw.trimmed();
+        line.text = decoder.decode(raw);
+        line.bytes = std::move(raw);
+        const QString trimmed = line.text.trimmed();
         if (trimmed.startsWith(QLatin1Char('[')) && trimmed.contains(QLatin1Char(']'))) {
             section = trimmed.mid(1, trimmed.indexOf(QLatin1Char(']')) - 1).trimmed();
             line.header = true;
@@ -43,19 +68,32 @@ void IniFile::Load() const
             line.value = trimmed.mid(eq + 1).trimmed();
         }
         line.section = section;
-        FLines.append(line);
+        FLines.append(std::move(line));
     }
+    FClean = !decoder.hasError();
+    if (FClean)
+        for (Line &line : FLines)
+            line.bytes.clear();
+    // File times advance in clock ticks, not nanoseconds: a file changed
+    // within the last moments may change again under the same stamp.
+    constexpr qint64 settledNs = 2'000'000'000;
+    if (QDateTime::currentMSecsSinceEpoch() * 1'000'000 - stamp.back() > settledNs)
+        FLoadedStamp = stamp;
 }
 
 void IniFile::Save() const
 {
-    QString text;
+    // Text that read cleanly is written as UTF-8; lines that did not keep
+    // their bytes, and the file its encoding.
+    QStringEncoder encoder = FClean || FUtf8 ? QStringEncoder(QStringEncoder::Utf8) : QStringEncoder("GBK");
+    QByteArray bytes;
     for (const Line &line : FLines) {
-        text += line.text;
-        text += QLatin1String("\r\n");
+        bytes += line.bytes.isNull() ? QByteArray(encoder.encode(line.text)) : line.bytes;
+        bytes += "\r\n";
     }
+    FLoadedStamp.reset();  // what is on disk now is read again
     QSaveFile file(FFileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0 || !file.commit())
         throw IniFileError(QStringLiteral("无法写入 %1").arg(FFileName).toStdString());
 }
 

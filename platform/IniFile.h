@@ -3,13 +3,19 @@
 #include <QDate>
 #include <QStringList>
 #include <QVector>
+#include <array>
+#include <optional>
 #include <stdexcept>
 
 // An INI file with the semantics of the Windows profile functions: sections
 // and keys are matched without case, values are kept raw (trimmed, never
 // unescaped), the first of duplicate keys wins and a missing file reads as
-// empty. Every call reads the file afresh, so other writers are seen at once. Reads UTF-8, or GBK when the bytes are not valid UTF-8; every write
-// goes to disk at once, in UTF-8, keeping the other lines as they were.
+// empty. Every call looks at the file afresh, so other writers are seen at
+// once; a file that did not change since is not read again. Reads UTF-8 (a
+// stray bad byte or two aside), or GBK; every write goes to disk at once, in
+// UTF-8, keeping the other lines as they were. A file that did not read
+// cleanly keeps the bytes of the lines no write touched, and new lines take
+// its encoding.
 class IniFile
 {
 public:
@@ -45,7 +51,13 @@ private:
         QString key;      // empty for headers, comments and blank lines
         QString value;
         bool header = false;
+        QByteArray bytes;  // the line's bytes, kept only while the file did not read cleanly
     };
+    // What tells one state of a file from another: device, inode, size and
+    // change times (nanoseconds, the modification time last); a save
+    // replaces the file, so it changes the inode too.
+    using FileStamp = std::array<qint64, 5>;
+    static FileStamp StampOf(const QString &fileName);
 
     void Load() const;
     void Save() const;
@@ -56,6 +68,11 @@ private:
 
     QString FFileName;
     mutable QVector<Line> FLines;
+    // The file FLines were read from; none while unread, or while its
+    // modification was too recent to tell it from a later one by time.
+    mutable std::optional<FileStamp> FLoadedStamp;
+    mutable bool FUtf8 = true;
+    mutable bool FClean = true;
 };
 
 class IniFileError : public std::runtime_error

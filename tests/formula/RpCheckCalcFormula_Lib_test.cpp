@@ -101,6 +101,12 @@ TEST(FormulaLanguage, ReportsErrorsWithTheirTexts)
     {"[1,1]=0;=5", "变量定义错误"},
     {"[1,2,3,4,5,6,7,8]=0", ""},
     {"[1,1]=ArcCos([1,2]*5)", ""},
+    // Expansions past 100,000 references: ranges and variables multiply.
+    {"[1..300,1..300,1..30]=1", "表达式错误"},
+    {"[1,1]=[1..1000,1..101]", "表达式错误"},
+    {"[a,b]=1;a=1..1000;b=1..101", "表达式错误"},
+    {"[1,1]=[1..1000,1..99]", ""},
+    {"[1,1]=" + QString("(").repeated(20000) + "1" + QString(")").repeated(20000), "表达式错误"},
   };
   for (const auto& [text, error] : cases)
     EXPECT_EQ(FormulaError(text), error) << text.toStdString();

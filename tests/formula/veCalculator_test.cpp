@@ -12,17 +12,17 @@ struct Case {
   long double value;
 };
 
-long double Eval(const char* expr, TCalcParseState state = cpsNormal)
+long double Eval(const QString& expr, TCalcParseState state = cpsNormal)
 {
   TveCalculator calculator;
   calculator.ParseState = state;
-  return calculator.Calculate(QString::fromUtf8(expr));
+  return calculator.Calculate(expr);
 }
 
-bool Fails(const char* expr, TCalcParseState state = cpsNormal)
+bool Fails(const QString& expr, TCalcParseState state = cpsNormal)
 {
   bool error = false;
-  EvaluateExpression(QString::fromUtf8(expr), error, state);
+  EvaluateExpression(expr, error, state);
   return error;
 }
 
@@ -73,6 +73,20 @@ TEST(Calculator, EvaluatesAsTheCalculatorDoes)
 TEST(Calculator, RoundToKeepsDecimals)
 {
   EXPECT_TRUE(EqualAt15Digits(Eval("RoundTo(3.14159, 2)"), 3.14L));
+  EXPECT_TRUE(Fails("RoundTo(1, -2147483648)"));
+  EXPECT_TRUE(Fails("RoundTo(1, 2147483647)"));
+}
+
+// A long sum is no deep formula; deep brackets are refused, not followed
+// until the stack runs out.
+TEST(Calculator, LongAndDeepExpressions)
+{
+  const QString terms = QString("1+").repeated(100000) + "1";
+  EXPECT_EQ(Eval(terms), 100001);
+  EXPECT_EQ(Eval(QString("2*").repeated(10) + "1" + QString("-1+1").repeated(50000)), 1024);
+  EXPECT_EQ(Eval(QString("(").repeated(200) + "7" + QString(")").repeated(200)), 7);
+  EXPECT_TRUE(Fails(QString("(").repeated(20000) + "7" + QString(")").repeated(20000)));
+  EXPECT_TRUE(Fails(QString("abs(").repeated(20000) + "7" + QString(")").repeated(20000)));
 }
 
 TEST(Calculator, RejectsWhatTheCalculatorRejects)

@@ -141,10 +141,25 @@ TEST(BookStream, DamagedContentRaises)
         [](QCborMap &, QCborMap &sheet) { sheet.remove(9); },                                  // no rows part
         [](QCborMap &, QCborMap &sheet) { sheet.insert(2, QCborValue(QCborTag(1), 3)); },     // a tagged extent
         [](QCborMap &, QCborMap &sheet) { sheet.insert(6, QCborMap{{1, 2}}); },              // a view that is no array
+        // Merged areas that share a cell: one inside another, crossing, at a corner, from the same first cell.
+        [](QCborMap &, QCborMap &sheet) { sheet.insert(14, QCborArray{1, 1, 3, 3, 2, 2, 2, 3}); },
+        [](QCborMap &, QCborMap &sheet) { sheet.insert(14, QCborArray{2, 1, 2, 3, 1, 2, 3, 2}); },
+        [](QCborMap &, QCborMap &sheet) { sheet.insert(14, QCborArray{2, 2, 3, 3, 1, 1, 2, 2}); },
+        [](QCborMap &, QCborMap &sheet) { sheet.insert(14, QCborArray{1, 1, 1, 2, 1, 1, 2, 1}); },
+        // Figures that are no numbers.
+        [](QCborMap &, QCborMap &sheet) { sheet.insert(11, QCborArray{TF1Sheet::Key(1, 1), 1, qQNaN()}); },
+        [](QCborMap &, QCborMap &sheet) { sheet.insert(11, QCborArray{TF1Sheet::Key(1, 1), 1, -qInf()}); },
     };
     for (size_t i = 0; i < damages.size(); ++i) {
         EXPECT_THROW(copy.ReadFromBytes(Repacked(good, damages[i])), EF1ReadError) << i;
         EXPECT_EQ(copy.Text(3, 1), "x");
+    }
+
+    // Merged areas side by side, one above another, and around a corner share no cell.
+    for (const QCborArray &apart : {QCborArray{1, 1, 1, 2, 2, 1, 2, 2}, QCborArray{1, 1, 3, 1, 1, 2, 3, 2},
+                                    QCborArray{1, 1, 2, 1, 1, 2, 1, 3, 3, 1, 3, 3, 2, 2, 2, 3}}) {
+        copy.ReadFromBytes(Repacked(good, [&](QCborMap &, QCborMap &sheet) { sheet.insert(14, apart); }));
+        EXPECT_EQ(copy.ActiveSheet().Merges().size(), size_t(apart.size() / 4));
     }
 
     // Damages below the level of values.

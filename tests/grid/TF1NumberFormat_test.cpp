@@ -86,7 +86,19 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"[>=100]\"大\"0;[<0]\"负\"0;0", 150, "大150"},
         NumberCase{"[>=100]\"大\"0;[<0]\"负\"0;0", -5, "负5"},
         NumberCase{"[>=100]\"大\"0;[<0]\"负\"0;0", 7, "7"}, NumberCase{"[>=100]0", 7, "7"},
-        NumberCase{"\\$0", 1, "$1"}, NumberCase{"000-0000", 1234567, "123-4567"}));
+        NumberCase{"\\$0", 1, "$1"}, NumberCase{"000-0000", 1234567, "123-4567"},
+        // Numbers no format can show, and the far ends of the doubles.
+        NumberCase{"0;-0", qQNaN(), "#NUM!"}, NumberCase{"yyyy-mmmm-dddd", qQNaN(), "#NUM!"},
+        NumberCase{"General", qInf(), "#NUM!"}, NumberCase{"0.00E+00", -qInf(), "#NUM!"},
+        NumberCase{"0%", 1e308, "#NUM!"}, NumberCase{"0.00E+00", 5e-324, "4.94E-324"},
+        NumberCase{"0.00E+00", 1.7976931348623157e308, "1.80E+308"}, NumberCase{"?/?", 1e20, "100000000000000000000/1"},
+        NumberCase{"?/7", 1e308, "#NUM!"}, NumberCase{"#,##0,", 1e-320, "0"},
+        // The nearest fraction within the digits, nine at most.
+        NumberCase{"# ?????????" "/?????????", 0.3183098861837907, " 103767361/325994779"},
+        NumberCase{"# ???????????????????" "/???????????????????", 0.3183098861837907,
+                   "           103767361/325994779          "},
+        NumberCase{"?/???", 3.14159, "355/113"}, NumberCase{"# ?/?", 0.999, "1    "},
+        NumberCase{"hh:mm:ss.000000000000000", 0.5 + 1.0 / 86400 / 3, "12:00:00.333333333000000"}));
 
 // Chinese numerals and names, as statistical forms print them.
 INSTANTIATE_TEST_SUITE_P(

@@ -93,6 +93,49 @@ TEST_F(IniFileTest, GbkFileReadsRight)
     EXPECT_EQ(ini.ReadString(QStringLiteral("系统"), QStringLiteral("名称"), ""), QStringLiteral("统计报表"));
 }
 
+// A stray byte in a UTF-8 file leaves the file UTF-8, and a write keeps the
+// bytes of the lines it did not touch: nothing is re-encoded from a guess.
+TEST_F(IniFileTest, StrayByteInUtf8KeepsTheFileAndItsBytes)
+{
+    const QByteArray stray = QByteArray("\xe5\xa4\x87\xe6\xb3\xa8=\xe4\xb8\x80\xff\xe4\xba\x8c");  // 备注=一?二
+    const QString path = Write("[\xe7\xb3\xbb\xe7\xbb\x9f]\r\n" + stray + "\r\n");              // [系统]
+    IniFile ini(path);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("系统"), QStringLiteral("备注"), ""), QStringLiteral("一\uFFFD二"));
+    ini.WriteString(QStringLiteral("系统"), QStringLiteral("名称"), QStringLiteral("统计报表"));
+    EXPECT_EQ(Contents(path), "[\xe7\xb3\xbb\xe7\xbb\x9f]\r\n" + stray + "\r\n" + QStringLiteral("名称=统计报表\r\n").toUtf8());
+    EXPECT_EQ(ini.ReadString(QStringLiteral("系统"), QStringLiteral("名称"), ""), QStringLiteral("统计报表"));
+}
+
+TEST_F(IniFileTest, EncodingIsDecidedPerFile)
+{
+    struct Case
+    {
+        QByteArray Bytes;
+        bool Utf8;
+    };
+    const QByteArray gbk = ToGbk(QStringLiteral("统计报表"));
+    for (const Case &c : {Case{QStringLiteral("统计报表").toUtf8(), true}, Case{gbk, false},
+                          Case{"a\xff" "b\xfe" "c", true},             // bad bytes apart
+                          Case{"a\xe4\xb8" "b", true},                  // a character cut short
+                          Case{"a\xff\xfe" "b", false},                 // bad bytes side by side
+                          Case{gbk + "\xff", false}, Case{"", true}})
+        EXPECT_EQ(ReadsAsUtf8(c.Bytes), c.Utf8) << c.Bytes.toHex().constData();
+}
+
+// A file read once is not read again until it changes, by this or another writer.
+TEST_F(IniFileTest, ChangesOfOtherWritersAreSeen)
+{
+    const QString path = Write("[A]\r\nb=1\r\n");
+    IniFile ini(path);
+    EXPECT_EQ(ini.ReadString("A", "b", ""), "1");
+    Write("[A]\r\nb=2\r\n");
+    EXPECT_EQ(ini.ReadString("A", "b", ""), "2");
+    IniFile(path).WriteString("A", "b", "3");
+    EXPECT_EQ(ini.ReadString("A", "b", ""), "3");
+    QFile::remove(path);
+    EXPECT_EQ(ini.ReadString("A", "b", "none"), "none");
+}
+
 TEST_F(IniFileTest, WriteToAnUnwritablePlaceRaises)
 {
     IniFile ini(dir.filePath(QStringLiteral("no/such/folder/x.ini")));

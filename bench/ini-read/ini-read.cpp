@@ -1,0 +1,65 @@
+// Reading a key again from an INI file with a 100 MB line against reading it
+// the first time, in the same run: an unchanged file is parsed once, not on
+// every call.
+#include "IniFile.h"
+
+#include "../BenchRatio.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+struct LongLineFile
+{
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("KoZncfg.ini"));
+    LongLineFile()
+    {
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write("[Login]\r\nServer=korp\r\nNote=");
+        file.write(QByteArray(100 * 1024 * 1024, 'x'));
+        file.write("\r\n");
+        // A file changed within the clock's last tick is read every time:
+        // the bench reads one that has settled.
+        file.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime);
+    }
+};
+
+const LongLineFile &File()
+{
+    static const LongLineFile file;
+    return file;
+}
+
+void FirstRead(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const IniFile ini(File().path);
+        benchmark::DoNotOptimize(ini.ReadString(QStringLiteral("Login"), QStringLiteral("Server"), QString()));
+    }
+}
+
+void ReadAgain(benchmark::State &state)
+{
+    const IniFile ini(File().path);
+    ini.ReadString(QStringLiteral("Login"), QStringLiteral("Server"), QString());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ini.ReadString(QStringLiteral("Login"), QStringLiteral("Server"), QString()));
+}
+
+BENCHMARK(FirstRead)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(ReadAgain)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    File();
+    RunBenchmarksWithRatio(&argc, argv, "ini-read", "ReadAgain", "FirstRead", "0.001");
+    return 0;
+}

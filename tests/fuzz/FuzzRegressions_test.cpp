@@ -1,0 +1,96 @@
+#include "FuzzTargets.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace {
+
+using Entry = QString (*)(QByteArrayView);
+
+const std::map<QString, Entry> &Entries()
+{
+    static const std::map<QString, Entry> entries = {
+        {QStringLiteral("stream"), KorpFuzz::BookStream}, {QStringLiteral("xlsx"), KorpFuzz::XlsxBook},
+        {QStringLiteral("numfmt"), KorpFuzz::NumberFormat}, {QStringLiteral("formula"), KorpFuzz::Formula},
+        {QStringLiteral("ini"), KorpFuzz::IniFile},
+    };
+    return entries;
+}
+
+// What each kept input must give: a reader's message, or what it read.
+const std::map<QString, QString> &Expected()
+{
+    const QString tooMuch = QStringLiteral("工作簿内容过多，无法读取");
+    const QString refused = QStringLiteral("单元格公式：表达式错误；行列公式：表达式错误");
+    const QString rowColRefused = QStringLiteral("单元格公式：通过；行列公式：表达式错误");
+    const QString passed = QStringLiteral("单元格公式：通过；行列公式：通过");
+    static const std::map<QString, QString> expected = {
+        // Numbers that are no figures; a stated length the bytes cannot hold.
+        {QStringLiteral("stream/nan-number.f1bk"), QStringLiteral("工作簿数据已损坏（cells）")},
+        {QStringLiteral("stream/infinite-number.f1bk"), QStringLiteral("工作簿数据已损坏（cells）")},
+        {QStringLiteral("stream/lying-length.f1bk"), QStringLiteral("工作簿数据已损坏（length）")},
+        // A few kilobytes that would expand to millions of records.
+        {QStringLiteral("stream/border-bomb.f1bk"), tooMuch},
+        {QStringLiteral("stream/cell-bomb.f1bk"), tooMuch},
+        {QStringLiteral("stream/many-sheets.f1bk"), tooMuch},
+        // 100,000 merged areas, the last overlapping one in the middle.
+        {QStringLiteral("stream/merges-overlap.f1bk"), QStringLiteral("工作簿数据已损坏（merged cells）")},
+        // A workbook as a package, and as the XML of its parts.
+        {QStringLiteral("xlsx/small.xlsx"), QStringLiteral("1 个工作表，显示 26 个字符")},
+        {QStringLiteral("xlsx/small-parts.xml"), QStringLiteral("1 个工作表，显示 26 个字符")},
+        {QStringLiteral("numfmt/nan-two-sections"), QStringLiteral("#NUM!")},
+        {QStringLiteral("numfmt/nan-date"), QStringLiteral("#NUM!")},
+        {QStringLiteral("numfmt/infinity-scientific"), QStringLiteral("#NUM!")},
+        {QStringLiteral("numfmt/percent-to-infinity"), QStringLiteral("#NUM!")},
+        {QStringLiteral("numfmt/percent-and-scaling"), QStringLiteral("#NUM!")},
+        {QStringLiteral("numfmt/denormal-scientific"), QStringLiteral("4.94E-324")},
+        {QStringLiteral("numfmt/huge-fraction"), QStringLiteral("100000000000000000000/1")},
+        {QStringLiteral("numfmt/nine-digit-fraction"), QStringLiteral(" 103767361/325994779")},
+        {QStringLiteral("numfmt/nineteen-digit-fraction"), QStringLiteral("           103767361/325994779          ")},
+        {QStringLiteral("numfmt/seconds-fifteen-zeros"), QStringLiteral("12:00:00.333333333000000")},
+        // Long sums calculate; deep brackets and multiplying ranges are refused.
+        {QStringLiteral("formula/range-of-100000"), passed},
+        {QStringLiteral("formula/sum-of-100000"), passed},
+        {QStringLiteral("formula/nested-20000"), refused},
+        {QStringLiteral("formula/two-ranges-of-100000"), rowColRefused},
+        {QStringLiteral("formula/range-product"), refused},
+        {QStringLiteral("formula/variables-multiply"), refused},
+        {QStringLiteral("formula/variables-100000-lines"), rowColRefused},
+        {QStringLiteral("formula/thousands-of-references"), rowColRefused},
+        {QStringLiteral("formula/round-to-int-min"), rowColRefused},
+        {QStringLiteral("ini/gbk.ini"), QStringLiteral("1 个值")},
+        {QStringLiteral("ini/utf8-stray-byte.ini"), QStringLiteral("2 个值")},
+    };
+    return expected;
+}
+
+QByteArray Contents(const QString &path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(path);
+    return file.readAll();
+}
+
+TEST(FuzzRegressions, EveryKeptInputGivesItsAnswer)
+{
+    const QDir root(QStringLiteral(KORP_FUZZ_REGRESSIONS));
+    int seen = 0;
+    for (const auto &[reader, entry] : Entries()) {
+        for (const QString &file : QDir(root.filePath(reader)).entryList(QDir::Files, QDir::Name)) {
+            const QString name = reader + QLatin1Char('/') + file;
+            const QString answer = entry(Contents(root.filePath(name)));
+            const auto expected = Expected().find(name);
+            if (expected == Expected().end()) {
+                ADD_FAILURE() << "no answer recorded for " << qPrintable(name) << ": " << qPrintable(answer);
+                continue;
+            }
+            EXPECT_EQ(answer, expected->second) << qPrintable(name);
+            ++seen;
+        }
+    }
+    EXPECT_EQ(seen, int(Expected().size())) << "an input recorded here is missing";
+}
+
+} // namespace

@@ -1,0 +1,209 @@
+#include "FuzzTargets.h"
+
+#include "IniFile.h"
+#include "RpCheckCalcFormula_Lib.h"
+#include "TF1BookExcel.h"
+#include "TF1BookStream.h"
+#include "TF1NumberFormat.h"
+#include "veCalculator.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <zip.h>
+
+namespace KorpFuzz {
+
+namespace {
+
+// Every cell of every sheet shown as the grid shows it: the characters shown.
+qsizetype ShowCells(const TF1Workbook &book)
+{
+    qsizetype shown = 0;
+    for (int i = 0; i < book.SheetCount(); ++i) {
+        const TF1Sheet &sheet = book.SheetAt(i);
+        for (const auto &[key, cell] : sheet.Cells()) {
+            const TF1NumberFormat format = TF1NumberFormat::CompileForDisplay(sheet.Xfs().At(cell.Xf).NumberFormat);
+            format.ColorFor(cell.Number);
+            shown += (cell.Type == F1TypeText ? format.FormatText(cell.Text) : format.Format(cell.Number)).size();
+        }
+    }
+    return shown;
+}
+
+// A book the grid read is stored and must read back: a book that cannot be
+// reopened is the fault this looks for, so it aborts.
+QString StoreAndReopen(const TF1Workbook &book)
+{
+    const QByteArray stored = TF1BookStream::Write(book);
+    try {
+        const TF1Workbook again = TF1BookStream::Read(stored);
+        if (TF1BookStream::Write(again) != stored)
+            qFatal("a stored book writes other bytes once read back");
+    } catch (const EF1Error &e) {
+        qFatal("a stored book does not reopen: %s", qUtf8Printable(e.Message()));
+    }
+    return QStringLiteral("%1 个工作表，显示 %2 个字符").arg(book.SheetCount()).arg(ShowCells(book));
+}
+
+} // namespace
+
+QString BookStream(QByteArrayView input)
+{
+    try {
+        return StoreAndReopen(TF1BookStream::Read(input.toByteArray()));
+    } catch (const EF1Error &e) {
+        return e.Message();
+    }
+}
+
+namespace {
+
+// A workbook package holding the given sheet, shared strings and styles.
+QByteArray XlsxPackage(const QList<QByteArray> &parts)
+{
+    static const std::pair<const char *, QByteArray> fixed[] = {
+        {"[Content_Types].xml",
+         R"(<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+         R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+         R"(<Default Extension="xml" ContentType="application/xml"/></Types>)"},
+        {"_rels/.rels",
+         R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+         R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/></Relationships>)"},
+        {"xl/workbook.xml",
+         R"(<?xml version="1.0" encoding="UTF-8"?><workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
+         R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name="S" sheetId="1" r:id="rId1"/></sheets></workbook>)"},
+        {"xl/_rels/workbook.xml.rels",
+         R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+         R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/>)"
+         R"(<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/>)"
+         R"(<Relationship Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/></Relationships>)"},
+    };
+    const char *const named[] = {"xl/worksheets/sheet1.xml", "xl/sharedStrings.xml", "xl/styles.xml"};
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
+    zip_source_keep(buffer);
+    zip_t *zip = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
+    auto add = [&](const char *name, const QByteArray &data) {
+        zip_file_add(zip, name, zip_source_buffer(zip, data.constData(), zip_uint64_t(data.size()), 0), 0);
+    };
+    for (const auto &[name, data] : fixed)
+        add(name, data);
+    for (qsizetype i = 0; i < std::min<qsizetype>(parts.size(), std::size(named)); ++i)
+        add(named[i], parts[i]);
+    zip_close(zip);
+    QByteArray package;
+    if (zip_source_open(buffer) == 0) {
+        zip_source_seek(buffer, 0, SEEK_END);
+        package.resize(qsizetype(zip_source_tell(buffer)));
+        zip_source_seek(buffer, 0, SEEK_SET);
+        zip_source_read(buffer, package.data(), zip_uint64_t(package.size()));
+        zip_source_close(buffer);
+    }
+    zip_source_free(buffer);
+    zip_error_fini(&error);
+    return package;
+}
+
+} // namespace
+
+QString XlsxBook(QByteArrayView input)
+{
+    // Mutated zip packages mostly fail their checksums before any XML is
+    // read: an input that is no package is the XML of the parts, NUL apart.
+    const QByteArray bytes = input.toByteArray();
+    const QByteArray package = bytes.startsWith("PK") ? bytes : XlsxPackage(bytes.split('\0'));
+    try {
+        return StoreAndReopen(TF1BookExcel::Read(package));
+    } catch (const EF1Error &e) {
+        return e.Message();
+    }
+}
+
+QString NumberFormat(QByteArrayView input)
+{
+    if (input.size() < qsizetype(sizeof(double)))
+        return QString();
+    const double value = std::bit_cast<double>(qFromLittleEndian<quint64>(input.data()));
+    const QString code = QString::fromUtf8(input.sliced(sizeof(double)));
+    try {
+        const TF1NumberFormat format = TF1NumberFormat::Compile(code);
+        format.ColorFor(value);
+        format.FormatText(code);
+        return format.Format(value);
+    } catch (const EF1Error &e) {
+        return e.Message();
+    }
+}
+
+namespace {
+
+// A line's value side calculated with every reference 1, once as text and
+// once compiled with operand slots, as a calculation runs it.
+void Calculate(const QString &line)
+{
+    QString left, right, relation;
+    SplitAtFirstRelation(line, left, right, relation);
+    TveRpStructArray refs;
+    QStringList texts;
+    if (!TveCompilerExpress(right).CompileRefs(TveRpStruct(), refs, texts))
+        return;
+    bool error = false;
+    EvaluateExpression(texts.join(QLatin1Char('1')), error);
+    if (refs.size() > size_t(TveCalcProgram::MaxSlots))
+        return;
+    QString marked = texts[0];
+    for (size_t i = 0; i < refs.size(); ++i)
+        marked += TveCalcProgram::SlotText(int(i)) + texts[qsizetype(i) + 1];
+    try {
+        const TveCalcProgram program = TveCalculator().Compile(marked);
+        if (program.IsCompiled())
+            program.Run(std::vector<long double>(refs.size(), 1));
+    } catch (const ECalculatorEorror &) {
+    }
+}
+
+} // namespace
+
+QString Formula(QByteArrayView input)
+{
+    const QString text = QString::fromUtf8(input);
+    QString cellError, rowColError;
+
+    TveParseFormula cell(text);
+    cell.OnError = [&](const QString &, const QString &error) { cellError = error; };
+    if (cell.Check())
+        for (const QString &line : cell.Lines)
+            Calculate(line);
+
+    TveParseRowColFormula rowCol(text);
+    rowCol.OnError = [&](const QString &, const QString &error) { rowColError = error; };
+    if (rowCol.Check()) {
+        bool error = false;
+        EvaluateCondition(rowCol.Text.section(QLatin1Char(';'), 0, 0), error);
+    }
+    auto verdict = [](const QString &error) { return error.isEmpty() ? QStringLiteral("通过") : error; };
+    return QStringLiteral("单元格公式：%1；行列公式：%2").arg(verdict(cellError), verdict(rowColError));
+}
+
+QString IniFile(QByteArrayView input)
+{
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("fuzz.ini"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(input.data(), input.size()) != input.size())
+        qFatal("cannot write %s", qUtf8Printable(path));
+    file.close();
+
+    ::IniFile ini(path);
+    int values = 0;
+    for (const QString &section : ini.ReadSections())
+        values += int(ini.ReadSectionValues(section).size());
+    ini.WriteString(QStringLiteral("模糊"), QStringLiteral("键"), QStringLiteral("值"));
+    if (ini.ReadString(QStringLiteral("模糊"), QStringLiteral("键"), QString()) != QStringLiteral("值"))
+        qFatal("a written key does not read back");
+    return QStringLiteral("%1 个值").arg(values);
+}
+
+} // namespace KorpFuzz

@@ -1,0 +1,27 @@
+#pragma once
+// The readers of outside input, each driven by one input as the fuzzing
+// harnesses and the regression test drive them. Each answers what came of
+// the input: the reader's message when it refused it, else a short account
+// of what it read. Anything else it does (a crash, a hang, a sanitizer's
+// report) is a fault.
+
+#include <QByteArrayView>
+#include <QString>
+
+namespace KorpFuzz {
+
+// A stored book: read, every number shown in its format, written and read back.
+QString BookStream(QByteArrayView input);
+// An .xlsx workbook: read, then stored and read back as the grid keeps it.
+// An input that is no zip package is the XML of a one-sheet workbook's
+// worksheet, shared strings and styles, NUL apart.
+QString XlsxBook(QByteArrayView input);
+// The first 8 bytes a double (little-endian), the rest a format code in UTF-8.
+QString NumberFormat(QByteArrayView input);
+// A sub-table formula in UTF-8: checked and expanded as a cell formula and
+// as a row/column formula, then calculated.
+QString Formula(QByteArrayView input);
+// An INI file: read, one key written, read back.
+QString IniFile(QByteArrayView input);
+
+} // namespace KorpFuzz
