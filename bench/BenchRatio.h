@@ -129,7 +129,7 @@ inline int RunBenchmarksWithRatios(int *argc, char **argv, std::initializer_list
                         kBenchRepetitions);
             status = 1;
         } else {
-            std::printf("bench %s: ratio %.3f (target %s)\n", ratio.name, ours.best / floor.best, ratio.target);
+            std::printf("bench %s: ratio %.4g (target %s)\n", ratio.name, ours.best / floor.best, ratio.target);
         }
     }
     return status;

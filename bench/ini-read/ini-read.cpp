@@ -35,12 +35,21 @@ const LongLineFile &File()
     return file;
 }
 
+// The key's value, checked on every side.
+void CheckServer(benchmark::State &state, const IniFile &ini)
+{
+    BenchCheck(ini.ReadString(QStringLiteral("Login"), QStringLiteral("Server"), QString()) == QStringLiteral("korp"),
+               QStringLiteral("Login/Server is not read back"));
+    ReportChecked(state, 1);
+}
+
 void FirstRead(benchmark::State &state)
 {
     for (auto _ : state) {
         const IniFile ini(File().path);
         benchmark::DoNotOptimize(ini.ReadString(QStringLiteral("Login"), QStringLiteral("Server"), QString()));
     }
+    CheckServer(state, IniFile(File().path));
 }
 
 void ReadAgain(benchmark::State &state)
@@ -49,10 +58,8 @@ void ReadAgain(benchmark::State &state)
     ini.ReadString(QStringLiteral("Login"), QStringLiteral("Server"), QString());
     for (auto _ : state)
         benchmark::DoNotOptimize(ini.ReadString(QStringLiteral("Login"), QStringLiteral("Server"), QString()));
+    CheckServer(state, ini);
 }
-
-BENCHMARK(FirstRead)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(ReadAgain)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace
 
@@ -60,6 +67,6 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     File();
-    RunBenchmarksWithRatio(&argc, argv, "ini-read", "ReadAgain", "FirstRead", "0.001");
-    return 0;
+    RegisterBenchSides({{"FirstRead", FirstRead, 1}, {"ReadAgain", ReadAgain, 1000}});
+    return RunBenchmarksWithRatios(&argc, argv, {{"ini-read", "ReadAgain", "FirstRead", "0.001"}});
 }

@@ -115,7 +115,8 @@ QString XlsxBook(QByteArrayView input)
     const QByteArray bytes = input.toByteArray();
     const QByteArray package = bytes.startsWith("PK") ? bytes : XlsxPackage(bytes.split('\0'));
     try {
-        return StoreAndReopen(TF1BookExcel::Read(package));
+        QString notice;
+        return StoreAndReopen(TF1BookExcel::Read(package, notice));
     } catch (const EF1Error &e) {
         return e.Message();
     }
