@@ -1,5 +1,6 @@
 #include "frmRpLoginUnt.h"
 
+#include "DBErrorText.h"
 #include "DMConnUnt.h"
 #include "PublicVar_Lib.h"
 #include "RpJqConfig.h"
@@ -154,7 +155,8 @@ void TfrmRpLogin::PrepareSession()
     try {
         config = ReadSysConfig(FConn);
     } catch (const std::exception &error) {
-        QMessageBox::critical(this, QGuiApplication::applicationDisplayName(), QString::fromUtf8(error.what()));
+        QMessageBox::critical(this, QGuiApplication::applicationDisplayName(),
+                              DatabaseErrorMessage(QStringLiteral("读取系统设置失败"), QString::fromUtf8(error.what())));
     }
     session.IsMonthType = !config.IsYearType;
 
@@ -196,7 +198,8 @@ void TfrmRpLogin::btOKClick()
     try {
         fits = CheckLoginPassword();
     } catch (const std::exception &error) {
-        QMessageBox::critical(this, QGuiApplication::applicationDisplayName(), QString::fromUtf8(error.what()));
+        QMessageBox::critical(this, QGuiApplication::applicationDisplayName(),
+                              DatabaseErrorMessage(QStringLiteral("核对密码失败"), QString::fromUtf8(error.what())));
     }
     if (!fits)
         return;

@@ -1,5 +1,6 @@
 #include "frmRpModifyPassWordUnt.h"
 
+#include "DBErrorText.h"
 #include "PublicVar_Lib.h"
 #include "RpJqConfig.h"
 #include "veEdit.h"
@@ -58,7 +59,8 @@ bool TfrmRpModifyPassWord::SavePassWord()
             return false;
         }
     } catch (const std::exception &error) {
-        QMessageBox::critical(this, QGuiApplication::applicationDisplayName(), QString::fromUtf8(error.what()));
+        QMessageBox::critical(this, QGuiApplication::applicationDisplayName(),
+                              DatabaseErrorMessage(QStringLiteral("修改密码失败"), QString::fromUtf8(error.what())));
         return false;
     }
     if (!StorePassWord(FConn, user, edtNewPass->text())) {
