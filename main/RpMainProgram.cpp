@@ -2,10 +2,10 @@
 
 #include "DMConnUnt.h"
 #include "FontSubstitution.h"
-#include "IniFile.h"
 #include "ProgramFolder.h"
 #include "PublicVar_Lib.h"
 #include "RpMainConfig.h"
+#include "RpSchema_Lib.h"
 #include "SingleInstance.h"
 #include "frmRpFlashUnt.h"
 #include "frmRpLoginUnt.h"
@@ -36,16 +36,9 @@ void WaitForSplash(const QElapsedTimer &shown)
 
 bool UseProgramDatabase()
 {
-    TLoginGlobals &login = LoginGlobals();
-    const IniFile dbConfig(TvePublicVar::GetDBConfigFile());
-    const QString section = QStringLiteral("Login");
-    const QString serverDatabase = dbConfig.ReadString(section, QStringLiteral("Database"), QString());
-    if (!serverDatabase.isEmpty()) {
-        login.DataBase = dbConfig.ReadString(section, QStringLiteral("Server"), QString());
-        login.DBCatalog = serverDatabase;
-        login.DBUser = dbConfig.ReadString(section, QStringLiteral("User"), QString());
+    if (UseConfiguredServer())
         return true;
-    }
+    TLoginGlobals &login = LoginGlobals();
     login.DataBase = ProgramPath(QStringLiteral("Data/KoRp2003.mdb"));
     login.DBCatalog.clear();
     login.DBUser.clear();
@@ -81,6 +74,10 @@ int RunMainProgram(int argc, char **argv)
     TDMConn conn;
     if (!conn.Connected())
         return 1;
+    if (const QString missing = MissingRpSchemaMessage(conn); !missing.isEmpty()) {
+        QMessageBox::information(nullptr, QStringLiteral("提示"), missing);
+        return 1;
+    }
     WaitForSplash(shown);
     if (!ShowLoginDialog(conn))
         return 0;
