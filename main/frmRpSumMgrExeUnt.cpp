@@ -1,5 +1,6 @@
 #include "frmRpSumMgrExeUnt.h"
 
+#include "DBErrorText.h"
 #include "DMConnUnt.h"
 #include "InRpAdminDLL_Lib.h"
 #include "InRpAssistDLL_Lib.h"
@@ -11,6 +12,7 @@
 #include "RpConnStr.h"
 #include "RpExportFrame.h"
 #include "RpMainConfig.h"
+#include "RpSchema_Lib.h"
 #include "RpUserKind.h"
 #include "frmKoRpAboutUnt.h"
 #include "frmRpExitUnt.h"
@@ -371,7 +373,8 @@ void TfrmRpSumMgr::LoadSystemSettings()
     try {
         FConfig = ReadSysConfig(FConn);
     } catch (const std::exception &error) {
-        QMessageBox::critical(this, QApplication::applicationDisplayName(), QString::fromUtf8(error.what()));
+        QMessageBox::critical(this, QApplication::applicationDisplayName(),
+                              DatabaseErrorMessage(QStringLiteral("读取系统设置失败"), QString::fromUtf8(error.what())));
     }
     session.IsMonthType = !FConfig.IsYearType;
     const QDate stored = RpMainConfig::ReadDate(KoRpSection, QStringLiteral("RpCurrYear"), today);
@@ -687,14 +690,7 @@ void TfrmRpSumMgr::StartCalculator()
 
 void TfrmRpSumMgr::EnsureTables()
 {
-    if (!FConn.TableExists(QStringLiteral("Rp_TBItems")))
-        FConn.ExecSQL(QStringLiteral(
-            "CREATE TABLE Rp_TBItems (sClassID int NOT NULL ,sTBID int NOT NULL ,ItemID varchar (50) NOT NULL,"
-            "ItemName varchar (100) ,ItemType varchar (5) ,ItemLen int ,ItemInputMask varchar (200),ItemInputLen int,"
-            "CodeID varchar (5),ItemAllowEmpty int,ItemOrder int,Reserve varchar (50),Reserve2 varchar (100))"));
-    if (!FConn.TableExists(QStringLiteral("CodeItemsPriv")))
-        FConn.ExecSQL(QStringLiteral("CREATE Table CodeItemsPriv( CodeID varchar(2) NOT NULL,CodeItemID varchar(40) "
-                                     "NOT NULL,SOwnerUser varchar(88) NULL, PRIMARY KEY(CodeID,CodeItemID))"));
+    CreateRpTables(FConn, {QStringLiteral("Rp_TBItems"), QStringLiteral("CodeItemsPriv")});
 }
 
 void TfrmRpSumMgr::showEvent(QShowEvent *event)
