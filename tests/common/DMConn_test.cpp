@@ -161,6 +161,19 @@ TEST_P(DMConnTest, AFileThatIsNoDatabaseDoesNotConnect)
     EXPECT_TRUE(ConnectErrors()[0].contains("file is not a database")) << ConnectErrors()[0].toStdString();
 }
 
+TEST_P(DMConnTest, ScratchTablesOfLongSessionNamesStayApart)
+{
+    // Two users whose session names share far more than 63 bytes.
+    QStringList tables;
+    for (const char *last : {"A", "B"}) {
+        LoginGlobals().CurrentUser = QString("统计员").repeated(8) + last;
+        tables << TvePublicVar::GetSessionTableName("Tmp_", "RpPsn");
+        ASSERT_TRUE(Conn().ExecSQL("CREATE TABLE " + tables.last() + " (id int)"));
+    }
+    ASSERT_TRUE(Conn().ExecSQL("INSERT INTO " + tables[0] + " VALUES (1)"));
+    EXPECT_EQ(Conn().QueryInt("SELECT count(*) FROM " + tables[1]), 0);
+}
+
 TEST_P(DMConnTest, DriverErrorsAreToldAsSentencesWithTheDriversTextAsDetail)
 {
     MakeKeyedTable();
