@@ -1,18 +1,101 @@
 #include "DMConnUnt.h"
 
+#include "DBErrorText.h"
 #include "KoMessageBox.h"
 #include "PublicVar_Lib.h"
 
 #include <QApplication>
 #include <QAtomicInt>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlRecord>
 #include <QtDebug>
+#include <chrono>
+#include <condition_variable>
+#include <libpq-fe.h>
+#include <mutex>
+#include <sys/socket.h>
+#include <thread>
+
+Q_LOGGING_CATEGORY(lcKorpSql, "korp.sql", QtWarningMsg)
+
+// The PostgreSQL driver hands out its libpq connection under this type.
+Q_DECLARE_OPAQUE_POINTER(PGconn *)
+Q_DECLARE_METATYPE(PGconn *)
+
+// Ends a statement the server does not answer: when the time is up the
+// connection's socket is shut down, so the driver call blocked on it returns
+// with an error. A server that is alive cancels a slow statement itself
+// (statement_timeout) before this fires.
+class TStatementWatchdog
+{
+public:
+    explicit TStatementWatchdog(std::chrono::milliseconds timeout) : FTimeout(timeout) {}
+    ~TStatementWatchdog()
+    {
+        {
+            const std::lock_guard lock(FMutex);
+            FStop = true;
+        }
+        FWake.notify_one();
+        if (FThread.joinable())
+            FThread.join();
+    }
+
+    void Arm(int socket)
+    {
+        {
+            const std::lock_guard lock(FMutex);
+            if (!FThread.joinable())
+                FThread = std::thread([this] { Watch(); });
+            FSocket = socket;
+            FDeadline = std::chrono::steady_clock::now() + FTimeout;
+            FFired = false;
+        }
+        FWake.notify_one();
+    }
+
+    // True when the statement ran out of time.
+    bool Disarm()
+    {
+        const std::lock_guard lock(FMutex);
+        FSocket = -1;
+        return FFired;
+    }
+
+private:
+    void Watch()
+    {
+        std::unique_lock lock(FMutex);
+        while (!FStop) {
+            if (FSocket < 0) {
+                FWake.wait(lock);
+            } else if (FWake.wait_until(lock, FDeadline) == std::cv_status::timeout && FSocket >= 0
+                       && std::chrono::steady_clock::now() >= FDeadline) {
+                ::shutdown(FSocket, SHUT_RDWR);
+                FFired = true;
+                FSocket = -1;
+            }
+        }
+    }
+
+    const std::chrono::milliseconds FTimeout;
+    std::mutex FMutex;
+    std::condition_variable FWake;
+    std::thread FThread;
+    std::chrono::steady_clock::time_point FDeadline;
+    int FSocket = -1;
+    bool FFired = false;
+    bool FStop = false;
+};
 
 namespace {
 
-const char *const kSavepoint = "SAVEPOINT korp_stmt";
+const QString kSavepoint = QStringLiteral("korp_stmt");
+// The server gets this long past its own statement time-out to answer.
+constexpr std::chrono::seconds kWatchdogGrace{2};
+// Prepared statements kept per connection; texts with formatted ids vary.
+constexpr int kMaxPrepared = 256;
 
 // The hourglass while a statement runs, where there is a GUI to show it.
 class BusyCursor
@@ -46,7 +129,7 @@ void DefaultConnectErrorNotifier(const QString &message)
     if (GuiOnScreen())
         ShowAppMessageBox(message, NoticeCaption, MB_OK | MB_ICONERROR);
     else
-        qWarning().noquote() << message;
+        qCWarning(lcKorpSql).noquote() << message;
 }
 
 TDMConn::ConnectErrorNotifier &Notifier()
@@ -61,9 +144,15 @@ QString NewConnectionName()
     return QStringLiteral("KoRpConn_%1").arg(counter.fetchAndAddRelaxed(1));
 }
 
-void LogFailure(const QString &sql, const QSqlError &error)
+void LogFailure(const QString &sql, const QString &error)
 {
-    qWarning().noquote() << "SQL failed:" << sql << "--" << error.text();
+    qCWarning(lcKorpSql).noquote() << "statement failed:" << sql << "--" << error;
+}
+
+PGconn *ServerHandle(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    return handle.metaType() == QMetaType::fromType<PGconn *>() ? handle.value<PGconn *>() : nullptr;
 }
 
 } // namespace
@@ -80,6 +169,7 @@ TDMConn::TDMConn(QObject *parent)
 TDMConn::~TDMConn()
 {
     FBatExec.reset();
+    FPrepared.clear();
     DS = QSqlQuery();
     AdsTemp = QSqlQuery();
     if (FConn.isOpen()) {
@@ -96,12 +186,13 @@ void TDMConn::SetConnectErrorNotifier(ConnectErrorNotifier notifier)
     Notifier() = notifier ? std::move(notifier) : ConnectErrorNotifier(DefaultConnectErrorNotifier);
 }
 
-void TDMConn::Connect()
+bool TDMConn::Connect()
 {
     const TLoginGlobals &login = LoginGlobals();
     const bool server = !login.DBCatalog.isEmpty();
     FDialect = SqlDialect(server ? SqlDialect::Engine::PostgreSQL : SqlDialect::Engine::SQLite);
-    FConn = QSqlDatabase::addDatabase(FDialect.DriverName(), FConnectionName);
+    if (!FConn.isValid())
+        FConn = QSqlDatabase::addDatabase(FDialect.DriverName(), FConnectionName);
 
     QString failure;
     if (server) {
@@ -120,7 +211,8 @@ void TDMConn::Connect()
         // An empty password leaves it to libpq (its password file).
         if (!login.DBPassWord.isEmpty())
             FConn.setPassword(login.DBPassWord);
-        FConn.setConnectOptions(QStringLiteral("connect_timeout=8"));
+        FConn.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(login.ConnectTimeout));
+        FWatchdog = std::make_unique<TStatementWatchdog>(std::chrono::seconds(login.StatementTimeout) + kWatchdogGrace);
     } else {
         // The embedded database is never created by connecting to it.
         if (!QFileInfo(login.DataBase).isFile())
@@ -134,9 +226,10 @@ void TDMConn::Connect()
     if (failure.isEmpty()) {
         // Fails on a file that is not an SQLite database.
         QSqlQuery probe(FConn);
-        const QStringList setup = server ? QStringList{QStringLiteral("SET statement_timeout = 300000"),
-                                                       QStringLiteral("SET client_min_messages = warning")}
-                                         : QStringList{QStringLiteral("SELECT count(*) FROM sqlite_master")};
+        const QStringList setup =
+            server ? QStringList{QStringLiteral("SET statement_timeout = %1").arg(qint64(login.StatementTimeout) * 1000),
+                                 QStringLiteral("SET client_min_messages = warning")}
+                   : QStringList{QStringLiteral("SELECT count(*) FROM sqlite_master")};
         for (const QString &sql : setup) {
             if (failure.isEmpty() && !probe.exec(sql))
                 failure = probe.lastError().text();
@@ -144,20 +237,66 @@ void TDMConn::Connect()
     }
     if (!failure.isEmpty()) {
         FConn.close();
-        Notifier()(QStringLiteral("连接数据库失败：") + failure);
+        Notifier()(DatabaseErrorMessage(QStringLiteral("连接数据库失败"), failure));
+        return false;
     }
+    FLost = false;
+    return true;
 }
 
-bool TDMConn::Connected() const
+bool TDMConn::Connected()
 {
-    return FConn.isOpen();
+    return FConn.isOpen() || (FLost && EnsureConnected(QString()));
+}
+
+bool TDMConn::EnsureConnected(const QString &sql)
+{
+    if (FConn.isOpen())
+        return true;
+    // Inside a transaction the lost work cannot be redone: it fails whole.
+    if (FLost && FTransDepth == 0) {
+        FPrepared.clear();  // prepared on the lost connection
+        if (Connect()) {
+            qCWarning(lcKorpSql) << "reconnected to the database server";
+            return true;
+        }
+    }
+    FLastError = QStringLiteral("数据库未连接");
+    if (!sql.isEmpty())
+        qCWarning(lcKorpSql).noquote() << "statement not run, no database connection:" << sql;
+    return false;
+}
+
+bool TDMConn::ForwardOnly() const
+{
+    // PostgreSQL streams a forward-only result row by row, and the savepoint
+    // released after it would discard the rows not read yet.
+    return !FDialect.IsPostgreSQL();
+}
+
+QSqlQuery &TDMConn::Prepared(const QString &sql)
+{
+    auto found = FPrepared.find(sql);
+    if (found != FPrepared.end())
+        return found.value();
+    if (FPrepared.size() >= kMaxPrepared)
+        FPrepared.clear();
+    QSqlQuery query(FConn);
+    query.setForwardOnly(ForwardOnly());
+    return FPrepared.insert(sql, query).value();
+}
+
+void TDMConn::ForgetPrepared()
+{
+    FPrepared.clear();
 }
 
 bool TDMConn::Execute(QSqlQuery &query, const QString &sql, const QVariantList &values)
 {
     if (values.isEmpty())
         return query.exec(sql);
-    if (!query.prepare(sql))
+    // A kept statement is bound again (one that failed is not kept).
+    if (query.lastQuery() != sql && !query.prepare(sql))
         return false;
     for (int i = 0; i < values.size(); ++i)
         query.bindValue(i, values.at(i));
@@ -166,32 +305,67 @@ bool TDMConn::Execute(QSqlQuery &query, const QString &sql, const QVariantList &
 
 bool TDMConn::Run(QSqlQuery &query, const QString &sql, const QVariantList &values)
 {
-    if (!Connected()) {
-        qWarning().noquote() << "SQL not run, no database connection:" << sql;
+    FLastError.clear();
+    if (!EnsureConnected(sql))
         return false;
-    }
     BusyCursor cursor;
+    qCDebug(lcKorpSql).noquote() << sql;
+    PGconn *server = FWatchdog ? ServerHandle(FConn) : nullptr;
+    if (server)
+        FWatchdog->Arm(PQsocket(server));
     // Inside a PostgreSQL transaction one failure would abort the rest.
     const bool guarded = FTransDepth > 0 && FDialect.IsPostgreSQL();
     QSqlQuery control(FConn);
     if (guarded)
-        control.exec(QLatin1String(kSavepoint));
+        control.exec(QStringLiteral("SAVEPOINT ") + kSavepoint);
     const bool ok = Execute(query, sql, values);
+    const QSqlError error = query.lastError();
     if (guarded)
-        control.exec(ok ? QStringLiteral("RELEASE SAVEPOINT korp_stmt") : QStringLiteral("ROLLBACK TO SAVEPOINT korp_stmt"));
-    if (!ok)
-        LogFailure(sql, query.lastError());
-    return ok;
+        control.exec((ok ? QStringLiteral("RELEASE SAVEPOINT ") : QStringLiteral("ROLLBACK TO SAVEPOINT ")) + kSavepoint);
+    const bool timedOut = server && FWatchdog->Disarm();
+    if (ok)
+        return true;
+    FLastError = timedOut           ? QStringLiteral("数据库服务器 %1 秒内没有响应").arg(LoginGlobals().StatementTimeout)
+                 : !FConn.isOpen() ? QStringLiteral("与数据库服务器的连接已断开")
+                                   : error.text();
+    LogFailure(sql, FLastError);
+    if (server)
+        CheckConnectionLost(error, timedOut);
+    return false;
+}
+
+void TDMConn::CheckConnectionLost(const QSqlError &error, bool timedOut)
+{
+    // SQLSTATE class 08 is a connection exception, 57P01-57P03 a server going down.
+    const QString state = error.nativeErrorCode();
+    const bool lost = timedOut || PQstatus(ServerHandle(FConn)) == CONNECTION_BAD || state.startsWith(QLatin1String("08"))
+                      || state.startsWith(QLatin1String("57P0"));
+    if (!lost)
+        return;
+    // The prepared statements go at the reconnect: a caller may hold one now.
+    FConn.close();
+    FLost = true;
+    if (FTransDepth > 0)
+        FTransFailed = true;
+    Notifier()(DatabaseErrorMessage(QStringLiteral("与数据库服务器的连接已断开，下次访问数据库时将重新连接"),
+                                    FLastError.isEmpty() ? error.text() : FLastError));
 }
 
 bool TDMConn::ExecSQLValues(const QString &sql, const QVariantList &values, int *rowsAffected)
 {
     if (rowsAffected)
         *rowsAffected = 0;
-    QSqlQuery query(FConn);
+    // Connected first: a reconnect drops the prepared statements.
+    if (!EnsureConnected(sql))
+        return false;
+    QSqlQuery adhoc(FConn);
+    QSqlQuery &query = values.isEmpty() ? adhoc : Prepared(sql);
     const bool ok = Run(query, sql, values);
     if (ok && rowsAffected)
         *rowsAffected = qMax(0, query.numRowsAffected());
+    query.finish();
+    if (!ok)
+        FPrepared.remove(sql);  // prepared again next time, e.g. once its table exists
     return ok;
 }
 
@@ -227,13 +401,22 @@ bool TDMConn::ExecSQLParam3(const QString &sql, const QVariant &value1, const QV
 
 QSqlQuery TDMConn::OpenQuery(const QString &sql, const QVariantList &values)
 {
-    if (!Connected())
-        throw EDatabaseError("数据库未连接");
     QSqlQuery query(FConn);
-    query.setForwardOnly(true);
-    const bool ok = Execute(query, sql, values);
-    if (!ok)
-        throw EDatabaseError(query.lastError().text().toStdString());
+    query.setForwardOnly(ForwardOnly());
+    if (!Run(query, sql, values))
+        throw EDatabaseError(FLastError.toStdString());
+    return query;
+}
+
+QSqlQuery &TDMConn::OpenPrepared(const QString &sql, const QVariantList &values)
+{
+    if (!EnsureConnected(sql))
+        throw EDatabaseError(FLastError.toStdString());
+    QSqlQuery &query = Prepared(sql);
+    if (!Run(query, sql, values)) {
+        FPrepared.remove(sql);
+        throw EDatabaseError(FLastError.toStdString());
+    }
     return query;
 }
 
@@ -282,11 +465,11 @@ bool TDMConn::TableExists(const QString &name) const
 
 bool TDMConn::BeginTrans()
 {
-    if (!Connected())
-        return false;
     if (FTransDepth == 0) {
+        if (!EnsureConnected(QStringLiteral("BEGIN")))
+            return false;
         if (!FConn.transaction()) {
-            LogFailure(QStringLiteral("BEGIN"), FConn.lastError());
+            LogFailure(QStringLiteral("BEGIN"), FConn.lastError().text());
             return false;
         }
         FTransFailed = false;
@@ -302,11 +485,12 @@ bool TDMConn::CommitTrans()
     if (--FTransDepth > 0)
         return !FTransFailed;
     if (FTransFailed) {
-        FConn.rollback();
+        if (FConn.isOpen())
+            FConn.rollback();
         return false;
     }
     if (!FConn.commit()) {
-        LogFailure(QStringLiteral("COMMIT"), FConn.lastError());
+        LogFailure(QStringLiteral("COMMIT"), FConn.lastError().text());
         FConn.rollback();
         return false;
     }
@@ -319,7 +503,7 @@ void TDMConn::RollbackTrans()
         return;
     // An inner rollback dooms the whole transaction.
     FTransFailed = true;
-    if (--FTransDepth == 0)
+    if (--FTransDepth == 0 && FConn.isOpen())
         FConn.rollback();
 }
 

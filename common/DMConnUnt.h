@@ -2,7 +2,9 @@
 
 #include "SqlDialect.h"
 
+#include <QHash>
 #include <QList>
+#include <QLoggingCategory>
 #include <QObject>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -20,6 +22,11 @@ public:
 };
 
 class TveBatSQLServer;
+class TStatementWatchdog;
+
+// Every statement the connection runs (debug) and every failed one (warning):
+// QT_LOGGING_RULES="korp.sql.debug=true" traces them.
+Q_DECLARE_LOGGING_CATEGORY(lcKorpSql)
 
 // A field's value as text; NULL gives an empty text on every driver.
 inline QString FieldText(const QVariant &value)
@@ -31,6 +38,10 @@ inline QString FieldText(const QVariant &value)
 // the SQLite file DataBase, or the PostgreSQL database DBCatalog on the host
 // DataBase when DBCatalog is set. Statement helpers return false on a
 // database error (logged, never raised); query helpers raise EDatabaseError.
+// Every statement of the system runs through here: statements with values
+// are prepared once per text and kept. A server connection that is lost (a
+// restart, or no answer within the statement time-out) is reported once
+// through the connect-error notifier and reopened at the next access.
 class TDMConn : public QObject
 {
     Q_OBJECT
@@ -40,7 +51,8 @@ public:
     explicit TDMConn(QObject *parent = nullptr);
     ~TDMConn() override;
 
-    bool Connected() const;
+    // Open; a lost server connection is reopened first.
+    bool Connected();
     QSqlDatabase &ADOConn() { return FConn; }
     const SqlDialect &Dialect() const { return FDialect; }
     TveBatSQLServer *BatExec() const { return FBatExec.get(); }
@@ -63,14 +75,24 @@ public:
 
     // Opens a select on a query of this connection; raises on failure.
     QSqlQuery OpenQuery(const QString &sql, const QVariantList &values = {});
+    // The same through the statement prepared once for this text: the query
+    // stays the connection's, so read it to its end (or finish() it) before
+    // the connection runs another statement.
+    QSqlQuery &OpenPrepared(const QString &sql, const QVariantList &values);
+    // Drops the prepared statements: after a table's columns change, those
+    // prepared for its old shape would fail.
+    void ForgetPrepared();
+
+    // The driver's text of the last failed statement.
+    QString LastErrorText() const { return FLastError; }
 
     // The connection's table and view names (system tables excluded).
     QStringList TableNames() const;
     bool TableExists(const QString &name) const;
 
     // Transactions nest: only the outermost commits or rolls back. Inside
-    // one, a failing statement helper on PostgreSQL is undone alone (a
-    // savepoint), so the work can go on as the Parts expect.
+    // one, a failing statement or query on PostgreSQL is undone alone (a
+    // savepoint), so the work can go on after it as on SQLite.
     bool BeginTrans();
     bool CommitTrans();
     void RollbackTrans();
@@ -92,9 +114,18 @@ public:
     static void SetConnectErrorNotifier(ConnectErrorNotifier notifier);
 
 private:
-    void Connect();
+    // Opens the connection; a failure is reported through the notifier.
+    bool Connect();
+    // Reopens a lost server connection; false when it stays closed.
+    bool EnsureConnected(const QString &sql);
+    // The one statement path: prepared (cached by text) when there are values.
     bool Run(QSqlQuery &query, const QString &sql, const QVariantList &values);
-    static bool Execute(QSqlQuery &query, const QString &sql, const QVariantList &values);
+    bool Execute(QSqlQuery &query, const QString &sql, const QVariantList &values);
+    QSqlQuery &Prepared(const QString &sql);
+    bool ForwardOnly() const;
+    // After a failure on the server: when the connection is gone, it is
+    // closed (and reopened at the next access) and the loss reported.
+    void CheckConnectionLost(const QSqlError &error, bool timedOut);
     QString FirstField(const QString &sql, const QVariantList &values);
     int PersonnelCount(const QString &sql);
 
@@ -102,8 +133,12 @@ private:
     QSqlDatabase FConn;
     SqlDialect FDialect;
     std::unique_ptr<TveBatSQLServer> FBatExec;
+    std::unique_ptr<TStatementWatchdog> FWatchdog;
+    QHash<QString, QSqlQuery> FPrepared;
+    QString FLastError;
     int FTransDepth = 0;
     bool FTransFailed = false;
+    bool FLost = false;  // the server connection was lost; reopened at the next access
 };
 
 // A holder of statements run as a batch; bound to a connection. Nothing in

@@ -4,7 +4,6 @@
 #include "RpKey_Lib.h"
 
 #include <QRegularExpression>
-#include <QSqlError>
 #include <QSqlRecord>
 #include <QtDebug>
 #include <cmath>
@@ -78,7 +77,7 @@ int TDMRp::ColumnCount(const QString &tableName)
     return FConn->OpenQuery(QStringLiteral("select * from %1 where 1=2").arg(tableName)).record().count();
 }
 
-bool TDMRp::PrepareZBDataTable(const QString &tableName, int colCount)
+bool TDMRp::PrepareZBDataTable(const QString &tableName, int colCount, TZBExtraColumns extra)
 {
     if (colCount < 0) {
         qWarning().noquote() << "data table" << tableName << "left as it is: no column count" << colCount;
@@ -97,7 +96,7 @@ bool TDMRp::PrepareZBDataTable(const QString &tableName, int colCount)
         return false;
     }
     const int present = ColumnCount(tableName) - kKeyColumns;
-    if (present == colCount)
+    if (present == colCount || (present > colCount && extra == TZBExtraColumns::Keep))
         return true;
 
     // Columns are added or dropped only at the end, one per statement.
@@ -112,7 +111,7 @@ bool TDMRp::PrepareZBDataTable(const QString &tableName, int colCount)
         ok = ok && FConn->ExecSQL(sql);
     if (ok)
         trans.Commit();
-    FStatements.clear();  // prepared statements of the old shape
+    FConn->ForgetPrepared();  // statements prepared for the old shape
     return false;
 }
 
@@ -186,18 +185,6 @@ bool TDMRp::PrepareSharedDataTables()
     return ok;
 }
 
-QSqlQuery &TDMRp::Statement(const QString &sql)
-{
-    auto found = FStatements.find(sql);
-    if (found == FStatements.end()) {
-        QSqlQuery query(FConn->ADOConn());
-        if (!query.prepare(sql))
-            throw EDatabaseError(query.lastError().text().toStdString());
-        found = FStatements.insert(sql, query);
-    }
-    return found.value();
-}
-
 bool TDMRp::WriteZBData(const QString &tableName, int colCount, const QVector<TZBDataRow> &rows)
 {
     if (!FConn->Connected())
@@ -223,26 +210,81 @@ bool TDMRp::WriteZBData(const QString &tableName, int colCount, const QVector<TZ
 
     try {
         PrepareZBDataTable(tableName, colCount);
-        TDMConnTrans trans(*FConn);
-        QSqlQuery &insert = Statement(sql);
-        for (const TZBDataRow &row : rows) {
-            insert.bindValue(0, row.DWID);
-            insert.bindValue(1, SqlDialect::DateText(row.StartDate));
-            insert.bindValue(2, SqlDialect::DateText(row.EndDate));
-            insert.bindValue(3, row.Flag);
-            insert.bindValue(4, row.Row);
-            for (int k = 0; k < colCount; ++k)
-                insert.bindValue(kKeyColumns + k, k < row.Values.size() ? Figure(row.Values.at(k)) : Figure(NAN));
-            if (!insert.exec()) {
-                qWarning().noquote() << "SQL failed:" << sql << "--" << insert.lastError().text();
-                return false;
-            }
-        }
-        return trans.Commit();
-    } catch (const EDatabaseError &error) {
-        qWarning().noquote() << "SQL failed:" << sql << "--" << error.what();
-        return false;
+    } catch (const EDatabaseError &) {
+        return false;  // the table cannot be read: logged by the connection
     }
+    TDMConnTrans trans(*FConn);
+    QVariantList values;
+    for (const TZBDataRow &row : rows) {
+        values = {row.DWID, SqlDialect::DateText(row.StartDate), SqlDialect::DateText(row.EndDate), row.Flag, row.Row};
+        for (int k = 0; k < colCount; ++k)
+            values << (k < row.Values.size() ? Figure(row.Values.at(k)) : Figure(NAN));
+        if (!FConn->ExecSQLValues(sql, values))
+            return false;
+    }
+    return trans.Commit();
+}
+
+bool TDMRp::WriteZBFigures(const QString &tableName, int32_t dwId, const QDate &startDate, const QDate &endDate,
+                           int flag, int32_t row, const std::map<int32_t, double> &figures)
+{
+    QStringList columns, nonZeroColumns;
+    QVariantList values, nonZero;
+    for (const auto &[col, figure] : figures) {
+        columns << QStringLiteral("C%1").arg(col);
+        values << figure;
+        if (figure != 0) {
+            nonZeroColumns << columns.last();
+            nonZero << figure;
+        }
+    }
+    const QVariantList keys{dwId, SqlDialect::DateText(startDate), SqlDialect::DateText(endDate), flag, row};
+    int changed = 0;
+    const QString update = QStringLiteral("UPDATE %1 SET %2=? WHERE sDWID=? AND sStartDate=? AND sEndDate=? AND "
+                                          "sFlag=? AND sRow=?")
+                               .arg(tableName, columns.join(QStringLiteral("=?,")));
+    if (!FConn->ExecSQLValues(update, values + keys, &changed))
+        return false;
+    if (changed > 0 || nonZero.isEmpty())
+        return true;
+    return FConn->ExecSQLValues(QStringLiteral("INSERT INTO %1 (sDWID,sStartDate,sEndDate,sFlag,sRow,%2) VALUES (%3)")
+                                    .arg(tableName, nonZeroColumns.join(QLatin1Char(',')),
+                                         QStringLiteral("?,").repeated(kKeyColumns + nonZero.size()).chopped(1)),
+                                keys + nonZero);
+}
+
+bool TDMRp::WriteSharedFigure(const QString &table, const QStringList &keyColumns, const QVariantList &keys,
+                              double figure)
+{
+    int changed = 0;
+    if (!FConn->ExecSQLValues(
+            QStringLiteral("UPDATE %1 SET sData=? WHERE %2=?").arg(table, keyColumns.join(QStringLiteral("=? AND "))),
+            QVariantList{figure} + keys, &changed))
+        return false;
+    return changed > 0
+           || FConn->ExecSQLValues(QStringLiteral("INSERT INTO %1 (%2,sData) VALUES (%3)")
+                                       .arg(table, keyColumns.join(QLatin1Char(',')),
+                                            QStringLiteral("?,").repeated(keyColumns.size() + 1).chopped(1)),
+                                   keys + QVariantList{figure});
+}
+
+bool TDMRp::WriteNoteFigure(const TZBCellKey &key, double figure)
+{
+    static const QStringList columns{"sClassID", "sTBID", "sZBID", "sDWID", "sStartDate", "sEndDate", "sIndex", "sFlag"};
+    return WriteSharedFigure(QStringLiteral("Rp_SJ_NoteFloat"), columns,
+                             {key.ClassID, key.TBID, key.ZBID, key.DWID, SqlDialect::DateText(key.StartDate),
+                              SqlDialect::DateText(key.EndDate), key.Col, key.Flag},
+                             figure);
+}
+
+bool TDMRp::WriteSpecialFigure(const TZBCellKey &key, double figure)
+{
+    static const QStringList columns{"sClassID", "sTBID",    "sZBID", "sDWID", "sStartDate",
+                                     "sEndDate", "sRow",     "sCol",  "sFlag"};
+    return WriteSharedFigure(QStringLiteral("Rp_SJ_DataSpecial"), columns,
+                             {key.ClassID, key.TBID, key.ZBID, key.DWID, SqlDialect::DateText(key.StartDate),
+                              SqlDialect::DateText(key.EndDate), key.Row, key.Col, key.Flag},
+                             figure);
 }
 
 QVector<TZBDataRow> TDMRp::ReadZBData(const QString &tableName, int colCount, int32_t dwId, const QDate &startDate,
@@ -252,13 +294,8 @@ QVector<TZBDataRow> TDMRp::ReadZBData(const QString &tableName, int colCount, in
     if (colCount > 0)
         sql += QLatin1Char(',') + ValueColumns(1, colCount, QStringLiteral("C%1"));
     sql += QStringLiteral(" FROM %1 WHERE sDWID=? AND sStartDate=? AND sEndDate=? AND sFlag=? ORDER BY sRow").arg(tableName);
-    QSqlQuery &select = Statement(sql);
-    select.bindValue(0, dwId);
-    select.bindValue(1, SqlDialect::DateText(startDate));
-    select.bindValue(2, SqlDialect::DateText(endDate));
-    select.bindValue(3, flag);
-    if (!select.exec())
-        throw EDatabaseError(select.lastError().text().toStdString());
+    QSqlQuery &select =
+        FConn->OpenPrepared(sql, {dwId, SqlDialect::DateText(startDate), SqlDialect::DateText(endDate), flag});
     QVector<TZBDataRow> rows;
     while (select.next()) {
         TZBDataRow row{dwId, startDate, endDate, static_cast<int16_t>(flag), select.value(0).toInt(), {}};

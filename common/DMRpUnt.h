@@ -1,12 +1,12 @@
 #pragma once
 
 #include <QDate>
-#include <QHash>
 #include <QObject>
 #include <QSqlQuery>
 #include <QString>
 #include <QVector>
 #include <cstdint>
+#include <map>
 
 class TDMConn;
 
@@ -37,6 +37,27 @@ struct TZBDataRow
     bool operator==(const TZBDataRow &other) const;
 };
 
+// A figure of the shared tables: a note number (Row 0, its index in Col) or
+// a cell of a free-form sub-table.
+struct TZBCellKey
+{
+    int32_t ClassID = 0;
+    int32_t TBID = 0;
+    int32_t ZBID = 0;
+    int32_t DWID = 0;
+    QDate StartDate;
+    QDate EndDate;
+    int16_t Flag = 0;
+    int32_t Row = 0;
+    int32_t Col = 0;
+};
+
+// What a data table may lose when it is fitted to a template's column count.
+enum class TZBExtraColumns {
+    Keep,  // every read and write: figures beyond the template stay
+    Drop   // only when an administrator changed the template and agreed
+};
+
 // The report data module: the data tables of the sub-tables, their person
 // twins and the shared note and special-value tables, on TDMConn's connection.
 class TDMRp : public QObject
@@ -50,11 +71,12 @@ public:
     // Among the connection's tables and views, without regard to case.
     bool TableExists(const QString &tableName) const;
 
-    // Creates the data table, or adds or drops value columns at its end so
-    // that it has colCount of them. True only when the table already had
-    // exactly colCount (nothing changed). A change that the database refuses
-    // leaves the table as it was (one transaction) and is logged.
-    bool PrepareZBDataTable(const QString &tableName, int colCount);
+    // Creates the data table, or adds the value columns it lacks at its end
+    // so that it has colCount of them; with TZBExtraColumns::Drop, columns
+    // beyond colCount go too, with their figures. True only when nothing had
+    // to change. A change that the database refuses leaves the table as it
+    // was (one transaction) and is logged.
+    bool PrepareZBDataTable(const QString &tableName, int colCount, TZBExtraColumns extra = TZBExtraColumns::Keep);
 
     // Creates the person twin of a sub-table from its person items
     // (Rp_BiuldItems in sItemOrder order) when it does not exist.
@@ -68,6 +90,14 @@ public:
     // one transaction: a row whose key exists is replaced. All or nothing; a
     // row with more figures than colCount or without a period date fails it.
     bool WriteZBData(const QString &tableName, int colCount, const QVector<TZBDataRow> &rows);
+    // Sets the given figures (column -> figure) of one data row; a row that
+    // does not exist is inserted with the figures that are not zero.
+    bool WriteZBFigures(const QString &tableName, int32_t dwId, const QDate &startDate, const QDate &endDate, int flag,
+                        int32_t row, const std::map<int32_t, double> &figures);
+    // Sets one note number (Rp_SJ_NoteFloat) or one free-form cell
+    // (Rp_SJ_DataSpecial), inserting it when it is not stored yet.
+    bool WriteNoteFigure(const TZBCellKey &key, double figure);
+    bool WriteSpecialFigure(const TZBCellKey &key, double figure);
     // The rows of one unit, period and data kind, in row order; raises
     // EDatabaseError when the table cannot be read.
     QVector<TZBDataRow> ReadZBData(const QString &tableName, int colCount, int32_t dwId, const QDate &startDate,
@@ -79,8 +109,8 @@ public:
 
 private:
     int ColumnCount(const QString &tableName);
-    QSqlQuery &Statement(const QString &sql);
+    // Update the figure of a shared-table key, else insert it.
+    bool WriteSharedFigure(const QString &table, const QStringList &keyColumns, const QVariantList &keys, double figure);
 
     TDMConn *FConn;
-    QHash<QString, QSqlQuery> FStatements;  // prepared once per connection
 };

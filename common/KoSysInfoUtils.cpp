@@ -4,5 +4,6 @@
 
 QString TKoSysInfoUtils::GetComputerName()
 {
-    return MachineName();
+    // A NetBIOS-sized name, as the names derived from it were made.
+    return MachineName().left(15);
 }

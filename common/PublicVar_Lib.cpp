@@ -2,8 +2,9 @@
 
 #include "GbkCodec.h"
 #include "IniFile.h"
-#include "KoSysInfoUtils.h"
 #include "ProgramFolder.h"
+#include "SqlDialect.h"
+#include "SystemInfo.h"
 #include "veSysInfo.h"
 
 #include <QDir>
@@ -16,8 +17,13 @@ TLoginGlobals LoadValues()
     TLoginGlobals values;
     values.CurrentUser = QStringLiteral("SA");
     values.DataBase = DataPath(QStringLiteral("Data/KoRp2003.mdb"));
-    values.DBPassWord = IniFile(TvePublicVar::GetDBConfigFile())
-                            .ReadString(QStringLiteral("Login"), QStringLiteral("DBPassWord"), DefaultDBPassWord());
+    const IniFile dbConfig(TvePublicVar::GetDBConfigFile());
+    const QString section = QStringLiteral("Login");
+    values.DBPassWord = dbConfig.ReadString(section, QStringLiteral("DBPassWord"), DefaultDBPassWord());
+    // A time-out of less than a second would end every wait at once.
+    values.ConnectTimeout = qMax(1, dbConfig.ReadInteger(section, QStringLiteral("ConnectTimeout"), values.ConnectTimeout));
+    values.StatementTimeout =
+        qMax(1, dbConfig.ReadInteger(section, QStringLiteral("StatementTimeout"), values.StatementTimeout));
     values.DBType = GetDBTypeMgr().DBType();
     return values;
 }
@@ -51,6 +57,20 @@ void ResetLoginGlobals()
 QString DefaultDBPassWord()
 {
     return QStringLiteral("Tv8nRb53Wq");
+}
+
+bool UseConfiguredServer()
+{
+    const IniFile dbConfig(TvePublicVar::GetDBConfigFile());
+    const QString section = QStringLiteral("Login");
+    const QString database = dbConfig.ReadString(section, QStringLiteral("Database"), QString());
+    if (database.isEmpty())
+        return false;
+    TLoginGlobals &login = LoginGlobals();
+    login.DataBase = dbConfig.ReadString(section, QStringLiteral("Server"), QString());
+    login.DBCatalog = database;
+    login.DBUser = dbConfig.ReadString(section, QStringLiteral("User"), QString());
+    return true;
 }
 
 QString TvePublicVar::GetAppPath()
@@ -122,9 +142,13 @@ QString TvePublicVar::CleanIdentChars(const QString &text)
 
 QString TvePublicVar::GetStationName()
 {
-    QString name = CleanIdentChars(TKoSysInfoUtils::GetComputerName());
-    if (name.isEmpty())
-        name = CleanIdentChars(TveSysInfo::GetVolumeSerial(QLatin1Char('C')));
+    const QString computer = MachineName();
+    return StationNameOf(CleanIdentChars(computer).isEmpty() ? TveSysInfo::GetVolumeSerial(QLatin1Char('C')) : computer);
+}
+
+QString TvePublicVar::StationNameOf(const QString &computerName)
+{
+    QString name = CleanIdentChars(computerName);
     // 50 GBK bytes, cut between characters.
     while (GbkLength(name) > 50)
         name.chop(1);
@@ -133,11 +157,21 @@ QString TvePublicVar::GetStationName()
 
 QString TvePublicVar::GetSessionName()
 {
-    QString name = CleanIdentChars(LoginGlobals().CurrentUser) + QLatin1Char('_') + GetStationName();
+    return SessionNameOf(LoginGlobals().CurrentUser, GetStationName());
+}
+
+QString TvePublicVar::SessionNameOf(const QString &user, const QString &stationName)
+{
+    QString name = CleanIdentChars(user) + QLatin1Char('_') + stationName;
     const QChar first = name.at(0);
     if (!(first.unicode() < 128 && first.isLetter()))
         name.prepend(QLatin1Char('A'));
     return name;
+}
+
+QString TvePublicVar::GetSessionTableName(const QString &prefix, const QString &suffix)
+{
+    return SqlDialect::FitIdentifier(prefix + GetSessionName() + suffix);
 }
 
 TKoDBTypeMgr::TKoDBTypeMgr()

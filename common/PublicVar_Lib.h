@@ -14,6 +14,8 @@ struct TLoginGlobals
     QString DBPassWord;     // never logged or shown
     QString DBCatalog;      // server database name; empty for the embedded file
     QString DBUser;         // server login
+    int ConnectTimeout = 10;    // seconds a server may take to accept a connection
+    int StatementTimeout = 300; // seconds a server may take to answer one statement
     uint8_t DBType = 0;     // the personnel product's database kind
     bool IsMonthType = false;
     int32_t CurClassID = -1;
@@ -28,6 +30,11 @@ void ResetLoginGlobals();
 
 // The shipped default of the database password setting.
 QString DefaultDBPassWord();
+
+// Points the login globals at the server database KoZnDBcfg.ini [Login]
+// names (Server, Database, User); false, and nothing changed, when it names
+// none (the embedded file is used then).
+bool UseConfiguredServer();
 
 // Folders and per-user names of the program. The settings files and the
 // Export, Temp and View folders are those of the data folder (ProgramFolder.h);
@@ -48,8 +55,18 @@ public:
                                   const QString &dbLogin, const QString &password);
     static bool IsOrgCodeSet(const QString &codeId);
     static QString CleanIdentChars(const QString &text);
+    // The computer's whole name (or the volume serial when it has none),
+    // cleaned and cut at 50 GBK bytes.
     static QString GetStationName();
+    static QString StationNameOf(const QString &computerName);
+    // The login user and the station: names per-user, per-computer scratch
+    // tables and files.
     static QString GetSessionName();
+    static QString SessionNameOf(const QString &user, const QString &stationName);
+    // A scratch table's name: prefix, session name, suffix, fitted to the
+    // database identifier limit with a hash of the whole name, so that two
+    // sessions never share a table however long their names.
+    static QString GetSessionTableName(const QString &prefix, const QString &suffix);
 };
 
 // The database kind of the personnel product, read once from KoZnDBcfg.ini.
@@ -65,11 +82,6 @@ private:
 };
 
 TKoDBTypeMgr &GetDBTypeMgr();
-
-// The report database is reached the same way on every engine; callers take
-// the forms of the connection's SqlDialect, not Access or server forms.
-inline bool IsServerDatabase() { return false; }
-inline bool IsAccessDatabase() { return true; }
 
 // Item type letter (S, N, D, M, C, any case) to its kind code 0..4; raises
 // std::runtime_error "指标类型错误" for any other letter.

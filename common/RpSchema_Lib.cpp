@@ -2,9 +2,11 @@
 
 #include "DMConnUnt.h"
 #include "DMRpUnt.h"
+#include "PublicVar_Lib.h"
 #include "RpKey_Lib.h"
 
 #include <QtDebug>
+#include <span>
 
 namespace {
 
@@ -98,14 +100,30 @@ QString ColumnsFor(const SqlDialect &dialect, const char *columns)
     return text;
 }
 
+bool CreateTable(TDMConn &conn, const TableDefinition &table)
+{
+    return conn.ExecSQL(
+        QStringLiteral("CREATE TABLE %1 (%2)").arg(QLatin1String(table.name), ColumnsFor(conn.Dialect(), table.columns)));
+}
+
+const TableDefinition *FindTable(const QString &name)
+{
+    using Tables = std::span<const TableDefinition>;
+    for (const Tables tables : {Tables(kReportTables), Tables(kPersonnelTables)}) {
+        for (const TableDefinition &table : tables) {
+            if (SqlDialect::SameName(QLatin1String(table.name), name))
+                return &table;
+        }
+    }
+    return nullptr;
+}
+
 bool CreateMissingTables(TDMConn &conn, const QStringList &existing)
 {
     bool ok = true;
     auto create = [&](const TableDefinition &table) {
-        const QString name = QLatin1String(table.name);
-        if (!SqlDialect::ContainsName(existing, name))
-            ok = conn.ExecSQL(QStringLiteral("CREATE TABLE %1 (%2)").arg(name, ColumnsFor(conn.Dialect(), table.columns)))
-                 && ok;
+        if (!SqlDialect::ContainsName(existing, QLatin1String(table.name)))
+            ok = CreateTable(conn, table) && ok;
     };
     for (const TableDefinition &table : kReportTables)
         create(table);
@@ -200,6 +218,42 @@ QStringList RpSchemaTableNames()
     for (const TableDefinition &view : kViews)
         names << QLatin1String(view.name);
     return names;
+}
+
+bool CreateRpTables(TDMConn &conn, const QStringList &names)
+{
+    bool ok = true;
+    for (const QString &name : names) {
+        const TableDefinition *found = FindTable(name);
+        if (!found) {
+            qWarning().noquote() << "not a table of the report schema:" << name;
+            ok = false;
+        } else if (!conn.TableExists(name)) {
+            ok = CreateTable(conn, *found) && ok;
+        }
+    }
+    return ok;
+}
+
+QString MissingRpSchemaMessage(TDMConn &conn)
+{
+    const QStringList present = conn.TableNames();
+    QStringList missing;
+    for (const QString &name : RpSchemaTableNames()) {
+        if (!SqlDialect::ContainsName(present, name))
+            missing << name;
+    }
+    if (missing.isEmpty())
+        return QString();
+    const QString command = conn.Dialect().IsPostgreSQL() ? QStringLiteral("korp-make-db --server")
+                                                          : QStringLiteral("korp-make-db ") + LoginGlobals().DataBase;
+    const QString database = conn.Dialect().IsPostgreSQL()
+                                 ? QStringLiteral("服务器数据库 %1").arg(LoginGlobals().DBCatalog)
+                                 : QStringLiteral("数据库 %1").arg(LoginGlobals().DataBase);
+    return QStringLiteral("%1 中没有报表系统的数据表（缺 %2 个，如 %3）。\n请在程序文件夹中运行\n    %4\n建立它们，再启动本程序。")
+        .arg(database)
+        .arg(missing.size())
+        .arg(missing.first(), command);
 }
 
 bool CreateRpSchema(TDMConn &conn)

@@ -12,8 +12,16 @@ class TDMConn;
 // views are created; existing ones are left as they are. One transaction.
 bool CreateRpSchema(TDMConn &conn);
 
+// Creates those of the named schema tables that are missing (names without
+// regard to case); false when one cannot be created or is not a schema table.
+bool CreateRpTables(TDMConn &conn, const QStringList &names);
+
 // The names of every table and view CreateRpSchema makes.
 QStringList RpSchemaTableNames();
+
+// Why the program cannot work on this database, naming the command that
+// creates the schema; empty when every table and view of it is there.
+QString MissingRpSchemaMessage(TDMConn &conn);
 
 // Delete cascades of the definition schema, each in one transaction. A step
 // that fails does not stop the following steps (it is logged); the result is

@@ -1,10 +1,11 @@
 #include "famRpClassTreeUnt.h"
 
+#include "DBErrorText.h"
 #include "DMConnUnt.h"
 #include "KoMessageBox.h"
 #include "PublicVar_Lib.h"
+#include "RpCatalog.h"
 #include "RpImageLists.h"
-#include "RpKey_Lib.h"
 
 #include <QHeaderView>
 #include <QTreeWidget>
@@ -83,45 +84,25 @@ QTreeWidgetItem *TfamRpClassTree::AddNode(QTreeWidgetItem *Parent, int ID, const
     return node;
 }
 
-TfamRpClassTree::KeyPairs TfamRpClassTree::ReadPairs(const QString &Sql) const
-{
-    KeyPairs pairs;
-    QSqlQuery query = FConnection->OpenQuery(Sql);
-    while (query.next())
-        pairs.insert({query.value(0).toInt(), query.value(1).toInt()});
-    return pairs;
-}
-
 void TfamRpClassTree::LoadTree()
 {
     if (!LoadTypes.Contains(bltClass) || !FConnection)
         return;
-    FNotNullTBs.clear();
-    if (IsOnlyShowNotNull)
-        FNotNullTBs = ReadPairs(QStringLiteral("SELECT sClassID, sTBID FROM Rp_DW WHERE sFlag=%1 "
-                                               "GROUP BY sClassID, sTBID HAVING COUNT(*) > 0")
-                                    .arg(Flag));
+    FNotNullTBs = IsOnlyShowNotNull ? ReadTBsWithDWsOfFlag(*FConnection, Flag) : TRpTBKeys();
     veTree->clear();
 
-    QSet<int> classesWithTBs;
-    QSqlQuery parents =
-        FConnection->OpenQuery(QStringLiteral("select sClassID from Rp_TB Group by sClassID having Count(*)>0"));
-    while (parents.next())
-        classesWithTBs.insert(parents.value(0).toInt());
+    const QSet<int> classesWithTBs = ReadClassesWithTBs(*FConnection);
     QSet<int> classesNotNull;
     for (const auto &pair : std::as_const(FNotNullTBs))
         classesNotNull.insert(pair.first);
 
-    QSqlQuery classes =
-        FConnection->OpenQuery(QStringLiteral("Select sClassID, sName from Rp_TBClass order by sDispOrder"));
-    while (classes.next())
+    for (const TRpCatalogEntry &system : ReadRpClasses(*FConnection))
     {
-        const int id = classes.value(0).toInt();
-        bool hasChildren = classesWithTBs.contains(id) && LoadTypes.Contains(bltTB);
+        bool hasChildren = classesWithTBs.contains(system.ID) && LoadTypes.Contains(bltTB);
         if (IsOnlyShowNotNull)
-            hasChildren = hasChildren && classesNotNull.contains(id);
+            hasChildren = hasChildren && classesNotNull.contains(system.ID);
         if (!IsOnlyShowNotNull || hasChildren)
-            AddNode(nullptr, id, FieldText(classes.value(1)), rnkClass, !hasChildren, ImgClass, bltClass);
+            AddNode(nullptr, system.ID, system.Name, rnkClass, !hasChildren, ImgClass, bltClass);
     }
     if (veTree->topLevelItemCount() > 0)
         veTree->setCurrentItem(veTree->topLevelItem(0));
@@ -144,59 +125,28 @@ void TfamRpClassTree::LoadTBs(QTreeWidgetItem *ClassNode)
     if (!LoadTypes.Contains(bltTB))
         return;
     const bool zb = LoadTypes.Contains(bltZB), dw = LoadTypes.Contains(bltDW);
-    const QString zbParents = QStringLiteral("select sClassID, sTBID from Rp_ZB group by sClassId, sTBID");
-    const QString dwParents = QStringLiteral("select sClassID, sTBID from Rp_DW group by sClassID, sTBID");
-    KeyPairs parents;
-    const bool parentsRead = zb || dw || IsOnlyShowNotNull;
-    if (zb && dw)
-        parents = ReadPairs(zbParents + QStringLiteral(" union ") + dwParents);
-    else if (zb || IsOnlyShowNotNull)
-        parents = ReadPairs(zbParents);
-    else if (dw)
-        parents = ReadPairs(dwParents);
+    TRpTBKeys parents;
+    if (zb || IsOnlyShowNotNull)
+        parents = ReadTBsWithZBs(*FConnection);
+    if (dw)
+        parents.unite(ReadTBsWithDWs(*FConnection));
 
     const int classId = NodeID(ClassNode);
-    QSqlQuery tbs = FConnection->OpenQuery(
-        QStringLiteral("Select sTBID, sName from Rp_TB Where sClassID = %1 Order by sDispOrder").arg(classId));
-    while (tbs.next())
+    for (const TRpCatalogEntry &tb : ReadRpTBs(*FConnection, classId))
     {
-        const int tbId = tbs.value(0).toInt();
-        bool hasChildren = parentsRead && parents.contains({classId, tbId});
+        bool hasChildren = parents.contains({classId, tb.ID});
         if (IsOnlyShowNotNull)
-            hasChildren = hasChildren && FNotNullTBs.contains({classId, tbId});
+            hasChildren = hasChildren && FNotNullTBs.contains({classId, tb.ID});
         if (IsOnlyShowNotNull && !hasChildren)
             continue;
-        AddNode(ClassNode, tbId, FieldText(tbs.value(1)), rnkTB, !(hasChildren && (zb || dw)), ImgTB, bltTB);
+        AddNode(ClassNode, tb.ID, tb.Name, rnkTB, !(hasChildren && (zb || dw)), ImgTB, bltTB);
     }
 }
 
 bool TfamRpClassTree::SeesAllZBs() const
 {
     const QString user = LoginGlobals().CurrentUser;
-    if (user.compare(AdminGroup, Qt::CaseInsensitive) == 0)
-        return true;
-    if (!FConnection->TableExists(QStringLiteral("LoginUsers")) || !FConnection->TableExists(QStringLiteral("LoginGroup")))
-        return false;
-    QSqlQuery admins = FConnection->OpenQuery(
-        QStringLiteral("select count(*) from LoginUsers u join LoginGroup g on u.GroupID = g.GroupID "
-                       "where g.GroupName = ? and upper(u.UserName) = upper(?)"),
-        {AdminGroup, user});
-    return admins.next() && admins.value(0).toInt() > 0;
-}
-
-QString TfamRpClassTree::ZBQuery(int ClassID, int TBID, QVariantList &Values) const
-{
-    QString sql = QStringLiteral("select sName, sZBID, sIsStandardTable from Rp_ZB where ") + GetTBWhere(ClassID, TBID);
-    if (IsProcessZBPriv && !SeesAllZBs())
-    {
-        // A browse ("B") or modify ("M") right lets the user see the sub-table.
-        sql += QStringLiteral(" and sZBID in (select sZBID from Rp_ZBPriv where SClassID = %1 and sTBID = %2 "
-                              "and upper(SOwnerUser) = upper(?) and (Reserve like '%B%' or Reserve like '%M%'))")
-                   .arg(ClassID)
-                   .arg(TBID);
-        Values.append(LoginGlobals().CurrentUser);
-    }
-    return sql + QStringLiteral(" order by sDispOrder");
+    return user.compare(AdminGroup, Qt::CaseInsensitive) == 0 || IsInAdminGroup(*FConnection, user);
 }
 
 void TfamRpClassTree::LoadZBsAndDWs(QTreeWidgetItem *TBNode)
@@ -204,23 +154,14 @@ void TfamRpClassTree::LoadZBsAndDWs(QTreeWidgetItem *TBNode)
     const int classId = NodeID(TBNode->parent()), tbId = NodeID(TBNode);
     if (LoadTypes.Contains(bltZB))
     {
-        QVariantList values;
-        const QString sql = ZBQuery(classId, tbId, values);
-        QSqlQuery zbs = FConnection->OpenQuery(sql, values);
-        while (zbs.next())
-        {
-            const bool standard = zbs.value(2).toBool();
-            AddNode(TBNode, zbs.value(1).toInt(), FieldText(zbs.value(0)).trimmed(), rnkZB, true,
-                    standard ? ImgStandardZB : ImgZB, bltZB);
-        }
+        const QString onlyForUser = IsProcessZBPriv && !SeesAllZBs() ? LoginGlobals().CurrentUser : QString();
+        for (const TRpCatalogEntry &zb : ReadRpZBs(*FConnection, classId, tbId, onlyForUser))
+            AddNode(TBNode, zb.ID, zb.Name, rnkZB, true, zb.IsStandard ? ImgStandardZB : ImgZB, bltZB);
     }
     if (LoadTypes.Contains(bltDW))
     {
-        QSqlQuery dws = FConnection->OpenQuery(QStringLiteral("select sName, sDWID from Rp_DW where ")
-                                               + GetTBFlagWhere(classId, tbId, Flag)
-                                               + QStringLiteral(" order by sDispOrder"));
-        while (dws.next())
-            AddNode(TBNode, dws.value(1).toInt(), FieldText(dws.value(0)), rnkDW, true, ImgDW, bltDW);
+        for (const TRpCatalogEntry &dw : ReadRpDWs(*FConnection, classId, tbId, Flag))
+            AddNode(TBNode, dw.ID, dw.Name, rnkDW, true, ImgDW, bltDW);
     }
 }
 
@@ -234,7 +175,8 @@ void TfamRpClassTree::veTreeExpanding(QTreeWidgetItem *Node)
     {
         // The user expanded the node: the error goes to the user, as the
         // window's own handler would show it.
-        ShowMessageBox(window(), QString::fromUtf8(error.what()), NoticeCaption, MB_OK | MB_ICONWARNING);
+        ShowMessageBox(window(), DatabaseErrorMessage(QStringLiteral("读取报表目录失败"), QString::fromUtf8(error.what())),
+                       NoticeCaption, MB_OK | MB_ICONWARNING);
     }
     if (!Node->parent())
         CollapseOtherClasses(Node);

@@ -84,8 +84,6 @@ public:
     static int NodeID(const QTreeWidgetItem *Node);
 
 private:
-    using KeyPairs = QSet<QPair<int, int>>;
-
     QTreeWidgetItem *AddNode(QTreeWidgetItem *Parent, int ID, const QString &Name, TRpNodeKind Kind, bool Loaded,
                              int Image, TRpLoadType Level);
     // Reads and expands Parent, then selects its child of that kind and id.
@@ -94,13 +92,11 @@ private:
     void LoadChildren(QTreeWidgetItem *Node);
     void LoadTBs(QTreeWidgetItem *ClassNode);
     void LoadZBsAndDWs(QTreeWidgetItem *TBNode);
-    QString ZBQuery(int ClassID, int TBID, QVariantList &Values) const;
     bool SeesAllZBs() const;
-    KeyPairs ReadPairs(const QString &Sql) const;
     void veTreeExpanding(QTreeWidgetItem *Node);
     void CollapseOtherClasses(QTreeWidgetItem *Opened);
 
     TDMConn *FConnection = nullptr;
     QList<QIcon> FImages;
-    KeyPairs FNotNullTBs;  // (class, table set) pairs with units of kind Flag
+    QSet<QPair<int, int>> FNotNullTBs;  // (class, table set) pairs with units of kind Flag
 };

@@ -3,14 +3,10 @@
 #include "DMConnUnt.h"
 #include "DMRpUnt.h"
 #include "FormulaNumbers.h"
-#include "PublicVar_Lib.h"
 #include "RpCheckCalcFormula_Lib.h"
 #include "RpKey_Lib.h"
-#include "frmProgressWaitUnt.h"
-#include "SqlDialect.h"
 #include "veCalculator.h"
 
-#include <QSqlError>
 #include <tuple>
 
 namespace {
@@ -26,14 +22,6 @@ struct BlockKey {
 
 using RowKey = std::tuple<const TveZBData*, qint32, qint64, qint64, qint32>;               // sub-table, unit, dates, row
 using CellKey = std::tuple<qint32, qint32, qint32, qint32, qint64, qint64, qint32, qint32>; // ids, unit, dates, row, col
-
-QString Placeholders(int count)
-{
-  QStringList marks;
-  for (int i = 0; i < count; ++i)
-    marks << QStringLiteral("?");
-  return marks.join(QLatin1Char(','));
-}
 
 } // namespace
 
@@ -83,15 +71,6 @@ struct TveRpCalc::Run {
   std::map<CellKey, double> notes;
   std::map<CellKey, double> cells;
   QString writeError;
-  std::map<qint64, QString> dateTexts;
-
-  const QString& DateText(qint64 day)
-  {
-    QString& text = dateTexts[day];
-    if (text.isEmpty())
-      text = SqlDialect::DateText(QDate::fromJulianDay(day));
-    return text;
-  }
   QDate Moved(const QDate& date, qint32 offset) const { return monthly ? date.addMonths(offset) : date; }
   qint32 Unit(qint32 dwId) const { return dwId == 0 ? this->dwId : dwId; }
 };
@@ -217,8 +196,8 @@ bool TveRpCalc::Calculate(qint32 classId, qint32 tbId, qint32 dataFlag, qint32 z
                           const QString& dwName, const QDate& startDate, const QDate& endDate)
 {
   Errors.clear();
-  StepProgress();
-  const bool monthly = LoginGlobals().IsMonthType;
+  Step();
+  const bool monthly = Monthly;
   const CompiledZB& compiled = Compiled(classId, tbId, zbId, monthly);
   if (compiled.text.isEmpty())
     return true;
@@ -227,19 +206,19 @@ bool TveRpCalc::Calculate(qint32 classId, qint32 tbId, qint32 dataFlag, qint32 z
     Cache.UnloadAll();
     Cache.DataFlag = dataFlag;
   }
-  StepProgress();
+  Step();
   if (compiled.commentFailed) {
     Errors << QStringLiteral("无法解析 注释语句") << QStringLiteral("=======================") << compiled.text;
   } else {
-    StepProgress();
-    StepProgress();
+    Step();
+    Step();
     Run run{classId, tbId, zbId, dwId, dataFlag, startDate, endDate, monthly};
     run.handles.resize(compiled.blocks.size());
     // One transaction per run (or the caller's): a write that fails undoes the run's writes.
     TDMConnTrans transaction(m_conn);
     m_run = &run;
     CalcLines(compiled, run);
-    StepProgress();
+    Step();
     FlushWrites(run);
     m_run = nullptr;
     if (run.writeError.isEmpty() && !transaction.Commit())
@@ -249,7 +228,7 @@ bool TveRpCalc::Calculate(qint32 classId, qint32 tbId, qint32 dataFlag, qint32 z
       Cache.UnloadAll(); // it holds values the database did not keep
     }
   }
-  StepProgress();
+  Step();
   if (!Errors.isEmpty()) {
     QString header = kRule + QStringLiteral("\r\n系统 [") + className + QStringLiteral("],  套表 [") + tbName
                      + QStringLiteral("],   子表 [") + zbName + QStringLiteral("]\r\n单位 [") + dwName + QStringLiteral("]");
@@ -261,10 +240,10 @@ bool TveRpCalc::Calculate(qint32 classId, qint32 tbId, qint32 dataFlag, qint32 z
   return Errors.isEmpty();
 }
 
-void TveRpCalc::StepProgress()
+void TveRpCalc::Step()
 {
-  if (ShowProgress)
-    StepProgressWait(1);
+  if (OnStep)
+    OnStep();
 }
 
 void TveRpCalc::CalcLines(const CompiledZB& compiled, Run& run)
@@ -366,109 +345,31 @@ void TveRpCalc::WriteTarget(const Target& target, long double value, Run& run)
     run.cells[cell] = figure;
 }
 
-QSqlQuery* TveRpCalc::Statement(const QString& sql, Run& run)
-{
-  auto found = m_statements.find(sql);
-  if (found == m_statements.end()) {
-    QSqlQuery query(m_conn.ADOConn());
-    if (!query.prepare(sql)) {
-      run.writeError = query.lastError().text();
-      return nullptr;
-    }
-    found = m_statements.emplace(sql, query).first;
-  }
-  return &found->second;
-}
-
-bool TveRpCalc::Execute(QSqlQuery& query, const QVariantList& values, Run& run, int* rowsAffected)
-{
-  for (int i = 0; i < values.size(); ++i)
-    query.bindValue(i, values[i]);
-  if (!query.exec()) {
-    run.writeError = query.lastError().text();
-    qWarning("%s: %s", qPrintable(query.lastQuery()), qPrintable(run.writeError));
-    return false;
-  }
-  if (rowsAffected)
-    *rowsAffected = query.numRowsAffected();
-  query.finish();
-  return true;
-}
-
-QSqlQuery* TveRpCalc::RowStatement(const TveZBData& zb, const std::vector<qint32>& cols, bool insert, Run& run)
-{
-  QSqlQuery*& slot = m_rowStatements[{&zb, cols, insert}];
-  if (!slot) {
-    QStringList names;
-    for (qint32 col : cols)
-      names << QStringLiteral("C%1").arg(col);
-    const QString table = zb.DataTableName();
-    slot = Statement(insert ? QStringLiteral("INSERT INTO %1 (sDWID,sStartDate,sEndDate,sFlag,sRow,%2) VALUES (%3)")
-                                  .arg(table, names.join(QLatin1Char(',')), Placeholders(5 + int(cols.size())))
-                            : QStringLiteral("UPDATE %1 SET %2=? WHERE sDWID=? AND sStartDate=? AND sEndDate=? AND "
-                                             "sFlag=? AND sRow=?")
-                                  .arg(table, names.join(QStringLiteral("=?,"))),
-                     run);
-  }
-  return slot;
-}
-
 void TveRpCalc::FlushWrites(Run& run)
 {
-  // A data row at a time: the written columns updated, the row inserted with
-  // its non-zero figures when it does not exist.
-  std::vector<qint32> cols, nonZero;
-  QVariantList values, inserted;
-  for (const auto& [key, columns] : run.rows) {
-    if (!run.writeError.isEmpty())
-      break;
-    const auto& [zb, dwId, start, end, row] = key;
-    cols.clear();
-    nonZero.clear();
-    values.clear();
-    inserted.clear();
-    for (const auto& [col, figure] : columns) {
-      cols.push_back(col);
-      values << figure;
-      if (figure != 0) {
-        nonZero.push_back(col);
-        inserted << figure;
-      }
-    }
-    const QVariantList keys{dwId, run.DateText(start), run.DateText(end), run.flag, row};
-    int changed = 0;
-    QSqlQuery* update = RowStatement(*zb, cols, false, run);
-    if (!update || !Execute(*update, values + keys, run, &changed))
-      break;
-    if (changed > 0 || nonZero.empty())
-      continue;
-    if (QSqlQuery* insert = RowStatement(*zb, nonZero, true, run))
-      Execute(*insert, keys + inserted, run);
-  }
-  auto writeCells = [&](const std::map<CellKey, double>& cells, const QString& table, const QStringList& where) {
-    for (const auto& [key, figure] : cells) {
-      if (!run.writeError.isEmpty())
-        return;
-      const auto& [classId, tbId, zbId, dwId, start, end, row, col] = key;
-      QVariantList keys{classId, tbId, zbId, dwId, run.DateText(start), run.DateText(end)};
-      keys << (row == 0 ? QVariantList{col} : QVariantList{row, col}) << run.flag;
-      int changed = 0;
-      QSqlQuery* update = Statement(QStringLiteral("UPDATE %1 SET sData=? WHERE %2=?").arg(table, where.join(QStringLiteral("=? AND "))), run);
-      if (!update || !Execute(*update, QVariantList{figure} + keys, run, &changed))
-        return;
-      if (changed > 0)
-        continue;
-      QSqlQuery* insert = Statement(QStringLiteral("INSERT INTO %1 (%2,sData) VALUES (%3)")
-                                        .arg(table, where.join(QLatin1Char(',')), Placeholders(int(where.size()) + 1)),
-                                    run);
-      if (!insert || !Execute(*insert, keys + QVariantList{figure}, run))
-        return;
-    }
+  // A data row at a time; the first failure ends the flush and the run.
+  auto failed = [&](bool ok) {
+    if (!ok)
+      run.writeError = m_conn.LastErrorText();
+    return !ok;
   };
-  writeCells(run.notes, QStringLiteral("Rp_SJ_NoteFloat"),
-             {"sClassID", "sTBID", "sZBID", "sDWID", "sStartDate", "sEndDate", "sIndex", "sFlag"});
-  writeCells(run.cells, QStringLiteral("Rp_SJ_DataSpecial"),
-             {"sClassID", "sTBID", "sZBID", "sDWID", "sStartDate", "sEndDate", "sRow", "sCol", "sFlag"});
+  for (const auto& [key, columns] : run.rows) {
+    const auto& [zb, dwId, start, end, row] = key;
+    if (failed(m_rp.WriteZBFigures(zb->DataTableName(), dwId, QDate::fromJulianDay(start), QDate::fromJulianDay(end),
+                                   run.flag, row, columns)))
+      break;
+  }
+  auto cellKey = [&](const CellKey& key) {
+    const auto& [classId, tbId, zbId, dwId, start, end, row, col] = key;
+    return TZBCellKey{classId, tbId, zbId, dwId, QDate::fromJulianDay(start), QDate::fromJulianDay(end),
+                      qint16(run.flag), row, col};
+  };
+  for (const auto& [key, figure] : run.notes)
+    if (!run.writeError.isEmpty() || failed(m_rp.WriteNoteFigure(cellKey(key), figure)))
+      break;
+  for (const auto& [key, figure] : run.cells)
+    if (!run.writeError.isEmpty() || failed(m_rp.WriteSpecialFigure(cellKey(key), figure)))
+      break;
   run.rows.clear();
   run.notes.clear();
   run.cells.clear();

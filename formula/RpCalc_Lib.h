@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QSqlQuery>
 #include <QStringList>
+#include <functional>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -24,7 +25,9 @@ public:
   QStringList Errors;       // the log of the last run
   TveClassData Cache;       // kind 1, fitting data tables to their templates
   bool InTableOnly = false; // run only lines whose references all have two coordinates
-  bool ShowProgress = true; // step the shared progress window
+  bool Monthly = false;     // the report mode: monthly periods, so month offsets count
+  // Called at each of the six steps of a run (e.g. to move a progress bar).
+  std::function<void()> OnStep;
 
   // True when the run logged nothing. The names fill the log's header only.
   // Raises EDatabaseError when the template cannot be read.
@@ -40,21 +43,16 @@ private:
 
   const CompiledZB& Compiled(qint32 classId, qint32 tbId, qint32 zbId, bool monthly);
   void CompileLine(const QString& written, bool monthly, CompiledZB& compiled);
-  void StepProgress();
+  void Step();
   void CalcLines(const CompiledZB& compiled, Run& run);
   bool Evaluate(const Expansion& expansion, Run& run, long double& value);
   double ReadSource(const CompiledZB& compiled, int block, qint32 row, qint32 col, Run& run, bool& error);
   void WriteTarget(const Target& target, long double value, Run& run);
   // Writes what the run holds back; a failure is kept in the run.
   void FlushWrites(Run& run);
-  QSqlQuery* Statement(const QString& sql, Run& run);
-  QSqlQuery* RowStatement(const TveZBData& zb, const std::vector<qint32>& cols, bool insert, Run& run);
-  bool Execute(QSqlQuery& query, const QVariantList& values, Run& run, int* rowsAffected = nullptr);
 
   TDMConn& m_conn;
   TDMRp& m_rp;
   std::map<std::tuple<qint32, qint32, qint32, bool, bool>, std::unique_ptr<CompiledZB>> m_compiled;
-  std::map<QString, QSqlQuery> m_statements; // prepared once, by their text
-  std::map<std::tuple<const TveZBData*, std::vector<qint32>, bool>, QSqlQuery*> m_rowStatements;
   Run* m_run = nullptr; // the run whose writes are pending
 };

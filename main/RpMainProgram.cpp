@@ -2,13 +2,13 @@
 
 #include "DMConnUnt.h"
 #include "FontSubstitution.h"
-#include "IniFile.h"
 #include "KoMessageBox.h"
 #include "ProgramFolder.h"
 #include "PublicVar_Lib.h"
 #include "QtTranslations.h"
 #include "RpImageLists.h"
 #include "RpMainConfig.h"
+#include "RpSchema_Lib.h"
 #include "SingleInstance.h"
 #include "frmRpFlashUnt.h"
 #include "frmRpLoginUnt.h"
@@ -40,16 +40,9 @@ void WaitForSplash(const QElapsedTimer &shown)
 
 bool UseProgramDatabase()
 {
-    TLoginGlobals &login = LoginGlobals();
-    const IniFile dbConfig(TvePublicVar::GetDBConfigFile());
-    const QString section = QStringLiteral("Login");
-    const QString serverDatabase = dbConfig.ReadString(section, QStringLiteral("Database"), QString());
-    if (!serverDatabase.isEmpty()) {
-        login.DataBase = dbConfig.ReadString(section, QStringLiteral("Server"), QString());
-        login.DBCatalog = serverDatabase;
-        login.DBUser = dbConfig.ReadString(section, QStringLiteral("User"), QString());
+    if (UseConfiguredServer())
         return true;
-    }
+    TLoginGlobals &login = LoginGlobals();
     login.DataBase = DataPath(QStringLiteral("Data/KoRp2003.mdb"));
     login.DBCatalog.clear();
     login.DBUser.clear();
@@ -97,6 +90,10 @@ int RunMainProgram(int argc, char **argv)
     TDMConn conn;
     if (!conn.Connected())
         return 1;
+    if (const QString missing = MissingRpSchemaMessage(conn); !missing.isEmpty()) {
+        ShowMessageBox(nullptr, missing, NoticeCaption, MB_OK | MB_ICONINFORMATION);
+        return 1;
+    }
     WaitForSplash(shown);
     if (!ShowLoginDialog(conn))
         return 0;

@@ -1,5 +1,6 @@
 #include "frmRpLoginUnt.h"
 
+#include "DBErrorText.h"
 #include "DMConnUnt.h"
 #include "KoMessageBox.h"
 #include "PublicVar_Lib.h"
@@ -147,7 +148,7 @@ void TfrmRpLogin::PrepareSession()
     try {
         config = ReadSysConfig(FConn);
     } catch (const std::exception &error) {
-        ShowError(this, error);
+        ShowError(this, DatabaseErrorMessage(QStringLiteral("读取系统设置失败"), QString::fromUtf8(error.what())));
     }
     session.IsMonthType = !config.IsYearType;
 
@@ -189,7 +190,7 @@ void TfrmRpLogin::btOKClick()
     try {
         fits = CheckLoginPassword();
     } catch (const std::exception &error) {
-        ShowError(this, error);
+        ShowError(this, DatabaseErrorMessage(QStringLiteral("核对密码失败"), QString::fromUtf8(error.what())));
     }
     if (!fits)
         return;

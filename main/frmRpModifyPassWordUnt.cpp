@@ -1,5 +1,6 @@
 #include "frmRpModifyPassWordUnt.h"
 
+#include "DBErrorText.h"
 #include "KoMessageBox.h"
 #include "PublicVar_Lib.h"
 #include "RpJqConfig.h"
@@ -50,7 +51,7 @@ bool TfrmRpModifyPassWord::SavePassWord()
             return false;
         }
     } catch (const std::exception &error) {
-        ShowError(this, error);
+        ShowError(this, DatabaseErrorMessage(QStringLiteral("修改密码失败"), QString::fromUtf8(error.what())));
         return false;
     }
     if (!StorePassWord(FConn, user, edtNewPass->text())) {

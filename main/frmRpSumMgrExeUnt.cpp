@@ -1,5 +1,6 @@
 #include "frmRpSumMgrExeUnt.h"
 
+#include "DBErrorText.h"
 #include "DMConnUnt.h"
 #include "InRpAdminDLL_Lib.h"
 #include "InRpAssistDLL_Lib.h"
@@ -13,6 +14,7 @@
 #include "RpExportFrame.h"
 #include "RpImageLists.h"
 #include "RpMainConfig.h"
+#include "RpSchema_Lib.h"
 #include "RpUserKind.h"
 #include "frmKoRpAboutUnt.h"
 #include "frmRpExitUnt.h"
@@ -369,7 +371,7 @@ void TfrmRpSumMgr::LoadSystemSettings()
     try {
         FConfig = ReadSysConfig(FConn);
     } catch (const std::exception &error) {
-        ShowError(this, error);
+        ShowError(this, DatabaseErrorMessage(QStringLiteral("读取系统设置失败"), QString::fromUtf8(error.what())));
     }
     session.IsMonthType = !FConfig.IsYearType;
     const QDate stored = RpMainConfig::ReadDate(KoRpSection, QStringLiteral("RpCurrYear"), today);
@@ -702,14 +704,7 @@ void TfrmRpSumMgr::StartCalculator()
 
 void TfrmRpSumMgr::EnsureTables()
 {
-    if (!FConn.TableExists(QStringLiteral("Rp_TBItems")))
-        FConn.ExecSQL(QStringLiteral(
-            "CREATE TABLE Rp_TBItems (sClassID int NOT NULL ,sTBID int NOT NULL ,ItemID varchar (50) NOT NULL,"
-            "ItemName varchar (100) ,ItemType varchar (5) ,ItemLen int ,ItemInputMask varchar (200),ItemInputLen int,"
-            "CodeID varchar (5),ItemAllowEmpty int,ItemOrder int,Reserve varchar (50),Reserve2 varchar (100))"));
-    if (!FConn.TableExists(QStringLiteral("CodeItemsPriv")))
-        FConn.ExecSQL(QStringLiteral("CREATE Table CodeItemsPriv( CodeID varchar(2) NOT NULL,CodeItemID varchar(40) "
-                                     "NOT NULL,SOwnerUser varchar(88) NULL, PRIMARY KEY(CodeID,CodeItemID))"));
+    CreateRpTables(FConn, {QStringLiteral("Rp_TBItems"), QStringLiteral("CodeItemsPriv")});
 }
 
 void TfrmRpSumMgr::showEvent(QShowEvent *event)

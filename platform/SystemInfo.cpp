@@ -6,7 +6,7 @@
 
 QString MachineName()
 {
-    return QSysInfo::machineHostName().left(15);
+    return QSysInfo::machineHostName();
 }
 
 bool ReadVolumeInfo(const QString &path, VolumeInfo &info)

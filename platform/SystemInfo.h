@@ -3,8 +3,8 @@
 #include <QString>
 #include <cstdint>
 
-// The network name of this computer, at most 15 characters as the old
-// station names were; empty when the system does not tell it.
+// The network name of this computer, whole; empty when the system does not
+// tell it.
 QString MachineName();
 
 // What the file system holding path tells of itself.

@@ -1,3 +1,4 @@
+#include "DBErrorText.h"
 #include "KorpDbTest.h"
 #include "PublicVar_Lib.h"
 
@@ -155,7 +156,46 @@ TEST_P(DMConnTest, AFileThatIsNoDatabaseDoesNotConnect)
     file.close();
     TDMConn conn;
     EXPECT_FALSE(conn.Connected());
-    EXPECT_EQ(ConnectErrors().size(), 1);
+    ASSERT_EQ(ConnectErrors().size(), 1);
+    EXPECT_TRUE(ConnectErrors()[0].contains("数据库文件已损坏")) << ConnectErrors()[0].toStdString();
+    EXPECT_TRUE(ConnectErrors()[0].contains("file is not a database")) << ConnectErrors()[0].toStdString();
+}
+
+TEST_P(DMConnTest, ScratchTablesOfLongSessionNamesStayApart)
+{
+    // Two users whose session names share far more than 63 bytes.
+    QStringList tables;
+    for (const char *last : {"A", "B"}) {
+        LoginGlobals().CurrentUser = QString("统计员").repeated(8) + last;
+        tables << TvePublicVar::GetSessionTableName("Tmp_", "RpPsn");
+        ASSERT_TRUE(Conn().ExecSQL("CREATE TABLE " + tables.last() + " (id int)"));
+    }
+    ASSERT_TRUE(Conn().ExecSQL("INSERT INTO " + tables[0] + " VALUES (1)"));
+    EXPECT_EQ(Conn().QueryInt("SELECT count(*) FROM " + tables[1]), 0);
+}
+
+TEST_P(DMConnTest, DriverErrorsAreToldAsSentencesWithTheDriversTextAsDetail)
+{
+    MakeKeyedTable();
+    ASSERT_TRUE(Conn().ExecSQL("INSERT INTO t VALUES (1, 'a')"));
+    const struct
+    {
+        const char *sql;
+        const char *sentence;
+    } cases[] = {
+        {"SELECT * FROM Jq_Config", "数据库中没有数据表 jq_config"},
+        {"SELECT sTotal FROM t", "数据表中没有列 sTotal"},
+        {"INSERT INTO t VALUES (1, 'b')", "数据重复"},
+        {"SELEC 1", "数据库操作失败"},
+    };
+    for (const auto &known : cases) {
+        EXPECT_FALSE(Conn().ExecSQL(known.sql));
+        const TDBErrorText text = DescribeDBError(Conn().LastErrorText());
+        EXPECT_TRUE(text.Sentence.startsWith(known.sentence, Qt::CaseInsensitive))
+            << known.sql << ": " << text.Sentence.toStdString();
+        EXPECT_FALSE(text.Detail.isEmpty());
+        EXPECT_TRUE(Conn().LastErrorText().contains(text.Detail)) << known.sql;
+    }
 }
 
 QStringList *gLogged = nullptr;

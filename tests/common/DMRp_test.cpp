@@ -49,18 +49,24 @@ TEST_P(DMRpTest, ATableWithoutDataColumnsHasTheKeyOnly)
     EXPECT_EQ(Columns(T).size(), 5);
 }
 
-TEST_P(DMRpTest, ColumnsAreAddedAndDroppedAtTheEndKeepingTheRest)
+TEST_P(DMRpTest, ColumnsAreAddedAtTheEndAndDroppedOnlyWhenAsked)
 {
     ASSERT_FALSE(Rp().PrepareZBDataTable(T, 5));
     ASSERT_TRUE(Rp().WriteZBData(T, 5, {{7, Jan, Jan, 2, 1, {1, 2, 3, 4, 5}}}));
     EXPECT_FALSE(Rp().PrepareZBDataTable(T, 8));
-    EXPECT_EQ(Columns(T).mid(5), QStringList({"c1", "c2", "c3", "c4", "c5", "c6", "c7", "c8"}));
+    const QStringList eight{"c1", "c2", "c3", "c4", "c5", "c6", "c7", "c8"};
+    EXPECT_EQ(Columns(T).mid(5), eight);
     EXPECT_TRUE(Rp().PrepareZBDataTable(T, 8));
-    EXPECT_FALSE(Rp().PrepareZBDataTable(T, 2));
+    // Reading or writing under a narrower template keeps every column.
+    EXPECT_TRUE(Rp().PrepareZBDataTable(T, 2));
+    ASSERT_TRUE(Rp().WriteZBData(T, 2, {{7, Jan, Jan, 2, 1, {10, 20}}}));
+    EXPECT_EQ(Columns(T).mid(5), eight);
+    EXPECT_EQ(Rp().ReadZBData(T, 5, 7, Jan, Jan, 2).value(0).Values, QVector<double>({10, 20, 3, 4, 5}));
+    EXPECT_FALSE(Rp().PrepareZBDataTable(T, 2, TZBExtraColumns::Drop));
     EXPECT_EQ(Columns(T).mid(5), QStringList({"c1", "c2"}));
     const QVector<TZBDataRow> rows = Rp().ReadZBData(T, 2, 7, Jan, Jan, 2);
     ASSERT_EQ(rows.size(), 1);
-    EXPECT_EQ(rows.first().Values, QVector<double>({1, 2}));
+    EXPECT_EQ(rows.first().Values, QVector<double>({10, 20}));
 }
 
 TEST_P(DMRpTest, TheKeyRejectsADuplicateRow)
@@ -139,7 +145,7 @@ TEST_P(DMRpTest, FiguresKeepFullPrecision)
     const QVector<double> widened = Rp().ReadZBData(T, n + 2, 7, Jan, Mar, 2).value(0).Values;
     expectExact(widened, n, "widened");
     EXPECT_TRUE(std::isnan(widened.value(n)) && std::isnan(widened.value(n + 1)));
-    EXPECT_FALSE(Rp().PrepareZBDataTable(T, 4));
+    EXPECT_FALSE(Rp().PrepareZBDataTable(T, 4, TZBExtraColumns::Drop));
     expectExact(Rp().ReadZBData(T, 4, 7, Jan, Mar, 2).value(0).Values, 4, "narrowed");
 }
 

@@ -1,6 +1,6 @@
 #include "IniFile.h"
-#include "KoSysInfoUtils.h"
 #include "PublicVar_Lib.h"
+#include "SqlDialect.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -73,10 +73,30 @@ TEST_F(PublicVarTest, IdentifierCharactersAndSessionNames)
     LoginGlobals().CurrentUser = "ZHANG SAN";
     EXPECT_EQ(TvePublicVar::GetSessionName(), "ZHANGSAN_" + TvePublicVar::GetStationName());
     EXPECT_LE(TvePublicVar::GetStationName().size(), 50);
-    const QString computer = TvePublicVar::CleanIdentChars(TKoSysInfoUtils::GetComputerName());
-    if (!computer.isEmpty()) {
-        EXPECT_EQ(TvePublicVar::GetStationName(), computer);
-    }
+}
+
+TEST_F(PublicVarTest, LongComputerNamesKeepTheirSessionsApart)
+{
+    // Two computers whose names share their first 15 (and 50) characters.
+    const QString shared = "finance-office-build-" + QString("x").repeated(40);
+    const QString stationA = TvePublicVar::StationNameOf(shared.left(20) + "-a");
+    const QString stationB = TvePublicVar::StationNameOf(shared.left(20) + "-b");
+    EXPECT_EQ(stationA, "financeofficebuilda");
+    EXPECT_NE(stationA, stationB);
+    EXPECT_EQ(TvePublicVar::StationNameOf(shared).size(), 50);  // cut at its byte limit
+    EXPECT_EQ(TvePublicVar::StationNameOf("财务-" + QString("机").repeated(30)), "财务" + QString("机").repeated(23));
+    EXPECT_EQ(TvePublicVar::SessionNameOf("ZHANG", stationA), "ZHANG_financeofficebuilda");
+
+    // As table names the whole session name counts: fitted to 63 bytes with a hash of it.
+    LoginGlobals().CurrentUser = "张三丰" + QString("Z").repeated(30);
+    const QString table = TvePublicVar::GetSessionTableName("Tmp_", "RpPsn");
+    EXPECT_LE(table.toUtf8().size(), 63);
+    EXPECT_TRUE(table.startsWith("Tmp_A张三丰Z"));  // "A": the name does not begin with a letter
+    EXPECT_NE(table, TvePublicVar::GetSessionTableName("Tmp_", "RpPso"));
+    LoginGlobals().CurrentUser = "LI";
+    const QString fitting = TvePublicVar::GetSessionTableName("Tmp_", "X");
+    EXPECT_EQ(fitting, SqlDialect::FitIdentifier(fitting));
+    EXPECT_EQ(fitting, "Tmp_" + TvePublicVar::GetSessionName() + "X");
 }
 
 TEST_F(PublicVarTest, ItemTypesAndOrganisationCodeSets)

@@ -151,6 +151,26 @@ TEST_P(RpSchemaFailureTest, NothingIsCreatedWithoutAConnection)
     EXPECT_FALSE(CreateRpSchema(conn));
 }
 
+TEST_P(RpSchemaFailureTest, AnEmptyDatabaseNamesTheCommandThatCreatesTheSchema)
+{
+    const QString message = MissingRpSchemaMessage(Conn());
+    EXPECT_TRUE(message.contains(IsPostgreSQL() ? "korp-make-db --server" : "korp-make-db " + LoginGlobals().DataBase))
+        << message.toStdString();
+    ASSERT_TRUE(CreateSchema());
+    EXPECT_EQ(MissingRpSchemaMessage(Conn()), "");
+}
+
+TEST_P(RpSchemaFailureTest, NamedTablesAreCreatedFromTheSchemaAlone)
+{
+    EXPECT_TRUE(CreateRpTables(Conn(), {"rp_tbitems", "CodeItemsPriv"}));
+    EXPECT_TRUE(CreateRpTables(Conn(), {"Rp_TBItems"}));  // already there
+    EXPECT_TRUE(Conn().TableExists("Rp_TBItems"));
+    EXPECT_TRUE(Conn().ExecSQL("INSERT INTO CodeItemsPriv (CodeID, CodeItemID) VALUES ('A', '1')"));
+    EXPECT_FALSE(Conn().ExecSQL("INSERT INTO CodeItemsPriv (CodeID, CodeItemID) VALUES ('A', '1')"));  // its key
+    EXPECT_FALSE(CreateRpTables(Conn(), {"NoSuchTable"}));
+    EXPECT_FALSE(Conn().TableExists("NoSuchTable"));
+}
+
 KORP_DB_TEST_ENGINES(RpSchemaFailureTest);
 
 } // namespace

@@ -1,8 +1,6 @@
 #include "FormulaDbFixture.h"
-#include "PublicVar_Lib.h"
 #include "RpCalc_Lib.h"
 #include "RpKey_Lib.h"
-#include "frmProgressWaitUnt.h"
 
 #include <cmath>
 
@@ -15,17 +13,17 @@ protected:
     FormulaDbTest::SetUp();
     if (IsSkipped())
       return;
-    LoginGlobals().IsMonthType = true;
     PutRow(1, 7, 1, 1, {2, 3, NAN, NAN});
     PutRow(1, 7, 1, 2, {4, 5, NAN, NAN});
   }
 
   // Runs sub-table 1 for unit 7 in January; the log without its header.
-  QStringList Calculate(const QString& text, bool inTableOnly = false)
+  QStringList Calculate(const QString& text, bool inTableOnly = false, bool monthly = true)
   {
     SetCellCalc(1, text);
     TveRpCalc calc(Conn(), Rp());
     calc.InTableOnly = inTableOnly;
+    calc.Monthly = monthly;
     const bool ok = calc.Calculate(1, 1, 1, 1, 7, "S", "T", "Z", "U", Month(1), Month(1));
     EXPECT_EQ(ok, calc.Errors.isEmpty());
     return calc.Errors.mid(1);
@@ -126,9 +124,36 @@ TEST_P(SubTableCalc, MonthOffsetsAndOtherUnits)
   EXPECT_TRUE(Calculate("[1,1,0,1,1,3] = [1,1]\n[1,4] = [1,1,8,1,1] + [1,1,0,0,1,1]").isEmpty());
   EXPECT_EQ(Cell(1, 7, 2, 1, 3), "2");
   EXPECT_EQ(Cell(1, 7, 1, 1, 4), "52");
-  LoginGlobals().IsMonthType = false; // six coordinates: system, table set, sub-table, unit
-  EXPECT_TRUE(Calculate("[1,1,1,0,2,4] = [1,1] * 3").isEmpty());
+  // Yearly: six coordinates are system, table set, sub-table, unit, row, column.
+  EXPECT_TRUE(Calculate("[1,1,1,0,2,4] = [1,1] * 3", false, false).isEmpty());
   EXPECT_EQ(Cell(1, 7, 1, 2, 4), "6");
+}
+
+TEST_P(SubTableCalc, FiguresBeyondTheTemplateSurviveACalculation)
+{
+  // The data table holds eight figures a row; the template has four columns.
+  ASSERT_TRUE(Rp().WriteZBData(GetZBDataTableName(1, 1, 1), 8, {{7, Month(1), Month(1), 1, 1, {2, 3, NAN, NAN, 5, 6, 7, 8}}}));
+  EXPECT_TRUE(Calculate("[1,3] = [1,1] + [1,2]\n[2,4] = [1,3]").isEmpty());
+  EXPECT_EQ(Cell(1, 7, 1, 1, 3), "5");
+  EXPECT_EQ(Cell(1, 7, 1, 1, 8), "8");
+  EXPECT_EQ(Cell(1, 7, 1, 2, 4), "5");
+}
+
+TEST_P(SubTableCalc, AFailedReadLosesOnlyItsLine)
+{
+  // Sub-table 2's table is a view that fails when unit 7's figures are read
+  // (PostgreSQL: a division by zero; SQLite: malformed JSON).
+  const QString failing = IsPostgreSQL() ? "1/(sDWID-7)" : "json('no json')";
+  ASSERT_TRUE(Conn().ExecSQL(Conn().Dialect().DropTableIfExists(GetZBDataTableName(1, 1, 2))));
+  ASSERT_TRUE(Conn().ExecSQL("CREATE VIEW " + GetZBDataTableName(1, 1, 2)
+                             + " AS SELECT sDWID, sStartDate, sEndDate, sFlag, sRow, C1, C2, " + failing
+                             + " AS C3 FROM " + GetZBDataTableName(1, 1, 1)));
+  const QStringList log = Calculate("[1,3] = [1,1]\n[1,4] = [2,1,1]\n[2,3] = [2,1]");
+  ASSERT_EQ(log.size(), 1) << log.join("|").toStdString();
+  EXPECT_TRUE(log[0].contains("读取数据出错")) << log[0].toStdString();
+  EXPECT_EQ(Cell(1, 7, 1, 1, 3), "2"); // the good lines before and after it are kept
+  EXPECT_EQ(Cell(1, 7, 1, 2, 3), "4");
+  EXPECT_EQ(Cell(1, 7, 1, 1, 4), "");
 }
 
 TEST_P(SubTableCalc, InTableOnlyRunsSameSubTableLines)
@@ -168,6 +193,7 @@ TEST_P(SubTableCalc, HeaderNamesTheRun)
 {
   SetCellCalc(1, "[1,1] = ");
   TveRpCalc calc(Conn(), Rp());
+  calc.Monthly = true;
   EXPECT_FALSE(calc.Calculate(1, 1, 1, 1, 7, "系统甲", "套表乙", "子表丙", "单位丁", Month(1), Month(3)));
   ASSERT_EQ(calc.Errors.size(), 2);
   EXPECT_EQ(calc.Errors[0], QString(60, '=') + "\r\n系统 [系统甲],  套表 [套表乙],   子表 [子表丙]\r\n单位 [单位丁] 日期 [2024-1]==>[2024-3]\r\n"
@@ -183,17 +209,14 @@ TEST_P(SubTableCalc, AFailedWriteIsReported)
   EXPECT_EQ(Cell(1, 7, 1, 1, 3), ""); // the run's writes are undone together
 }
 
-TEST_P(SubTableCalc, StepsTheProgressWindow)
+TEST_P(SubTableCalc, ReportsEachStepToTheCaller)
 {
   SetCellCalc(1, "[1,3] = [1,1]");
   TveRpCalc calc(Conn(), Rp());
-  ShowProgressWait("", "", 0, 100);
+  int steps = 0;
+  calc.OnStep = [&] { ++steps; };
   EXPECT_TRUE(calc.Calculate(1, 1, 1, 1, 7, "", "", "", "", Month(1), Month(1)));
-  EXPECT_EQ(GetProgressWaitPos(), 6);
-  calc.ShowProgress = false;
-  EXPECT_TRUE(calc.Calculate(1, 1, 1, 1, 7, "", "", "", "", Month(1), Month(1)));
-  EXPECT_EQ(GetProgressWaitPos(), 6);
-  CloseProgressWait();
+  EXPECT_EQ(steps, 6);
 }
 
 KORP_DB_TEST_ENGINES(SubTableCalc);

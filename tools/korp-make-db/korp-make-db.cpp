@@ -1,8 +1,11 @@
 // korp-make-db [--if-missing] FILE
+// korp-make-db --server
 // Creates the report database FILE (SQLite): the report schema with its
 // views and first rows, and the personnel product's tables, empty. On an
 // existing database only what is missing is added; with --if-missing an
-// existing file is left untouched.
+// existing file is left untouched. With --server the same goes into the
+// PostgreSQL database that the program folder's KoZnDBcfg.ini names, reached
+// as the program reaches it (the database itself must exist).
 
 #include "DMConnUnt.h"
 #include "PublicVar_Lib.h"
@@ -22,15 +25,33 @@ int Fail(const QString &message)
     return 1;
 }
 
+int MakeServerDatabase()
+{
+    if (!UseConfiguredServer())
+        return Fail(QStringLiteral("%1 names no server database ([Login] Database)").arg(TvePublicVar::GetDBConfigFile()));
+    const TLoginGlobals &login = LoginGlobals();
+    TDMConn conn;
+    if (!conn.Connected())
+        return 1;
+    if (!CreateRpSchema(conn))
+        return Fail(QStringLiteral("the schema could not be created in %1 on %2").arg(login.DBCatalog, login.DataBase));
+    std::printf("korp-make-db: report schema ready in %s on %s\n", qUtf8Printable(login.DBCatalog),
+                qUtf8Printable(login.DataBase));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
+    TDMConn::SetConnectErrorNotifier([](const QString &message) { Fail(message); });
+    if (args == QStringList{QStringLiteral("--server")})
+        return MakeServerDatabase();
     const bool ifMissing = args.removeAll(QStringLiteral("--if-missing")) > 0;
     if (args.size() != 1 || args.first().startsWith(QLatin1Char('-')))
-        return Fail(QStringLiteral("usage: korp-make-db [--if-missing] FILE"));
+        return Fail(QStringLiteral("usage: korp-make-db [--if-missing] FILE | korp-make-db --server"));
 
     const QString path = QFileInfo(args.first()).absoluteFilePath();
     const bool exists = QFileInfo::exists(path);
@@ -46,7 +67,6 @@ int main(int argc, char **argv)
         return Fail(QStringLiteral("cannot write ") + target);
     file.close();
 
-    TDMConn::SetConnectErrorNotifier([](const QString &message) { Fail(message); });
     LoginGlobals().DataBase = target;
     LoginGlobals().DBCatalog.clear();
     {

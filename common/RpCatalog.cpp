@@ -1,0 +1,99 @@
+#include "RpCatalog.h"
+
+#include "DMConnUnt.h"
+#include "RpKey_Lib.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+const QString kAdminGroup = QStringLiteral("管理员");
+
+QList<TRpCatalogEntry> ReadEntries(TDMConn &conn, const QString &sql, const QVariantList &values = {})
+{
+    QList<TRpCatalogEntry> entries;
+    QSqlQuery query = conn.OpenQuery(sql, values);
+    while (query.next())
+        entries.append({query.value(0).toInt(), FieldText(query.value(1)), query.value(2).toBool()});
+    return entries;
+}
+
+TRpTBKeys ReadKeys(TDMConn &conn, const QString &sql)
+{
+    TRpTBKeys keys;
+    QSqlQuery query = conn.OpenQuery(sql);
+    while (query.next())
+        keys.insert({query.value(0).toInt(), query.value(1).toInt()});
+    return keys;
+}
+
+} // namespace
+
+QList<TRpCatalogEntry> ReadRpClasses(TDMConn &conn)
+{
+    return ReadEntries(conn, QStringLiteral("SELECT sClassID, sName FROM Rp_TBClass ORDER BY sDispOrder"));
+}
+
+QList<TRpCatalogEntry> ReadRpTBs(TDMConn &conn, int classId)
+{
+    return ReadEntries(conn, QStringLiteral("SELECT sTBID, sName FROM Rp_TB WHERE sClassID = %1 ORDER BY sDispOrder")
+                                 .arg(classId));
+}
+
+QList<TRpCatalogEntry> ReadRpZBs(TDMConn &conn, int classId, int tbId, const QString &onlyForUser)
+{
+    QString sql = QStringLiteral("SELECT sZBID, sName, sIsStandardTable FROM Rp_ZB WHERE ") + GetTBWhere(classId, tbId);
+    QVariantList values;
+    if (!onlyForUser.isEmpty()) {
+        sql += QStringLiteral(" AND sZBID IN (SELECT sZBID FROM Rp_ZBPriv WHERE SClassID = %1 AND sTBID = %2 "
+                              "AND upper(SOwnerUser) = upper(?) AND (Reserve LIKE '%B%' OR Reserve LIKE '%M%'))")
+                   .arg(classId)
+                   .arg(tbId);
+        values << onlyForUser;
+    }
+    QList<TRpCatalogEntry> zbs = ReadEntries(conn, sql + QStringLiteral(" ORDER BY sDispOrder"), values);
+    for (TRpCatalogEntry &zb : zbs)
+        zb.Name = zb.Name.trimmed();
+    return zbs;
+}
+
+QList<TRpCatalogEntry> ReadRpDWs(TDMConn &conn, int classId, int tbId, int flag)
+{
+    return ReadEntries(conn, QStringLiteral("SELECT sDWID, sName FROM Rp_DW WHERE ") + GetTBFlagWhere(classId, tbId, flag)
+                                 + QStringLiteral(" ORDER BY sDispOrder"));
+}
+
+QSet<int> ReadClassesWithTBs(TDMConn &conn)
+{
+    QSet<int> classes;
+    QSqlQuery query = conn.OpenQuery(QStringLiteral("SELECT DISTINCT sClassID FROM Rp_TB"));
+    while (query.next())
+        classes.insert(query.value(0).toInt());
+    return classes;
+}
+
+TRpTBKeys ReadTBsWithZBs(TDMConn &conn)
+{
+    return ReadKeys(conn, QStringLiteral("SELECT DISTINCT sClassID, sTBID FROM Rp_ZB"));
+}
+
+TRpTBKeys ReadTBsWithDWs(TDMConn &conn)
+{
+    return ReadKeys(conn, QStringLiteral("SELECT DISTINCT sClassID, sTBID FROM Rp_DW"));
+}
+
+TRpTBKeys ReadTBsWithDWsOfFlag(TDMConn &conn, int flag)
+{
+    return ReadKeys(conn, QStringLiteral("SELECT DISTINCT sClassID, sTBID FROM Rp_DW WHERE sFlag = %1").arg(flag));
+}
+
+bool IsInAdminGroup(TDMConn &conn, const QString &user)
+{
+    if (!conn.TableExists(QStringLiteral("LoginUsers")) || !conn.TableExists(QStringLiteral("LoginGroup")))
+        return false;
+    QSqlQuery members = conn.OpenQuery(QStringLiteral("SELECT count(*) FROM LoginUsers u JOIN LoginGroup g "
+                                                      "ON u.GroupID = g.GroupID "
+                                                      "WHERE g.GroupName = ? AND upper(u.UserName) = upper(?)"),
+                                       {kAdminGroup, user});
+    return members.next() && members.value(0).toInt() > 0;
+}

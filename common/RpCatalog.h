@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QSet>
+#include <QString>
+
+class TDMConn;
+
+// The report catalogue the class tree shows: systems (Rp_TBClass), their table
+// sets (Rp_TB), and a table set's sub-tables (Rp_ZB) and units (Rp_DW). Every
+// read is in display order and raises EDatabaseError on a database error.
+struct TRpCatalogEntry
+{
+    int ID = 0;
+    QString Name;
+    bool IsStandard = false;  // sub-tables only
+};
+
+// (system, table set) pairs.
+using TRpTBKeys = QSet<QPair<int, int>>;
+
+QList<TRpCatalogEntry> ReadRpClasses(TDMConn &conn);
+QList<TRpCatalogEntry> ReadRpTBs(TDMConn &conn, int classId);
+// The sub-tables of a table set; with a user, only those the user may browse
+// or modify (Rp_ZBPriv rights "B" or "M").
+QList<TRpCatalogEntry> ReadRpZBs(TDMConn &conn, int classId, int tbId, const QString &onlyForUser = QString());
+QList<TRpCatalogEntry> ReadRpDWs(TDMConn &conn, int classId, int tbId, int flag);
+
+// The systems that have table sets.
+QSet<int> ReadClassesWithTBs(TDMConn &conn);
+// The table sets that have sub-tables, units, or units of one kind.
+TRpTBKeys ReadTBsWithZBs(TDMConn &conn);
+TRpTBKeys ReadTBsWithDWs(TDMConn &conn);
+TRpTBKeys ReadTBsWithDWsOfFlag(TDMConn &conn, int flag);
+
+// Whether the user belongs to the administrators' group (LoginGroup
+// 管理员); false when the personnel product's login tables are missing.
+bool IsInAdminGroup(TDMConn &conn, const QString &user);
