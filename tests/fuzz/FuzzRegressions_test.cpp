@@ -40,6 +40,8 @@ const std::map<QString, QString> &Expected()
         // A workbook as a package, and as the XML of its parts.
         {QStringLiteral("xlsx/small.xlsx"), QStringLiteral("1 个工作表，显示 26 个字符")},
         {QStringLiteral("xlsx/small-parts.xml"), QStringLiteral("1 个工作表，显示 26 个字符")},
+        // Rich text nested 50,000 deep: read without recursion.
+        {QStringLiteral("xlsx/deep-rich-text.xlsx"), QStringLiteral("Excel 工作簿的共享文本编号 1 无效")},
         {QStringLiteral("numfmt/nan-two-sections"), QStringLiteral("#NUM!")},
         {QStringLiteral("numfmt/nan-date"), QStringLiteral("#NUM!")},
         {QStringLiteral("numfmt/infinity-scientific"), QStringLiteral("#NUM!")},
