@@ -289,7 +289,7 @@ private:
         W.endArray();
     }
 
-    void WriteEdges(int key, const std::map<quint32, TF1Edge> &edges, const TF1Range &area)
+    void WriteEdges(int key, const TF1EdgeMap &edges, const TF1Range &area)
     {
         // Runs of equal edges side by side in a row: the step from the end
         // of the previous run, the length, the style and colour.
@@ -474,8 +474,13 @@ private:
             const int size = 1 << (h.Info - 24);
             if (End - P < size)
                 Broken();
-            for (int i = 0; i < size; ++i)
-                h.Arg = h.Arg << 8 | *P++;
+            switch (size) {
+            case 1: h.Arg = *P; break;
+            case 2: h.Arg = qFromBigEndian<quint16>(P); break;
+            case 4: h.Arg = qFromBigEndian<quint32>(P); break;
+            default: h.Arg = qFromBigEndian<quint64>(P); break;
+            }
+            P += size;
         } else if (h.Info != 31 || h.Major < 2 || h.Major > 5) {
             Broken();  // reserved, or open-ended where only strings, arrays and maps may be
         }
@@ -812,7 +817,7 @@ private:
             if (type > F1TypeError)
                 Damaged(QStringLiteral("cells"));
             // Keys ascend, so each cell goes last; it is filled in place.
-            TF1Cell &cell = cells.try_emplace(cells.end(), key)->second;
+            TF1Cell &cell = cells.try_emplace(key).first->second;
             cell.Type = type;
             cell.Xf = int(head >> CellXfShift);
             CellReach.Take(row, col, cell.Xf);
@@ -830,7 +835,7 @@ private:
         In.Leave();
     }
 
-    Reach ReadEdges(std::map<quint32, TF1Edge> &edges)
+    Reach ReadEdges(TF1EdgeMap &edges)
     {
         In.EnterArray("borders");
         Reach reach;
@@ -847,7 +852,7 @@ private:
             reach.Take(row, col + length - 1);
             Room.Take(length);
             for (int i = 0; i < length; ++i)  // keys ascend: each goes last
-                edges.emplace_hint(edges.end(), key + quint32(i), edge);
+                edges.try_emplace(key + quint32(i), edge);
             key += quint32(length - 1);
         }
         In.Leave();
