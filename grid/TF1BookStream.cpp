@@ -851,8 +851,7 @@ private:
                 Damaged(QStringLiteral("borders"));
             reach.Take(row, col + length - 1);
             Room.Take(length);
-            for (int i = 0; i < length; ++i)  // keys ascend: each goes last
-                edges.try_emplace(key + quint32(i), edge);
+            edges.Fill(key, quint32(length), edge);
             key += quint32(length - 1);
         }
         In.Leave();

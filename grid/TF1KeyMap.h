@@ -116,18 +116,33 @@ public:
         auto at = records.empty() || records.back().first < key ? records.end() : Position(records, key);
         if (at != records.end() && at->first == key)
             return {{row, size_t(at - records.begin())}, false};
-        try {
+        InRow(row, [&] {
             at = records.emplace(at, std::piecewise_construct, std::forward_as_tuple(key),
                                  std::forward_as_tuple(std::forward<Args>(args)...));
-        } catch (...) {
-            if (records.empty())
-                FRows.erase(row);
-            throw;
-        }
-        ++FSize;
+            ++FSize;
+        });
         return {{row, size_t(at - records.begin())}, true};
     }
     T &operator[](quint32 key) { return try_emplace(key).first->second; }
+    // Sets the records of count (at least one) keys from key on, all in
+    // key's row, to value.
+    void Fill(quint32 key, quint32 count, const T &value)
+    {
+        Q_ASSERT(count > 0 && (key >> F1KeyColBits) == ((key + count - 1) >> F1KeyColBits));
+        const auto row = RowOf(key >> F1KeyColBits);
+        Row &records = row->second;
+        if (!records.empty() && records.back().first >= key) {
+            for (quint32 i = 0; i < count; ++i)
+                (*this)[key + i] = value;
+            return;
+        }
+        InRow(row, [&] {  // past the row's last record: appended
+            for (quint32 i = 0; i < count; ++i) {
+                records.emplace_back(key + i, value);
+                ++FSize;
+            }
+        });
+    }
 
     iterator erase(iterator it)
     {
@@ -176,6 +191,18 @@ private:
     {
         const auto it = LowerBound(self, key);
         return it != self.end() && it->first == key ? it : self.end();
+    }
+
+    // Runs add, which puts records into row; a row it leaves empty by raising goes.
+    template <typename Add> void InRow(typename Rows::iterator row, Add add)
+    {
+        try {
+            add();
+        } catch (...) {
+            if (row->second.empty())
+                FRows.erase(row);
+            throw;
+        }
     }
 
     typename Rows::iterator RowOf(quint32 row)

@@ -16,10 +16,10 @@
 struct TF1Cell
 {
     TF1CellType Type = F1TypeEmpty;
+    int Xf = 0;          // index in the sheet's format table (beside Type: no padding)
     double Number = 0;   // a number; 1 or 0 for a logical
     QString Text;        // a text; the error text of an error
     QString Formula;     // without the "="; empty when not a formula
-    int Xf = 0;          // index in the sheet's format table
 
     bool HasValue() const { return Type != F1TypeEmpty; }
     bool IsFormula() const { return !Formula.isEmpty(); }

@@ -25,8 +25,8 @@ template <typename It, typename End> quint32 KeyAt(It it, End end)
     return it == end ? 0 : it->first;
 }
 
-// Records kept a row at a time read, search, insert and erase as a std::map
-// does, wherever in a row and in whatever order the keys come.
+// Records kept a row at a time read, search, insert, fill and erase as a
+// std::map does, wherever in a row and in whatever order the keys come.
 TEST(KeyMap, BehavesAsAnOrderedMap)
 {
     std::mt19937 random(7);
@@ -35,7 +35,7 @@ TEST(KeyMap, BehavesAsAnOrderedMap)
     std::map<quint32, int> expected;
     for (int step = 0; step < 3000; ++step) {
         const quint32 k = key();
-        switch (random() % 4) {
+        switch (random() % 5) {
         case 0:
         case 1: {
             const auto [it, inserted] = records.try_emplace(k, step);
@@ -45,6 +45,13 @@ TEST(KeyMap, BehavesAsAnOrderedMap)
             break;
         }
         case 2: EXPECT_EQ(records.erase(k), expected.erase(k)); break;
+        case 3: {
+            const quint32 count = random() % (13 - quint32(TF1Sheet::KeyCol(k))) + 1;  // within the row
+            records.Fill(k, count, step);
+            for (quint32 i = 0; i < count; ++i)
+                expected[k + i] = step;
+            break;
+        }
         default:
             records[k] = -step;
             expected[k] = -step;
