@@ -5,9 +5,11 @@
 #include <QIODevice>
 #include <QStringDecoder>
 #include <QtEndian>
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <zlib.h>
@@ -111,22 +113,32 @@ int FontFlags(const TF1Xf &xf)
 // ---- writing
 
 // The CBOR writer's output: appends to a byte array, cheaper than a QBuffer.
+// The writer hands over an item or two at a time, so the array grows in
+// doubling steps and is cut to what was written when the device goes.
 class AppendDevice : public QIODevice
 {
 public:
-    explicit AppendDevice(QByteArray &bytes) : FBytes(bytes) { open(QIODevice::WriteOnly); }
+    explicit AppendDevice(QByteArray &bytes) : FBytes(bytes), FUsed(bytes.size())
+    {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+    ~AppendDevice() override { FBytes.truncate(FUsed); }
     bool isSequential() const override { return true; }
 
 protected:
     qint64 readData(char *, qint64) override { return -1; }
     qint64 writeData(const char *data, qint64 size) override
     {
-        FBytes.append(data, qsizetype(size));
+        if (FUsed + size > FBytes.size())
+            FBytes.resize(std::max(FUsed + qsizetype(size), 2 * FBytes.size() + 4096));
+        memcpy(FBytes.data() + FUsed, data, size_t(size));
+        FUsed += qsizetype(size);
         return size;
     }
 
 private:
     QByteArray &FBytes;
+    qsizetype FUsed;
 };
 
 class SheetWriter
