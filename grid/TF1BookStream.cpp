@@ -370,8 +370,10 @@ public:
 
     void EnterArray(const char *what) { Enter(4, what); }
     void EnterMap(const char *what) { Enter(5, what); }
-    // True while the open array or map has items left.
-    bool More() const
+    // True while the open array or map has items left. This and the item
+    // readers (Int, Double, Next, ReadHead) are inlined: every item of the
+    // large parts passes through them.
+    Q_ALWAYS_INLINE bool More() const
     {
         const qint64 left = Open.back();
         if (left >= 0)
@@ -400,14 +402,14 @@ public:
         SkipBody(h, 0);
         return 0;
     }
-    qint64 Int(qint64 lo, qint64 hi, const char *what)
+    Q_ALWAYS_INLINE qint64 Int(qint64 lo, qint64 hi, const char *what)
     {
         const qint64 value = IntOf(Next(what), what);
         if (value < lo || value > hi)
             Damaged(QString::fromLatin1(what));
         return value;
     }
-    double Double(const char *what)
+    Q_ALWAYS_INLINE double Double(const char *what)
     {
         const Head h = Next(what);
         double value;
@@ -465,7 +467,7 @@ private:
 
     // The head of the open container's next item, counted off; raises when
     // the container has no more.
-    Head Next(const char *what)
+    Q_ALWAYS_INLINE Head Next(const char *what)
     {
         if (!More())
             Damaged(QString::fromLatin1(what));
@@ -474,7 +476,7 @@ private:
         return ReadHead();
     }
 
-    Head ReadHead()
+    Q_ALWAYS_INLINE Head ReadHead()
     {
         if (P >= End)
             Broken();
