@@ -5,9 +5,11 @@
 #include <QIODevice>
 #include <QStringDecoder>
 #include <QtEndian>
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <zlib.h>
@@ -111,22 +113,32 @@ int FontFlags(const TF1Xf &xf)
 // ---- writing
 
 // The CBOR writer's output: appends to a byte array, cheaper than a QBuffer.
+// The writer hands over an item or two at a time, so the array grows in
+// doubling steps and is cut to what was written when the device goes.
 class AppendDevice : public QIODevice
 {
 public:
-    explicit AppendDevice(QByteArray &bytes) : FBytes(bytes) { open(QIODevice::WriteOnly); }
+    explicit AppendDevice(QByteArray &bytes) : FBytes(bytes), FUsed(bytes.size())
+    {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+    ~AppendDevice() override { FBytes.truncate(FUsed); }
     bool isSequential() const override { return true; }
 
 protected:
     qint64 readData(char *, qint64) override { return -1; }
     qint64 writeData(const char *data, qint64 size) override
     {
-        FBytes.append(data, qsizetype(size));
+        if (FUsed + size > FBytes.size())
+            FBytes.resize(std::max(FUsed + qsizetype(size), 2 * FBytes.size() + 4096));
+        memcpy(FBytes.data() + FUsed, data, size_t(size));
+        FUsed += qsizetype(size);
         return size;
     }
 
 private:
     QByteArray &FBytes;
+    qsizetype FUsed;
 };
 
 class SheetWriter
@@ -289,7 +301,7 @@ private:
         W.endArray();
     }
 
-    void WriteEdges(int key, const std::map<quint32, TF1Edge> &edges, const TF1Range &area)
+    void WriteEdges(int key, const TF1EdgeMap &edges, const TF1Range &area)
     {
         // Runs of equal edges side by side in a row: the step from the end
         // of the previous run, the length, the style and colour.
@@ -358,8 +370,10 @@ public:
 
     void EnterArray(const char *what) { Enter(4, what); }
     void EnterMap(const char *what) { Enter(5, what); }
-    // True while the open array or map has items left.
-    bool More() const
+    // True while the open array or map has items left. This and the item
+    // readers (Int, Double, Next, ReadHead) are inlined: every item of the
+    // large parts passes through them.
+    Q_ALWAYS_INLINE bool More() const
     {
         const qint64 left = Open.back();
         if (left >= 0)
@@ -388,14 +402,14 @@ public:
         SkipBody(h, 0);
         return 0;
     }
-    qint64 Int(qint64 lo, qint64 hi, const char *what)
+    Q_ALWAYS_INLINE qint64 Int(qint64 lo, qint64 hi, const char *what)
     {
         const qint64 value = IntOf(Next(what), what);
         if (value < lo || value > hi)
             Damaged(QString::fromLatin1(what));
         return value;
     }
-    double Double(const char *what)
+    Q_ALWAYS_INLINE double Double(const char *what)
     {
         const Head h = Next(what);
         double value;
@@ -453,7 +467,7 @@ private:
 
     // The head of the open container's next item, counted off; raises when
     // the container has no more.
-    Head Next(const char *what)
+    Q_ALWAYS_INLINE Head Next(const char *what)
     {
         if (!More())
             Damaged(QString::fromLatin1(what));
@@ -462,7 +476,7 @@ private:
         return ReadHead();
     }
 
-    Head ReadHead()
+    Q_ALWAYS_INLINE Head ReadHead()
     {
         if (P >= End)
             Broken();
@@ -474,8 +488,13 @@ private:
             const int size = 1 << (h.Info - 24);
             if (End - P < size)
                 Broken();
-            for (int i = 0; i < size; ++i)
-                h.Arg = h.Arg << 8 | *P++;
+            switch (size) {
+            case 1: h.Arg = *P; break;
+            case 2: h.Arg = qFromBigEndian<quint16>(P); break;
+            case 4: h.Arg = qFromBigEndian<quint32>(P); break;
+            default: h.Arg = qFromBigEndian<quint64>(P); break;
+            }
+            P += size;
         } else if (h.Info != 31 || h.Major < 2 || h.Major > 5) {
             Broken();  // reserved, or open-ended where only strings, arrays and maps may be
         }
@@ -812,7 +831,7 @@ private:
             if (type > F1TypeError)
                 Damaged(QStringLiteral("cells"));
             // Keys ascend, so each cell goes last; it is filled in place.
-            TF1Cell &cell = cells.try_emplace(cells.end(), key)->second;
+            TF1Cell &cell = cells.try_emplace(key).first->second;
             cell.Type = type;
             cell.Xf = int(head >> CellXfShift);
             CellReach.Take(row, col, cell.Xf);
@@ -830,7 +849,7 @@ private:
         In.Leave();
     }
 
-    Reach ReadEdges(std::map<quint32, TF1Edge> &edges)
+    Reach ReadEdges(TF1EdgeMap &edges)
     {
         In.EnterArray("borders");
         Reach reach;
@@ -846,8 +865,7 @@ private:
                 Damaged(QStringLiteral("borders"));
             reach.Take(row, col + length - 1);
             Room.Take(length);
-            for (int i = 0; i < length; ++i)  // keys ascend: each goes last
-                edges.emplace_hint(edges.end(), key + quint32(i), edge);
+            edges.Fill(key, quint32(length), edge);
             key += quint32(length - 1);
         }
         In.Leave();

@@ -276,7 +276,7 @@ TF1Edge TF1Sheet::LeftEdge(int row, int col) const
 
 namespace {
 
-void StoreEdge(std::map<quint32, TF1Edge> &edges, quint32 key, const TF1Edge &edge)
+void StoreEdge(TF1EdgeMap &edges, quint32 key, const TF1Edge &edge)
 {
     if (edge.Style == F1LineNone)
         edges.erase(key);

@@ -2,6 +2,7 @@
 
 #include "F1Types.h"
 #include "TF1CellFormat.h"
+#include "TF1KeyMap.h"
 #include "TF1Xf.h"
 
 #include <QString>
@@ -15,10 +16,10 @@
 struct TF1Cell
 {
     TF1CellType Type = F1TypeEmpty;
+    int Xf = 0;          // index in the sheet's format table (beside Type: no padding)
     double Number = 0;   // a number; 1 or 0 for a logical
     QString Text;        // a text; the error text of an error
     QString Formula;     // without the "="; empty when not a formula
-    int Xf = 0;          // index in the sheet's format table
 
     bool HasValue() const { return Type != F1TypeEmpty; }
     bool IsFormula() const { return !Formula.isEmpty(); }
@@ -37,6 +38,9 @@ struct TF1Edge
     quint32 Color = 0;
     bool operator==(const TF1Edge &) const = default;
 };
+
+using TF1CellMap = TF1KeyMap<TF1Cell>;
+using TF1EdgeMap = TF1KeyMap<TF1Edge>;
 
 // What a row or column carries besides its cells. Size -1 is the sheet's
 // default; Xf -1 means no format of its own for the row or column.
@@ -108,9 +112,9 @@ public:
     static constexpr int DefaultColWidthUnits = 2340;
 
     // Cell and edge keys order row by row, then column by column.
-    static quint32 Key(int row, int col) { return (quint32(row) << 9) | quint32(col); }
-    static int KeyRow(quint32 key) { return int(key >> 9); }
-    static int KeyCol(quint32 key) { return int(key & 511); }
+    static quint32 Key(int row, int col) { return (quint32(row) << F1KeyColBits) | quint32(col); }
+    static int KeyRow(quint32 key) { return int(key >> F1KeyColBits); }
+    static int KeyCol(quint32 key) { return int(key & ((1u << F1KeyColBits) - 1)); }
     // Raises EF1Error for a cell outside the sheet limits.
     static void CheckCell(int row, int col);
     static void CheckRange(const TF1Range &range);
@@ -130,8 +134,8 @@ public:
     TF1Cell &CellRef(int row, int col);
     // Drops a record that holds nothing its row or column would not give.
     void Tidy(int row, int col);
-    std::map<quint32, TF1Cell> &Cells() { return FCells; }
-    const std::map<quint32, TF1Cell> &Cells() const { return FCells; }
+    TF1CellMap &Cells() { return FCells; }
+    const TF1CellMap &Cells() const { return FCells; }
     // Calls fn(row, col, cell) for each record in range, row by row.
     template <typename Fn> void ForEachCell(const TF1Range &range, Fn fn) { ForEachIn(FCells, range, fn); }
     template <typename Fn> void ForEachCell(const TF1Range &range, Fn fn) const { ForEachIn(FCells, range, fn); }
@@ -159,10 +163,10 @@ public:
     TF1Edge LeftEdge(int row, int col) const;
     void SetTopEdge(int row, int col, const TF1Edge &edge);
     void SetLeftEdge(int row, int col, const TF1Edge &edge);
-    std::map<quint32, TF1Edge> &TopEdges() { return FTopEdges; }
-    std::map<quint32, TF1Edge> &LeftEdges() { return FLeftEdges; }
-    const std::map<quint32, TF1Edge> &TopEdges() const { return FTopEdges; }
-    const std::map<quint32, TF1Edge> &LeftEdges() const { return FLeftEdges; }
+    TF1EdgeMap &TopEdges() { return FTopEdges; }
+    TF1EdgeMap &LeftEdges() { return FLeftEdges; }
+    const TF1EdgeMap &TopEdges() const { return FTopEdges; }
+    const TF1EdgeMap &LeftEdges() const { return FLeftEdges; }
 
     // Merged areas, kept sorted.
     const std::vector<TF1Range> &Merges() const { return FMerges; }
@@ -224,9 +228,9 @@ private:
     int FDefaultRowHeight = DefaultRowHeightTwips;
     int FDefaultColWidth = DefaultColWidthUnits;
     TF1XfTable FXfs;
-    std::map<quint32, TF1Cell> FCells;
-    std::map<quint32, TF1Edge> FTopEdges;
-    std::map<quint32, TF1Edge> FLeftEdges;
+    TF1CellMap FCells;
+    TF1EdgeMap FTopEdges;
+    TF1EdgeMap FLeftEdges;
     std::vector<TF1Range> FMerges;
     std::map<int, TF1LineInfo> FRows;
     std::map<int, TF1LineInfo> FCols;

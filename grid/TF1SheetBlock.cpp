@@ -12,8 +12,8 @@ namespace {
 // Copies the records of from inside area into to, keyed relative to area's
 // first cell (which becomes (1, 1)) or back by the offset given.
 template <typename T>
-void CopyShifted(const std::map<quint32, T> &from, const TF1Range &area, int rowOffset, int colOffset,
-                 std::map<quint32, T> &to)
+void CopyShifted(const TF1KeyMap<T> &from, const TF1Range &area, int rowOffset, int colOffset,
+                 TF1KeyMap<T> &to)
 {
     TF1Sheet::ForEachIn(from, area, [&](int row, int col, const T &value) {
         to[TF1Sheet::Key(row + rowOffset, col + colOffset)] = value;

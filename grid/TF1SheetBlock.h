@@ -2,7 +2,6 @@
 
 #include "TF1Sheet.h"
 
-#include <map>
 #include <vector>
 
 // A rectangle of a sheet taken out on its own: values, full formats, the
@@ -27,9 +26,9 @@ public:
 private:
     int FRows = 0;
     int FCols = 0;
-    std::map<quint32, TF1Cell> FCells;  // keyed from (1, 1); Xf indexes FXfs
+    TF1CellMap FCells;  // keyed from (1, 1); Xf indexes FXfs
     std::vector<TF1Xf> FXfs;
-    std::map<quint32, TF1Edge> FTopEdges;
-    std::map<quint32, TF1Edge> FLeftEdges;
+    TF1EdgeMap FTopEdges;
+    TF1EdgeMap FLeftEdges;
     std::vector<TF1Range> FMerges;
 };

@@ -104,9 +104,9 @@ void CheckNothingPushedOff(const TF1Sheet &sheet, const Shift &s)
 
 // Maps records keyed by cell: those in the band move with their line.
 template <typename T>
-std::map<quint32, T> MoveWithLines(const std::map<quint32, T> &from, const Shift &s, int acrossLo, int acrossHi)
+TF1KeyMap<T> MoveWithLines(const TF1KeyMap<T> &from, const Shift &s, int acrossLo, int acrossHi)
 {
-    std::map<quint32, T> to;
+    TF1KeyMap<T> to;
     for (const auto &[key, value] : from) {
         const int row = TF1Sheet::KeyRow(key), col = TF1Sheet::KeyCol(key);
         const int across = s.Across(row, col);
@@ -123,9 +123,9 @@ std::map<quint32, T> MoveWithLines(const std::map<quint32, T> &from, const Shift
 // Maps the edges that run across the shift (between two lines). The line at
 // the seam keeps its edge; an insertion repeats it on the far side, a
 // deletion takes the far side's edge when the seam had none.
-std::map<quint32, TF1Edge> MoveCrossEdges(const std::map<quint32, TF1Edge> &from, const Shift &s)
+TF1EdgeMap MoveCrossEdges(const TF1EdgeMap &from, const Shift &s)
 {
-    std::map<quint32, TF1Edge> to;
+    TF1EdgeMap to;
     std::map<int, TF1Edge> seam, farSide;
     for (const auto &[key, edge] : from) {
         const int row = TF1Sheet::KeyRow(key), col = TF1Sheet::KeyCol(key);

@@ -1,7 +1,7 @@
 // Loading a report template from our stored stream, and freeing it, against
 // two others in the same run:
-// - the floor: inflating the same payload and decoding every number and text
-//   in it into a list of cells, freed again (grid-stream-load-floor);
+// - the floor: inflating the same payload and building its cells and border
+//   pieces into lists, freed again (grid-stream-load-floor);
 // - loading the same template from an Excel workbook (grid-stream-load).
 // Each side's cells are checked against the template's.
 #include "../BenchBook.h"
@@ -97,67 +97,156 @@ void Load(benchmark::State &state, const QByteArray &bytes)
 void FromStream(benchmark::State &state) { Load(state, Files().stream); }
 void FromExcel(benchmark::State &state) { Load(state, Files().workbook); }
 
-// Inflates a stored workbook and decodes every number and text of its
-// payload, in one flat pass over the CBOR items, into a list of cells.
-std::vector<TF1Cell> DecodeItems(const QByteArray &stream)
+// The least a reader of the same payload must do: inflate it, walk its CBOR
+// without checking it, and build each cell (key and value) and each border
+// piece the book holds into lists, freed again.
+class FloorReader
 {
-    const QByteArray payload = BookPayload(stream);
-    const auto *at = reinterpret_cast<const uchar *>(payload.constData()), *end = at + payload.size();
-    std::vector<TF1Cell> items;
-    while (at < end) {
-        const int major = *at >> 5, info = *at & 31;
-        ++at;
-        quint64 argument = quint64(info);
-        if (info >= 24 && info <= 27) {
-            argument = 0;
-            for (int k = 0; k < 1 << (info - 24); ++k)
-                argument = argument << 8 | *at++;
-        }
-        TF1Cell item;
-        if (major == 0 || major == 1) {
-            item.Type = F1TypeNumber;
-            item.Number = major == 0 ? double(argument) : -1.0 - double(argument);
-        } else if (major == 2 || major == 3) {
-            if (major == 3) {
-                item.Type = F1TypeText;
-                item.Text = QString::fromUtf8(reinterpret_cast<const char *>(at), qsizetype(argument));
-            }
-            at += argument;
-        } else if (major == 7 && (info == 26 || info == 27)) {
-            item.Type = F1TypeNumber;
-            item.Number = info == 27 ? std::bit_cast<double>(argument) : std::bit_cast<float>(quint32(argument));
-        }
-        if (item.HasValue())
-            items.push_back(std::move(item));
+public:
+    explicit FloorReader(const QByteArray &stream)
+        : Payload(BookPayload(stream)), At(reinterpret_cast<const uchar *>(Payload.constData())),
+          End(At + Payload.size())
+    {
+        ReadMap([&](quint64 key) {
+            if (key != 6)  // the sheets
+                return false;
+            ReadArray([&] {
+                ReadMap([&](quint64 part) {
+                    switch (part) {
+                    case 11: ReadArray([&] { ReadCell(); }); return true;
+                    case 12:
+                    case 13: ReadArray([&] { ReadEdgeRun(); }); return true;
+                    default: return false;
+                    }
+                });
+            });
+            return true;
+        });
+        BenchCheck(At == End, QStringLiteral("floor: the payload does not end with the book"));
     }
-    BenchCheck(at == end, QStringLiteral("floor: CBOR overruns the payload"));
-    return items;
-}
 
-// The template's values appear among the items in their order; the number found.
-std::int64_t CheckItems(const std::vector<TF1Cell> &items)
+    std::vector<std::pair<quint32, TF1Cell>> Cells;
+    std::vector<std::pair<quint32, TF1Edge>> Edges;
+
+private:
+    struct Head
+    {
+        int Major, Info;
+        quint64 Arg;
+    };
+
+    Head Next()
+    {
+        Head h{*At >> 5, *At & 31, quint64(*At & 31)};
+        ++At;
+        if (h.Info >= 24 && h.Info <= 27) {
+            h.Arg = 0;
+            for (int k = 0; k < 1 << (h.Info - 24); ++k)
+                h.Arg = h.Arg << 8 | *At++;
+        }
+        return h;
+    }
+    // The items of an array (the writer leaves them open-ended) or, two by
+    // two, of a map.
+    template <typename Fn> void ForEachItem(const Head &h, int perItem, Fn fn)
+    {
+        if (h.Info == 31) {
+            while (*At != 0xFF)
+                fn();
+            ++At;
+        } else {
+            for (quint64 i = 0; i < h.Arg * quint64(perItem); ++i)
+                fn();
+        }
+    }
+    template <typename Fn> void ReadArray(Fn item) { ForEachItem(Next(), 1, item); }
+    // fn(key) reads the value of a key it knows and says so.
+    template <typename Fn> void ReadMap(Fn fn)
+    {
+        ForEachItem(Next(), 1, [&] {
+            if (!fn(Next().Arg))
+                Skip(Next());
+        });
+    }
+    void Skip(const Head &h)
+    {
+        if (h.Major == 2 || h.Major == 3)
+            At += h.Arg;
+        else if (h.Major == 4 || h.Major == 5)
+            ForEachItem(h, h.Major == 5 ? 2 : 1, [&] { Skip(Next()); });
+    }
+    qint64 Int() { return Int(Next()); }
+    static qint64 Int(const Head &h) { return h.Major == 0 ? qint64(h.Arg) : -1 - qint64(h.Arg); }
+    double Number()
+    {
+        const Head h = Next();
+        if (h.Major == 7)
+            return h.Info == 27 ? std::bit_cast<double>(h.Arg) : std::bit_cast<float>(quint32(h.Arg));
+        return double(Int(h));
+    }
+    QString Text()
+    {
+        const Head h = Next();
+        const auto *text = reinterpret_cast<const char *>(At);
+        At += h.Arg;
+        return QString::fromUtf8(text, qsizetype(h.Arg));
+    }
+
+    void ReadCell()
+    {
+        const quint32 key = (Cells.empty() ? 0 : Cells.back().first) + quint32(Int());
+        const qint64 head = Int();
+        TF1Cell &cell = Cells.emplace_back(key, TF1Cell()).second;
+        cell.Type = TF1CellType(head & 7);
+        cell.Xf = int(head >> 4);
+        if (cell.Type == F1TypeNumber || cell.Type == F1TypeLogical)
+            cell.Number = Number();
+        else if (cell.Type == F1TypeText || cell.Type == F1TypeError)
+            cell.Text = Text();
+        if (head & 8)
+            cell.Formula = Text();
+    }
+    void ReadEdgeRun()
+    {
+        const quint32 key = EdgeKey + quint32(Int()), length = quint32(Int());
+        TF1Edge edge;
+        edge.Style = int(Int());
+        edge.Color = quint32(Int());
+        for (quint32 i = 0; i < length; ++i)
+            Edges.emplace_back(key + i, edge);
+        EdgeKey = key + length - 1;
+    }
+
+    const QByteArray Payload;
+    const uchar *At, *End;
+    quint32 EdgeKey = 0;
+};
+
+// The floor's cells and border pieces are the template's; the number compared.
+std::int64_t CheckFloor(const FloorReader &floor)
 {
-    std::vector<std::pair<quint32, const TF1Cell *>> values; // the cells that hold a value
-    for (const auto &[key, cell] : Files().book.ActiveSheet().Cells())
-        if (cell.HasValue())
-            values.emplace_back(key, &cell);
-    auto value = values.begin();
-    for (const TF1Cell &item : items)
-        if (value != values.end() && item.SameValue(*value->second))
-            ++value;
-    if (value != values.end())
-        BenchFail(QStringLiteral("floor: cell R%1C%2 not decoded").arg(TF1Sheet::KeyRow(value->first)).arg(TF1Sheet::KeyCol(value->first)));
-    return std::int64_t(values.size());
+    const TF1Sheet &sheet = Files().book.ActiveSheet();
+    const auto &cells = sheet.Cells();
+    BenchCheck(floor.Cells.size() == cells.size(), QStringLiteral("floor: %1 cells read").arg(floor.Cells.size()));
+    BenchCheck(floor.Edges.size() == sheet.TopEdges().size() + sheet.LeftEdges().size(),
+               QStringLiteral("floor: %1 border pieces read").arg(floor.Edges.size()));
+    auto read = floor.Cells.begin();
+    for (const auto &[key, cell] : cells) {
+        if (read->first != key || !read->second.SameValue(cell))
+            BenchFail(QStringLiteral("floor: cell R%1C%2 not decoded").arg(TF1Sheet::KeyRow(key)).arg(TF1Sheet::KeyCol(key)));
+        ++read;
+    }
+    return std::int64_t(cells.size());
 }
 
 void Inflate(benchmark::State &state)
 {
     std::int64_t checked = 0;
     for (auto _ : state) {
-        const std::vector<TF1Cell> items = DecodeItems(Files().stream);
+        const FloorReader floor(Files().stream);
         if (checked == 0) {
             state.PauseTiming();
-            checked = CheckItems(items);
+            checked = CheckFloor(floor);
             state.ResumeTiming();
         }
     }

@@ -1,0 +1,226 @@
+#pragma once
+
+#include <QtGlobal>
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
+#include <map>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+// A cell key holds the column in its low bits and the row above them.
+constexpr int F1KeyColBits = 9;
+
+// Records keyed by cell key, in key order like a std::map, kept a row at a
+// time: the records of one row lie side by side in one vector. A sheet read
+// or built row by row then allocates per row rather than per record, and
+// walking it stays in the cache; a row holds a few hundred records at most,
+// so an insertion inside one stays cheap. Unlike std::map, inserting or
+// erasing a record moves the others of its row: references and iterators
+// into that row do not survive it.
+template <typename T> class TF1KeyMap
+{
+public:
+    using value_type = std::pair<quint32, T>;
+
+private:
+    using Row = std::vector<value_type>;
+    using Rows = std::map<quint32, Row>;  // by key >> F1KeyColBits; never an empty row
+
+public:
+    template <bool Const> class Iterator
+    {
+    public:
+        using iterator_category = std::bidirectional_iterator_tag;
+        using value_type = TF1KeyMap::value_type;
+        using difference_type = std::ptrdiff_t;
+        using pointer = std::conditional_t<Const, const value_type *, value_type *>;
+        using reference = std::conditional_t<Const, const value_type &, value_type &>;
+        using RowIt = std::conditional_t<Const, typename Rows::const_iterator, typename Rows::iterator>;
+
+        Iterator() = default;
+        Iterator(RowIt row, size_t at) : FRow(row), FAt(at) {}
+        operator Iterator<true>() const requires(!Const) { return {FRow, FAt}; }
+
+        reference operator*() const { return FRow->second[FAt]; }
+        pointer operator->() const { return &FRow->second[FAt]; }
+        Iterator &operator++()
+        {
+            if (++FAt == FRow->second.size()) {
+                ++FRow;
+                FAt = 0;
+            }
+            return *this;
+        }
+        Iterator operator++(int)
+        {
+            Iterator was = *this;
+            ++*this;
+            return was;
+        }
+        Iterator &operator--()
+        {
+            if (FAt == 0) {
+                --FRow;
+                FAt = FRow->second.size();
+            }
+            --FAt;
+            return *this;
+        }
+        Iterator operator--(int)
+        {
+            Iterator was = *this;
+            --*this;
+            return was;
+        }
+        bool operator==(const Iterator &) const = default;
+
+    private:
+        friend class TF1KeyMap;
+        RowIt FRow{};
+        size_t FAt = 0;
+    };
+    using iterator = Iterator<false>;
+    using const_iterator = Iterator<true>;
+
+    bool empty() const { return FRows.empty(); }
+    size_t size() const { return FSize; }
+    void clear()
+    {
+        FRows.clear();
+        FSize = 0;
+    }
+
+    iterator begin() { return {FRows.begin(), 0}; }
+    iterator end() { return {FRows.end(), 0}; }
+    const_iterator begin() const { return {FRows.begin(), 0}; }
+    const_iterator end() const { return {FRows.end(), 0}; }
+    auto rbegin() const { return std::reverse_iterator(end()); }
+    auto rend() const { return std::reverse_iterator(begin()); }
+
+    iterator lower_bound(quint32 key) { return LowerBound(*this, key); }
+    const_iterator lower_bound(quint32 key) const { return LowerBound(*this, key); }
+    iterator upper_bound(quint32 key) { return key == ~0u ? end() : lower_bound(key + 1); }
+    const_iterator upper_bound(quint32 key) const { return key == ~0u ? end() : lower_bound(key + 1); }
+    iterator find(quint32 key) { return Find(*this, key); }
+    const_iterator find(quint32 key) const { return Find(*this, key); }
+
+    // The record of key, made from args when missing.
+    template <typename... Args> std::pair<iterator, bool> try_emplace(quint32 key, Args &&...args)
+    {
+        const auto row = RowOf(key >> F1KeyColBits);
+        Row &records = row->second;
+        // Keys mostly come in order: the new record then goes last.
+        auto at = records.empty() || records.back().first < key ? records.end() : Position(records, key);
+        if (at != records.end() && at->first == key)
+            return {{row, size_t(at - records.begin())}, false};
+        InRow(row, [&] {
+            at = records.emplace(at, std::piecewise_construct, std::forward_as_tuple(key),
+                                 std::forward_as_tuple(std::forward<Args>(args)...));
+            ++FSize;
+        });
+        return {{row, size_t(at - records.begin())}, true};
+    }
+    T &operator[](quint32 key) { return try_emplace(key).first->second; }
+    // Sets the records of count (at least one) keys from key on, all in
+    // key's row, to value.
+    void Fill(quint32 key, quint32 count, const T &value)
+    {
+        Q_ASSERT(count > 0 && (key >> F1KeyColBits) == ((key + count - 1) >> F1KeyColBits));
+        const auto row = RowOf(key >> F1KeyColBits);
+        Row &records = row->second;
+        if (!records.empty() && records.back().first >= key) {
+            for (quint32 i = 0; i < count; ++i)
+                (*this)[key + i] = value;
+            return;
+        }
+        InRow(row, [&] {  // past the row's last record: appended
+            for (quint32 i = 0; i < count; ++i) {
+                records.emplace_back(key + i, value);
+                ++FSize;
+            }
+        });
+    }
+
+    iterator erase(iterator it)
+    {
+        Row &records = it.FRow->second;
+        records.erase(records.begin() + std::ptrdiff_t(it.FAt));
+        --FSize;
+        if (records.empty())
+            return {FRows.erase(it.FRow), 0};
+        if (it.FAt == records.size())
+            return {std::next(it.FRow), 0};
+        return it;
+    }
+    size_t erase(quint32 key)
+    {
+        const auto it = find(key);
+        if (it == end())
+            return 0;
+        erase(it);
+        return 1;
+    }
+
+    bool operator==(const TF1KeyMap &other) const
+    {
+        return FSize == other.FSize && std::equal(begin(), end(), other.begin());
+    }
+
+private:
+    // The first record of a row at or past key.
+    template <typename Records> static auto Position(Records &records, quint32 key)
+    {
+        return std::lower_bound(records.begin(), records.end(), key,
+                                [](const value_type &record, quint32 k) { return record.first < k; });
+    }
+
+    template <typename Self> static auto LowerBound(Self &self, quint32 key) -> decltype(self.begin())
+    {
+        auto row = self.FRows.lower_bound(key >> F1KeyColBits);
+        if (row == self.FRows.end() || row->first != key >> F1KeyColBits)
+            return {row, 0};
+        const auto at = size_t(Position(row->second, key) - row->second.begin());
+        if (at == row->second.size())
+            return {++row, 0};
+        return {row, at};
+    }
+    template <typename Self> static auto Find(Self &self, quint32 key) -> decltype(self.begin())
+    {
+        const auto it = LowerBound(self, key);
+        return it != self.end() && it->first == key ? it : self.end();
+    }
+
+    // Runs add, which puts records into row; a row it leaves empty by raising goes.
+    template <typename Add> void InRow(typename Rows::iterator row, Add add)
+    {
+        try {
+            add();
+        } catch (...) {
+            if (row->second.empty())
+                FRows.erase(row);
+            throw;
+        }
+    }
+
+    typename Rows::iterator RowOf(quint32 row)
+    {
+        if (FRows.empty())
+            return FRows.try_emplace(row).first;
+        const auto last = std::prev(FRows.end());
+        if (last->first == row)
+            return last;
+        if (last->first > row)
+            return FRows.try_emplace(row).first;
+        // A new last row: rows of a sheet tend to hold alike, so it makes
+        // room for as many records as the row before.
+        Row records;
+        records.reserve(last->second.size());
+        return FRows.emplace_hint(FRows.end(), row, std::move(records));
+    }
+
+    Rows FRows;
+    size_t FSize = 0;
+};
