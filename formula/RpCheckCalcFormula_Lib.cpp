@@ -16,8 +16,10 @@ const QString kSyntaxError = QStringLiteral("语法错误");
 // Ranges of a text spanning more numbers than this are taken for a typing error.
 constexpr qint64 kMaxRange = 100000;
 // A line may expand into this many cell references at most: ranges in the
-// coordinates and variables multiply.
+// coordinates and variables multiply. Variables repeat the whole line: its
+// copies hold this many characters at most.
 constexpr qint64 kMaxReferences = 100000;
+constexpr qint64 kMaxExpandedChars = 4 * 1024 * 1024;
 
 struct Relation {
   QStringView text;
@@ -370,6 +372,8 @@ void TveParseLine::Parse()
     for (const TveParseVar& var : vars.Items)
       if ((combinations *= qint64(var.Values.size())) > kMaxReferences)
         Error(kExpressionError);
+    if (combinations * (expression.size() + sum.size()) > kMaxExpandedChars)
+      Error(kExpressionError);
     std::vector<size_t> position(vars.Items.size(), 0);
     for (;;) {
       const QString substituted = ReplaceBrackets(expression + sum, Text, [&](QString inner) {

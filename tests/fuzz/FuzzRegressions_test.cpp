@@ -60,6 +60,7 @@ const std::map<QString, QString> &Expected()
         {QStringLiteral("formula/range-product"), refused},
         {QStringLiteral("formula/variables-multiply"), refused},
         {QStringLiteral("formula/variables-100000-lines"), rowColRefused},
+        {QStringLiteral("formula/variables-repeat-long-line"), refused},
         {QStringLiteral("formula/thousands-of-references"), rowColRefused},
         {QStringLiteral("formula/round-to-int-min"), rowColRefused},
         {QStringLiteral("ini/gbk.ini"), QStringLiteral("1 个值")},
