@@ -61,6 +61,8 @@ protected:
     void SetUp() override
     {
         KorpDbTest::SetUp();
+        if (IsSkipped())
+            return;
         ASSERT_TRUE(CreateSchema());
     }
     IniFile Config() const { return IniFile(TestFolder() + "/KoZncfg.ini"); }

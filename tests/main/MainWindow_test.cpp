@@ -26,6 +26,8 @@ protected:
     void SetUp() override
     {
         KorpDbTest::SetUp();
+        if (IsSkipped())
+            return;
         ASSERT_TRUE(CreateSchema());
         probe = std::make_unique<ProbeLibraries>(ProgramFolder());
         probe->InstallAll();

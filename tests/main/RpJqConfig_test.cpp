@@ -13,6 +13,8 @@ protected:
     void SetUp() override
     {
         KorpDbTest::SetUp();
+        if (IsSkipped())
+            return;
         ASSERT_TRUE(CreateSchema());
     }
 };

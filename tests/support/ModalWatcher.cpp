@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <gtest/gtest.h>
 #include <QMessageBox>
 
@@ -61,6 +62,10 @@ ModalWatcher::Answer ChooseFile(const QString &file, QStringList *titles)
         if (titles)
             *titles << dialog->windowTitle();
         dialog->selectFile(file);
+        // selectFile leaves the name box alone while it has the focus, and a
+        // folder still loading has no entry to select: type the name instead.
+        if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            name->setText(file);
         // Accepted from the dialog's own event loop: accepting before exec()
         // has started its loop would leave exec() waiting.
         QMetaObject::invokeMethod(dialog, &QDialog::accept, Qt::QueuedConnection);
