@@ -251,9 +251,9 @@ std::unique_ptr<TF1Sheet> SheetFrom(const Sheet &in, const Book &book, const TF1
         return xf->second;
     };
     for (const auto &[row, style] : in.rowStyles)
-        sheet->EditRow(row, [&](TF1LineInfo &info) { info.Xf = xfOf(style); });
+        sheet->EditRow(row, [xf = xfOf(style)](TF1LineInfo &info) { info.Xf = xf; });
     for (const auto &[col, style] : in.colStyles)
-        sheet->EditCol(col, [&](TF1LineInfo &info) { info.Xf = xfOf(style); });
+        sheet->EditCol(col, [xf = xfOf(style)](TF1LineInfo &info) { info.Xf = xf; });
     for (const Cell &c : in.cells) {
         const Style &style = book.styles.at(size_t(c.style));
         const int xf = xfOf(c.style);
