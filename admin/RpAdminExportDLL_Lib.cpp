@@ -3,6 +3,7 @@
 // are checked here whoever the caller is, the data modules live for the call,
 // a selection pair is written back on every return and nothing escapes.
 #include "RpExportFrame.h"
+#include "frmRpTempletMangerUnt.h"
 
 namespace {
 
@@ -20,7 +21,10 @@ void RunWindowless(const char *exportName, const Record *param, TRpSelectionPair
 // The template manager: templates are the administrator's.
 KORP_EXPORT void ShowRpAdminMgr(const TRpAdminMgrParam *param)
 {
-    RunWindowless("ShowRpAdminMgr", param, nullptr, TRpExportAccess::AdministratorOnly);
+    RunRpExport("ShowRpAdminMgr", param, nullptr, TRpExportAccess::AdministratorOnly,
+                [](const TRpAdminMgrParam &, TRpExportModules &modules) {
+                    ShowRpTempletManger(modules.Conn, RpAppWindow());
+                });
 }
 
 // The unit manager; operators keep their units, as the main window lets them.

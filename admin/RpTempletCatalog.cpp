@@ -29,14 +29,14 @@ struct OrderTable
     QString Where;  // the level's rows, without the id
 };
 
-OrderTable OrderTableOf(TRpOrderLevel level, int32_t classId, int32_t tbId)
+OrderTable OrderTableOf(TRpCatalogLevel level, int32_t classId, int32_t tbId)
 {
     switch (level) {
-    case TRpOrderLevel::Class:
+    case TRpCatalogLevel::Class:
         return {QStringLiteral("Rp_TBClass"), QStringLiteral("sClassID"), QStringLiteral("1=1")};
-    case TRpOrderLevel::TB:
+    case TRpCatalogLevel::TB:
         return {QStringLiteral("Rp_TB"), QStringLiteral("sTBID"), GetClassWhere(classId)};
-    case TRpOrderLevel::ZB:
+    case TRpCatalogLevel::ZB:
         break;
     }
     return {QStringLiteral("Rp_ZB"), QStringLiteral("sZBID"), GetTBWhere(classId, tbId)};
@@ -75,7 +75,58 @@ bool TBNameExists(TDMConn &conn, int32_t classId, const QString &name, int32_t e
                {classId, name, exceptId});
 }
 
-QVector<TRpOrderEntry> ReadOrderEntries(TDMConn &conn, TRpOrderLevel level, int32_t classId, int32_t tbId)
+bool ZBNameExists(TDMConn &conn, int32_t classId, int32_t tbId, const QString &name, int32_t exceptId)
+{
+    return Any(conn, QStringLiteral("Rp_ZB WHERE sClassID=? AND sTBID=? AND LOWER(sName)=LOWER(?) AND sZBID<>?"),
+               {classId, tbId, name, exceptId});
+}
+
+bool InsertClass(TDMConn &conn, int32_t classId, const QString &name)
+{
+    const int32_t order = FirstInt(conn, QStringLiteral("SELECT MAX(sDispOrder) FROM Rp_TBClass")) + 1;
+    return conn.ExecSQLParam3(QStringLiteral("INSERT INTO Rp_TBClass (sClassID, sDispOrder, sName) VALUES (?, ?, ?)"),
+                              classId, order, name);
+}
+
+bool InsertTB(TDMConn &conn, int32_t classId, int32_t tbId, const QString &name)
+{
+    const int32_t order = FirstInt(conn, QStringLiteral("SELECT MAX(sDispOrder) FROM Rp_TB WHERE sClassID=?"), {classId}) + 1;
+    return conn.ExecSQLValues(QStringLiteral("INSERT INTO Rp_TB (sClassID, sTBID, sDispOrder, sName) VALUES (?, ?, ?, ?)"),
+                              {classId, tbId, order, name});
+}
+
+bool RenameCatalogEntry(TDMConn &conn, TRpCatalogLevel level, int32_t classId, int32_t tbId, int32_t zbId,
+                        const QString &name)
+{
+    const OrderTable table = OrderTableOf(level, classId, tbId);
+    const int32_t id = level == TRpCatalogLevel::Class ? classId : level == TRpCatalogLevel::TB ? tbId : zbId;
+    int rows = 0;
+    return conn.ExecSQLValues(QStringLiteral("UPDATE %1 SET sName=? WHERE %2 AND %3=?").arg(table.Table, table.Where, table.IdColumn),
+                              {name, id}, &rows) &&
+           rows == 1;
+}
+
+QString CheckCatalogName(TDMConn &conn, TRpCatalogLevel level, int32_t classId, int32_t tbId, int32_t zbId,
+                         const QString &name)
+{
+    switch (level) {
+    case TRpCatalogLevel::Class:
+        if (name.trimmed().isEmpty())
+            return QStringLiteral("系统名称不能为空");
+        return ClassNameExists(conn, name, classId) ? name + QStringLiteral(" 已经存在") : QString();
+    case TRpCatalogLevel::TB:
+        if (name.trimmed().isEmpty())
+            return QStringLiteral("套表名称不能为空");
+        return TBNameExists(conn, classId, name, tbId) ? QStringLiteral("套表 %1 已经存在").arg(name) : QString();
+    case TRpCatalogLevel::ZB:
+        break;
+    }
+    if (name.trimmed().isEmpty())
+        return QStringLiteral("子表名称不能为空");
+    return ZBNameExists(conn, classId, tbId, name, zbId) ? QStringLiteral("子表 %1 已经存在").arg(name) : QString();
+}
+
+QVector<TRpOrderEntry> ReadOrderEntries(TDMConn &conn, TRpCatalogLevel level, int32_t classId, int32_t tbId)
 {
     const OrderTable table = OrderTableOf(level, classId, tbId);
     QSqlQuery query = conn.OpenQuery(QStringLiteral("SELECT %1, sName FROM %2 WHERE %3 ORDER BY sDispOrder, %1")
@@ -86,7 +137,7 @@ QVector<TRpOrderEntry> ReadOrderEntries(TDMConn &conn, TRpOrderLevel level, int3
     return entries;
 }
 
-bool StoreOrder(TDMConn &conn, TRpOrderLevel level, int32_t classId, int32_t tbId, const QVector<int32_t> &ids)
+bool StoreOrder(TDMConn &conn, TRpCatalogLevel level, int32_t classId, int32_t tbId, const QVector<int32_t> &ids)
 {
     const OrderTable table = OrderTableOf(level, classId, tbId);
     const QString update =
@@ -97,6 +148,37 @@ bool StoreOrder(TDMConn &conn, TRpOrderLevel level, int32_t classId, int32_t tbI
             return false;
     }
     return trans.Commit();
+}
+
+TRpZBPreview ReadZBPreview(TDMConn &conn, int32_t classId, int32_t tbId, int32_t zbId)
+{
+    QSqlQuery query = conn.OpenQuery(
+        QStringLiteral("SELECT sFixedRows, sFixedCols, sDataRows, sDataCols, sTemplet, sNoteInfo, sReserve FROM Rp_ZB "
+                       "WHERE ") +
+        GetZBWhere(classId, tbId, zbId));
+    TRpZBPreview preview;
+    if (!query.next())
+        return preview;
+    preview.Found = true;
+    preview.FixedRows = query.value(0).toInt();
+    preview.FixedCols = query.value(1).toInt();
+    preview.DataRows = query.value(2).toInt();
+    preview.DataCols = query.value(3).toInt();
+    preview.Templet = query.value(4).toByteArray();
+    preview.NoteInfo = query.value(5).toString();
+    preview.Reserve = query.value(6).toString();
+    return preview;
+}
+
+bool ReadTBAutoCheck(TDMConn &conn, int32_t classId, int32_t tbId)
+{
+    return Any(conn, QStringLiteral("Rp_TB WHERE sClassID=? AND sTBID=? AND sDescript LIKE '1'"), {classId, tbId});
+}
+
+bool StoreTBAutoCheck(TDMConn &conn, int32_t classId, int32_t tbId, bool on)
+{
+    return conn.ExecSQLValues(QStringLiteral("UPDATE Rp_TB SET sDescript=? WHERE sClassID=? AND sTBID=?"),
+                              {on ? QVariant(QStringLiteral("1")) : QVariant(QMetaType(QMetaType::QString)), classId, tbId});
 }
 
 QVector<TRpTBInfoItem> ReadTBInfoItems(TDMConn &conn)

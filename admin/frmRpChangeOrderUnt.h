@@ -11,7 +11,7 @@ struct TRpChangeOrderPar
 {
     int32_t ClassID = -1;
     int32_t TBID = -1;
-    TRpOrderLevel Level = TRpOrderLevel::Class;
+    TRpCatalogLevel Level = TRpCatalogLevel::Class;
     bool Changed = false;  // out
 };
 

@@ -11,20 +11,21 @@ namespace {
 const QString AdministratorOnly = QStringLiteral("只有管理员才能使用此功能。");
 
 // libRpAdmin.so loaded by its path, as the launchers load it.
-class RpAdminExport : public KorpDbTest
+class RpAdminExport : public KorpSchemaTest
 {
 public:
     void SetUp() override
     {
-        KorpDbTest::SetUp();
-        ASSERT_TRUE(CreateSchema());
+        KorpSchemaTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         FLibrary.setFileName(QStringLiteral(KORP_ADMIN_LIBRARY));
         ASSERT_TRUE(FLibrary.load()) << FLibrary.errorString().toStdString();
     }
     void TearDown() override
     {
         FLibrary.unload();
-        KorpDbTest::TearDown();
+        KorpSchemaTest::TearDown();
     }
 
     template <class Fn>

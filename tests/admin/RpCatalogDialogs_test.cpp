@@ -46,7 +46,7 @@ TEST_P(RpCatalogDialogs, TheAddDialogProposesAnIdAndKeepsARefusedEntryOpen)
 
 TEST_P(RpCatalogDialogs, TheOrderDialogWritesOnlyAMove)
 {
-    TRpChangeOrderPar par{1, 1, TRpOrderLevel::ZB};
+    TRpChangeOrderPar par{1, 1, TRpCatalogLevel::ZB};
     {
         TfrmRpChangeOrder dialog(Conn(), par);
         ShowActive(&dialog);

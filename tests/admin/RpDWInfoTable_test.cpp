@@ -33,15 +33,9 @@ struct Answer
     }
 };
 
-class RpDWInfoTable : public KorpDbTest
+class RpDWInfoTable : public KorpSchemaTest
 {
 protected:
-    void SetUp() override
-    {
-        KorpDbTest::SetUp();
-        ASSERT_TRUE(CreateSchema());
-    }
-
     TRpDWInfoSync Sync(const QVector<TRpTBField> &items, Answer &answer)
     {
         return SyncDWInfoTable(Conn(), 1, 2, items, answer.Confirm());

@@ -88,15 +88,15 @@ TEST_P(RpTempletCatalog, OrderIsNumberedOneToNInTheGivenOrder)
             result << e.ID;
         return result;
     };
-    EXPECT_EQ(ids(ReadOrderEntries(Conn(), TRpOrderLevel::ZB, 1, 1)), (QVector<int32_t>{1, 2}));
-    ASSERT_TRUE(StoreOrder(Conn(), TRpOrderLevel::ZB, 1, 1, {2, 1}));
-    EXPECT_EQ(ids(ReadOrderEntries(Conn(), TRpOrderLevel::ZB, 1, 1)), (QVector<int32_t>{2, 1}));
+    EXPECT_EQ(ids(ReadOrderEntries(Conn(), TRpCatalogLevel::ZB, 1, 1)), (QVector<int32_t>{1, 2}));
+    ASSERT_TRUE(StoreOrder(Conn(), TRpCatalogLevel::ZB, 1, 1, {2, 1}));
+    EXPECT_EQ(ids(ReadOrderEntries(Conn(), TRpCatalogLevel::ZB, 1, 1)), (QVector<int32_t>{2, 1}));
     // Other table sets keep theirs.
     EXPECT_EQ(Conn().QueryInt("SELECT sDispOrder FROM Rp_ZB WHERE sClassID=1 AND sTBID=2"), 1);
 
-    ASSERT_TRUE(StoreOrder(Conn(), TRpOrderLevel::Class, -1, -1, {2, 1}));
+    ASSERT_TRUE(StoreOrder(Conn(), TRpCatalogLevel::Class, -1, -1, {2, 1}));
     EXPECT_EQ(Names("SELECT sName FROM Rp_TBClass ORDER BY sDispOrder"), (QStringList{"人员统计", "工资统计"}));
-    ASSERT_TRUE(StoreOrder(Conn(), TRpOrderLevel::TB, 1, -1, {2, 1}));
+    ASSERT_TRUE(StoreOrder(Conn(), TRpCatalogLevel::TB, 1, -1, {2, 1}));
     EXPECT_EQ(Names("SELECT sName FROM Rp_TB WHERE sClassID=1 ORDER BY sDispOrder"), (QStringList{"年报", "月报"}));
 }
 
