@@ -85,10 +85,7 @@ TfrmRpTempletManger::TfrmRpTempletManger(TDMConn &conn, QWidget *parent)
 void TfrmRpTempletManger::CreateActions()
 {
     auto make = [this](QAction *&action, const char *name, const QString &caption, const QKeySequence &key = {}) {
-        action = new QAction(caption, this);
-        action->setObjectName(QString::fromLatin1(name));
-        action->setShortcut(key);
-        addAction(action);
+        action = AddWindowAction(this, name, caption, key);
     };
     make(actInport, "actInport", QStringLiteral("接收"));
     make(actExport, "actExport", QStringLiteral("发送"));
