@@ -64,6 +64,71 @@ QString ProposeTBItemID(TDMConn &conn, int32_t classId, int32_t tbId)
     return highest.isEmpty() ? Prefix + QStringLiteral("001") : TKoStrUtils::IncCode(highest, 1);
 }
 
+QVector<TRpTempletItemInfo> ReadTBItems(TDMConn &conn, int32_t classId, int32_t tbId)
+{
+    QSqlQuery query = conn.OpenQuery(QStringLiteral("SELECT ItemID, ItemName, ItemType FROM Rp_TBItems WHERE ") + OfTB +
+                                         QStringLiteral(" ORDER BY ItemOrder"),
+                                     {classId, tbId});
+    QVector<TRpTempletItemInfo> items;
+    while (query.next()) {
+        TRpTempletItemInfo item;
+        item.ClassID = classId;
+        item.TBID = tbId;
+        item.ItemID = query.value(0).toString();
+        item.ItemName = query.value(1).toString();
+        item.ItemType = query.value(2).toString().toUpper();
+        items.append(item);
+    }
+    return items;
+}
+
+TRpTempletItemInfo ReadTBItem(TDMConn &conn, int32_t classId, int32_t tbId, const QString &id, bool &found)
+{
+    QSqlQuery query = conn.OpenQuery(QStringLiteral("SELECT ItemName, ItemType, ItemLen, CodeID, ItemInputMask, "
+                                                    "ItemInputLen, ItemAllowEmpty FROM Rp_TBItems WHERE ") +
+                                         OfTB + QStringLiteral(" AND ItemID=?"),
+                                     {classId, tbId, id});
+    TRpTempletItemInfo item;
+    item.ClassID = classId;
+    item.TBID = tbId;
+    item.ItemID = id;
+    found = query.next();
+    if (found) {
+        item.ItemName = query.value(0).toString();
+        item.ItemType = query.value(1).toString().toUpper();
+        item.ItemLen = query.value(2).toInt();
+        item.CodeID = query.value(3).toString();
+        item.ItemInputMask = query.value(4).toString();
+        item.ItemInputLen = query.value(5).toInt();
+        item.NotEmpty = query.value(6).toInt() == 0;
+    }
+    return item;
+}
+
+QVector<TRpCodeSet> ReadCodeSets(TDMConn &conn)
+{
+    QVector<TRpCodeSet> sets;
+    if (conn.TableExists(QStringLiteral("CodeTable"))) {
+        QSqlQuery query = conn.OpenQuery(QStringLiteral("SELECT CodeID, CodeName FROM CodeTable ORDER BY CodeID"));
+        while (query.next())
+            sets.append({query.value(0).toString(), query.value(0).toString() + QLatin1Char(' ') + query.value(1).toString()});
+    }
+    sets.append({QStringLiteral("N"), QStringLiteral("N 单位")});
+    sets.append({QStringLiteral("M"), QStringLiteral("M 部门")});
+    return sets;
+}
+
+int CodeItemMaxLen(TDMConn &conn, const QString &codeId)
+{
+    const QString id = codeId.toUpper();
+    if (id == QLatin1String("N") || id == QLatin1String("M"))
+        return 30;
+    QSqlQuery query = conn.OpenQuery(QStringLiteral("SELECT MAX(%1) FROM CodeItems WHERE CodeID=?")
+                                         .arg(conn.Dialect().Length(QStringLiteral("CodeItemID"))),
+                                     {codeId});
+    return query.next() ? query.value(0).toInt() : 0;
+}
+
 QString CheckTBItemInput(const TRpTempletItemInput &input)
 {
     if (input.ItemID.size() != 5)

@@ -32,6 +32,23 @@ QString TBItemTypeName(const QString &type);
 // by one (RP999 gives RQ000, which the id check refuses).
 QString ProposeTBItemID(TDMConn &conn, int32_t classId, int32_t tbId);
 
+// The items of a table set in their order: id, name and type letter.
+QVector<TRpTempletItemInfo> ReadTBItems(TDMConn &conn, int32_t classId, int32_t tbId);
+// One item with all its values; Found false when there is none.
+TRpTempletItemInfo ReadTBItem(TDMConn &conn, int32_t classId, int32_t tbId, const QString &id, bool &found);
+
+// A code set a code item may take its values from.
+struct TRpCodeSet
+{
+    QString CodeID;
+    QString Text;  // id, a space and name
+};
+// The personnel product's code sets (when its table is there), then "N 单位" and "M 部门".
+QVector<TRpCodeSet> ReadCodeSets(TDMConn &conn);
+// The length a code item needs: 30 for units and departments, else the
+// longest item id of the code set.
+int CodeItemMaxLen(TDMConn &conn, const QString &codeId);
+
 // The item dialog's fields as typed.
 struct TRpTempletItemInput
 {

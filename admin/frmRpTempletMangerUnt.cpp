@@ -4,9 +4,11 @@
 #include "KoMessageBox.h"
 #include "ProgramFolder.h"
 #include "PublicVar_Lib.h"
+#include "RpAdminMessages.h"
 #include "RpExportFrame.h"
 #include "RpImageLists.h"
 #include "RpSchema_Lib.h"
+#include "RpTBItemsPage.h"
 #include "TF1Book6.h"
 #include "famRpClassTreeUnt.h"
 #include "frmRpChangeOrderUnt.h"
@@ -145,8 +147,7 @@ void TfrmRpTempletManger::CreateLayout()
     tsTB = new QWidget;
     (new QVBoxLayout(tsTB))->addWidget(lvTB);
 
-    tsTBInfo = new QWidget;
-    new QVBoxLayout(tsTBInfo);
+    tsTBInfo = new TRpTBItemsPage(FConn);
 
     F1Book = new TF1Book6;
     F1Book->setObjectName(QStringLiteral("F1Book"));
@@ -164,7 +165,7 @@ void TfrmRpTempletManger::CreateLayout()
 
     PCMain = new QStackedWidget;
     PCMain->setObjectName(QStringLiteral("PCMain"));
-    for (QWidget *page : {tsTB, tsTBInfo, tsZBTemplet}) {
+    for (QWidget *page : std::initializer_list<QWidget *>{tsTB, tsTBInfo, tsZBTemplet}) {
         page->layout()->setContentsMargins(0, 0, 0, 0);
         PCMain->addWidget(page);
     }
@@ -315,6 +316,7 @@ void TfrmRpTempletManger::TreeChange()
             break;
         case TRpCatalogLevel::TB:
             PCMain->setCurrentWidget(tsTBInfo);
+            tsTBInfo->Load(selection.ClassID, selection.TBID);
             break;
         case TRpCatalogLevel::ZB:
             ShowPreview(selection);
@@ -399,7 +401,7 @@ void TfrmRpTempletManger::AddClass()
     if (!ShowRpItemAdd(FConn, par, this))
         return;
     if (!InsertClass(FConn, par.NewID, par.Name))
-        ShowFailure(QStringLiteral("系统 %1 没有建立").arg(par.Name));
+        ShowRefusedChange(this, QStringLiteral("系统 %1 没有建立").arg(par.Name));
     Reload({par.NewID});
 }
 
@@ -412,7 +414,7 @@ void TfrmRpTempletManger::AddTB()
     if (!ShowRpItemAdd(FConn, par, this))
         return;
     if (!InsertTB(FConn, classId, par.NewID, par.Name))
-        ShowFailure(QStringLiteral("套表 %1 没有建立").arg(par.Name));
+        ShowRefusedChange(this, QStringLiteral("套表 %1 没有建立").arg(par.Name));
     Reload({classId, par.NewID});
 }
 
@@ -448,7 +450,7 @@ void TfrmRpTempletManger::FinishRename(QTreeWidgetItem *node)
     }
     if (!RenameCatalogEntry(FConn, selection.Level(), selection.ClassID, selection.TBID, selection.ZBID, name)) {
         restore();
-        ShowFailure(QStringLiteral("%1 没有改名").arg(FNameBefore));
+        ShowRefusedChange(this, QStringLiteral("%1 没有改名").arg(FNameBefore));
         return;
     }
     const QSignalBlocker quiet(famTree->veTree);
@@ -473,7 +475,7 @@ void TfrmRpTempletManger::DeleteSelected()
         }
     }
     if (!deleted)
-        ShowFailure(QStringLiteral("%1 没有全部删除").arg(famTree->veTree->currentItem()->text(0)));
+        ShowRefusedChange(this, QStringLiteral("%1 没有全部删除").arg(famTree->veTree->currentItem()->text(0)));
     // The parent takes the selection; what is still stored stays in the tree.
     Reload(deleted ? selection.Parent() : selection);
 }
@@ -515,7 +517,7 @@ void TfrmRpTempletManger::SetupDWInfoCheck()
     check->setChecked(ReadTBAutoCheck(FConn, selection.ClassID, selection.TBID));
     if (dialog.exec() == QDialog::Accepted &&
         !StoreTBAutoCheck(FConn, selection.ClassID, selection.TBID, check->isChecked()))
-        ShowFailure(QStringLiteral("套表设置选项没有保存"));
+        ShowRefusedChange(this, QStringLiteral("套表设置选项没有保存"));
 }
 
 void TfrmRpTempletManger::SendOrReceive(bool send)
@@ -542,12 +544,6 @@ void TfrmRpTempletManger::Guarded(const std::function<void()> &step)
         ShowMessageBox(this, QStringLiteral("读取报表目录失败：%1").arg(QString::fromUtf8(error.what())), ErrorCaption,
                        MB_OK | MB_ICONERROR);
     }
-}
-
-void TfrmRpTempletManger::ShowFailure(const QString &text)
-{
-    ShowMessageBox(this, text + QStringLiteral("：数据库拒绝了修改，请检查数据库后重试。"), ErrorCaption,
-                   MB_OK | MB_ICONERROR);
 }
 
 void ShowRpTempletManger(TDMConn &conn, QWidget *parent)

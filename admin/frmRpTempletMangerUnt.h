@@ -13,6 +13,7 @@ class QSplitter;
 class QStackedWidget;
 class QTreeWidgetItem;
 class TF1Book6;
+class TRpTBItemsPage;
 class TfamRpClassTree;
 
 // The administrator's catalogue of report templates: the tree of systems,
@@ -43,7 +44,7 @@ public:
     QStackedWidget *PCMain;
     QWidget *tsTB;
     QListWidget *lvTB;
-    QWidget *tsTBInfo;
+    TRpTBItemsPage *tsTBInfo;
     QWidget *tsZBTemplet;
     QSplitter *sptmm;
     TF1Book6 *F1Book;
@@ -81,7 +82,6 @@ private:
     void SendOrReceive(bool send);
     // Runs a step of the window; a database that cannot be read is told here.
     void Guarded(const std::function<void()> &step);
-    void ShowFailure(const QString &text);
 
     TDMConn &FConn;
     int FZoom = 100;

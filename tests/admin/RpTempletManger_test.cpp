@@ -2,6 +2,7 @@
 #include "ModalWatcher.h"
 #include "PublicVar_Lib.h"
 #include "TF1Book6.h"
+#include "RpTBItemsPage.h"
 #include "WidgetHelpers.h"
 #include "famRpClassTreeUnt.h"
 #include "frmRpChangeOrderUnt.h"
@@ -123,7 +124,7 @@ TEST_P(RpTempletManger, EachLevelHasItsPage)
     EXPECT_EQ(window->lvTB->item(0)->text(), "月报");
     window->lvTB->itemDoubleClicked(window->lvTB->item(1));
     EXPECT_EQ(SelectedText(), "年报");
-    EXPECT_EQ(window->PCMain->currentWidget(), window->tsTBInfo);
+    EXPECT_EQ(window->PCMain->currentWidget(), static_cast<QWidget *>(window->tsTBInfo));
 
     ASSERT_TRUE(Conn().ExecSQL("UPDATE Rp_ZB SET sNoteInfo='  注：单位为人 ', sFixedRows=2, sDataRows=5, sFixedCols=1, "
                                "sDataCols=3 WHERE sZBID=1"));
