@@ -9,4 +9,6 @@ class AdminCatalogTest : public KorpSchemaTest
 {
 protected:
     void FillDatabase() override;
+    // The rows of a query, each its columns' texts joined by spaces.
+    QStringList Rows(const QString &sql);
 };

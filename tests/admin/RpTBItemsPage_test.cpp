@@ -74,7 +74,7 @@ protected:
         AdminCatalogTest::TearDown();
     }
 
-    QStringList Rows() const
+    QStringList GridRows() const
     {
         QStringList rows;
         for (int row = 1; row < page->TBItems->RowCount(); ++row)
@@ -84,14 +84,8 @@ protected:
     }
     QStringList Stored()
     {
-        QStringList rows;
-        QSqlQuery query = Conn().OpenQuery("SELECT ItemID, ItemName, ItemType, ItemLen, ItemOrder FROM Rp_TBItems "
-                                           "WHERE sClassID=1 AND sTBID=1 ORDER BY ItemOrder");
-        while (query.next())
-            rows << QStringList{query.value(0).toString(), query.value(1).toString(), query.value(2).toString(),
-                                query.value(3).toString(), query.value(4).toString()}
-                        .join(' ');
-        return rows;
+        return Rows("SELECT ItemID, ItemName, ItemType, ItemLen, ItemOrder FROM Rp_TBItems "
+                    "WHERE sClassID=1 AND sTBID=1 ORDER BY ItemOrder");
     }
 
     std::unique_ptr<TRpTBItemsPage> page;
@@ -109,7 +103,7 @@ TEST_P(RpTBItemsPage, ItemsAreAddedChangedMovedAndDeleted)
         page->actAddItem->trigger();
     }
     EXPECT_EQ(proposed, QStringList{"RP001"});
-    EXPECT_EQ(Rows(), (QStringList{"RP001 电话 字符型", "RP002 成立日期 日期型"}));
+    EXPECT_EQ(GridRows(), (QStringList{"RP001 电话 字符型", "RP002 成立日期 日期型"}));
     EXPECT_EQ(Stored(), (QStringList{"RP001 电话 S 20 1", "RP002 成立日期 D 0 2"}));
 
     {
@@ -118,7 +112,7 @@ TEST_P(RpTBItemsPage, ItemsAreAddedChangedMovedAndDeleted)
         page->actModifyItem->trigger();
     }
     EXPECT_EQ(Stored(), (QStringList{"RP005 联系电话 S 30 1", "RP002 成立日期 D 0 2"}));
-    EXPECT_EQ(Rows()[0], "RP005 联系电话 字符型");
+    EXPECT_EQ(GridRows()[0], "RP005 联系电话 字符型");
 
     page->actDown->trigger();
     EXPECT_EQ(page->TBItems->CurrentRow(), 2);
@@ -129,7 +123,7 @@ TEST_P(RpTBItemsPage, ItemsAreAddedChangedMovedAndDeleted)
         page->actDeleteItem->trigger();
     }
     EXPECT_EQ(Stored(), QStringList{"RP002 成立日期 D 0 1"});
-    EXPECT_EQ(Rows(), QStringList{"RP002 成立日期 日期型"});
+    EXPECT_EQ(GridRows(), QStringList{"RP002 成立日期 日期型"});
     SaveGrab(page.get(), "RpTBItemsPage");
 }
 

@@ -88,12 +88,7 @@ protected:
     }
     QStringList IdsInOrder()
     {
-        QStringList ids;
-        QSqlQuery query = Conn().OpenQuery("SELECT ItemID, ItemOrder FROM Rp_TBItems WHERE sClassID=1 AND sTBID=1 "
-                                           "ORDER BY ItemOrder");
-        while (query.next())
-            ids << query.value(0).toString() + ":" + query.value(1).toString();
-        return ids;
+        return Rows("SELECT ItemID, ItemOrder FROM Rp_TBItems WHERE sClassID=1 AND sTBID=1 ORDER BY ItemOrder");
     }
 };
 
@@ -116,16 +111,16 @@ TEST_P(RpTBItems, ItemsAreStoredWholeAndKeptInOrder)
     ASSERT_TRUE(InsertTBItem(Conn(), phone));
     ASSERT_TRUE(InsertTBItem(Conn(), Item("RP002", "人数", "N", 8)));
     ASSERT_TRUE(InsertTBItem(Conn(), Item("RP003", "成立日期", "D", 0)));
-    EXPECT_EQ(IdsInOrder(), (QStringList{"RP001:1", "RP002:2", "RP003:3"}));
+    EXPECT_EQ(IdsInOrder(), (QStringList{"RP001 1", "RP002 2", "RP003 3"}));
     EXPECT_EQ(Conn().QueryInt("SELECT ItemAllowEmpty FROM Rp_TBItems WHERE ItemID='RP001'"), 0);
     EXPECT_EQ(Conn().QueryInt("SELECT ItemAllowEmpty FROM Rp_TBItems WHERE ItemID='RP002'"), 1);
 
     // A delete leaves a gap until a move numbers the list again.
     ASSERT_TRUE(DeleteTBItem(Conn(), 1, 1, "RP002"));
     EXPECT_FALSE(DeleteTBItem(Conn(), 1, 1, "RP002"));
-    EXPECT_EQ(IdsInOrder(), (QStringList{"RP001:1", "RP003:3"}));
+    EXPECT_EQ(IdsInOrder(), (QStringList{"RP001 1", "RP003 3"}));
     ASSERT_TRUE(StoreTBItemOrder(Conn(), 1, 1, {"RP003", "RP001"}));
-    EXPECT_EQ(IdsInOrder(), (QStringList{"RP003:1", "RP001:2"}));
+    EXPECT_EQ(IdsInOrder(), (QStringList{"RP003 1", "RP001 2"}));
 }
 
 TEST_P(RpTBItems, UniquenessLeavesOutTheItemBeingChanged)
@@ -148,12 +143,12 @@ TEST_P(RpTBItems, ANewIdTakesTheUnitsValuesWithIt)
 
     TRpTempletItemInfo renamed = Item("RP005", "联系电话");
     ASSERT_TRUE(UpdateTBItem(Conn(), "RP001", renamed));
-    EXPECT_EQ(IdsInOrder(), (QStringList{"RP005:1", "RP002:2"}));
+    EXPECT_EQ(IdsInOrder(), (QStringList{"RP005 1", "RP002 2"}));
     EXPECT_EQ(sync().Result, TRpDWInfoSync::Done);  // nothing to ask: no value is lost
     EXPECT_EQ(Conn().QueryStr("SELECT RP005 FROM Rp_DWInfo_1_1 WHERE sDWID=1"), "1234567");
 
     EXPECT_FALSE(UpdateTBItem(Conn(), "RP009", Item("RP006", "x")));  // no such item
-    EXPECT_EQ(IdsInOrder(), (QStringList{"RP005:1", "RP002:2"}));
+    EXPECT_EQ(IdsInOrder(), (QStringList{"RP005 1", "RP002 2"}));
 }
 
 KORP_DB_TEST_ENGINES(RpTBItems);

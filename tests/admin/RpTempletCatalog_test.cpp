@@ -9,15 +9,6 @@ namespace {
 
 class RpTempletCatalog : public AdminCatalogTest
 {
-protected:
-    QStringList Names(const char *sql)
-    {
-        QStringList names;
-        QSqlQuery query = Conn().OpenQuery(QString::fromUtf8(sql));
-        while (query.next())
-            names << query.value(0).toString();
-        return names;
-    }
 };
 
 TEST_P(RpTempletCatalog, ProposedIdsFollowTheHighestOne)
@@ -95,9 +86,9 @@ TEST_P(RpTempletCatalog, OrderIsNumberedOneToNInTheGivenOrder)
     EXPECT_EQ(Conn().QueryInt("SELECT sDispOrder FROM Rp_ZB WHERE sClassID=1 AND sTBID=2"), 1);
 
     ASSERT_TRUE(StoreOrder(Conn(), TRpCatalogLevel::Class, -1, -1, {2, 1}));
-    EXPECT_EQ(Names("SELECT sName FROM Rp_TBClass ORDER BY sDispOrder"), (QStringList{"人员统计", "工资统计"}));
+    EXPECT_EQ(Rows("SELECT sName FROM Rp_TBClass ORDER BY sDispOrder"), (QStringList{"人员统计", "工资统计"}));
     ASSERT_TRUE(StoreOrder(Conn(), TRpCatalogLevel::TB, 1, -1, {2, 1}));
-    EXPECT_EQ(Names("SELECT sName FROM Rp_TB WHERE sClassID=1 ORDER BY sDispOrder"), (QStringList{"年报", "月报"}));
+    EXPECT_EQ(Rows("SELECT sName FROM Rp_TB WHERE sClassID=1 ORDER BY sDispOrder"), (QStringList{"年报", "月报"}));
 }
 
 TEST(RpCatalogTexts, OrderTextsKeepTheirIdAndNameWhenRenumbered)
@@ -135,7 +126,7 @@ TEST_P(RpTempletCatalog, SavedCoverItemsReplaceTheListAndTakeTheValuesOfDroppedO
     ASSERT_EQ(items.size(), 2);
     EXPECT_EQ(items[0].ItemID, "000003");
     EXPECT_EQ(items[1].ItemName, "填报单位'");
-    EXPECT_EQ(Names("SELECT sValue FROM Rp_TBInfo"), QStringList{"某局"});
+    EXPECT_EQ(Rows("SELECT sValue FROM Rp_TBInfo"), QStringList{"某局"});
 
     ASSERT_TRUE(SaveTBInfoItems(Conn(), {}));
     EXPECT_TRUE(ReadTBInfoItems(Conn()).isEmpty());
