@@ -10,7 +10,6 @@
 #include <QComboBox>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QTimer>
 
 namespace {

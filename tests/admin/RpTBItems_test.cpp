@@ -3,8 +3,6 @@
 #include "RpKey_Lib.h"
 #include "RpTBItems.h"
 
-#include <QSqlQuery>
-
 namespace {
 
 TEST(RpTBItemTexts, TypeNamesFollowTheFirstLetter)

@@ -3,8 +3,6 @@
 #include "frmRpChangeOrderUnt.h"
 #include "frmRpItemAddUnt.h"
 
-#include <QSqlQuery>
-
 namespace {
 
 class RpTempletCatalog : public AdminCatalogTest
