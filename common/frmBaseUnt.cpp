@@ -2,6 +2,7 @@
 
 #include "FontSubstitution.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -72,4 +73,13 @@ TDialogButtonRow MakeDialogButtonRow(QDialog *dialog, const QString &cancelText)
     row.Layout->addWidget(row.Cancel);
     QObject::connect(row.Cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     return row;
+}
+
+QAction *AddWindowAction(QWidget *window, const char *name, const QString &caption, const QKeySequence &key)
+{
+    auto *action = new QAction(caption, window);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setShortcut(key);
+    window->addAction(action);
+    return action;
 }

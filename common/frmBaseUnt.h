@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QKeySequence>
 
+class QAction;
 class QHBoxLayout;
 class QPushButton;
 
@@ -59,3 +61,7 @@ struct TDialogButtonRow
     QPushButton *Cancel;
 };
 TDialogButtonRow MakeDialogButtonRow(QDialog *dialog, const QString &cancelText = QStringLiteral("取消"));
+
+// An action of a window, named as its handlers and tests know it. It is added
+// to the window, so its shortcut works without a visible entry.
+QAction *AddWindowAction(QWidget *window, const char *name, const QString &caption, const QKeySequence &key = {});

@@ -16,6 +16,7 @@
 #include "RpMainConfig.h"
 #include "RpSchema_Lib.h"
 #include "RpUserKind.h"
+#include "frmBaseUnt.h"
 #include "frmKoRpAboutUnt.h"
 #include "frmRpExitUnt.h"
 #include "frmRpLoginUnt.h"
@@ -127,10 +128,7 @@ TfrmRpSumMgr::TfrmRpSumMgr(TDMConn &conn, QWidget *parent)
 void TfrmRpSumMgr::CreateActions()
 {
     auto make = [this](QAction *&action, const char *name, const QString &caption, const QKeySequence &key = {}) {
-        action = new QAction(caption, this);
-        action->setObjectName(QString::fromLatin1(name));
-        action->setShortcut(key);
-        addAction(action);  // on the window: the shortcut works without a visible entry
+        action = AddWindowAction(this, name, caption, key);
     };
     make(actRpEntry, "actRpEntry", QStringLiteral("录改..."), QKeySequence(Qt::CTRL | Qt::Key_E));
     make(actRpPrn, "actRpPrn", QStringLiteral("打印..."), QKeySequence(Qt::CTRL | Qt::Key_P));
