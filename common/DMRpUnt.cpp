@@ -4,7 +4,6 @@
 #include "RpKey_Lib.h"
 
 #include <QRegularExpression>
-#include <QSqlRecord>
 #include <QtDebug>
 #include <cmath>
 
@@ -72,11 +71,6 @@ bool TDMRp::TableExists(const QString &tableName) const
     return FConn->TableExists(tableName);
 }
 
-int TDMRp::ColumnCount(const QString &tableName)
-{
-    return FConn->OpenQuery(QStringLiteral("select * from %1 where 1=2").arg(tableName)).record().count();
-}
-
 bool TDMRp::PrepareZBDataTable(const QString &tableName, int colCount, TZBExtraColumns extra)
 {
     if (colCount < 0) {
@@ -84,7 +78,8 @@ bool TDMRp::PrepareZBDataTable(const QString &tableName, int colCount, TZBExtraC
         return false;
     }
     const SqlDialect &dialect = FConn->Dialect();
-    if (!TableExists(tableName)) {
+    const int columns = FConn->ColumnCount(tableName);
+    if (columns < 0) {
         const QString date = dialect.DateTimeType();
         QString sql = QStringLiteral("CREATE TABLE %1 (sDWID int, sStartDate %2, sEndDate %2, sFlag smallint, sRow int,")
                           .arg(tableName, date);
@@ -95,7 +90,7 @@ bool TDMRp::PrepareZBDataTable(const QString &tableName, int colCount, TZBExtraC
         FConn->ExecSQL(sql);
         return false;
     }
-    const int present = ColumnCount(tableName) - kKeyColumns;
+    const int present = columns - kKeyColumns;
     if (present == colCount || (present > colCount && extra == TZBExtraColumns::Keep))
         return true;
 

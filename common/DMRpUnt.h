@@ -108,7 +108,6 @@ public:
     QSqlQuery adsTemp2;
 
 private:
-    int ColumnCount(const QString &tableName);
     // Update the figure of a shared-table key, else insert it.
     bool WriteSharedFigure(const QString &table, const QStringList &keyColumns, const QVariantList &keys, double figure);
 

@@ -168,6 +168,22 @@ TEST_P(DMRpTest, AWriteThatWouldDropAFigureIsRefused)
     EXPECT_FALSE(Conn().InTransaction());
 }
 
+TEST_P(DMRpTest, ATableDroppedOrChangedAfterAWriteIsFittedAgain)
+{
+    ASSERT_TRUE(Rp().WriteZBData(T, 2, {{7, Jan, Jan, 2, 1, {1, 2}}}));
+    ASSERT_TRUE(Conn().ExecSQL(Conn().Dialect().DropTableIfExists(T)));
+    ASSERT_TRUE(Rp().WriteZBData(T, 2, {{7, Jan, Jan, 2, 1, {3, 4}}}));
+    EXPECT_EQ(Rp().ReadZBData(T, 2, 7, Jan, Jan, 2), QVector<TZBDataRow>({{7, Jan, Jan, 2, 1, {3, 4}}}));
+    {
+        // Widened in a transaction that is undone: the columns go with it.
+        TDMConnTrans trans(Conn());
+        ASSERT_TRUE(Rp().WriteZBData(T, 4, {{7, Jan, Jan, 2, 1, {3, 4, 5, 6}}}));
+    }
+    EXPECT_EQ(Columns(T).size(), 7);
+    ASSERT_TRUE(Rp().WriteZBData(T, 4, {{7, Jan, Jan, 2, 1, {3, 4, 5, 6}}}));
+    EXPECT_EQ(Columns(T).size(), 9);
+}
+
 TEST_P(DMRpTest, DatesAreStoredAsDaysWithoutATime)
 {
     ASSERT_TRUE(Rp().WriteZBData(T, 1, {{7, Jan, Mar, 2, 1, {1}}}));
