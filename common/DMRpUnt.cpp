@@ -5,7 +5,10 @@
 
 #include <QRegularExpression>
 #include <QtDebug>
+#include <algorithm>
 #include <cmath>
+#include <set>
+#include <tuple>
 
 namespace {
 
@@ -22,6 +25,49 @@ QString ValueColumns(int from, int to, const QString &pattern)
 QVariant Figure(double value)
 {
     return std::isnan(value) ? QVariant(QMetaType(QMetaType::Double)) : QVariant(value);
+}
+
+// Inserts rowCount data rows; a row whose key exists is replaced.
+QString UpsertSQL(const QString &tableName, int colCount, int rowCount)
+{
+    const QString keys = QStringLiteral("sDWID,sStartDate,sEndDate,sFlag,sRow");
+    QString sql = QStringLiteral("INSERT INTO %1 (%2").arg(tableName, keys);
+    if (colCount > 0)
+        sql += QLatin1Char(',') + ValueColumns(1, colCount, QStringLiteral("C%1"));
+    const QString row = QStringLiteral("(?,?,?,?,?") + QStringLiteral(",?").repeated(colCount) + QLatin1Char(')');
+    sql += QStringLiteral(") VALUES ") + (row + QLatin1Char(',')).repeated(rowCount).chopped(1) + QStringLiteral(" ON CONFLICT (")
+           + keys + QLatin1Char(')');
+    sql += colCount > 0 ? QStringLiteral(" DO UPDATE SET ") + ValueColumns(1, colCount, QStringLiteral("C%1=excluded.C%1"))
+                        : QStringLiteral(" DO NOTHING");
+    return sql;
+}
+
+// Rows per multi-row statement, a power of two: a write of any size runs as
+// few statements of a handful of texts, each prepared once. On a server each
+// statement is a round trip; the bound values stay within both engines' limits.
+int MostRowsPerStatement(int valuesPerRow)
+{
+    const int kMostRows = 64, kMostValues = 16384;
+    int rows = kMostRows;
+    while (rows > 1 && rows * valuesPerRow > kMostValues)
+        rows /= 2;
+    return rows;
+}
+
+// The rows to write, each key once (its last row): a statement may not
+// update one row twice on PostgreSQL, and a later row replaces an earlier one.
+QList<qsizetype> LastRowOfEachKey(const QVector<TZBDataRow> &rows)
+{
+    using Key = std::tuple<int32_t, qint64, qint64, int16_t, int32_t>;
+    std::set<Key> seen;
+    QList<qsizetype> order;
+    for (qsizetype i = rows.size() - 1; i >= 0; --i) {
+        const TZBDataRow &row = rows.at(i);
+        if (seen.insert({row.DWID, row.StartDate.toJulianDay(), row.EndDate.toJulianDay(), row.Flag, row.Row}).second)
+            order.append(i);
+    }
+    std::reverse(order.begin(), order.end());
+    return order;
 }
 
 // Item ids become column names: only plain identifiers qualify.
@@ -194,31 +240,41 @@ bool TDMRp::WriteZBData(const QString &tableName, int colCount, const QVector<TZ
             return false;
         }
     }
-    const QString keys = QStringLiteral("sDWID,sStartDate,sEndDate,sFlag,sRow");
-    QString sql = QStringLiteral("INSERT INTO %1 (%2").arg(tableName, keys);
-    if (colCount > 0)
-        sql += QLatin1Char(',') + ValueColumns(1, colCount, QStringLiteral("C%1"));
-    sql += QStringLiteral(") VALUES (?,?,?,?,?") + QStringLiteral(",?").repeated(colCount) + QStringLiteral(") ON CONFLICT (")
-           + keys + QLatin1Char(')');
-    sql += colCount > 0 ? QStringLiteral(" DO UPDATE SET ") + ValueColumns(1, colCount, QStringLiteral("C%1=excluded.C%1"))
-                        : QStringLiteral(" DO NOTHING");
-
     try {
         PrepareZBDataTable(tableName, colCount);
     } catch (const EDatabaseError &) {
         return false;  // the table cannot be read: logged by the connection
     }
     TDMConnTrans trans(*FConn);
+    const QList<qsizetype> order = LastRowOfEachKey(rows);
+    const int valuesPerRow = kKeyColumns + colCount;
+    const int mostRows = MostRowsPerStatement(valuesPerRow);
+    QDate start, end;
+    QVariant startText, endText;  // the period of consecutive rows, formatted once
     QVariantList values;
-    for (const TZBDataRow &row : rows) {
-        values = {row.DWID, SqlDialect::DateText(row.StartDate), SqlDialect::DateText(row.EndDate), row.Flag, row.Row};
-        for (int k = 0; k < colCount; ++k)
-            values << (k < row.Values.size() ? Figure(row.Values.at(k)) : Figure(NAN));
-        if (!FConn->ExecSQLValues(sql, values))
+    for (qsizetype next = 0; next < order.size();) {
+        int count = mostRows;
+        while (count > order.size() - next)
+            count /= 2;
+        values.clear();
+        values.reserve(count * valuesPerRow);
+        for (const qsizetype index : order.mid(next, count)) {
+            const TZBDataRow &row = rows.at(index);
+            if (row.StartDate != start)
+                startText = SqlDialect::DateText(start = row.StartDate);
+            if (row.EndDate != end)
+                endText = SqlDialect::DateText(end = row.EndDate);
+            values << row.DWID << startText << endText << row.Flag << row.Row;
+            for (int k = 0; k < colCount; ++k)
+                values << Figure(k < row.Values.size() ? row.Values.at(k) : NAN);
+        }
+        if (!FConn->ExecSQLValues(UpsertSQL(tableName, colCount, count), values))
             return false;
+        next += count;
     }
     return trans.Commit();
 }
+
 
 bool TDMRp::WriteZBFigures(const QString &tableName, int32_t dwId, const QDate &startDate, const QDate &endDate,
                            int flag, int32_t row, const std::map<int32_t, double> &figures)

@@ -168,6 +168,28 @@ TEST_P(DMRpTest, AWriteThatWouldDropAFigureIsRefused)
     EXPECT_FALSE(Conn().InTransaction());
 }
 
+// Writes run as multi-row statements: every size around a statement's rows,
+// with missing figures, extreme ones and a key given twice (the last stays).
+TEST_P(DMRpTest, ManyRowsAreWrittenWholeAtEveryStatementBoundary)
+{
+    const QVector<double> extremes{1.7976931348623157e308, -2.2250738585072014e-308, 4.9406564584124654e-324,
+                                   0.1 + 0.2, -0.0, 9007199254740993.0, NAN};
+    const int n = 3;
+    for (const int count : {1, 2, 63, 64, 65, 127, 129, 200}) {
+        ASSERT_TRUE(Conn().ExecSQL(Conn().Dialect().DropTableIfExists(T)));
+        QVector<TZBDataRow> rows;
+        for (int r = 1; r <= count; ++r)
+            rows << TZBDataRow{7, Jan, Mar, 2, r, {extremes.at(r % 7), r * 0.1, NAN}};
+        const TZBDataRow again{7, Jan, Mar, 2, count / 2 + 1, {-1.5, NAN, 2.5}};
+        QVector<TZBDataRow> written = rows;
+        written << again;
+        ASSERT_TRUE(Rp().WriteZBData(T, n, written)) << count;
+        rows[count / 2] = again;
+        // Equal figures (SQLite keeps -0 as 0), NULL for a missing one.
+        EXPECT_EQ(Rp().ReadZBData(T, n, 7, Jan, Mar, 2), rows) << count;
+    }
+}
+
 TEST_P(DMRpTest, ATableDroppedOrChangedAfterAWriteIsFittedAgain)
 {
     ASSERT_TRUE(Rp().WriteZBData(T, 2, {{7, Jan, Jan, 2, 1, {1, 2}}}));
