@@ -9,6 +9,7 @@
 #include <cmath>
 #include <set>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -42,6 +43,25 @@ QString UpsertSQL(const QString &tableName, int colCount, int rowCount)
     return sql;
 }
 
+// Sets the given columns of rowCount data rows of one unit, period and data
+// kind; each row's values are its row number and its figures, the key follows.
+// The first row's casts give the rows' columns their types on PostgreSQL.
+QString UpdateRowsSQL(const QString &tableName, const std::vector<int32_t> &columns, int rowCount)
+{
+    QStringList sets;
+    QString first = QStringLiteral("(CAST(? AS int)"), row = QStringLiteral("(?");
+    for (size_t i = 0; i < columns.size(); ++i) {
+        sets << QStringLiteral("C%1=v.column%2").arg(columns[i]).arg(i + 2);
+        first += QStringLiteral(",CAST(? AS float)");
+        row += QStringLiteral(",?");
+    }
+    first += QLatin1Char(')');
+    row += QLatin1Char(')');
+    return QStringLiteral("UPDATE %1 SET %2 FROM (VALUES %3) AS v WHERE sDWID=? AND sStartDate=? AND sEndDate=? AND "
+                          "sFlag=? AND sRow=v.column1")
+        .arg(tableName, sets.join(QLatin1Char(',')), first + (QLatin1Char(',') + row).repeated(rowCount - 1));
+}
+
 // Rows per multi-row statement, a power of two: a write of any size runs as
 // few statements of a handful of texts, each prepared once. On a server each
 // statement is a round trip; the bound values stay within both engines' limits.
@@ -50,6 +70,16 @@ int MostRowsPerStatement(int valuesPerRow)
     const int kMostRows = 64, kMostValues = 16384;
     int rows = kMostRows;
     while (rows > 1 && rows * valuesPerRow > kMostValues)
+        rows /= 2;
+    return rows;
+}
+
+// The rows of the next statement: the most that fit, halved until no more
+// than are left.
+int StatementRows(int mostRows, qsizetype left)
+{
+    int rows = mostRows;
+    while (rows > left)
         rows /= 2;
     return rows;
 }
@@ -253,9 +283,7 @@ bool TDMRp::WriteZBData(const QString &tableName, int colCount, const QVector<TZ
     QVariant startText, endText;  // the period of consecutive rows, formatted once
     QVariantList values;
     for (qsizetype next = 0; next < order.size();) {
-        int count = mostRows;
-        while (count > order.size() - next)
-            count /= 2;
+        const int count = StatementRows(mostRows, order.size() - next);
         values.clear();
         values.reserve(count * valuesPerRow);
         for (const qsizetype index : order.mid(next, count)) {
@@ -277,31 +305,76 @@ bool TDMRp::WriteZBData(const QString &tableName, int colCount, const QVector<TZ
 
 
 bool TDMRp::WriteZBFigures(const QString &tableName, int32_t dwId, const QDate &startDate, const QDate &endDate,
-                           int flag, int32_t row, const std::map<int32_t, double> &figures)
+                           int flag, const std::map<int32_t, std::map<int32_t, double>> &rows)
 {
-    QStringList columns, nonZeroColumns;
-    QVariantList values, nonZero;
-    for (const auto &[col, figure] : figures) {
-        columns << QStringLiteral("C%1").arg(col);
-        values << figure;
-        if (figure != 0) {
-            nonZeroColumns << columns.last();
-            nonZero << figure;
+    const QVariantList keys{dwId, SqlDialect::DateText(startDate), SqlDialect::DateText(endDate), flag};
+    // Rows that set the same columns share statements.
+    std::map<std::vector<int32_t>, std::vector<std::pair<int32_t, const std::map<int32_t, double> *>>> byColumns;
+    for (const auto &[row, figures] : rows) {
+        std::vector<int32_t> columns;
+        for (const auto &figure : figures)
+            columns.push_back(figure.first);
+        if (!columns.empty())
+            byColumns[columns].push_back({row, &figures});
+    }
+    QVariantList values;
+    for (const auto &[columns, group] : byColumns) {
+        const int mostRows = MostRowsPerStatement(1 + int(columns.size()));
+        for (size_t next = 0; next < group.size();) {
+            const int count = StatementRows(mostRows, qsizetype(group.size() - next));
+            values.clear();
+            for (size_t i = next; i < next + count; ++i) {
+                values << group[i].first;
+                for (const auto &figure : *group[i].second)
+                    values << figure.second;
+            }
+            int changed = 0;
+            if (!FConn->ExecSQLValues(UpdateRowsSQL(tableName, columns, count), values + keys, &changed))
+                return false;
+            if (changed < count) {
+                const QSet<int32_t> stored = StoredRows(tableName, keys);
+                for (size_t i = next; i < next + count; ++i)
+                    if (!stored.contains(group[i].first) && !InsertFigures(tableName, keys, group[i].first, *group[i].second))
+                        return false;
+            }
+            next += count;
         }
     }
-    const QVariantList keys{dwId, SqlDialect::DateText(startDate), SqlDialect::DateText(endDate), flag, row};
-    int changed = 0;
-    const QString update = QStringLiteral("UPDATE %1 SET %2=? WHERE sDWID=? AND sStartDate=? AND sEndDate=? AND "
-                                          "sFlag=? AND sRow=?")
-                               .arg(tableName, columns.join(QStringLiteral("=?,")));
-    if (!FConn->ExecSQLValues(update, values + keys, &changed))
-        return false;
-    if (changed > 0 || nonZero.isEmpty())
-        return true;
-    return FConn->ExecSQLValues(QStringLiteral("INSERT INTO %1 (sDWID,sStartDate,sEndDate,sFlag,sRow,%2) VALUES (%3)")
-                                    .arg(tableName, nonZeroColumns.join(QLatin1Char(',')),
-                                         QStringLiteral("?,").repeated(kKeyColumns + nonZero.size()).chopped(1)),
-                                keys + nonZero);
+    return true;
+}
+
+bool TDMRp::InsertFigures(const QString &tableName, const QVariantList &keys, int32_t row,
+                          const std::map<int32_t, double> &figures)
+{
+    QStringList columns;
+    QVariantList values = keys;
+    values << row;
+    for (const auto &[col, figure] : figures) {
+        if (figure != 0) {
+            columns << QStringLiteral("C%1").arg(col);
+            values << figure;
+        }
+    }
+    return columns.isEmpty()
+           || FConn->ExecSQLValues(QStringLiteral("INSERT INTO %1 (sDWID,sStartDate,sEndDate,sFlag,sRow,%2) VALUES (%3)")
+                                       .arg(tableName, columns.join(QLatin1Char(',')),
+                                            QStringLiteral("?,").repeated(values.size()).chopped(1)),
+                                   values);
+}
+
+QSet<int32_t> TDMRp::StoredRows(const QString &tableName, const QVariantList &keys)
+{
+    QSet<int32_t> rows;
+    try {
+        QSqlQuery &select = FConn->OpenPrepared(
+            QStringLiteral("SELECT sRow FROM %1 WHERE sDWID=? AND sStartDate=? AND sEndDate=? AND sFlag=?").arg(tableName), keys);
+        while (select.next())
+            rows.insert(select.value(0).toInt());
+        select.finish();
+    } catch (const EDatabaseError &) {
+        // logged; the inserts then fail on the rows that exist
+    }
+    return rows;
 }
 
 bool TDMRp::WriteSharedFigure(const QString &table, const QStringList &keyColumns, const QVariantList &keys,

@@ -190,6 +190,41 @@ TEST_P(DMRpTest, ManyRowsAreWrittenWholeAtEveryStatementBoundary)
     }
 }
 
+// Figures of many rows are set in multi-row statements: rows that exist get
+// every given figure, missing rows come in with their figures that are not
+// zero, and a missing row of zeros stays away.
+TEST_P(DMRpTest, FiguresOfManyRowsAreSetOrInserted)
+{
+    const int n = 4, count = 150;
+    QVector<TZBDataRow> stored;
+    for (int r = 1; r <= count; r += 2)
+        stored << TZBDataRow{7, Jan, Mar, 2, r, {1, 2, 3, 4}};
+    ASSERT_TRUE(Rp().WriteZBData(T, n, stored));
+    const double extremes[] = {1.7976931348623157e308, 0.1 + 0.2, -2.2250738585072014e-308, 9007199254740993.0};
+    std::map<int32_t, std::map<int32_t, double>> figures;
+    QVector<TZBDataRow> expected;
+    for (int r = 1; r <= count; ++r) {
+        const double figure = extremes[r % 4] / r;
+        const bool zeros = r % 10 == 0;
+        // Every third row sets C2 and C4, the others C3.
+        if (r % 3 == 0)
+            figures[r] = {{2, zeros ? 0 : figure}, {4, 0}};
+        else
+            figures[r] = {{3, zeros ? 0 : figure}};
+        const bool exists = r % 2 == 1;
+        if (!exists && zeros)
+            continue;
+        TZBDataRow row{7, Jan, Mar, 2, r, exists ? QVector<double>{1, 2, 3, 4} : QVector<double>(n, NAN)};
+        for (const auto &[col, value] : figures[r])
+            if (exists || value != 0)
+                row.Values[col - 1] = value;
+        expected << row;
+    }
+    ASSERT_TRUE(Rp().WriteZBFigures(T, 7, Jan, Mar, 2, figures));
+    EXPECT_EQ(Rp().ReadZBData(T, n, 7, Jan, Mar, 2), expected);
+    EXPECT_TRUE(Rp().ReadZBData(T, n, 8, Jan, Mar, 2).isEmpty());
+}
+
 TEST_P(DMRpTest, ATableDroppedOrChangedAfterAWriteIsFittedAgain)
 {
     ASSERT_TRUE(Rp().WriteZBData(T, 2, {{7, Jan, Jan, 2, 1, {1, 2}}}));
