@@ -64,10 +64,12 @@ QString UpdateRowsSQL(const QString &tableName, const std::vector<int32_t> &colu
 
 // Rows per multi-row statement, a power of two: a write of any size runs as
 // few statements of a handful of texts, each prepared once. On a server each
-// statement is a round trip; the bound values stay within both engines' limits.
-int MostRowsPerStatement(int valuesPerRow)
+// statement is a round trip, so they are long (within its limit of values);
+// SQLite looks each named value up by a linear search, so a statement's cost
+// grows with the square of its values: there they stay short.
+int MostRowsPerStatement(int valuesPerRow, const SqlDialect &dialect)
 {
-    const int kMostRows = 64, kMostValues = 16384;
+    const int kMostRows = 64, kMostValues = dialect.IsPostgreSQL() ? 16384 : 512;
     int rows = kMostRows;
     while (rows > 1 && rows * valuesPerRow > kMostValues)
         rows /= 2;
@@ -278,7 +280,7 @@ bool TDMRp::WriteZBData(const QString &tableName, int colCount, const QVector<TZ
     TDMConnTrans trans(*FConn);
     const QList<qsizetype> order = LastRowOfEachKey(rows);
     const int valuesPerRow = kKeyColumns + colCount;
-    const int mostRows = MostRowsPerStatement(valuesPerRow);
+    const int mostRows = MostRowsPerStatement(valuesPerRow, FConn->Dialect());
     QDate start, end;
     QVariant startText, endText;  // the period of consecutive rows, formatted once
     QVariantList values;
@@ -319,7 +321,7 @@ bool TDMRp::WriteZBFigures(const QString &tableName, int32_t dwId, const QDate &
     }
     QVariantList values;
     for (const auto &[columns, group] : byColumns) {
-        const int mostRows = MostRowsPerStatement(1 + int(columns.size()));
+        const int mostRows = MostRowsPerStatement(1 + int(columns.size()), FConn->Dialect());
         for (size_t next = 0; next < group.size();) {
             const int count = StatementRows(mostRows, qsizetype(group.size() - next));
             values.clear();
