@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QtDebug>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <set>
 #include <tuple>
@@ -28,16 +29,15 @@ QVariant Figure(double value)
     return std::isnan(value) ? QVariant(QMetaType(QMetaType::Double)) : QVariant(value);
 }
 
-// Inserts rowCount data rows; a row whose key exists is replaced.
-QString UpsertSQL(const QString &tableName, int colCount, int rowCount)
+// Inserts the data rows the source (VALUES or a SELECT) gives; a row whose
+// key exists is replaced.
+QString UpsertSQL(const QString &tableName, int colCount, const QString &source)
 {
     const QString keys = QStringLiteral("sDWID,sStartDate,sEndDate,sFlag,sRow");
     QString sql = QStringLiteral("INSERT INTO %1 (%2").arg(tableName, keys);
     if (colCount > 0)
         sql += QLatin1Char(',') + ValueColumns(1, colCount, QStringLiteral("C%1"));
-    const QString row = QStringLiteral("(?,?,?,?,?") + QStringLiteral(",?").repeated(colCount) + QLatin1Char(')');
-    sql += QStringLiteral(") VALUES ") + (row + QLatin1Char(',')).repeated(rowCount).chopped(1) + QStringLiteral(" ON CONFLICT (")
-           + keys + QLatin1Char(')');
+    sql += QStringLiteral(") ") + source + QStringLiteral(" ON CONFLICT (") + keys + QLatin1Char(')');
     sql += colCount > 0 ? QStringLiteral(" DO UPDATE SET ") + ValueColumns(1, colCount, QStringLiteral("C%1=excluded.C%1"))
                         : QStringLiteral(" DO NOTHING");
     return sql;
@@ -60,6 +60,39 @@ QString UpdateRowsSQL(const QString &tableName, const std::vector<int32_t> &colu
     return QStringLiteral("UPDATE %1 SET %2 FROM (VALUES %3) AS v WHERE sDWID=? AND sStartDate=? AND sEndDate=? AND "
                           "sFlag=? AND sRow=v.column1")
         .arg(tableName, sets.join(QLatin1Char(',')), first + (QLatin1Char(',') + row).repeated(rowCount - 1));
+}
+
+// The rows' columns as PostgreSQL array texts, one per column: figures in
+// their shortest exact form, NULL for none. The server reads them as it reads
+// COPY, far faster than the literals of a statement with a value per figure.
+QVariantList ColumnArrays(const QVector<TZBDataRow> &rows, const QList<qsizetype> &order, int colCount)
+{
+    std::vector<QByteArray> columns(size_t(kKeyColumns + colCount), QByteArray("{"));
+    char number[32];
+    for (const qsizetype index : order) {
+        const TZBDataRow &row = rows.at(index);
+        columns[0] += QByteArray::number(row.DWID) + ',';
+        columns[1] += SqlDialect::DateText(row.StartDate).toLatin1() + ',';
+        columns[2] += SqlDialect::DateText(row.EndDate).toLatin1() + ',';
+        columns[3] += QByteArray::number(row.Flag) + ',';
+        columns[4] += QByteArray::number(row.Row) + ',';
+        for (int k = 0; k < colCount; ++k) {
+            QByteArray &column = columns[size_t(kKeyColumns + k)];
+            const double figure = k < row.Values.size() ? row.Values.at(k) : NAN;
+            if (std::isnan(figure))
+                column += "NULL";
+            else
+                column.append(number, std::to_chars(number, number + sizeof number, figure).ptr - number);
+            column += ',';
+        }
+    }
+    QVariantList values;
+    for (QByteArray &column : columns) {
+        if (column.endsWith(','))
+            column.chop(1);
+        values << QString::fromLatin1(column + '}');
+    }
+    return values;
 }
 
 // Rows per multi-row statement, a power of two: a write of any size runs as
@@ -279,6 +312,24 @@ bool TDMRp::WriteZBData(const QString &tableName, int colCount, const QVector<TZ
     }
     TDMConnTrans trans(*FConn);
     const QList<qsizetype> order = LastRowOfEachKey(rows);
+    const bool ok = order.isEmpty()
+                    || (FConn->Dialect().IsPostgreSQL() ? WriteRowArrays(tableName, colCount, rows, order)
+                                                        : WriteRowStatements(tableName, colCount, rows, order));
+    return ok && trans.Commit();
+}
+
+bool TDMRp::WriteRowArrays(const QString &tableName, int colCount, const QVector<TZBDataRow> &rows,
+                           const QList<qsizetype> &order)
+{
+    const QString source = QStringLiteral("SELECT * FROM unnest(CAST(? AS int[]),CAST(? AS date[]),CAST(? AS date[]),"
+                                          "CAST(? AS smallint[]),CAST(? AS int[])")
+                           + QStringLiteral(",CAST(? AS float8[])").repeated(colCount) + QLatin1Char(')');
+    return FConn->ExecSQLValues(UpsertSQL(tableName, colCount, source), ColumnArrays(rows, order, colCount));
+}
+
+bool TDMRp::WriteRowStatements(const QString &tableName, int colCount, const QVector<TZBDataRow> &rows,
+                               const QList<qsizetype> &order)
+{
     const int valuesPerRow = kKeyColumns + colCount;
     const int mostRows = MostRowsPerStatement(valuesPerRow, FConn->Dialect());
     QDate start, end;
@@ -298,11 +349,14 @@ bool TDMRp::WriteZBData(const QString &tableName, int colCount, const QVector<TZ
             for (int k = 0; k < colCount; ++k)
                 values << Figure(k < row.Values.size() ? row.Values.at(k) : NAN);
         }
-        if (!FConn->ExecSQLValues(UpsertSQL(tableName, colCount, count), values))
+        const QString row = QStringLiteral("(?,?,?,?,?") + QStringLiteral(",?").repeated(colCount) + QLatin1Char(')');
+        if (!FConn->ExecSQLValues(
+                UpsertSQL(tableName, colCount, QStringLiteral("VALUES ") + (row + QLatin1Char(',')).repeated(count).chopped(1)),
+                values))
             return false;
         next += count;
     }
-    return trans.Commit();
+    return true;
 }
 
 

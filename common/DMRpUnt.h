@@ -114,6 +114,12 @@ private:
     // (keys: unit, dates, data kind).
     bool InsertFigures(const QString &tableName, const QVariantList &keys, int32_t row,
                        const std::map<int32_t, double> &figures);
+    // The rows in order, each written once: on PostgreSQL as one array per
+    // column in one statement, on SQLite in multi-row statements.
+    bool WriteRowArrays(const QString &tableName, int colCount, const QVector<TZBDataRow> &rows,
+                        const QList<qsizetype> &order);
+    bool WriteRowStatements(const QString &tableName, int colCount, const QVector<TZBDataRow> &rows,
+                            const QList<qsizetype> &order);
     // The rows stored for the keys; none when they cannot be read (logged).
     QSet<int32_t> StoredRows(const QString &tableName, const QVariantList &keys);
     // Update the figure of a shared-table key, else insert it.
