@@ -332,6 +332,7 @@ bool TDMRp::WriteRowStatements(const QString &tableName, int colCount, const QVe
 {
     const int valuesPerRow = kKeyColumns + colCount;
     const int mostRows = MostRowsPerStatement(valuesPerRow, FConn->Dialect());
+    const QString marks = QStringLiteral("(?,?,?,?,?") + QStringLiteral(",?").repeated(colCount) + QStringLiteral("),");
     QDate start, end;
     QVariant startText, endText;  // the period of consecutive rows, formatted once
     QVariantList values;
@@ -349,16 +350,13 @@ bool TDMRp::WriteRowStatements(const QString &tableName, int colCount, const QVe
             for (int k = 0; k < colCount; ++k)
                 values << Figure(k < row.Values.size() ? row.Values.at(k) : NAN);
         }
-        const QString row = QStringLiteral("(?,?,?,?,?") + QStringLiteral(",?").repeated(colCount) + QLatin1Char(')');
-        if (!FConn->ExecSQLValues(
-                UpsertSQL(tableName, colCount, QStringLiteral("VALUES ") + (row + QLatin1Char(',')).repeated(count).chopped(1)),
-                values))
+        if (!FConn->ExecSQLValues(UpsertSQL(tableName, colCount, QStringLiteral("VALUES ") + marks.repeated(count).chopped(1)),
+                                  values))
             return false;
         next += count;
     }
     return true;
 }
-
 
 bool TDMRp::WriteZBFigures(const QString &tableName, int32_t dwId, const QDate &startDate, const QDate &endDate,
                            int flag, const std::map<int32_t, std::map<int32_t, double>> &rows)
