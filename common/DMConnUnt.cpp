@@ -351,6 +351,9 @@ bool TDMConn::Execute(QSqlQuery &query, const QString &sql, const QVariantList &
     // A kept statement is bound again (one that failed is not kept).
     if (query.lastQuery().isEmpty() && !query.prepare(NamedPlaceholders(sql)))
         return false;
+    // A placeholder left without a value would keep the one bound before.
+    if (query.boundValues().size() != values.size())
+        return false;
     for (int i = 0; i < values.size(); ++i)
         query.bindValue(Placeholder(i), values.at(i));
     return query.exec();

@@ -71,6 +71,9 @@ TEST_P(DMConnTest, PlaceholdersAreReadAsTheDriverReadsThem)
     if (IsPostgreSQL()) {
         EXPECT_EQ(Conn().QueryIntParam("SELECT ?::int + '1'::int", 2), 3);
     }
+    EXPECT_FALSE(Conn().ExecSQLValues("SELECT CAST(? AS int) + CAST(? AS int)", {1}));
+    EXPECT_FALSE(Conn().ExecSQLValues("SELECT CAST(? AS int)", {1, 2}));
+    EXPECT_TRUE(Conn().ExecSQLValues("SELECT CAST(? AS int)", {1}));
 }
 
 TEST_P(DMConnTest, ColumnCountsFollowTheTablesChanges)
