@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlRecord>
 #include <QtDebug>
 #include <chrono>
 #include <condition_variable>
@@ -149,6 +150,23 @@ void LogFailure(const QString &sql, const QString &error)
     qCWarning(lcKorpSql).noquote() << "statement failed:" << sql << "--" << error;
 }
 
+// A character of a placeholder's name, as Qt reads them: [A-Za-z0-9_].
+bool IsNameChar(QChar ch)
+{
+    const char16_t c = ch.unicode();
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
+}
+
+// CREATE, ALTER or DROP: a statement after which known table shapes are stale.
+bool ChangesSchema(const QString &sql)
+{
+    const QStringView head = QStringView(sql).trimmed().left(6);
+    for (const char *verb : {"CREATE", "ALTER", "DROP"})
+        if (head.startsWith(QLatin1String(verb), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 PGconn *ServerHandle(const QSqlDatabase &db)
 {
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
@@ -241,6 +259,7 @@ bool TDMConn::Connect()
         return false;
     }
     FLost = false;
+    FColumnCounts.clear();
     return true;
 }
 
@@ -291,15 +310,52 @@ void TDMConn::ForgetPrepared()
     FPrepared.clear();
 }
 
+const QString &TDMConn::Placeholder(int index)
+{
+    while (FPlaceholders.size() <= index)
+        FPlaceholders << QStringLiteral(":p%1").arg(FPlaceholders.size());
+    return FPlaceholders.at(index);
+}
+
+QString TDMConn::NamedPlaceholders(const QString &sql)
+{
+    QString named;
+    named.reserve(sql.size() * 2);
+    QChar quote;
+    int count = 0;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar ch = sql.at(i);
+        if (!quote.isNull()) {
+            if (ch == quote)
+                quote = QChar();
+        } else if (ch == u'\'' || ch == u'"') {
+            quote = ch;
+        } else if (ch == u'?') {
+            named += Placeholder(count++);
+            continue;
+        } else if (ch == u':' && (i == 0 || sql.at(i - 1) != u':') && i + 1 < sql.size() && IsNameChar(sql.at(i + 1))) {
+            while (i + 1 < sql.size() && IsNameChar(sql.at(i + 1)))
+                ++i;
+            named += Placeholder(count++);
+            continue;
+        }
+        named += ch;
+    }
+    return named;
+}
+
 bool TDMConn::Execute(QSqlQuery &query, const QString &sql, const QVariantList &values)
 {
     if (values.isEmpty())
         return query.exec(sql);
     // A kept statement is bound again (one that failed is not kept).
-    if (query.lastQuery() != sql && !query.prepare(sql))
+    if (query.lastQuery().isEmpty() && !query.prepare(NamedPlaceholders(sql)))
+        return false;
+    // A placeholder left without a value would keep the one bound before.
+    if (query.boundValues().size() != values.size())
         return false;
     for (int i = 0; i < values.size(); ++i)
-        query.bindValue(i, values.at(i));
+        query.bindValue(Placeholder(i), values.at(i));
     return query.exec();
 }
 
@@ -315,14 +371,17 @@ bool TDMConn::Run(QSqlQuery &query, const QString &sql, const QVariantList &valu
         FWatchdog->Arm(PQsocket(server));
     // Inside a PostgreSQL transaction one failure would abort the rest.
     const bool guarded = FTransDepth > 0 && FDialect.IsPostgreSQL();
-    QSqlQuery control(FConn);
     if (guarded)
-        control.exec(QStringLiteral("SAVEPOINT ") + kSavepoint);
+        QSqlQuery(FConn).exec(QStringLiteral("SAVEPOINT ") + kSavepoint);
     const bool ok = Execute(query, sql, values);
     const QSqlError error = query.lastError();
     if (guarded)
-        control.exec((ok ? QStringLiteral("RELEASE SAVEPOINT ") : QStringLiteral("ROLLBACK TO SAVEPOINT ")) + kSavepoint);
+        QSqlQuery(FConn).exec((ok ? QStringLiteral("RELEASE SAVEPOINT ") : QStringLiteral("ROLLBACK TO SAVEPOINT "))
+                              + kSavepoint);
     const bool timedOut = server && FWatchdog->Disarm();
+    // A failure may come from a table changed elsewhere.
+    if (!ok || (values.isEmpty() && ChangesSchema(sql)))
+        FColumnCounts.clear();
     if (ok)
         return true;
     FLastError = timedOut           ? QStringLiteral("数据库服务器 %1 秒内没有响应").arg(LoginGlobals().StatementTimeout)
@@ -463,6 +522,16 @@ bool TDMConn::TableExists(const QString &name) const
     return SqlDialect::ContainsName(TableNames(), name);
 }
 
+int TDMConn::ColumnCount(const QString &table)
+{
+    const QString key = table.toLower();
+    auto known = FColumnCounts.constFind(key);
+    if (known == FColumnCounts.cend())
+        known = FColumnCounts.insert(
+            key, TableExists(table) ? OpenQuery(QStringLiteral("select * from %1 where 1=2").arg(table)).record().count() : -1);
+    return known.value();
+}
+
 bool TDMConn::BeginTrans()
 {
     if (FTransDepth == 0) {
@@ -485,13 +554,12 @@ bool TDMConn::CommitTrans()
     if (--FTransDepth > 0)
         return !FTransFailed;
     if (FTransFailed) {
-        if (FConn.isOpen())
-            FConn.rollback();
+        RollbackOutermost();
         return false;
     }
     if (!FConn.commit()) {
         LogFailure(QStringLiteral("COMMIT"), FConn.lastError().text());
-        FConn.rollback();
+        RollbackOutermost();
         return false;
     }
     return true;
@@ -503,8 +571,15 @@ void TDMConn::RollbackTrans()
         return;
     // An inner rollback dooms the whole transaction.
     FTransFailed = true;
-    if (--FTransDepth == 0 && FConn.isOpen())
+    if (--FTransDepth == 0)
+        RollbackOutermost();
+}
+
+void TDMConn::RollbackOutermost()
+{
+    if (FConn.isOpen())
         FConn.rollback();
+    FColumnCounts.clear();  // a table changed inside the transaction is back as it was
 }
 
 int TDMConn::PersonnelCount(const QString &sql)

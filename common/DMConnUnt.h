@@ -89,6 +89,11 @@ public:
     // The connection's table and view names (system tables excluded).
     QStringList TableNames() const;
     bool TableExists(const QString &name) const;
+    // The number of columns of a table, -1 when there is none; raises when
+    // the table cannot be read. Asked once and remembered until a statement
+    // of this connection changes the schema (CREATE, ALTER, DROP), fails (the
+    // table may have changed elsewhere) or is rolled back.
+    int ColumnCount(const QString &table);
 
     // Transactions nest: only the outermost commits or rolls back. Inside
     // one, a failing statement or query on PostgreSQL is undone alone (a
@@ -123,6 +128,13 @@ private:
     bool Execute(QSqlQuery &query, const QString &sql, const QVariantList &values);
     QSqlQuery &Prepared(const QString &sql);
     bool ForwardOnly() const;
+    // Qt names a value bound by position anew each time (QString::arg per
+    // value): statements are prepared with these names, made once, instead.
+    const QString &Placeholder(int index);
+    // The statement with its placeholders ('?' and ':name' outside quotes,
+    // as Qt reads them) renamed in order to Placeholder(0), (1), ...
+    QString NamedPlaceholders(const QString &sql);
+    void RollbackOutermost();
     // After a failure on the server: when the connection is gone, it is
     // closed (and reopened at the next access) and the loss reported.
     void CheckConnectionLost(const QSqlError &error, bool timedOut);
@@ -135,6 +147,8 @@ private:
     std::unique_ptr<TveBatSQLServer> FBatExec;
     std::unique_ptr<TStatementWatchdog> FWatchdog;
     QHash<QString, QSqlQuery> FPrepared;
+    QStringList FPlaceholders;
+    QHash<QString, int> FColumnCounts;  // by lower-case table name; -1: no such table
     QString FLastError;
     int FTransDepth = 0;
     bool FTransFailed = false;

@@ -4,9 +4,13 @@
 #include "RpKey_Lib.h"
 
 #include <QRegularExpression>
-#include <QSqlRecord>
 #include <QtDebug>
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <set>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -23,6 +27,112 @@ QString ValueColumns(int from, int to, const QString &pattern)
 QVariant Figure(double value)
 {
     return std::isnan(value) ? QVariant(QMetaType(QMetaType::Double)) : QVariant(value);
+}
+
+// Inserts the data rows the source (VALUES or a SELECT) gives; a row whose
+// key exists is replaced.
+QString UpsertSQL(const QString &tableName, int colCount, const QString &source)
+{
+    const QString keys = QStringLiteral("sDWID,sStartDate,sEndDate,sFlag,sRow");
+    QString sql = QStringLiteral("INSERT INTO %1 (%2").arg(tableName, keys);
+    if (colCount > 0)
+        sql += QLatin1Char(',') + ValueColumns(1, colCount, QStringLiteral("C%1"));
+    sql += QStringLiteral(") ") + source + QStringLiteral(" ON CONFLICT (") + keys + QLatin1Char(')');
+    sql += colCount > 0 ? QStringLiteral(" DO UPDATE SET ") + ValueColumns(1, colCount, QStringLiteral("C%1=excluded.C%1"))
+                        : QStringLiteral(" DO NOTHING");
+    return sql;
+}
+
+// Sets the given columns of rowCount data rows of one unit, period and data
+// kind; each row's values are its row number and its figures, the key follows.
+// The first row's casts give the rows' columns their types on PostgreSQL.
+QString UpdateRowsSQL(const QString &tableName, const std::vector<int32_t> &columns, int rowCount)
+{
+    QStringList sets;
+    QString first = QStringLiteral("(CAST(? AS int)"), row = QStringLiteral("(?");
+    for (size_t i = 0; i < columns.size(); ++i) {
+        sets << QStringLiteral("C%1=v.column%2").arg(columns[i]).arg(i + 2);
+        first += QStringLiteral(",CAST(? AS float)");
+        row += QStringLiteral(",?");
+    }
+    first += QLatin1Char(')');
+    row += QLatin1Char(')');
+    return QStringLiteral("UPDATE %1 SET %2 FROM (VALUES %3) AS v WHERE sDWID=? AND sStartDate=? AND sEndDate=? AND "
+                          "sFlag=? AND sRow=v.column1")
+        .arg(tableName, sets.join(QLatin1Char(',')), first + (QLatin1Char(',') + row).repeated(rowCount - 1));
+}
+
+// The rows' columns as PostgreSQL array texts, one per column: figures in
+// their shortest exact form, NULL for none. The server reads them as it reads
+// COPY, far faster than the literals of a statement with a value per figure.
+QVariantList ColumnArrays(const QVector<TZBDataRow> &rows, const QList<qsizetype> &order, int colCount)
+{
+    std::vector<QByteArray> columns(size_t(kKeyColumns + colCount), QByteArray("{"));
+    char number[32];
+    for (const qsizetype index : order) {
+        const TZBDataRow &row = rows.at(index);
+        columns[0] += QByteArray::number(row.DWID) + ',';
+        columns[1] += SqlDialect::DateText(row.StartDate).toLatin1() + ',';
+        columns[2] += SqlDialect::DateText(row.EndDate).toLatin1() + ',';
+        columns[3] += QByteArray::number(row.Flag) + ',';
+        columns[4] += QByteArray::number(row.Row) + ',';
+        for (int k = 0; k < colCount; ++k) {
+            QByteArray &column = columns[size_t(kKeyColumns + k)];
+            const double figure = k < row.Values.size() ? row.Values.at(k) : NAN;
+            if (std::isnan(figure))
+                column += "NULL";
+            else
+                column.append(number, std::to_chars(number, number + sizeof number, figure).ptr - number);
+            column += ',';
+        }
+    }
+    QVariantList values;
+    for (QByteArray &column : columns) {
+        if (column.endsWith(','))
+            column.chop(1);
+        values << QString::fromLatin1(column + '}');
+    }
+    return values;
+}
+
+// Rows per multi-row statement, a power of two: a write of any size runs as
+// few statements of a handful of texts, each prepared once. On a server each
+// statement is a round trip, so they are long (within its limit of values);
+// SQLite looks each named value up by a linear search, so a statement's cost
+// grows with the square of its values: there they stay short.
+int MostRowsPerStatement(int valuesPerRow, const SqlDialect &dialect)
+{
+    const int kMostRows = 64, kMostValues = dialect.IsPostgreSQL() ? 16384 : 512;
+    int rows = kMostRows;
+    while (rows > 1 && rows * valuesPerRow > kMostValues)
+        rows /= 2;
+    return rows;
+}
+
+// The rows of the next statement: the most that fit, halved until no more
+// than are left.
+int StatementRows(int mostRows, qsizetype left)
+{
+    int rows = mostRows;
+    while (rows > left)
+        rows /= 2;
+    return rows;
+}
+
+// The rows to write, each key once (its last row): a statement may not
+// update one row twice on PostgreSQL, and a later row replaces an earlier one.
+QList<qsizetype> LastRowOfEachKey(const QVector<TZBDataRow> &rows)
+{
+    using Key = std::tuple<int32_t, qint64, qint64, int16_t, int32_t>;
+    std::set<Key> seen;
+    QList<qsizetype> order;
+    for (qsizetype i = rows.size() - 1; i >= 0; --i) {
+        const TZBDataRow &row = rows.at(i);
+        if (seen.insert({row.DWID, row.StartDate.toJulianDay(), row.EndDate.toJulianDay(), row.Flag, row.Row}).second)
+            order.append(i);
+    }
+    std::reverse(order.begin(), order.end());
+    return order;
 }
 
 // Item ids become column names: only plain identifiers qualify.
@@ -72,11 +182,6 @@ bool TDMRp::TableExists(const QString &tableName) const
     return FConn->TableExists(tableName);
 }
 
-int TDMRp::ColumnCount(const QString &tableName)
-{
-    return FConn->OpenQuery(QStringLiteral("select * from %1 where 1=2").arg(tableName)).record().count();
-}
-
 bool TDMRp::PrepareZBDataTable(const QString &tableName, int colCount, TZBExtraColumns extra)
 {
     if (colCount < 0) {
@@ -84,7 +189,8 @@ bool TDMRp::PrepareZBDataTable(const QString &tableName, int colCount, TZBExtraC
         return false;
     }
     const SqlDialect &dialect = FConn->Dialect();
-    if (!TableExists(tableName)) {
+    const int columns = FConn->ColumnCount(tableName);
+    if (columns < 0) {
         const QString date = dialect.DateTimeType();
         QString sql = QStringLiteral("CREATE TABLE %1 (sDWID int, sStartDate %2, sEndDate %2, sFlag smallint, sRow int,")
                           .arg(tableName, date);
@@ -95,7 +201,7 @@ bool TDMRp::PrepareZBDataTable(const QString &tableName, int colCount, TZBExtraC
         FConn->ExecSQL(sql);
         return false;
     }
-    const int present = ColumnCount(tableName) - kKeyColumns;
+    const int present = columns - kKeyColumns;
     if (present == colCount || (present > colCount && extra == TZBExtraColumns::Keep))
         return true;
 
@@ -199,58 +305,130 @@ bool TDMRp::WriteZBData(const QString &tableName, int colCount, const QVector<TZ
             return false;
         }
     }
-    const QString keys = QStringLiteral("sDWID,sStartDate,sEndDate,sFlag,sRow");
-    QString sql = QStringLiteral("INSERT INTO %1 (%2").arg(tableName, keys);
-    if (colCount > 0)
-        sql += QLatin1Char(',') + ValueColumns(1, colCount, QStringLiteral("C%1"));
-    sql += QStringLiteral(") VALUES (?,?,?,?,?") + QStringLiteral(",?").repeated(colCount) + QStringLiteral(") ON CONFLICT (")
-           + keys + QLatin1Char(')');
-    sql += colCount > 0 ? QStringLiteral(" DO UPDATE SET ") + ValueColumns(1, colCount, QStringLiteral("C%1=excluded.C%1"))
-                        : QStringLiteral(" DO NOTHING");
-
     try {
         PrepareZBDataTable(tableName, colCount);
     } catch (const EDatabaseError &) {
         return false;  // the table cannot be read: logged by the connection
     }
     TDMConnTrans trans(*FConn);
+    const QList<qsizetype> order = LastRowOfEachKey(rows);
+    const bool ok = order.isEmpty()
+                    || (FConn->Dialect().IsPostgreSQL() ? WriteRowArrays(tableName, colCount, rows, order)
+                                                        : WriteRowStatements(tableName, colCount, rows, order));
+    return ok && trans.Commit();
+}
+
+bool TDMRp::WriteRowArrays(const QString &tableName, int colCount, const QVector<TZBDataRow> &rows,
+                           const QList<qsizetype> &order)
+{
+    const QString source = QStringLiteral("SELECT * FROM unnest(CAST(? AS int[]),CAST(? AS date[]),CAST(? AS date[]),"
+                                          "CAST(? AS smallint[]),CAST(? AS int[])")
+                           + QStringLiteral(",CAST(? AS float8[])").repeated(colCount) + QLatin1Char(')');
+    return FConn->ExecSQLValues(UpsertSQL(tableName, colCount, source), ColumnArrays(rows, order, colCount));
+}
+
+bool TDMRp::WriteRowStatements(const QString &tableName, int colCount, const QVector<TZBDataRow> &rows,
+                               const QList<qsizetype> &order)
+{
+    const int valuesPerRow = kKeyColumns + colCount;
+    const int mostRows = MostRowsPerStatement(valuesPerRow, FConn->Dialect());
+    const QString marks = QStringLiteral("(?,?,?,?,?") + QStringLiteral(",?").repeated(colCount) + QStringLiteral("),");
+    QDate start, end;
+    QVariant startText, endText;  // the period of consecutive rows, formatted once
     QVariantList values;
-    for (const TZBDataRow &row : rows) {
-        values = {row.DWID, SqlDialect::DateText(row.StartDate), SqlDialect::DateText(row.EndDate), row.Flag, row.Row};
-        for (int k = 0; k < colCount; ++k)
-            values << (k < row.Values.size() ? Figure(row.Values.at(k)) : Figure(NAN));
-        if (!FConn->ExecSQLValues(sql, values))
+    for (qsizetype next = 0; next < order.size();) {
+        const int count = StatementRows(mostRows, order.size() - next);
+        values.clear();
+        values.reserve(count * valuesPerRow);
+        for (const qsizetype index : order.mid(next, count)) {
+            const TZBDataRow &row = rows.at(index);
+            if (row.StartDate != start)
+                startText = SqlDialect::DateText(start = row.StartDate);
+            if (row.EndDate != end)
+                endText = SqlDialect::DateText(end = row.EndDate);
+            values << row.DWID << startText << endText << row.Flag << row.Row;
+            for (int k = 0; k < colCount; ++k)
+                values << Figure(k < row.Values.size() ? row.Values.at(k) : NAN);
+        }
+        if (!FConn->ExecSQLValues(UpsertSQL(tableName, colCount, QStringLiteral("VALUES ") + marks.repeated(count).chopped(1)),
+                                  values))
             return false;
+        next += count;
     }
-    return trans.Commit();
+    return true;
 }
 
 bool TDMRp::WriteZBFigures(const QString &tableName, int32_t dwId, const QDate &startDate, const QDate &endDate,
-                           int flag, int32_t row, const std::map<int32_t, double> &figures)
+                           int flag, const std::map<int32_t, std::map<int32_t, double>> &rows)
 {
-    QStringList columns, nonZeroColumns;
-    QVariantList values, nonZero;
-    for (const auto &[col, figure] : figures) {
-        columns << QStringLiteral("C%1").arg(col);
-        values << figure;
-        if (figure != 0) {
-            nonZeroColumns << columns.last();
-            nonZero << figure;
+    const QVariantList keys{dwId, SqlDialect::DateText(startDate), SqlDialect::DateText(endDate), flag};
+    // Rows that set the same columns share statements.
+    std::map<std::vector<int32_t>, std::vector<std::pair<int32_t, const std::map<int32_t, double> *>>> byColumns;
+    for (const auto &[row, figures] : rows) {
+        std::vector<int32_t> columns;
+        for (const auto &figure : figures)
+            columns.push_back(figure.first);
+        if (!columns.empty())
+            byColumns[columns].push_back({row, &figures});
+    }
+    QVariantList values;
+    for (const auto &[columns, group] : byColumns) {
+        const int mostRows = MostRowsPerStatement(1 + int(columns.size()), FConn->Dialect());
+        for (size_t next = 0; next < group.size();) {
+            const int count = StatementRows(mostRows, qsizetype(group.size() - next));
+            values.clear();
+            for (size_t i = next; i < next + count; ++i) {
+                values << group[i].first;
+                for (const auto &figure : *group[i].second)
+                    values << figure.second;
+            }
+            int changed = 0;
+            if (!FConn->ExecSQLValues(UpdateRowsSQL(tableName, columns, count), values + keys, &changed))
+                return false;
+            if (changed < count) {
+                const QSet<int32_t> stored = StoredRows(tableName, keys);
+                for (size_t i = next; i < next + count; ++i)
+                    if (!stored.contains(group[i].first) && !InsertFigures(tableName, keys, group[i].first, *group[i].second))
+                        return false;
+            }
+            next += count;
         }
     }
-    const QVariantList keys{dwId, SqlDialect::DateText(startDate), SqlDialect::DateText(endDate), flag, row};
-    int changed = 0;
-    const QString update = QStringLiteral("UPDATE %1 SET %2=? WHERE sDWID=? AND sStartDate=? AND sEndDate=? AND "
-                                          "sFlag=? AND sRow=?")
-                               .arg(tableName, columns.join(QStringLiteral("=?,")));
-    if (!FConn->ExecSQLValues(update, values + keys, &changed))
-        return false;
-    if (changed > 0 || nonZero.isEmpty())
-        return true;
-    return FConn->ExecSQLValues(QStringLiteral("INSERT INTO %1 (sDWID,sStartDate,sEndDate,sFlag,sRow,%2) VALUES (%3)")
-                                    .arg(tableName, nonZeroColumns.join(QLatin1Char(',')),
-                                         QStringLiteral("?,").repeated(kKeyColumns + nonZero.size()).chopped(1)),
-                                keys + nonZero);
+    return true;
+}
+
+bool TDMRp::InsertFigures(const QString &tableName, const QVariantList &keys, int32_t row,
+                          const std::map<int32_t, double> &figures)
+{
+    QStringList columns;
+    QVariantList values = keys;
+    values << row;
+    for (const auto &[col, figure] : figures) {
+        if (figure != 0) {
+            columns << QStringLiteral("C%1").arg(col);
+            values << figure;
+        }
+    }
+    return columns.isEmpty()
+           || FConn->ExecSQLValues(QStringLiteral("INSERT INTO %1 (sDWID,sStartDate,sEndDate,sFlag,sRow,%2) VALUES (%3)")
+                                       .arg(tableName, columns.join(QLatin1Char(',')),
+                                            QStringLiteral("?,").repeated(values.size()).chopped(1)),
+                                   values);
+}
+
+QSet<int32_t> TDMRp::StoredRows(const QString &tableName, const QVariantList &keys)
+{
+    QSet<int32_t> rows;
+    try {
+        QSqlQuery &select = FConn->OpenPrepared(
+            QStringLiteral("SELECT sRow FROM %1 WHERE sDWID=? AND sStartDate=? AND sEndDate=? AND sFlag=?").arg(tableName), keys);
+        while (select.next())
+            rows.insert(select.value(0).toInt());
+        select.finish();
+    } catch (const EDatabaseError &) {
+        // logged; the inserts then fail on the rows that exist
+    }
+    return rows;
 }
 
 bool TDMRp::WriteSharedFigure(const QString &table, const QStringList &keyColumns, const QVariantList &keys,

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QObject>
+#include <QSet>
 #include <QSqlQuery>
 #include <QString>
 #include <QVector>
@@ -90,10 +91,11 @@ public:
     // one transaction: a row whose key exists is replaced. All or nothing; a
     // row with more figures than colCount or without a period date fails it.
     bool WriteZBData(const QString &tableName, int colCount, const QVector<TZBDataRow> &rows);
-    // Sets the given figures (column -> figure) of one data row; a row that
-    // does not exist is inserted with the figures that are not zero.
+    // Sets the given figures (row -> column -> figure) of data rows of one
+    // unit, period and data kind; a row that does not exist is inserted with
+    // the figures that are not zero. Stops at the first failure.
     bool WriteZBFigures(const QString &tableName, int32_t dwId, const QDate &startDate, const QDate &endDate, int flag,
-                        int32_t row, const std::map<int32_t, double> &figures);
+                        const std::map<int32_t, std::map<int32_t, double>> &rows);
     // Sets one note number (Rp_SJ_NoteFloat) or one free-form cell
     // (Rp_SJ_DataSpecial), inserting it when it is not stored yet.
     bool WriteNoteFigure(const TZBCellKey &key, double figure);
@@ -108,7 +110,18 @@ public:
     QSqlQuery adsTemp2;
 
 private:
-    int ColumnCount(const QString &tableName);
+    // Inserts a data row with its figures that are not zero; none: nothing
+    // (keys: unit, dates, data kind).
+    bool InsertFigures(const QString &tableName, const QVariantList &keys, int32_t row,
+                       const std::map<int32_t, double> &figures);
+    // The rows in order, each written once: on PostgreSQL as one array per
+    // column in one statement, on SQLite in multi-row statements.
+    bool WriteRowArrays(const QString &tableName, int colCount, const QVector<TZBDataRow> &rows,
+                        const QList<qsizetype> &order);
+    bool WriteRowStatements(const QString &tableName, int colCount, const QVector<TZBDataRow> &rows,
+                            const QList<qsizetype> &order);
+    // The rows stored for the keys; none when they cannot be read (logged).
+    QSet<int32_t> StoredRows(const QString &tableName, const QVariantList &keys);
     // Update the figure of a shared-table key, else insert it.
     bool WriteSharedFigure(const QString &table, const QStringList &keyColumns, const QVariantList &keys, double figure);
 

@@ -20,7 +20,7 @@ struct BlockKey {
   friend bool operator==(const BlockKey&, const BlockKey&) = default;
 };
 
-using RowKey = std::tuple<const TveZBData*, qint32, qint64, qint64, qint32>;               // sub-table, unit, dates, row
+using BlockRowsKey = std::tuple<const TveZBData*, qint32, qint64, qint64>;                  // sub-table, unit, dates
 using CellKey = std::tuple<qint32, qint32, qint32, qint32, qint64, qint64, qint32, qint32>; // ids, unit, dates, row, col
 
 } // namespace
@@ -67,7 +67,7 @@ struct TveRpCalc::Run {
   };
   std::vector<Handle> handles;
   std::vector<long double> operands;
-  std::map<RowKey, std::map<qint32, double>> rows;
+  std::map<BlockRowsKey, std::map<qint32, std::map<qint32, double>>> rows; // row -> column -> figure
   std::map<CellKey, double> notes;
   std::map<CellKey, double> cells;
   QString writeError;
@@ -340,23 +340,23 @@ void TveRpCalc::WriteTarget(const Target& target, long double value, Run& run)
   if (ref.Row == 0)
     run.notes[cell] = figure;
   else if (zb->IsStandard)
-    run.rows[{zb, dwId, start.toJulianDay(), end.toJulianDay(), ref.Row}][ref.Col] = figure;
+    run.rows[{zb, dwId, start.toJulianDay(), end.toJulianDay()}][ref.Row][ref.Col] = figure;
   else
     run.cells[cell] = figure;
 }
 
 void TveRpCalc::FlushWrites(Run& run)
 {
-  // A data row at a time; the first failure ends the flush and the run.
+  // A block's data rows at a time; the first failure ends the flush and the run.
   auto failed = [&](bool ok) {
     if (!ok)
       run.writeError = m_conn.LastErrorText();
     return !ok;
   };
-  for (const auto& [key, columns] : run.rows) {
-    const auto& [zb, dwId, start, end, row] = key;
+  for (const auto& [key, rows] : run.rows) {
+    const auto& [zb, dwId, start, end] = key;
     if (failed(m_rp.WriteZBFigures(zb->DataTableName(), dwId, QDate::fromJulianDay(start), QDate::fromJulianDay(end),
-                                   run.flag, row, columns)))
+                                   run.flag, rows)))
       break;
   }
   auto cellKey = [&](const CellKey& key) {

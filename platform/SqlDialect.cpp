@@ -15,7 +15,18 @@ QString SqlDialect::DriverName() const
 
 QString SqlDialect::DateText(const QDate &date)
 {
-    return date.toString(QStringLiteral("yyyy-MM-dd"));
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
+    if (year < 1 || year > 9999)
+        return date.toString(QStringLiteral("yyyy-MM-dd"));  // rare: an invalid date or a sign
+    // Written digit by digit: every stored figure's key passes through here,
+    // and the format string goes through the locale machinery.
+    const char16_t text[] = {char16_t(u'0' + year / 1000),     char16_t(u'0' + year / 100 % 10),
+                             char16_t(u'0' + year / 10 % 10),  char16_t(u'0' + year % 10),
+                             u'-',                              char16_t(u'0' + month / 10),
+                             char16_t(u'0' + month % 10),      u'-',
+                             char16_t(u'0' + day / 10),        char16_t(u'0' + day % 10)};
+    return QString(reinterpret_cast<const QChar *>(text), std::size(text));
 }
 
 QString SqlDialect::DateLiteral(const QDate &date)

@@ -59,6 +59,49 @@ TEST_P(DMConnTest, ParametersCarryTextAndBytesUnchanged)
     EXPECT_EQ(Conn().QueryStr("SELECT txt FROM p"), "x");
 }
 
+TEST_P(DMConnTest, PlaceholdersAreReadAsTheDriverReadsThem)
+{
+    // Marks inside quotes and casts are text; '?' and ':name' take the values in order.
+    QSqlQuery query = Conn().OpenQuery("SELECT '?:a' || CAST(? AS varchar(9)) || ':b''?' || CAST(:two AS varchar(9)), "
+                                       "CAST('7' AS int) + CAST(:n AS int)",
+                                       {"x", "y", 5});
+    ASSERT_TRUE(query.next());
+    EXPECT_EQ(query.value(0).toString(), "?:ax:b'?y");
+    EXPECT_EQ(query.value(1).toInt(), 12);
+    if (IsPostgreSQL()) {
+        EXPECT_EQ(Conn().QueryIntParam("SELECT ?::int + '1'::int", 2), 3);
+    }
+    EXPECT_FALSE(Conn().ExecSQLValues("SELECT CAST(? AS int) + CAST(? AS int)", {1}));
+    EXPECT_FALSE(Conn().ExecSQLValues("SELECT CAST(? AS int)", {1, 2}));
+    EXPECT_TRUE(Conn().ExecSQLValues("SELECT CAST(? AS int)", {1}));
+}
+
+TEST_P(DMConnTest, ColumnCountsFollowTheTablesChanges)
+{
+    EXPECT_EQ(Conn().ColumnCount("s"), -1);
+    ASSERT_TRUE(Conn().ExecSQL("CREATE TABLE s (a int)"));
+    EXPECT_EQ(Conn().ColumnCount("S"), 1);
+    ASSERT_TRUE(Conn().ExecSQL(Conn().Dialect().AddColumn("s", "b int")));
+    EXPECT_EQ(Conn().ColumnCount("s"), 2);
+    {
+        TDMConnTrans trans(Conn());
+        ASSERT_TRUE(Conn().ExecSQL(Conn().Dialect().AddColumn("s", "c int")));
+        EXPECT_EQ(Conn().ColumnCount("s"), 3);
+    }  // rolled back, with its column
+    EXPECT_EQ(Conn().ColumnCount("s"), 2);
+    ASSERT_TRUE(Conn().ExecSQL("DROP TABLE s"));
+    EXPECT_EQ(Conn().ColumnCount("s"), -1);
+    // A change made elsewhere shows after a statement on the table fails.
+    ASSERT_TRUE(Conn().ExecSQL("CREATE TABLE s (a int)"));
+    EXPECT_EQ(Conn().ColumnCount("s"), 1);
+    {
+        TDMConn other;
+        ASSERT_TRUE(other.ExecSQL(other.Dialect().AddColumn("s", "b int")));
+    }
+    EXPECT_FALSE(Conn().ExecSQL("INSERT INTO s (a, b, c) VALUES (1, 2, 3)"));
+    EXPECT_EQ(Conn().ColumnCount("s"), 2);
+}
+
 TEST_P(DMConnTest, QueryHelpersGiveZeroOrEmptyForNoValueAndRaiseOnErrors)
 {
     MakeKeyedTable();

@@ -168,6 +168,79 @@ TEST_P(DMRpTest, AWriteThatWouldDropAFigureIsRefused)
     EXPECT_FALSE(Conn().InTransaction());
 }
 
+// Writes run as multi-row statements: every size around a statement's rows,
+// with missing figures, extreme ones and a key given twice (the last stays).
+TEST_P(DMRpTest, ManyRowsAreWrittenWholeAtEveryStatementBoundary)
+{
+    const QVector<double> extremes{1.7976931348623157e308, -2.2250738585072014e-308, 4.9406564584124654e-324,
+                                   0.1 + 0.2, -0.0, 9007199254740993.0, NAN};
+    const int n = 3;
+    for (const int count : {1, 2, 63, 64, 65, 127, 129, 200}) {
+        ASSERT_TRUE(Conn().ExecSQL(Conn().Dialect().DropTableIfExists(T)));
+        QVector<TZBDataRow> rows;
+        for (int r = 1; r <= count; ++r)
+            rows << TZBDataRow{7, Jan, Mar, 2, r, {extremes.at(r % 7), r * 0.1, NAN}};
+        const TZBDataRow again{7, Jan, Mar, 2, count / 2 + 1, {-1.5, NAN, 2.5}};
+        QVector<TZBDataRow> written = rows;
+        written << again;
+        ASSERT_TRUE(Rp().WriteZBData(T, n, written)) << count;
+        rows[count / 2] = again;
+        // Equal figures (SQLite keeps -0 as 0), NULL for a missing one.
+        EXPECT_EQ(Rp().ReadZBData(T, n, 7, Jan, Mar, 2), rows) << count;
+    }
+}
+
+// Figures of many rows are set in multi-row statements: rows that exist get
+// every given figure, missing rows come in with their figures that are not
+// zero, and a missing row of zeros stays away.
+TEST_P(DMRpTest, FiguresOfManyRowsAreSetOrInserted)
+{
+    const int n = 4, count = 150;
+    QVector<TZBDataRow> stored;
+    for (int r = 1; r <= count; r += 2)
+        stored << TZBDataRow{7, Jan, Mar, 2, r, {1, 2, 3, 4}};
+    ASSERT_TRUE(Rp().WriteZBData(T, n, stored));
+    const double extremes[] = {1.7976931348623157e308, 0.1 + 0.2, -2.2250738585072014e-308, 9007199254740993.0};
+    std::map<int32_t, std::map<int32_t, double>> figures;
+    QVector<TZBDataRow> expected;
+    for (int r = 1; r <= count; ++r) {
+        const double figure = extremes[r % 4] / r;
+        const bool zeros = r % 10 == 0;
+        // Every third row sets C2 and C4, the others C3.
+        if (r % 3 == 0)
+            figures[r] = {{2, zeros ? 0 : figure}, {4, 0}};
+        else
+            figures[r] = {{3, zeros ? 0 : figure}};
+        const bool exists = r % 2 == 1;
+        if (!exists && zeros)
+            continue;
+        TZBDataRow row{7, Jan, Mar, 2, r, exists ? QVector<double>{1, 2, 3, 4} : QVector<double>(n, NAN)};
+        for (const auto &[col, value] : figures[r])
+            if (exists || value != 0)
+                row.Values[col - 1] = value;
+        expected << row;
+    }
+    ASSERT_TRUE(Rp().WriteZBFigures(T, 7, Jan, Mar, 2, figures));
+    EXPECT_EQ(Rp().ReadZBData(T, n, 7, Jan, Mar, 2), expected);
+    EXPECT_TRUE(Rp().ReadZBData(T, n, 8, Jan, Mar, 2).isEmpty());
+}
+
+TEST_P(DMRpTest, ATableDroppedOrChangedAfterAWriteIsFittedAgain)
+{
+    ASSERT_TRUE(Rp().WriteZBData(T, 2, {{7, Jan, Jan, 2, 1, {1, 2}}}));
+    ASSERT_TRUE(Conn().ExecSQL(Conn().Dialect().DropTableIfExists(T)));
+    ASSERT_TRUE(Rp().WriteZBData(T, 2, {{7, Jan, Jan, 2, 1, {3, 4}}}));
+    EXPECT_EQ(Rp().ReadZBData(T, 2, 7, Jan, Jan, 2), QVector<TZBDataRow>({{7, Jan, Jan, 2, 1, {3, 4}}}));
+    {
+        // Widened in a transaction that is undone: the columns go with it.
+        TDMConnTrans trans(Conn());
+        ASSERT_TRUE(Rp().WriteZBData(T, 4, {{7, Jan, Jan, 2, 1, {3, 4, 5, 6}}}));
+    }
+    EXPECT_EQ(Columns(T).size(), 7);
+    ASSERT_TRUE(Rp().WriteZBData(T, 4, {{7, Jan, Jan, 2, 1, {3, 4, 5, 6}}}));
+    EXPECT_EQ(Columns(T).size(), 9);
+}
+
 TEST_P(DMRpTest, DatesAreStoredAsDaysWithoutATime)
 {
     ASSERT_TRUE(Rp().WriteZBData(T, 1, {{7, Jan, Mar, 2, 1, {1}}}));

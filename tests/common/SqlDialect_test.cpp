@@ -58,6 +58,16 @@ KORP_DB_TEST_ENGINES(SqlDialectTest);
 
 namespace {
 
+TEST(SqlDialectDates, DateTextIsTheDayWithFourDigitYearsAndNothingForNoDate)
+{
+    EXPECT_EQ(SqlDialect::DateText(QDate(2024, 3, 9)), "2024-03-09");
+    EXPECT_EQ(SqlDialect::DateText(QDate(1999, 12, 31)), "1999-12-31");
+    EXPECT_EQ(SqlDialect::DateText(QDate(1, 1, 1)), "0001-01-01");
+    EXPECT_EQ(SqlDialect::DateText(QDate(9999, 10, 20)), "9999-10-20");
+    EXPECT_EQ(SqlDialect::DateText(QDate()), QString());
+    EXPECT_EQ(SqlDialect::DateText(QDate(-44, 3, 15)), QDate(-44, 3, 15).toString("yyyy-MM-dd"));
+}
+
 TEST(SqlDialectNames, LongNamesAreCutAndEndedWithAHash)
 {
     EXPECT_EQ(SqlDialect::FitIdentifier("Rp_tmp_ZHANG_PC01"), "Rp_tmp_ZHANG_PC01");
