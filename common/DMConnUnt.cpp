@@ -425,6 +425,8 @@ bool TDMConn::ExecSQLValues(const QString &sql, const QVariantList &values, int 
     query.finish();
     if (!ok)
         FPrepared.remove(sql);  // prepared again next time, e.g. once its table exists
+    else if (values.isEmpty() && ChangesSchema(sql))
+        FPrepared.clear();  // a server keeps the column types a statement was prepared with
     return ok;
 }
 

@@ -102,6 +102,21 @@ TEST_P(DMConnTest, ColumnCountsFollowTheTablesChanges)
     EXPECT_EQ(Conn().ColumnCount("s"), 2);
 }
 
+// A kept statement is prepared again once its table is made anew with other
+// column types: a server would hold it to the types it first saw.
+TEST_P(DMConnTest, KeptStatementsFollowATableMadeAnew)
+{
+    const QString update = QStringLiteral("UPDATE s SET a=? WHERE k=?");
+    ASSERT_TRUE(Conn().ExecSQL("CREATE TABLE s (k int, a varchar(10))"));
+    ASSERT_TRUE(Conn().ExecSQL("INSERT INTO s (k) VALUES (1)"));
+    ASSERT_TRUE(Conn().ExecSQLValues(update, {QStringLiteral("x"), 1}));
+    ASSERT_TRUE(Conn().ExecSQL("DROP TABLE s"));
+    ASSERT_TRUE(Conn().ExecSQL("CREATE TABLE s (k int, a float)"));
+    ASSERT_TRUE(Conn().ExecSQL("INSERT INTO s (k) VALUES (1)"));
+    EXPECT_TRUE(Conn().ExecSQLValues(update, {12.5, 1}));
+    EXPECT_EQ(Conn().QueryStr("SELECT a FROM s"), "12.5");
+}
+
 TEST_P(DMConnTest, QueryHelpersGiveZeroOrEmptyForNoValueAndRaiseOnErrors)
 {
     MakeKeyedTable();
