@@ -121,7 +121,7 @@ int TKoInspectorGrid::AddRow(bool select)
 {
     const int row = FGrid->rowCount();
     {
-        const QSignalBlocker quiet(FGrid);  // a first row would become current by itself
+        const QSignalBlocker quiet(FGrid); // a first row would become current by itself
         FGrid->insertRow(row);
         for (const auto &col : FCols) {
             if (col->Kind() == TKoInspectorCol::ckCheck)
@@ -238,9 +238,9 @@ void TKoInspectorGrid::MakeEditor(TKoInspectorCol &col)
     case TKoInspectorCol::ckReadOnly: {
         auto *edit = new QLineEdit(FPanel);
         edit->setReadOnly(true);
-        edit->setFocusPolicy(Qt::NoFocus);  // the focus stays with the grid
+        edit->setFocusPolicy(Qt::NoFocus); // the focus stays with the grid
         QPalette face = edit->palette();
-        face.setColor(QPalette::Base, face.color(QPalette::Button));  // read-only shows as a face
+        face.setColor(QPalette::Base, face.color(QPalette::Button)); // read-only shows as a face
         edit->setPalette(face);
         col.FEditor = edit;
         break;
@@ -295,11 +295,9 @@ void TKoInspectorGrid::LoadEditor(TKoInspectorCol &col, const QString &text)
 {
     switch (col.FKind) {
     case TKoInspectorCol::ckReadOnly:
-    case TKoInspectorCol::ckMaskEdit:
-        static_cast<QLineEdit *>(col.FEditor)->setText(text);
-        break;
+    case TKoInspectorCol::ckMaskEdit: static_cast<QLineEdit *>(col.FEditor)->setText(text); break;
     case TKoInspectorCol::ckList:
-        col.List()->setCurrentIndex(col.List()->findText(text));  // not an entry: no selection
+        col.List()->setCurrentIndex(col.List()->findText(text)); // not an entry: no selection
         break;
     case TKoInspectorCol::ckCheck: {
         auto *check = col.FEditor->findChild<QCheckBox *>();

@@ -26,18 +26,18 @@ public:
 
     QString YesText = QStringLiteral("是");
     QString NoText = QStringLiteral("否");
-    bool DefaultChecked = false;  // a new row's check box
+    bool DefaultChecked = false; // a new row's check box
     QString ButtonCaption;
     bool AlwaysShowCaption = false;
-    std::function<void()> OnChange;       // a drop-down list wrote its cell
-    std::function<void()> OnCheck;        // a check box wrote its cell
+    std::function<void()> OnChange; // a drop-down list wrote its cell
+    std::function<void()> OnCheck;  // a check box wrote its cell
     std::function<void()> OnButtonClick;
 
 private:
     friend class TKoInspectorGrid;
     TKind FKind = ckReadOnly;
     int FIndex = 0;
-    QWidget *FEditor = nullptr;  // owned by the grid's editor panel
+    QWidget *FEditor = nullptr; // owned by the grid's editor panel
 };
 
 // A grid of text rows under a title row in which only the current row is
@@ -70,8 +70,8 @@ public:
     // Removes a data row, with renumber writing 1, 2, ... into column 0.
     void DeleteRow(int row, bool renumber);
     void ExchangeRows(int rowA, int rowB);
-    int CurrentRow() const;  // -1 when there is none
-    int RowCount() const;    // the data rows + 1 for the title
+    int CurrentRow() const; // -1 when there is none
+    int RowCount() const;   // the data rows + 1 for the title
     bool IsEmpty() const { return RowCount() == 1; }
     // Makes the row current and loads its editors (ignored outside 1 .. RowCount()-1).
     void SelectRow(int row);
@@ -102,5 +102,5 @@ private:
     QWidget *FPanel;
     std::vector<std::unique_ptr<TKoInspectorCol>> FCols;
     bool FIsColResize = false;
-    bool FLoading = false;  // editors being loaded: their changes are not the user's
+    bool FLoading = false; // editors being loaded: their changes are not the user's
 };

@@ -21,10 +21,9 @@ void RunWindowless(const char *exportName, const Record *param, TRpSelectionPair
 // The template manager: templates are the administrator's.
 KORP_EXPORT void ShowRpAdminMgr(const TRpAdminMgrParam *param)
 {
-    RunRpExport("ShowRpAdminMgr", param, nullptr, TRpExportAccess::AdministratorOnly,
-                [](const TRpAdminMgrParam &, TRpExportModules &modules) {
-                    ShowRpTempletManger(modules.Conn, RpAppWindow());
-                });
+    RunRpExport(
+        "ShowRpAdminMgr", param, nullptr, TRpExportAccess::AdministratorOnly,
+        [](const TRpAdminMgrParam &, TRpExportModules &modules) { ShowRpTempletManger(modules.Conn, RpAppWindow()); });
 }
 
 // The unit manager; operators keep their units, as the main window lets them.

@@ -19,7 +19,7 @@ struct ExistingColumn
 {
     QString Name;
     ColumnKind Kind = ColumnKind::Other;
-    int Size = 0;  // declared length of a text column
+    int Size = 0; // declared length of a text column
 };
 
 ColumnKind KindOfItem(const TRpTBField &item)
@@ -67,16 +67,16 @@ QVector<ExistingColumn> ReadColumns(TDMConn &conn, const QString &table)
                            "WHERE table_schema = current_schema() AND table_name = ? ORDER BY ordinal_position"),
             {table.toLower()});
         while (query.next())
-            columns.append({query.value(0).toString(), KindOfDeclaredType(query.value(1).toString()),
-                            query.value(2).toInt()});
+            columns.append(
+                {query.value(0).toString(), KindOfDeclaredType(query.value(1).toString()), query.value(2).toInt()});
         return columns;
     }
     static const QRegularExpression size(QStringLiteral("\\(\\s*(\\d+)"));
     QSqlQuery query = conn.OpenQuery(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {table});
     while (query.next()) {
         const QString declared = query.value(1).toString();
-        columns.append({query.value(0).toString(), KindOfDeclaredType(declared),
-                        size.match(declared).captured(1).toInt()});
+        columns.append(
+            {query.value(0).toString(), KindOfDeclaredType(declared), size.match(declared).captured(1).toInt()});
     }
     return columns;
 }
@@ -114,8 +114,7 @@ std::optional<QVariant> ConvertValue(const QVariant &value, const TRpTBField &it
         const QDate date = QDate::fromString(text.trimmed().left(10), Qt::ISODate);
         return date.isValid() ? std::optional<QVariant>(date) : std::nullopt;
     }
-    default:
-        return QVariant(text);
+    default: return QVariant(text);
     }
 }
 
@@ -124,8 +123,7 @@ class Synchronizer
 public:
     Synchronizer(TDMConn &conn, const QString &table, const TRpDWInfoConfirm &confirm)
         : FConn(conn), FTable(table), FConfirm(confirm)
-    {
-    }
+    {}
 
     TRpDWInfoSync::Outcome Run(const QVector<TRpTBField> &items, bool &columnChanged);
 
@@ -149,10 +147,10 @@ int Synchronizer::CountRows(const QString &where) const
 TRpDWInfoSync::Outcome Synchronizer::DropColumn(const QString &column)
 {
     const int values = CountRows(QStringLiteral(" WHERE ") + column + QStringLiteral(" IS NOT NULL"));
-    if (values > 0 &&
-        !Ask(QStringLiteral("单位信息项 %1 已删除，%2 个单位的该项信息将一并删除。是否继续？")
-                          .arg(column.toUpper())  // ids are upper case; PostgreSQL gives the name folded
-                          .arg(values)))
+    if (values > 0
+        && !Ask(QStringLiteral("单位信息项 %1 已删除，%2 个单位的该项信息将一并删除。是否继续？")
+                    .arg(column.toUpper()) // ids are upper case; PostgreSQL gives the name folded
+                    .arg(values)))
         return TRpDWInfoSync::Declined;
     return FConn.ExecSQL(FConn.Dialect().DropColumn(FTable, column)) ? TRpDWInfoSync::Done : TRpDWInfoSync::Failed;
 }
@@ -168,8 +166,8 @@ TRpDWInfoSync::Outcome Synchronizer::RemakeColumn(const QString &column, const T
     };
     QVector<Kept> kept;
     int lost = 0;
-    QSqlQuery rows = FConn.OpenQuery(QStringLiteral("SELECT sDWID, sFlag, %1 FROM %2 WHERE %1 IS NOT NULL")
-                                         .arg(column, FTable));
+    QSqlQuery rows =
+        FConn.OpenQuery(QStringLiteral("SELECT sDWID, sFlag, %1 FROM %2 WHERE %1 IS NOT NULL").arg(column, FTable));
     while (rows.next()) {
         const std::optional<QVariant> value = ConvertValue(rows.value(2), item);
         if (value)
@@ -177,9 +175,10 @@ TRpDWInfoSync::Outcome Synchronizer::RemakeColumn(const QString &column, const T
         else
             ++lost;
     }
-    if (lost > 0 && !Ask(QStringLiteral("单位信息项 %1 的类型或长度已改变，%2 个单位的该项信息不能转换，将被删除。是否继续？")
-                             .arg(item.ItemID)
-                             .arg(lost)))
+    if (lost > 0
+        && !Ask(QStringLiteral("单位信息项 %1 的类型或长度已改变，%2 个单位的该项信息不能转换，将被删除。是否继续？")
+                    .arg(item.ItemID)
+                    .arg(lost)))
         return TRpDWInfoSync::Declined;
 
     const QString scratch = QStringLiteral("KoTmp") + item.ItemID;
@@ -192,8 +191,8 @@ TRpDWInfoSync::Outcome Synchronizer::RemakeColumn(const QString &column, const T
         if (!FConn.ExecSQLParam3(update, row.Value, row.DWID, row.Flag))
             return TRpDWInfoSync::Failed;
     }
-    const bool ok = FConn.ExecSQL(FConn.Dialect().DropColumn(FTable, column)) &&
-                    FConn.ExecSQL(QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3").arg(FTable, scratch, item.ItemID));
+    const bool ok = FConn.ExecSQL(FConn.Dialect().DropColumn(FTable, column))
+        && FConn.ExecSQL(QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3").arg(FTable, scratch, item.ItemID));
     return ok ? TRpDWInfoSync::Done : TRpDWInfoSync::Failed;
 }
 
@@ -206,8 +205,8 @@ TRpDWInfoSync::Outcome Synchronizer::Run(const QVector<TRpTBField> &items, bool 
     }
     if (items.isEmpty()) {
         const int units = CountRows(QString());
-        if (units > 0 &&
-            !Ask(QStringLiteral("套表已没有单位信息项，%1 个单位的单位信息将全部删除。是否继续？").arg(units)))
+        if (units > 0
+            && !Ask(QStringLiteral("套表已没有单位信息项，%1 个单位的单位信息将全部删除。是否继续？").arg(units)))
             return TRpDWInfoSync::Declined;
         return FConn.ExecSQL(FConn.Dialect().DropTableIfExists(FTable)) ? TRpDWInfoSync::Done : TRpDWInfoSync::Failed;
     }
@@ -234,8 +233,8 @@ TRpDWInfoSync::Outcome Synchronizer::Run(const QVector<TRpTBField> &items, bool 
             return outcome;
     }
     for (const TRpTBField &item : items) {
-        if (!present.contains(item.ItemID, Qt::CaseInsensitive) &&
-            !FConn.ExecSQL(FConn.Dialect().AddColumn(FTable, GetItemColumnDef(FConn.Dialect(), item))))
+        if (!present.contains(item.ItemID, Qt::CaseInsensitive)
+            && !FConn.ExecSQL(FConn.Dialect().AddColumn(FTable, GetItemColumnDef(FConn.Dialect(), item))))
             return TRpDWInfoSync::Failed;
     }
     return TRpDWInfoSync::Done;
@@ -247,17 +246,10 @@ QString GetItemColumnDef(const SqlDialect &dialect, const TRpTBField &item)
 {
     QString type;
     switch (KindOfItem(item)) {
-    case ColumnKind::Text:
-        type = QStringLiteral("varchar(%1)").arg(item.ItemLen);
-        break;
-    case ColumnKind::Number:
-        type = QStringLiteral("float");
-        break;
-    case ColumnKind::Date:
-        type = dialect.DateTimeType();
-        break;
-    default:
-        type = dialect.MemoType();
+    case ColumnKind::Text: type = QStringLiteral("varchar(%1)").arg(item.ItemLen); break;
+    case ColumnKind::Number: type = QStringLiteral("float"); break;
+    case ColumnKind::Date: type = dialect.DateTimeType(); break;
+    default: type = dialect.MemoType();
     }
     return item.ItemID + QLatin1Char(' ') + type;
 }

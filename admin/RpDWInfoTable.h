@@ -31,7 +31,7 @@ struct TRpDWInfoSync
 {
     enum Outcome { Done, Declined, Failed };
     Outcome Result = Failed;
-    bool ColumnChanged = false;  // an existing column changed its type or size
+    bool ColumnChanged = false; // an existing column changed its type or size
 };
 
 // Brings the table set's unit-information table in line with its items, in

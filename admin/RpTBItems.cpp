@@ -17,13 +17,14 @@ const QString OfTB = QStringLiteral("sClassID=? AND sTBID=?");
 
 QVariantList TBItemValues(const TRpTempletItemInfo &item)
 {
-    return {item.ItemType, item.ItemName, item.ItemLen, item.CodeID, item.ItemInputMask, item.ItemInputLen,
-            item.NotEmpty ? 0 : 1};
+    return {item.ItemType,      item.ItemName,     item.ItemLen,         item.CodeID,
+            item.ItemInputMask, item.ItemInputLen, item.NotEmpty ? 0 : 1};
 }
 
 bool AnyItem(TDMConn &conn, const QString &condition, const QVariantList &values)
 {
-    QSqlQuery count = conn.OpenQuery(QStringLiteral("SELECT COUNT(*) FROM Rp_TBItems WHERE ") + OfTB + condition, values);
+    QSqlQuery count =
+        conn.OpenQuery(QStringLiteral("SELECT COUNT(*) FROM Rp_TBItems WHERE ") + OfTB + condition, values);
     return count.next() && count.value(0).toInt() > 0;
 }
 
@@ -66,8 +67,8 @@ QString ProposeTBItemID(TDMConn &conn, int32_t classId, int32_t tbId)
 
 QVector<TRpTempletItemInfo> ReadTBItems(TDMConn &conn, int32_t classId, int32_t tbId)
 {
-    QSqlQuery query = conn.OpenQuery(QStringLiteral("SELECT ItemID, ItemName, ItemType FROM Rp_TBItems WHERE ") + OfTB +
-                                         QStringLiteral(" ORDER BY ItemOrder"),
+    QSqlQuery query = conn.OpenQuery(QStringLiteral("SELECT ItemID, ItemName, ItemType FROM Rp_TBItems WHERE ") + OfTB
+                                         + QStringLiteral(" ORDER BY ItemOrder"),
                                      {classId, tbId});
     QVector<TRpTempletItemInfo> items;
     while (query.next()) {
@@ -85,8 +86,8 @@ QVector<TRpTempletItemInfo> ReadTBItems(TDMConn &conn, int32_t classId, int32_t 
 TRpTempletItemInfo ReadTBItem(TDMConn &conn, int32_t classId, int32_t tbId, const QString &id, bool &found)
 {
     QSqlQuery query = conn.OpenQuery(QStringLiteral("SELECT ItemName, ItemType, ItemLen, CodeID, ItemInputMask, "
-                                                    "ItemInputLen, ItemAllowEmpty FROM Rp_TBItems WHERE ") +
-                                         OfTB + QStringLiteral(" AND ItemID=?"),
+                                                    "ItemInputLen, ItemAllowEmpty FROM Rp_TBItems WHERE ")
+                                         + OfTB + QStringLiteral(" AND ItemID=?"),
                                      {classId, tbId, id});
     TRpTempletItemInfo item;
     item.ClassID = classId;
@@ -111,7 +112,8 @@ QVector<TRpCodeSet> ReadCodeSets(TDMConn &conn)
     if (conn.TableExists(QStringLiteral("CodeTable"))) {
         QSqlQuery query = conn.OpenQuery(QStringLiteral("SELECT CodeID, CodeName FROM CodeTable ORDER BY CodeID"));
         while (query.next())
-            sets.append({query.value(0).toString(), query.value(0).toString() + QLatin1Char(' ') + query.value(1).toString()});
+            sets.append(
+                {query.value(0).toString(), query.value(0).toString() + QLatin1Char(' ') + query.value(1).toString()});
     }
     sets.append({QStringLiteral("N"), QStringLiteral("N 单位")});
     sets.append({QStringLiteral("M"), QStringLiteral("M 部门")});
@@ -184,10 +186,11 @@ bool InsertTBItem(TDMConn &conn, const TRpTempletItemInfo &item)
     QSqlQuery highest = conn.OpenQuery(QStringLiteral("SELECT MAX(ItemOrder) FROM Rp_TBItems WHERE ") + OfTB,
                                        {item.ClassID, item.TBID});
     const int order = (highest.next() ? highest.value(0).toInt() : 0) + 1;
-    return conn.ExecSQLValues(QStringLiteral("INSERT INTO Rp_TBItems (ItemType, ItemName, ItemLen, CodeID, ItemInputMask, "
-                                             "ItemInputLen, ItemAllowEmpty, sClassID, sTBID, ItemID, ItemOrder) "
-                                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                              TBItemValues(item) + QVariantList{item.ClassID, item.TBID, item.ItemID, order});
+    return conn.ExecSQLValues(
+        QStringLiteral("INSERT INTO Rp_TBItems (ItemType, ItemName, ItemLen, CodeID, ItemInputMask, "
+                       "ItemInputLen, ItemAllowEmpty, sClassID, sTBID, ItemID, ItemOrder) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        TBItemValues(item) + QVariantList{item.ClassID, item.TBID, item.ItemID, order});
 }
 
 bool UpdateTBItem(TDMConn &conn, const QString &oldId, const TRpTempletItemInfo &item)
@@ -195,15 +198,18 @@ bool UpdateTBItem(TDMConn &conn, const QString &oldId, const TRpTempletItemInfo 
     TDMConnTrans trans(conn);
     int rows = 0;
     if (!conn.ExecSQLValues(QStringLiteral("UPDATE Rp_TBItems SET ItemType=?, ItemName=?, ItemLen=?, CodeID=?, "
-                                           "ItemInputMask=?, ItemInputLen=?, ItemAllowEmpty=?, ItemID=? WHERE ") +
-                                OfTB + QStringLiteral(" AND ItemID=?"),
-                            TBItemValues(item) + QVariantList{item.ItemID, item.ClassID, item.TBID, oldId}, &rows) ||
-        rows != 1)
+                                           "ItemInputMask=?, ItemInputLen=?, ItemAllowEmpty=?, ItemID=? WHERE ")
+                                + OfTB + QStringLiteral(" AND ItemID=?"),
+                            TBItemValues(item) + QVariantList{item.ItemID, item.ClassID, item.TBID, oldId}, &rows)
+        || rows != 1)
         return false;
     const QString table = GetDWInfoTableName(item.ClassID, item.TBID);
-    if (item.ItemID.compare(oldId, Qt::CaseInsensitive) != 0 && conn.TableExists(table) &&
-        conn.OpenQuery(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE 1=2")).record().indexOf(oldId) >= 0 &&
-        !conn.ExecSQL(QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3").arg(table, oldId, item.ItemID)))
+    if (item.ItemID.compare(oldId, Qt::CaseInsensitive) != 0 && conn.TableExists(table)
+        && conn.OpenQuery(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE 1=2"))
+                .record()
+                .indexOf(oldId)
+            >= 0
+        && !conn.ExecSQL(QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3").arg(table, oldId, item.ItemID)))
         return false;
     return trans.Commit();
 }
@@ -212,16 +218,16 @@ bool DeleteTBItem(TDMConn &conn, int32_t classId, int32_t tbId, const QString &i
 {
     int rows = 0;
     return conn.ExecSQLValues(QStringLiteral("DELETE FROM Rp_TBItems WHERE ") + OfTB + QStringLiteral(" AND ItemID=?"),
-                              {classId, tbId, id}, &rows) &&
-           rows == 1;
+                              {classId, tbId, id}, &rows)
+        && rows == 1;
 }
 
 bool StoreTBItemOrder(TDMConn &conn, int32_t classId, int32_t tbId, const QStringList &ids)
 {
     TDMConnTrans trans(conn);
     for (int n = 0; n < ids.size(); ++n) {
-        if (!conn.ExecSQLValues(QStringLiteral("UPDATE Rp_TBItems SET ItemOrder=? WHERE ") + OfTB +
-                                    QStringLiteral(" AND ItemID=?"),
+        if (!conn.ExecSQLValues(QStringLiteral("UPDATE Rp_TBItems SET ItemOrder=? WHERE ") + OfTB
+                                    + QStringLiteral(" AND ItemID=?"),
                                 {n + 1, classId, tbId, ids[n]}))
             return false;
     }

@@ -17,11 +17,11 @@ struct TRpTempletItemInfo
     int32_t TBID = -1;
     QString ItemID;
     QString ItemName;
-    QString ItemType;  // C, D, M, N or S
-    int32_t ItemLen = 0;  // 0 for D and M
-    QString CodeID;       // only for C
+    QString ItemType;    // C, D, M, N or S
+    int32_t ItemLen = 0; // 0 for D and M
+    QString CodeID;      // only for C
     QString ItemInputMask;
-    bool NotEmpty = false;  // stored as ItemAllowEmpty 0
+    bool NotEmpty = false; // stored as ItemAllowEmpty 0
     int32_t ItemInputLen = 0;
 };
 
@@ -41,7 +41,7 @@ TRpTempletItemInfo ReadTBItem(TDMConn &conn, int32_t classId, int32_t tbId, cons
 struct TRpCodeSet
 {
     QString CodeID;
-    QString Text;  // id, a space and name
+    QString Text; // id, a space and name
 };
 // The personnel product's code sets (when its table is there), then "N 单位" and "M 部门".
 QVector<TRpCodeSet> ReadCodeSets(TDMConn &conn);
@@ -52,15 +52,15 @@ int CodeItemMaxLen(TDMConn &conn, const QString &codeId);
 // The item dialog's fields as typed.
 struct TRpTempletItemInput
 {
-    QString ItemID;    // upper-cased by the check's caller
+    QString ItemID; // upper-cased by the check's caller
     QString ItemName;
-    QString TypeText;  // the chosen entry of 指标类型, empty for none
+    QString TypeText; // the chosen entry of 指标类型, empty for none
     QString LenText;
-    QString CodeSetText;     // the text of 相关代码类
+    QString CodeSetText; // the text of 相关代码类
     bool CodeSetChosen = false;
     bool NotEmptyChecked = false;
     QString InputLenText;
-    int CodeItemMaxLen = 0;  // the longest code item id of the chosen code set
+    int CodeItemMaxLen = 0; // the longest code item id of the chosen code set
 };
 
 // The first refusal of the dialog's checks, in their order; empty when accepted.

@@ -98,8 +98,9 @@ void TRpTBItemsPage::ModifyItem()
 void TRpTBItemsPage::DeleteItem()
 {
     const int row = TBItems->CurrentRow();
-    if (row < 1 || ShowMessageBox(this, QStringLiteral("确定要删除该指标吗？"), NoticeCaption,
-                                  MB_YESNO | MB_ICONINFORMATION) != IDYES)
+    if (row < 1
+        || ShowMessageBox(this, QStringLiteral("确定要删除该指标吗？"), NoticeCaption, MB_YESNO | MB_ICONINFORMATION)
+            != IDYES)
         return;
     if (!DeleteTBItem(FConn, FClassID, FTBID, TBItems->Cells(0, row)))
         return Failed(QStringLiteral("指标 %1 没有删除").arg(TBItems->Cells(0, row)));

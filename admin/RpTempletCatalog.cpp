@@ -26,7 +26,7 @@ struct OrderTable
 {
     QString Table;
     QString IdColumn;
-    QString Where;  // the level's rows, without the id
+    QString Where; // the level's rows, without the id
 };
 
 OrderTable OrderTableOf(TRpCatalogLevel level, int32_t classId, int32_t tbId)
@@ -34,10 +34,8 @@ OrderTable OrderTableOf(TRpCatalogLevel level, int32_t classId, int32_t tbId)
     switch (level) {
     case TRpCatalogLevel::Class:
         return {QStringLiteral("Rp_TBClass"), QStringLiteral("sClassID"), QStringLiteral("1=1")};
-    case TRpCatalogLevel::TB:
-        return {QStringLiteral("Rp_TB"), QStringLiteral("sTBID"), GetClassWhere(classId)};
-    case TRpCatalogLevel::ZB:
-        break;
+    case TRpCatalogLevel::TB: return {QStringLiteral("Rp_TB"), QStringLiteral("sTBID"), GetClassWhere(classId)};
+    case TRpCatalogLevel::ZB: break;
     }
     return {QStringLiteral("Rp_ZB"), QStringLiteral("sZBID"), GetTBWhere(classId, tbId)};
 }
@@ -90,9 +88,11 @@ bool InsertClass(TDMConn &conn, int32_t classId, const QString &name)
 
 bool InsertTB(TDMConn &conn, int32_t classId, int32_t tbId, const QString &name)
 {
-    const int32_t order = FirstInt(conn, QStringLiteral("SELECT MAX(sDispOrder) FROM Rp_TB WHERE sClassID=?"), {classId}) + 1;
-    return conn.ExecSQLValues(QStringLiteral("INSERT INTO Rp_TB (sClassID, sTBID, sDispOrder, sName) VALUES (?, ?, ?, ?)"),
-                              {classId, tbId, order, name});
+    const int32_t order =
+        FirstInt(conn, QStringLiteral("SELECT MAX(sDispOrder) FROM Rp_TB WHERE sClassID=?"), {classId}) + 1;
+    return conn.ExecSQLValues(
+        QStringLiteral("INSERT INTO Rp_TB (sClassID, sTBID, sDispOrder, sName) VALUES (?, ?, ?, ?)"),
+        {classId, tbId, order, name});
 }
 
 bool RenameCatalogEntry(TDMConn &conn, TRpCatalogLevel level, int32_t classId, int32_t tbId, int32_t zbId,
@@ -101,9 +101,10 @@ bool RenameCatalogEntry(TDMConn &conn, TRpCatalogLevel level, int32_t classId, i
     const OrderTable table = OrderTableOf(level, classId, tbId);
     const int32_t id = level == TRpCatalogLevel::Class ? classId : level == TRpCatalogLevel::TB ? tbId : zbId;
     int rows = 0;
-    return conn.ExecSQLValues(QStringLiteral("UPDATE %1 SET sName=? WHERE %2 AND %3=?").arg(table.Table, table.Where, table.IdColumn),
-                              {name, id}, &rows) &&
-           rows == 1;
+    return conn.ExecSQLValues(
+               QStringLiteral("UPDATE %1 SET sName=? WHERE %2 AND %3=?").arg(table.Table, table.Where, table.IdColumn),
+               {name, id}, &rows)
+        && rows == 1;
 }
 
 QString CheckCatalogName(TDMConn &conn, TRpCatalogLevel level, int32_t classId, int32_t tbId, int32_t zbId,
@@ -118,8 +119,7 @@ QString CheckCatalogName(TDMConn &conn, TRpCatalogLevel level, int32_t classId, 
         if (name.trimmed().isEmpty())
             return QStringLiteral("套表名称不能为空");
         return TBNameExists(conn, classId, name, tbId) ? QStringLiteral("套表 %1 已经存在").arg(name) : QString();
-    case TRpCatalogLevel::ZB:
-        break;
+    case TRpCatalogLevel::ZB: break;
     }
     if (name.trimmed().isEmpty())
         return QStringLiteral("子表名称不能为空");
@@ -154,8 +154,8 @@ TRpZBPreview ReadZBPreview(TDMConn &conn, int32_t classId, int32_t tbId, int32_t
 {
     QSqlQuery query = conn.OpenQuery(
         QStringLiteral("SELECT sFixedRows, sFixedCols, sDataRows, sDataCols, sTemplet, sNoteInfo, sReserve FROM Rp_ZB "
-                       "WHERE ") +
-        GetZBWhere(classId, tbId, zbId));
+                       "WHERE ")
+        + GetZBWhere(classId, tbId, zbId));
     TRpZBPreview preview;
     if (!query.next())
         return preview;
@@ -177,13 +177,15 @@ bool ReadTBAutoCheck(TDMConn &conn, int32_t classId, int32_t tbId)
 
 bool StoreTBAutoCheck(TDMConn &conn, int32_t classId, int32_t tbId, bool on)
 {
-    return conn.ExecSQLValues(QStringLiteral("UPDATE Rp_TB SET sDescript=? WHERE sClassID=? AND sTBID=?"),
-                              {on ? QVariant(QStringLiteral("1")) : QVariant(QMetaType(QMetaType::QString)), classId, tbId});
+    return conn.ExecSQLValues(
+        QStringLiteral("UPDATE Rp_TB SET sDescript=? WHERE sClassID=? AND sTBID=?"),
+        {on ? QVariant(QStringLiteral("1")) : QVariant(QMetaType(QMetaType::QString)), classId, tbId});
 }
 
 QVector<TRpTBInfoItem> ReadTBInfoItems(TDMConn &conn)
 {
-    QSqlQuery query = conn.OpenQuery(QStringLiteral("SELECT sItemID, sItemName FROM Rp_TBInfoItems ORDER BY sItemOrder"));
+    QSqlQuery query =
+        conn.OpenQuery(QStringLiteral("SELECT sItemID, sItemName FROM Rp_TBInfoItems ORDER BY sItemOrder"));
     QVector<TRpTBInfoItem> items;
     while (query.next())
         items.append({query.value(0).toString(), query.value(1).toString()});
@@ -208,8 +210,9 @@ bool SaveTBInfoItems(TDMConn &conn, const QVector<TRpTBInfoItem> &items)
         return false;
     QVariantList ids;
     for (int n = 0; n < items.size(); ++n) {
-        if (!conn.ExecSQLParam3(QStringLiteral("INSERT INTO Rp_TBInfoItems (sItemID, sItemName, sItemOrder) VALUES (?, ?, ?)"),
-                                items[n].ItemID, items[n].ItemName, n + 1))
+        if (!conn.ExecSQLParam3(
+                QStringLiteral("INSERT INTO Rp_TBInfoItems (sItemID, sItemName, sItemOrder) VALUES (?, ?, ?)"),
+                items[n].ItemID, items[n].ItemName, n + 1))
             return false;
         ids << items[n].ItemID;
     }

@@ -57,7 +57,7 @@ struct TRpZBPreview
     int FixedRows = 0, FixedCols = 0, DataRows = 0, DataCols = 0;
     QByteArray Templet;
     QString NoteInfo;
-    QString Reserve;  // not empty: the template is shown without grid lines
+    QString Reserve; // not empty: the template is shown without grid lines
 };
 TRpZBPreview ReadZBPreview(TDMConn &conn, int32_t classId, int32_t tbId, int32_t zbId);
 

@@ -12,7 +12,7 @@ struct TRpChangeOrderPar
     int32_t ClassID = -1;
     int32_t TBID = -1;
     TRpCatalogLevel Level = TRpCatalogLevel::Class;
-    bool Changed = false;  // out
+    bool Changed = false; // out
 };
 
 // The text of entry n (1-based): "n> " and the entry's text after its first

@@ -37,7 +37,7 @@ TfrmRpItemAdd::TfrmRpItemAdd(TDMConn &conn, TRpItemAddPar &par, QWidget *parent)
     edtID->SetDataFormat(xdfInteger);
     edtName = new TveEdit2(this);
     edtName->setObjectName(QStringLiteral("edtName"));
-    edtName->setMaxLength(100);  // the width of sName
+    edtName->setMaxLength(100); // the width of sName
     const TDialogButtonRow buttons = MakeDialogButtonRow(this, QStringLiteral("取消(&C)"));
     btOK = buttons.OK;
     btOK->setText(QStringLiteral("确定(&O)"));

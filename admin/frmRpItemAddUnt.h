@@ -13,10 +13,10 @@ class TveEdit2;
 struct TRpItemAddPar
 {
     QString Caption;
-    uint8_t Kind = 0;  // 0 a system, 1 a table set of ClassID
+    uint8_t Kind = 0; // 0 a system, 1 a table set of ClassID
     int32_t ClassID = -1;
-    int32_t NewID = 0;  // out
-    QString Name;       // out
+    int32_t NewID = 0; // out
+    QString Name;      // out
 };
 
 // The refusal of a typed id and name, in the order the checks run; empty

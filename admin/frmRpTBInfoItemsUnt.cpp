@@ -19,8 +19,7 @@ bool AskItemName(QString &name)
 }
 } // namespace
 
-TfrmRpTBInfoItems::TfrmRpTBInfoItems(TDMConn &conn, QWidget *parent)
-    : TFormDlgEsc(parent), FConn(conn)
+TfrmRpTBInfoItems::TfrmRpTBInfoItems(TDMConn &conn, QWidget *parent) : TFormDlgEsc(parent), FConn(conn)
 {
     setWindowTitle(QStringLiteral("编辑套表信息指标"));
     lvItem = new QTreeWidget(this);
@@ -119,8 +118,9 @@ void TfrmRpTBInfoItems::btModifyClick()
 void TfrmRpTBInfoItems::btDeleteClick()
 {
     QTreeWidgetItem *item = lvItem->currentItem();
-    if (!item || ShowMessageBox(this, QStringLiteral("此操作不可恢复，要继续吗？"), NoticeCaption,
-                                MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (!item
+        || ShowMessageBox(this, QStringLiteral("此操作不可恢复，要继续吗？"), NoticeCaption, MB_YESNO | MB_ICONQUESTION)
+            != IDYES)
         return;
     delete item;
     FChanged = true;

@@ -66,8 +66,7 @@ TfrmRpTempletManger::TSelection TfrmRpTempletManger::TSelection::Parent() const
     return TBID >= 0 ? TSelection{ClassID} : TSelection{};
 }
 
-TfrmRpTempletManger::TfrmRpTempletManger(TDMConn &conn, QWidget *parent)
-    : TFormBase(parent), FConn(conn)
+TfrmRpTempletManger::TfrmRpTempletManger(TDMConn &conn, QWidget *parent) : TFormBase(parent), FConn(conn)
 {
     setWindowTitle(QStringLiteral("报表管理器"));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
@@ -110,7 +109,8 @@ void TfrmRpTempletManger::CreateActions()
     actHelpAbout->setVisible(false);
 
     const auto on = [this](QAction *action, void (TfrmRpTempletManger::*handler)()) {
-        connect(action, &QAction::triggered, this, [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
+        connect(action, &QAction::triggered, this,
+                [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
     };
     on(actEditAddClass, &TfrmRpTempletManger::AddClass);
     on(actEditAddTB, &TfrmRpTempletManger::AddTB);
@@ -311,16 +311,12 @@ void TfrmRpTempletManger::TreeChange()
     PCMain->setVisible(!selection.IsEmpty());
     if (!selection.IsEmpty()) {
         switch (selection.Level()) {
-        case TRpCatalogLevel::Class:
-            ShowTBs(selection.ClassID);
-            break;
+        case TRpCatalogLevel::Class: ShowTBs(selection.ClassID); break;
         case TRpCatalogLevel::TB:
             PCMain->setCurrentWidget(tsTBInfo);
             tsTBInfo->Load(selection.ClassID, selection.TBID);
             break;
-        case TRpCatalogLevel::ZB:
-            ShowPreview(selection);
-            break;
+        case TRpCatalogLevel::ZB: ShowPreview(selection); break;
         }
     }
     UpdateActions();
@@ -423,7 +419,7 @@ void TfrmRpTempletManger::StartRename()
     QTreeWidgetItem *node = famTree->veTree->currentItem();
     if (!node)
         return;
-    node->setFlags(node->flags() | Qt::ItemIsEditable);  // itemChanged fires: not renaming yet
+    node->setFlags(node->flags() | Qt::ItemIsEditable); // itemChanged fires: not renaming yet
     FRenaming = node;
     FNameBefore = node->text(0);
     famTree->veTree->editItem(node, 0);
@@ -437,8 +433,8 @@ void TfrmRpTempletManger::FinishRename(QTreeWidgetItem *node)
     if (name == FNameBefore)
         return;
     const TSelection selection = Selected();
-    const QString refusal = CheckCatalogName(FConn, selection.Level(), selection.ClassID, selection.TBID,
-                                             selection.ZBID, name);
+    const QString refusal =
+        CheckCatalogName(FConn, selection.Level(), selection.ClassID, selection.TBID, selection.ZBID, name);
     const auto restore = [&] {
         const QSignalBlocker quiet(famTree->veTree);
         node->setText(0, FNameBefore);
@@ -462,8 +458,10 @@ void TfrmRpTempletManger::FinishRename(QTreeWidgetItem *node)
 void TfrmRpTempletManger::DeleteSelected()
 {
     const TSelection selection = Selected();
-    if (selection.IsEmpty() || ShowMessageBox(this, QStringLiteral("此操作不可恢复，要继续吗？"), NoticeCaption,
-                                              MB_YESNO | MB_ICONINFORMATION) != IDYES)
+    if (selection.IsEmpty()
+        || ShowMessageBox(this, QStringLiteral("此操作不可恢复，要继续吗？"), NoticeCaption,
+                          MB_YESNO | MB_ICONINFORMATION)
+            != IDYES)
         return;
     bool deleted = false;
     {
@@ -515,8 +513,8 @@ void TfrmRpTempletManger::SetupDWInfoCheck()
     layout->addLayout(buttons.Layout);
     dialog.SetClientSize(256, 158);
     check->setChecked(ReadTBAutoCheck(FConn, selection.ClassID, selection.TBID));
-    if (dialog.exec() == QDialog::Accepted &&
-        !StoreTBAutoCheck(FConn, selection.ClassID, selection.TBID, check->isChecked()))
+    if (dialog.exec() == QDialog::Accepted
+        && !StoreTBAutoCheck(FConn, selection.ClassID, selection.TBID, check->isChecked()))
         ShowRefusedChange(this, QStringLiteral("套表设置选项没有保存"));
 }
 

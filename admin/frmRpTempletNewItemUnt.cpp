@@ -45,7 +45,7 @@ TfrmRpTempletNewItem::TfrmRpTempletNewItem(TDMConn &conn, TRpTempletNewItemPars 
     cboType->setCurrentIndex(-1);
     cboCodeSet = new QComboBox(this);
     cbxAllowEmpty = new QCheckBox(QStringLiteral("不能为空"), this);
-    cbxAllowEmpty->setLayoutDirection(Qt::RightToLeft);  // the text left of the box
+    cbxAllowEmpty->setLayoutDirection(Qt::RightToLeft); // the text left of the box
     lblInputLen = new QLabel(QStringLiteral("输入最小长度"), this);
     lblInputLen->setEnabled(false);
     edInputLen->setEnabled(false);
@@ -201,7 +201,7 @@ void TfrmRpTempletNewItem::btOkClick()
         return;
     }
     if (FPars.OnAccept && !FPars.OnAccept(item))
-        return;  // the caller told why; the entry stays for another try
+        return; // the caller told why; the entry stays for another try
     if (ShowMessageBox(this, QStringLiteral("添加下一个指标吗?"), NoticeCaption, MB_YESNO | MB_ICONQUESTION) == IDYES)
         edtItemID->setText(ProposeTBItemID(FConn, item.ClassID, item.TBID));
     else

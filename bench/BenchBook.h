@@ -32,7 +32,8 @@ inline QByteArray BookPayload(const QByteArray &stream)
 inline std::int64_t CheckSameCells(const TF1Book &read, const TF1Book &expected)
 {
     const auto &cells = read.ActiveSheet().Cells(), &wanted = expected.ActiveSheet().Cells();
-    BenchCheck(cells.size() == wanted.size(), QStringLiteral("%1 cells read, %2 written").arg(cells.size()).arg(wanted.size()));
+    BenchCheck(cells.size() == wanted.size(),
+               QStringLiteral("%1 cells read, %2 written").arg(cells.size()).arg(wanted.size()));
     for (auto cell = cells.begin(), want = wanted.begin(); cell != cells.end(); ++cell, ++want)
         if (cell->first != want->first || !cell->second.SameValue(want->second))
             BenchFail(QStringLiteral("cell R%1C%2 read as \"%3\"")

@@ -79,7 +79,8 @@ class BenchPg
 public:
     explicit BenchPg(const std::string &conninfo) : FConn(PQconnectdb(conninfo.c_str()))
     {
-        BenchCheck(PQstatus(FConn) == CONNECTION_OK, QStringLiteral("PostgreSQL: ") + QString::fromUtf8(PQerrorMessage(FConn)));
+        BenchCheck(PQstatus(FConn) == CONNECTION_OK,
+                   QStringLiteral("PostgreSQL: ") + QString::fromUtf8(PQerrorMessage(FConn)));
         Exec("SET client_min_messages = warning");
     }
     ~BenchPg() { PQfinish(FConn); }
@@ -96,7 +97,8 @@ public:
     {
         const ExecStatusType status = PQresultStatus(result);
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_COPY_IN)
-            BenchFail(QString::fromStdString(what.substr(0, 200)) + QStringLiteral(": ") + QString::fromUtf8(PQerrorMessage(FConn)));
+            BenchFail(QString::fromStdString(what.substr(0, 200)) + QStringLiteral(": ")
+                      + QString::fromUtf8(PQerrorMessage(FConn)));
         return {result, PQclear};
     }
 
@@ -121,7 +123,8 @@ public:
             return;
         }
         const QByteArray server = qgetenv("KORP_TEST_PG");
-        BenchCheck(!server.isEmpty(), QStringLiteral("KORP_TEST_PG names no PostgreSQL server; run it through scripts/bench"));
+        BenchCheck(!server.isEmpty(),
+                   QStringLiteral("KORP_TEST_PG names no PostgreSQL server; run it through scripts/bench"));
         FServer = server.toStdString();
         FName = "korp_bench_" + QUuid::createUuid().toString(QUuid::Id128).left(12).toStdString();
         BenchPg(FServer).Exec("CREATE DATABASE " + FName);

@@ -69,7 +69,8 @@ inline void RegisterBenchSides(std::initializer_list<BenchSide> sides)
     for (int repetition = 1; repetition <= kBenchRepetitions; ++repetition)
         for (const BenchSide &side : sides) {
             benchmark::internal::Benchmark *run =
-                benchmark::RegisterBenchmark((std::string(side.name) + '#' + std::to_string(repetition)).c_str(), side.run)
+                benchmark::RegisterBenchmark((std::string(side.name) + '#' + std::to_string(repetition)).c_str(),
+                                             side.run)
                     ->Unit(benchmark::kMillisecond)
                     ->Iterations(side.iterations);
             if (side.clock == BenchClock::Wall)
@@ -123,7 +124,9 @@ inline int RunBenchmarksWithRatios(int *argc, char **argv, std::initializer_list
     int status = 0;
     for (const BenchRatio &ratio : ratios) {
         const BestTimeReporter::Side &ours = reporter.sides[ratio.ours], &floor = reporter.sides[ratio.floor];
-        const char *missing = ours.runs < kBenchRepetitions ? ratio.ours : floor.runs < kBenchRepetitions ? ratio.floor : nullptr;
+        const char *missing = ours.runs < kBenchRepetitions ? ratio.ours
+            : floor.runs < kBenchRepetitions                ? ratio.floor
+                                                            : nullptr;
         if (missing) {
             std::printf("bench %s: FAILED (%s did not run %d checked repetitions)\n", ratio.name, missing,
                         kBenchRepetitions);

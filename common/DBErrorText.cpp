@@ -6,7 +6,7 @@ namespace {
 
 struct DriverPattern
 {
-    const char *pattern;  // on the driver's text, without regard to case; \1 names the object
+    const char *pattern; // on the driver's text, without regard to case; \1 names the object
     const char *sentence;
 };
 

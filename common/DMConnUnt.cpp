@@ -244,10 +244,10 @@ bool TDMConn::Connect()
     if (failure.isEmpty()) {
         // Fails on a file that is not an SQLite database.
         QSqlQuery probe(FConn);
-        const QStringList setup =
-            server ? QStringList{QStringLiteral("SET statement_timeout = %1").arg(qint64(login.StatementTimeout) * 1000),
-                                 QStringLiteral("SET client_min_messages = warning")}
-                   : QStringList{QStringLiteral("SELECT count(*) FROM sqlite_master")};
+        const QStringList setup = server
+            ? QStringList{QStringLiteral("SET statement_timeout = %1").arg(qint64(login.StatementTimeout) * 1000),
+                          QStringLiteral("SET client_min_messages = warning")}
+            : QStringList{QStringLiteral("SELECT count(*) FROM sqlite_master")};
         for (const QString &sql : setup) {
             if (failure.isEmpty() && !probe.exec(sql))
                 failure = probe.lastError().text();
@@ -274,7 +274,7 @@ bool TDMConn::EnsureConnected(const QString &sql)
         return true;
     // Inside a transaction the lost work cannot be redone: it fails whole.
     if (FLost && FTransDepth == 0) {
-        FPrepared.clear();  // prepared on the lost connection
+        FPrepared.clear(); // prepared on the lost connection
         if (Connect()) {
             qCWarning(lcKorpSql) << "reconnected to the database server";
             return true;
@@ -384,9 +384,9 @@ bool TDMConn::Run(QSqlQuery &query, const QString &sql, const QVariantList &valu
         FColumnCounts.clear();
     if (ok)
         return true;
-    FLastError = timedOut           ? QStringLiteral("数据库服务器 %1 秒内没有响应").arg(LoginGlobals().StatementTimeout)
-                 : !FConn.isOpen() ? QStringLiteral("与数据库服务器的连接已断开")
-                                   : error.text();
+    FLastError = timedOut ? QStringLiteral("数据库服务器 %1 秒内没有响应").arg(LoginGlobals().StatementTimeout)
+        : !FConn.isOpen() ? QStringLiteral("与数据库服务器的连接已断开")
+                          : error.text();
     LogFailure(sql, FLastError);
     if (server)
         CheckConnectionLost(error, timedOut);
@@ -397,8 +397,8 @@ void TDMConn::CheckConnectionLost(const QSqlError &error, bool timedOut)
 {
     // SQLSTATE class 08 is a connection exception, 57P01-57P03 a server going down.
     const QString state = error.nativeErrorCode();
-    const bool lost = timedOut || PQstatus(ServerHandle(FConn)) == CONNECTION_BAD || state.startsWith(QLatin1String("08"))
-                      || state.startsWith(QLatin1String("57P0"));
+    const bool lost = timedOut || PQstatus(ServerHandle(FConn)) == CONNECTION_BAD
+        || state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P0"));
     if (!lost)
         return;
     // The prepared statements go at the reconnect: a caller may hold one now.
@@ -424,9 +424,9 @@ bool TDMConn::ExecSQLValues(const QString &sql, const QVariantList &values, int 
         *rowsAffected = qMax(0, query.numRowsAffected());
     query.finish();
     if (!ok)
-        FPrepared.remove(sql);  // prepared again next time, e.g. once its table exists
+        FPrepared.remove(sql); // prepared again next time, e.g. once its table exists
     else if (values.isEmpty() && ChangesSchema(sql))
-        FPrepared.clear();  // a server keeps the column types a statement was prepared with
+        FPrepared.clear(); // a server keeps the column types a statement was prepared with
     return ok;
 }
 
@@ -530,7 +530,9 @@ int TDMConn::ColumnCount(const QString &table)
     auto known = FColumnCounts.constFind(key);
     if (known == FColumnCounts.cend())
         known = FColumnCounts.insert(
-            key, TableExists(table) ? OpenQuery(QStringLiteral("select * from %1 where 1=2").arg(table)).record().count() : -1);
+            key,
+            TableExists(table) ? OpenQuery(QStringLiteral("select * from %1 where 1=2").arg(table)).record().count()
+                               : -1);
     return known.value();
 }
 
@@ -581,7 +583,7 @@ void TDMConn::RollbackOutermost()
 {
     if (FConn.isOpen())
         FConn.rollback();
-    FColumnCounts.clear();  // a table changed inside the transaction is back as it was
+    FColumnCounts.clear(); // a table changed inside the transaction is back as it was
 }
 
 int TDMConn::PersonnelCount(const QString &sql)
@@ -592,8 +594,8 @@ int TDMConn::PersonnelCount(const QString &sql)
 
 bool TDMConn::IsCreatePmAdjust()
 {
-    return PersonnelCount(QStringLiteral(
-               "Select Count(*) From SetTable Where Selected='1' And SetID IN ('A55','A58')")) == 2;
+    return PersonnelCount(QStringLiteral("Select Count(*) From SetTable Where Selected='1' And SetID IN ('A55','A58')"))
+        == 2;
 }
 
 bool TDMConn::IsCreatePmExport()
@@ -603,16 +605,18 @@ bool TDMConn::IsCreatePmExport()
 
 bool TDMConn::isCreatePersonClass()
 {
-    return PersonnelCount(QStringLiteral(
-               "select count(*) from Setitems,SetTable where SetItems.SetID=SetTable.SetID and "
-               "SetTable.selected='1' and SetItems.Selected='1' and SetTable.DBType='1'")) > 0;
+    return PersonnelCount(
+               QStringLiteral("select count(*) from Setitems,SetTable where SetItems.SetID=SetTable.SetID and "
+                              "SetTable.selected='1' and SetItems.Selected='1' and SetTable.DBType='1'"))
+        > 0;
 }
 
 bool TDMConn::isCreateUnitClass()
 {
-    return PersonnelCount(QStringLiteral(
-               "select count(*) from Setitems,SetTable where SetItems.SetID=SetTable.SetID and "
-               "SetTable.selected='1' and SetItems.Selected='1' and SetTable.DBType='2'")) > 0;
+    return PersonnelCount(
+               QStringLiteral("select count(*) from Setitems,SetTable where SetItems.SetID=SetTable.SetID and "
+                              "SetTable.selected='1' and SetItems.Selected='1' and SetTable.DBType='2'"))
+        > 0;
 }
 
 void TveBatSQLServer::SetAutoSQLNumber(int number)

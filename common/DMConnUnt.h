@@ -148,11 +148,11 @@ private:
     std::unique_ptr<TStatementWatchdog> FWatchdog;
     QHash<QString, QSqlQuery> FPrepared;
     QStringList FPlaceholders;
-    QHash<QString, int> FColumnCounts;  // by lower-case table name; -1: no such table
+    QHash<QString, int> FColumnCounts; // by lower-case table name; -1: no such table
     QString FLastError;
     int FTransDepth = 0;
     bool FTransFailed = false;
-    bool FLost = false;  // the server connection was lost; reopened at the next access
+    bool FLost = false; // the server connection was lost; reopened at the next access
 };
 
 // A holder of statements run as a batch; bound to a connection. Nothing in
@@ -204,4 +204,4 @@ private:
 namespace TveFunSQLScript {
 // Drops a table only when it exists, on the connection's engine.
 QString DropTableIfExistsSQL(const SqlDialect &dialect, const QString &table);
-}
+} // namespace TveFunSQLScript

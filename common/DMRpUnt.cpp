@@ -14,7 +14,7 @@
 
 namespace {
 
-const int kKeyColumns = 5;  // sDWID, sStartDate, sEndDate, sFlag, sRow
+const int kKeyColumns = 5; // sDWID, sStartDate, sEndDate, sFlag, sRow
 
 QString ValueColumns(int from, int to, const QString &pattern)
 {
@@ -38,8 +38,9 @@ QString UpsertSQL(const QString &tableName, int colCount, const QString &source)
     if (colCount > 0)
         sql += QLatin1Char(',') + ValueColumns(1, colCount, QStringLiteral("C%1"));
     sql += QStringLiteral(") ") + source + QStringLiteral(" ON CONFLICT (") + keys + QLatin1Char(')');
-    sql += colCount > 0 ? QStringLiteral(" DO UPDATE SET ") + ValueColumns(1, colCount, QStringLiteral("C%1=excluded.C%1"))
-                        : QStringLiteral(" DO NOTHING");
+    sql += colCount > 0
+        ? QStringLiteral(" DO UPDATE SET ") + ValueColumns(1, colCount, QStringLiteral("C%1=excluded.C%1"))
+        : QStringLiteral(" DO NOTHING");
     return sql;
 }
 
@@ -174,8 +175,7 @@ QString GetDWInfoTableName(int32_t classId, int32_t tbId)
 
 TDMRp::TDMRp(TDMConn *conn, QObject *parent)
     : QObject(parent), adsTemp(conn->ADOConn()), adsTemp2(conn->ADOConn()), FConn(conn)
-{
-}
+{}
 
 bool TDMRp::TableExists(const QString &tableName) const
 {
@@ -192,8 +192,9 @@ bool TDMRp::PrepareZBDataTable(const QString &tableName, int colCount, TZBExtraC
     const int columns = FConn->ColumnCount(tableName);
     if (columns < 0) {
         const QString date = dialect.DateTimeType();
-        QString sql = QStringLiteral("CREATE TABLE %1 (sDWID int, sStartDate %2, sEndDate %2, sFlag smallint, sRow int,")
-                          .arg(tableName, date);
+        QString sql =
+            QStringLiteral("CREATE TABLE %1 (sDWID int, sStartDate %2, sEndDate %2, sFlag smallint, sRow int,")
+                .arg(tableName, date);
         if (colCount > 0)
             sql += ValueColumns(1, colCount, QStringLiteral("C%1 float")) + QLatin1Char(',');
         sql += QStringLiteral(" CONSTRAINT %1_Constraint PRIMARY KEY (sDWID, sStartDate, sEndDate, sFlag, sRow))")
@@ -217,7 +218,7 @@ bool TDMRp::PrepareZBDataTable(const QString &tableName, int colCount, TZBExtraC
         ok = ok && FConn->ExecSQL(sql);
     if (ok)
         trans.Commit();
-    FConn->ForgetPrepared();  // statements prepared for the old shape
+    FConn->ForgetPrepared(); // statements prepared for the old shape
     return false;
 }
 
@@ -244,8 +245,9 @@ QString TDMRp::ZBPersonTableSQL(const QString &tableName, const QVector<TZBPerso
         }
         sql += QStringLiteral(" %1 %2,").arg(item.ItemID, column);
     }
-    sql += QStringLiteral(" CONSTRAINT %1_Constraint PRIMARY KEY (sDWID, sStartDate, sEndDate, sFlag, sRow, sCol, sID))")
-               .arg(tableName);
+    sql +=
+        QStringLiteral(" CONSTRAINT %1_Constraint PRIMARY KEY (sDWID, sStartDate, sEndDate, sFlag, sRow, sCol, sID))")
+            .arg(tableName);
     return sql;
 }
 
@@ -258,7 +260,8 @@ bool TDMRp::PrepareZBPersonTable(int32_t classId, int32_t tbId, int32_t zbId)
     QSqlQuery query = FConn->OpenQuery(QStringLiteral("select sItemID, sItemType, sItemLen from Rp_BiuldItems where ")
                                        + GetZBWhere(classId, tbId, zbId) + QStringLiteral(" order by sItemOrder"));
     while (query.next())
-        items.append({query.value(0).toString().trimmed(), query.value(1).toString().trimmed(), query.value(2).toInt()});
+        items.append(
+            {query.value(0).toString().trimmed(), query.value(1).toString().trimmed(), query.value(2).toInt()});
     return FConn->ExecSQL(ZBPersonTableSQL(tableName, items));
 }
 
@@ -308,13 +311,13 @@ bool TDMRp::WriteZBData(const QString &tableName, int colCount, const QVector<TZ
     try {
         PrepareZBDataTable(tableName, colCount);
     } catch (const EDatabaseError &) {
-        return false;  // the table cannot be read: logged by the connection
+        return false; // the table cannot be read: logged by the connection
     }
     TDMConnTrans trans(*FConn);
     const QList<qsizetype> order = LastRowOfEachKey(rows);
     const bool ok = order.isEmpty()
-                    || (FConn->Dialect().IsPostgreSQL() ? WriteRowArrays(tableName, colCount, rows, order)
-                                                        : WriteRowStatements(tableName, colCount, rows, order));
+        || (FConn->Dialect().IsPostgreSQL() ? WriteRowArrays(tableName, colCount, rows, order)
+                                            : WriteRowStatements(tableName, colCount, rows, order));
     return ok && trans.Commit();
 }
 
@@ -323,7 +326,7 @@ bool TDMRp::WriteRowArrays(const QString &tableName, int colCount, const QVector
 {
     const QString source = QStringLiteral("SELECT * FROM unnest(CAST(? AS int[]),CAST(? AS date[]),CAST(? AS date[]),"
                                           "CAST(? AS smallint[]),CAST(? AS int[])")
-                           + QStringLiteral(",CAST(? AS float8[])").repeated(colCount) + QLatin1Char(')');
+        + QStringLiteral(",CAST(? AS float8[])").repeated(colCount) + QLatin1Char(')');
     return FConn->ExecSQLValues(UpsertSQL(tableName, colCount, source), ColumnArrays(rows, order, colCount));
 }
 
@@ -334,7 +337,7 @@ bool TDMRp::WriteRowStatements(const QString &tableName, int colCount, const QVe
     const int mostRows = MostRowsPerStatement(valuesPerRow, FConn->Dialect());
     const QString marks = QStringLiteral("(?,?,?,?,?") + QStringLiteral(",?").repeated(colCount) + QStringLiteral("),");
     QDate start, end;
-    QVariant startText, endText;  // the period of consecutive rows, formatted once
+    QVariant startText, endText; // the period of consecutive rows, formatted once
     QVariantList values;
     for (qsizetype next = 0; next < order.size();) {
         const int count = StatementRows(mostRows, order.size() - next);
@@ -350,8 +353,8 @@ bool TDMRp::WriteRowStatements(const QString &tableName, int colCount, const QVe
             for (int k = 0; k < colCount; ++k)
                 values << Figure(k < row.Values.size() ? row.Values.at(k) : NAN);
         }
-        if (!FConn->ExecSQLValues(UpsertSQL(tableName, colCount, QStringLiteral("VALUES ") + marks.repeated(count).chopped(1)),
-                                  values))
+        if (!FConn->ExecSQLValues(
+                UpsertSQL(tableName, colCount, QStringLiteral("VALUES ") + marks.repeated(count).chopped(1)), values))
             return false;
         next += count;
     }
@@ -388,7 +391,8 @@ bool TDMRp::WriteZBFigures(const QString &tableName, int32_t dwId, const QDate &
             if (changed < count) {
                 const QSet<int32_t> stored = StoredRows(tableName, keys);
                 for (size_t i = next; i < next + count; ++i)
-                    if (!stored.contains(group[i].first) && !InsertFigures(tableName, keys, group[i].first, *group[i].second))
+                    if (!stored.contains(group[i].first)
+                        && !InsertFigures(tableName, keys, group[i].first, *group[i].second))
                         return false;
             }
             next += count;
@@ -410,10 +414,10 @@ bool TDMRp::InsertFigures(const QString &tableName, const QVariantList &keys, in
         }
     }
     return columns.isEmpty()
-           || FConn->ExecSQLValues(QStringLiteral("INSERT INTO %1 (sDWID,sStartDate,sEndDate,sFlag,sRow,%2) VALUES (%3)")
-                                       .arg(tableName, columns.join(QLatin1Char(',')),
-                                            QStringLiteral("?,").repeated(values.size()).chopped(1)),
-                                   values);
+        || FConn->ExecSQLValues(QStringLiteral("INSERT INTO %1 (sDWID,sStartDate,sEndDate,sFlag,sRow,%2) VALUES (%3)")
+                                    .arg(tableName, columns.join(QLatin1Char(',')),
+                                         QStringLiteral("?,").repeated(values.size()).chopped(1)),
+                                values);
 }
 
 QSet<int32_t> TDMRp::StoredRows(const QString &tableName, const QVariantList &keys)
@@ -421,7 +425,9 @@ QSet<int32_t> TDMRp::StoredRows(const QString &tableName, const QVariantList &ke
     QSet<int32_t> rows;
     try {
         QSqlQuery &select = FConn->OpenPrepared(
-            QStringLiteral("SELECT sRow FROM %1 WHERE sDWID=? AND sStartDate=? AND sEndDate=? AND sFlag=?").arg(tableName), keys);
+            QStringLiteral("SELECT sRow FROM %1 WHERE sDWID=? AND sStartDate=? AND sEndDate=? AND sFlag=?")
+                .arg(tableName),
+            keys);
         while (select.next())
             rows.insert(select.value(0).toInt());
         select.finish();
@@ -440,15 +446,16 @@ bool TDMRp::WriteSharedFigure(const QString &table, const QStringList &keyColumn
             QVariantList{figure} + keys, &changed))
         return false;
     return changed > 0
-           || FConn->ExecSQLValues(QStringLiteral("INSERT INTO %1 (%2,sData) VALUES (%3)")
-                                       .arg(table, keyColumns.join(QLatin1Char(',')),
-                                            QStringLiteral("?,").repeated(keyColumns.size() + 1).chopped(1)),
-                                   keys + QVariantList{figure});
+        || FConn->ExecSQLValues(QStringLiteral("INSERT INTO %1 (%2,sData) VALUES (%3)")
+                                    .arg(table, keyColumns.join(QLatin1Char(',')),
+                                         QStringLiteral("?,").repeated(keyColumns.size() + 1).chopped(1)),
+                                keys + QVariantList{figure});
 }
 
 bool TDMRp::WriteNoteFigure(const TZBCellKey &key, double figure)
 {
-    static const QStringList columns{"sClassID", "sTBID", "sZBID", "sDWID", "sStartDate", "sEndDate", "sIndex", "sFlag"};
+    static const QStringList columns{"sClassID",   "sTBID",    "sZBID",  "sDWID",
+                                     "sStartDate", "sEndDate", "sIndex", "sFlag"};
     return WriteSharedFigure(QStringLiteral("Rp_SJ_NoteFloat"), columns,
                              {key.ClassID, key.TBID, key.ZBID, key.DWID, SqlDialect::DateText(key.StartDate),
                               SqlDialect::DateText(key.EndDate), key.Col, key.Flag},
@@ -457,8 +464,8 @@ bool TDMRp::WriteNoteFigure(const TZBCellKey &key, double figure)
 
 bool TDMRp::WriteSpecialFigure(const TZBCellKey &key, double figure)
 {
-    static const QStringList columns{"sClassID", "sTBID",    "sZBID", "sDWID", "sStartDate",
-                                     "sEndDate", "sRow",     "sCol",  "sFlag"};
+    static const QStringList columns{"sClassID", "sTBID", "sZBID", "sDWID", "sStartDate",
+                                     "sEndDate", "sRow",  "sCol",  "sFlag"};
     return WriteSharedFigure(QStringLiteral("Rp_SJ_DataSpecial"), columns,
                              {key.ClassID, key.TBID, key.ZBID, key.DWID, SqlDialect::DateText(key.StartDate),
                               SqlDialect::DateText(key.EndDate), key.Row, key.Col, key.Flag},
@@ -471,7 +478,8 @@ QVector<TZBDataRow> TDMRp::ReadZBData(const QString &tableName, int colCount, in
     QString sql = QStringLiteral("SELECT sRow");
     if (colCount > 0)
         sql += QLatin1Char(',') + ValueColumns(1, colCount, QStringLiteral("C%1"));
-    sql += QStringLiteral(" FROM %1 WHERE sDWID=? AND sStartDate=? AND sEndDate=? AND sFlag=? ORDER BY sRow").arg(tableName);
+    sql += QStringLiteral(" FROM %1 WHERE sDWID=? AND sStartDate=? AND sEndDate=? AND sFlag=? ORDER BY sRow")
+               .arg(tableName);
     QSqlQuery &select =
         FConn->OpenPrepared(sql, {dwId, SqlDialect::DateText(startDate), SqlDialect::DateText(endDate), flag});
     QVector<TZBDataRow> rows;

@@ -12,15 +12,15 @@
 class TDMConn;
 
 // Names of the per-sub-table tables (ids in plain decimal).
-QString GetZBDataTableName(int32_t classId, int32_t tbId, int32_t zbId);    // Rp_SJ_3_1_12
-QString GetZBPersonTableName(int32_t classId, int32_t tbId, int32_t zbId);  // Rp_SJ_3_1_12P
-QString GetDWInfoTableName(int32_t classId, int32_t tbId);                  // Rp_DWInfo_3_1
+QString GetZBDataTableName(int32_t classId, int32_t tbId, int32_t zbId);   // Rp_SJ_3_1_12
+QString GetZBPersonTableName(int32_t classId, int32_t tbId, int32_t zbId); // Rp_SJ_3_1_12P
+QString GetDWInfoTableName(int32_t classId, int32_t tbId);                 // Rp_DWInfo_3_1
 
 // One person item of a sub-table, a column of its person twin.
 struct TZBPersonItem
 {
     QString ItemID;
-    QString ItemType;  // S, C, D, N; other types get no column
+    QString ItemType; // S, C, D, N; other types get no column
     int ItemLen = 0;
 };
 
@@ -55,8 +55,8 @@ struct TZBCellKey
 
 // What a data table may lose when it is fitted to a template's column count.
 enum class TZBExtraColumns {
-    Keep,  // every read and write: figures beyond the template stay
-    Drop   // only when an administrator changed the template and agreed
+    Keep, // every read and write: figures beyond the template stay
+    Drop  // only when an administrator changed the template and agreed
 };
 
 // The report data module: the data tables of the sub-tables, their person
@@ -123,7 +123,8 @@ private:
     // The rows stored for the keys; none when they cannot be read (logged).
     QSet<int32_t> StoredRows(const QString &tableName, const QVariantList &keys);
     // Update the figure of a shared-table key, else insert it.
-    bool WriteSharedFigure(const QString &table, const QStringList &keyColumns, const QVariantList &keys, double figure);
+    bool WriteSharedFigure(const QString &table, const QStringList &keyColumns, const QVariantList &keys,
+                           double figure);
 
     TDMConn *FConn;
 };

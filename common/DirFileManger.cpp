@@ -9,7 +9,8 @@ bool TDirFileManger::DeleteTree(const QString &folder)
     const QFileInfo info(folder);
     if (!info.isDir() || !info.isReadable())
         return false;
-    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     if (entries.isEmpty()) {
         QDir().rmdir(folder);
         return true;

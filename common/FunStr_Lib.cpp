@@ -19,11 +19,10 @@ struct InitialRange
 // GB2312 first-level characters are ordered by pinyin, so each initial owns
 // one range of codes. There are none for I, U and V.
 constexpr std::array<InitialRange, 23> InitialRanges = {{
-    {'A', 45217, 45252}, {'B', 45253, 45760}, {'C', 45761, 46317}, {'D', 46318, 46825},
-    {'E', 46826, 47009}, {'F', 47010, 47296}, {'G', 47297, 47613}, {'H', 47614, 48118},
-    {'J', 48119, 49061}, {'K', 49062, 49323}, {'L', 49324, 49895}, {'M', 49896, 50370},
-    {'N', 50371, 50613}, {'O', 50614, 50621}, {'P', 50622, 50905}, {'Q', 50906, 51386},
-    {'R', 51387, 51445}, {'S', 51446, 52217}, {'T', 52218, 52697}, {'W', 52698, 52979},
+    {'A', 45217, 45252}, {'B', 45253, 45760}, {'C', 45761, 46317}, {'D', 46318, 46825}, {'E', 46826, 47009},
+    {'F', 47010, 47296}, {'G', 47297, 47613}, {'H', 47614, 48118}, {'J', 48119, 49061}, {'K', 49062, 49323},
+    {'L', 49324, 49895}, {'M', 49896, 50370}, {'N', 50371, 50613}, {'O', 50614, 50621}, {'P', 50622, 50905},
+    {'Q', 50906, 51386}, {'R', 51387, 51445}, {'S', 51446, 52217}, {'T', 52218, 52697}, {'W', 52698, 52979},
     {'X', 52980, 53640}, {'Y', 53689, 54480}, {'Z', 54481, 55289},
 }};
 
@@ -80,7 +79,8 @@ void SortIgnoringCase(QStringList &list)
 {
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(list.begin(), list.end(), [&](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
+    std::stable_sort(list.begin(), list.end(),
+                     [&](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
 }
 
 void RemoveNeighbourDuplicates(QStringList &list)
@@ -94,7 +94,8 @@ bool TveFunctionStr::IsAllDigits(const QString &s, bool allowMinus)
 {
     if (s.isEmpty())
         return false;
-    return std::all_of(s.begin(), s.end(), [&](QChar ch) { return IsAsciiDigit(ch) || (allowMinus && ch == QLatin1Char('-')); });
+    return std::all_of(s.begin(), s.end(),
+                       [&](QChar ch) { return IsAsciiDigit(ch) || (allowMinus && ch == QLatin1Char('-')); });
 }
 
 QString TveFunctionStr::ReplaceAll(const QString &s, const QString &oldPattern, const QString &newPattern)
@@ -243,7 +244,8 @@ QString TveFunctionStr::StuffString(const QString &s, int start, int count, cons
     return s.left(start - 1) + subText + s.mid(start - 1 + qMax(count, 0));
 }
 
-QString TveFunctionStr::ReplaceBetween(const QString &s, const QString &startMark, const QString &endMark, const QString &newText)
+QString TveFunctionStr::ReplaceBetween(const QString &s, const QString &startMark, const QString &endMark,
+                                       const QString &newText)
 {
     const int start = s.indexOf(startMark);
     const int end = s.indexOf(endMark);
@@ -328,7 +330,7 @@ QString TveFunctionStr::CompleteDateText(const QString &partial)
     static const QString Pattern = QStringLiteral("2002-01-01");
     // Years 0xxx to 17xx are not completed.
     const bool refused = partial[0] < QLatin1Char('1') || partial == QLatin1String("1")
-                         || (partial.size() >= 2 && partial[0] == QLatin1Char('1') && partial[1] < QLatin1Char('8'));
+        || (partial.size() >= 2 && partial[0] == QLatin1Char('1') && partial[1] < QLatin1Char('8'));
     const QString result = refused ? QString() : partial + Pattern.mid(partial.size());
     return IsDate(result) ? result : TodayText();
 }

@@ -57,11 +57,15 @@ public:
     static QString FormatNumber(int decimals, double value);
 
     static bool StartsWith(const QString &subText, const QString &text, bool ignoreCase);
-    static bool StartsText(const QString &subText, const QString &text, bool ignoreCase) { return StartsWith(subText, text, ignoreCase); }
+    static bool StartsText(const QString &subText, const QString &text, bool ignoreCase)
+    {
+        return StartsWith(subText, text, ignoreCase);
+    }
     static QString StuffString(const QString &s, int start, int count, const QString &subText);
     // Replaces the span from the first startMark to the end of the first endMark when
     // the start mark comes first; else s unchanged.
-    static QString ReplaceBetween(const QString &s, const QString &startMark, const QString &endMark, const QString &newText);
+    static QString ReplaceBetween(const QString &s, const QString &startMark, const QString &endMark,
+                                  const QString &newText);
     // Base-36 increment of an upper-cased code that keeps its length.
     static QString IncrementCode(const QString &code, int step);
 

@@ -17,7 +17,8 @@ bool IsBlankOrControl(QChar ch)
 
 bool NeedsQuotes(const QString &line)
 {
-    return std::any_of(line.begin(), line.end(), [](QChar ch) { return IsBlankOrControl(ch) || ch == Quote || ch == Delimiter; });
+    return std::any_of(line.begin(), line.end(),
+                       [](QChar ch) { return IsBlankOrControl(ch) || ch == Quote || ch == Delimiter; });
 }
 
 QString NameOf(const QString &entry)

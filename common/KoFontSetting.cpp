@@ -35,7 +35,7 @@ namespace {
 const QString DefaultFace = QStringLiteral("宋体");
 constexpr int Gb2312Charset = 134;
 
-}  // namespace
+} // namespace
 
 int FontCharsetValue(const QString &Name)
 {
@@ -60,8 +60,8 @@ TKoFontSetting::TKoFontSetting(const QString &FileName)
     FontSize = ini.ReadInteger(section, QStringLiteral("FontSize"), 9);
     if (FontSize < 5)
         FontSize = 9;
-    FontCharset = quint8(FontCharsetValue(ini.ReadString(section, QStringLiteral("FontCharset"),
-                                                          QStringLiteral("GB2312_CHARSET"))));
+    FontCharset = quint8(
+        FontCharsetValue(ini.ReadString(section, QStringLiteral("FontCharset"), QStringLiteral("GB2312_CHARSET"))));
     FontHeight = ini.ReadInteger(section, QStringLiteral("FontHeight"), -1);
     if (FontHeight == -1)
         FontHeight = QFontMetrics(Font()).height();

@@ -10,7 +10,7 @@ struct TKoFontCharset
 {
     const char *Name;
     int Value;
-    const char *Caption;  // UTF-8; the name itself where none is given
+    const char *Caption; // UTF-8; the name itself where none is given
 };
 
 extern const std::array<TKoFontCharset, 19> KoFontCharsets;

@@ -9,21 +9,25 @@ bool TKoIniUtils::ReadBool(const QString &fileName, const QString &section, cons
     return IniFile(fileName).ReadBool(section, ident, defaultValue);
 }
 
-QDateTime TKoIniUtils::ReadDateTime(const QString &fileName, const QString &section, const QString &ident, const QDateTime &defaultValue)
+QDateTime TKoIniUtils::ReadDateTime(const QString &fileName, const QString &section, const QString &ident,
+                                    const QDateTime &defaultValue)
 {
     QDateTime value;
     return TryStrToDateTime(ReadString(fileName, section, ident, QString()), value) ? value : defaultValue;
 }
 
-QString TKoIniUtils::ReadString(const QString &fileName, const QString &section, const QString &ident, const QString &defaultValue)
+QString TKoIniUtils::ReadString(const QString &fileName, const QString &section, const QString &ident,
+                                const QString &defaultValue)
 {
     return IniFile(fileName).ReadString(section, ident, defaultValue);
 }
 
-QColor TKoIniUtils::ReadColor(const QString &fileName, const QString &section, const QString &ident, const QColor &defaultValue)
+QColor TKoIniUtils::ReadColor(const QString &fileName, const QString &section, const QString &ident,
+                              const QColor &defaultValue)
 {
     QColor value;
-    return StringToColor(ReadString(fileName, section, ident, ColorToString(defaultValue)), value) ? value : defaultValue;
+    return StringToColor(ReadString(fileName, section, ident, ColorToString(defaultValue)), value) ? value
+                                                                                                   : defaultValue;
 }
 
 void TKoIniUtils::WriteBool(const QString &fileName, const QString &section, const QString &ident, bool value)
@@ -31,7 +35,8 @@ void TKoIniUtils::WriteBool(const QString &fileName, const QString &section, con
     IniFile(fileName).WriteBool(section, ident, value);
 }
 
-void TKoIniUtils::WriteString(const QString &fileName, const QString &section, const QString &ident, const QString &value)
+void TKoIniUtils::WriteString(const QString &fileName, const QString &section, const QString &ident,
+                              const QString &value)
 {
     IniFile(fileName).WriteString(section, ident, value);
 }

@@ -11,10 +11,14 @@ class TKoIniUtils
 public:
     static bool ReadBool(const QString &fileName, const QString &section, const QString &ident, bool defaultValue);
     // The default when the key is missing or its text is not a date.
-    static QDateTime ReadDateTime(const QString &fileName, const QString &section, const QString &ident, const QDateTime &defaultValue);
-    static QString ReadString(const QString &fileName, const QString &section, const QString &ident, const QString &defaultValue);
+    static QDateTime ReadDateTime(const QString &fileName, const QString &section, const QString &ident,
+                                  const QDateTime &defaultValue);
+    static QString ReadString(const QString &fileName, const QString &section, const QString &ident,
+                              const QString &defaultValue);
     // The default when the key is missing or its text is not a colour.
-    static QColor ReadColor(const QString &fileName, const QString &section, const QString &ident, const QColor &defaultValue);
+    static QColor ReadColor(const QString &fileName, const QString &section, const QString &ident,
+                            const QColor &defaultValue);
     static void WriteBool(const QString &fileName, const QString &section, const QString &ident, bool value);
-    static void WriteString(const QString &fileName, const QString &section, const QString &ident, const QString &value);
+    static void WriteString(const QString &fileName, const QString &section, const QString &ident,
+                            const QString &value);
 };

@@ -27,34 +27,23 @@ const ButtonKind No{IDNO, "否(&N)", QMessageBox::NoRole};
 std::vector<ButtonKind> ButtonsOf(int flags)
 {
     switch (flags & 0xF) {
-    case MB_OKCANCEL:
-        return {Ok, Cancel};
-    case MB_ABORTRETRYIGNORE:
-        return {Abort, Retry, Ignore};
-    case MB_YESNOCANCEL:
-        return {Yes, No, Cancel};
-    case MB_YESNO:
-        return {Yes, No};
-    case MB_RETRYCANCEL:
-        return {Retry, Cancel};
-    default:
-        return {Ok};
+    case MB_OKCANCEL: return {Ok, Cancel};
+    case MB_ABORTRETRYIGNORE: return {Abort, Retry, Ignore};
+    case MB_YESNOCANCEL: return {Yes, No, Cancel};
+    case MB_YESNO: return {Yes, No};
+    case MB_RETRYCANCEL: return {Retry, Cancel};
+    default: return {Ok};
     }
 }
 
 QMessageBox::Icon IconOf(int flags)
 {
     switch (flags & 0xF0) {
-    case MB_ICONERROR:
-        return QMessageBox::Critical;
-    case MB_ICONQUESTION:
-        return QMessageBox::Question;
-    case MB_ICONWARNING:
-        return QMessageBox::Warning;
-    case MB_ICONINFORMATION:
-        return QMessageBox::Information;
-    default:
-        return QMessageBox::NoIcon;
+    case MB_ICONERROR: return QMessageBox::Critical;
+    case MB_ICONQUESTION: return QMessageBox::Question;
+    case MB_ICONWARNING: return QMessageBox::Warning;
+    case MB_ICONINFORMATION: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
     }
 }
 

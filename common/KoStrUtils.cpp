@@ -136,7 +136,8 @@ void TKoStrUtils::TruncAtNull(QString &s)
 
 bool TKoStrUtils::InStrArray(const QString &s, const QStringList &values, bool ignoreCase)
 {
-    return std::any_of(values.begin(), values.end(), [&](const QString &value) { return IsSameStr(s, value, ignoreCase); });
+    return std::any_of(values.begin(), values.end(),
+                       [&](const QString &value) { return IsSameStr(s, value, ignoreCase); });
 }
 
 QString TKoStrUtils::IncCode(const QString &code, int step)

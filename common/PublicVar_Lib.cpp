@@ -21,7 +21,8 @@ TLoginGlobals LoadValues()
     const QString section = QStringLiteral("Login");
     values.DBPassWord = dbConfig.ReadString(section, QStringLiteral("DBPassWord"), DefaultDBPassWord());
     // A time-out of less than a second would end every wait at once.
-    values.ConnectTimeout = qMax(1, dbConfig.ReadInteger(section, QStringLiteral("ConnectTimeout"), values.ConnectTimeout));
+    values.ConnectTimeout =
+        qMax(1, dbConfig.ReadInteger(section, QStringLiteral("ConnectTimeout"), values.ConnectTimeout));
     values.StatementTimeout =
         qMax(1, dbConfig.ReadInteger(section, QStringLiteral("StatementTimeout"), values.StatementTimeout));
     values.DBType = GetDBTypeMgr().DBType();
@@ -143,7 +144,8 @@ QString TvePublicVar::CleanIdentChars(const QString &text)
 QString TvePublicVar::GetStationName()
 {
     const QString computer = MachineName();
-    return StationNameOf(CleanIdentChars(computer).isEmpty() ? TveSysInfo::GetVolumeSerial(QLatin1Char('C')) : computer);
+    return StationNameOf(CleanIdentChars(computer).isEmpty() ? TveSysInfo::GetVolumeSerial(QLatin1Char('C'))
+                                                             : computer);
 }
 
 QString TvePublicVar::StationNameOf(const QString &computerName)
@@ -177,8 +179,7 @@ QString TvePublicVar::GetSessionTableName(const QString &prefix, const QString &
 TKoDBTypeMgr::TKoDBTypeMgr()
     : FDBType(ParseDBType(IniFile(TvePublicVar::GetDBConfigFile())
                               .ReadString(QStringLiteral("Login"), QStringLiteral("DBType"), QStringLiteral("gdtSQL"))))
-{
-}
+{}
 
 uint8_t TKoDBTypeMgr::ParseDBType(const QString &text)
 {

@@ -9,18 +9,18 @@
 // login; the rest of the base library reads them instead of taking arguments.
 struct TLoginGlobals
 {
-    QString CurrentUser;    // always upper case
-    QString DataBase;       // SQLite file path, or the server's host ("host" or "host:port")
-    QString DBPassWord;     // never logged or shown
-    QString DBCatalog;      // server database name; empty for the embedded file
-    QString DBUser;         // server login
+    QString CurrentUser;        // always upper case
+    QString DataBase;           // SQLite file path, or the server's host ("host" or "host:port")
+    QString DBPassWord;         // never logged or shown
+    QString DBCatalog;          // server database name; empty for the embedded file
+    QString DBUser;             // server login
     int ConnectTimeout = 10;    // seconds a server may take to accept a connection
     int StatementTimeout = 300; // seconds a server may take to answer one statement
-    uint8_t DBType = 0;     // the personnel product's database kind
+    uint8_t DBType = 0;         // the personnel product's database kind
     bool IsMonthType = false;
     int32_t CurClassID = -1;
     int32_t CurTBID = -1;
-    QDate ReportDate;       // yearly mode: 1 January of the report year
+    QDate ReportDate; // yearly mode: 1 January of the report year
 };
 
 // The process's login globals, set to their load values on first use.
@@ -42,10 +42,10 @@ bool UseConfiguredServer();
 class TvePublicVar
 {
 public:
-    static QString GetAppPath();        // ends in "/"
-    static QString GetConfigFile();     // KoZncfg.ini
-    static QString GetDBConfigFile();   // KoZnDBcfg.ini
-    static QString GetExportPath();     // created when missing
+    static QString GetAppPath();      // ends in "/"
+    static QString GetConfigFile();   // KoZncfg.ini
+    static QString GetDBConfigFile(); // KoZnDBcfg.ini
+    static QString GetExportPath();   // created when missing
     static QString GetTempPath();
     static QString GetViewPath();
     // The program's text viewer, started with a log's quoted path.

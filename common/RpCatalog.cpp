@@ -36,8 +36,8 @@ QList<TRpCatalogEntry> ReadRpClasses(TDMConn &conn)
 
 QList<TRpCatalogEntry> ReadRpTBs(TDMConn &conn, int classId)
 {
-    return ReadEntries(conn, QStringLiteral("SELECT sTBID, sName FROM Rp_TB WHERE sClassID = %1 ORDER BY sDispOrder")
-                                 .arg(classId));
+    return ReadEntries(
+        conn, QStringLiteral("SELECT sTBID, sName FROM Rp_TB WHERE sClassID = %1 ORDER BY sDispOrder").arg(classId));
 }
 
 QList<TRpCatalogEntry> ReadRpZBs(TDMConn &conn, int classId, int tbId, const QString &onlyForUser)
@@ -59,8 +59,9 @@ QList<TRpCatalogEntry> ReadRpZBs(TDMConn &conn, int classId, int tbId, const QSt
 
 QList<TRpCatalogEntry> ReadRpDWs(TDMConn &conn, int classId, int tbId, int flag)
 {
-    return ReadEntries(conn, QStringLiteral("SELECT sDWID, sName FROM Rp_DW WHERE ") + GetTBFlagWhere(classId, tbId, flag)
-                                 + QStringLiteral(" ORDER BY sDispOrder"));
+    return ReadEntries(conn,
+                       QStringLiteral("SELECT sDWID, sName FROM Rp_DW WHERE ") + GetTBFlagWhere(classId, tbId, flag)
+                           + QStringLiteral(" ORDER BY sDispOrder"));
 }
 
 QSet<int> ReadClassesWithTBs(TDMConn &conn)

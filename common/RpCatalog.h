@@ -14,7 +14,7 @@ struct TRpCatalogEntry
 {
     int ID = 0;
     QString Name;
-    bool IsStandard = false;  // sub-tables only
+    bool IsStandard = false; // sub-tables only
 };
 
 // (system, table set) pairs.

@@ -34,7 +34,7 @@ TRpRangeColors &Colors()
     return colors;
 }
 
-}  // namespace
+} // namespace
 
 TRpRangeColors &RangeColors()
 {
@@ -51,21 +51,16 @@ void GetColorCfgFolder(QString &Folder)
 void LoadRangeColors()
 {
     TRpRangeColors &colors = Colors();
-    try
-    {
+    try {
         const IniFile ini(TvePublicVar::GetConfigFile());
-        for (const ColorKey &entry : ColorKeys)
-        {
+        for (const ColorKey &entry : ColorKeys) {
             QColor color;
-            if (StringToColor(ini.ReadString(Section, QString::fromLatin1(entry.key),
-                                             ColorToString(colors.*entry.color)),
-                              color))
+            if (StringToColor(
+                    ini.ReadString(Section, QString::fromLatin1(entry.key), ColorToString(colors.*entry.color)), color))
                 colors.*entry.color = color;
         }
         colors.gIsDrawFixedColor = ini.ReadBool(Section, DrawFixedKey, colors.gIsDrawFixedColor);
-    }
-    catch (const std::exception &error)
-    {
+    } catch (const std::exception &error) {
         qWarning() << "editor colours not read:" << error.what();
     }
 }
@@ -73,15 +68,12 @@ void LoadRangeColors()
 void SaveRangeColors()
 {
     const TRpRangeColors &colors = RangeColors();
-    try
-    {
+    try {
         IniFile ini(TvePublicVar::GetConfigFile());
         for (const ColorKey &entry : ColorKeys)
             ini.WriteString(Section, QString::fromLatin1(entry.key), ColorToString(colors.*entry.color));
         ini.WriteBool(Section, DrawFixedKey, colors.gIsDrawFixedColor);
-    }
-    catch (const std::exception &error)
-    {
+    } catch (const std::exception &error) {
         qWarning() << "editor colours not saved:" << error.what();
     }
 }

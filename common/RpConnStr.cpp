@@ -23,7 +23,7 @@ QString GetAccessConnStr()
 {
     return QStringLiteral("Provider=SQLite;Data Source=%1;Persist Security Info=False;")
                .arg(Quoted(LoginGlobals().DataBase))
-           + PassWordPart(QStringLiteral("Database Password="));
+        + PassWordPart(QStringLiteral("Database Password="));
 }
 
 QString GetServerConnStr()
@@ -31,5 +31,5 @@ QString GetServerConnStr()
     const TLoginGlobals &login = LoginGlobals();
     return QStringLiteral("Provider=PostgreSQL;Data Source=%1;Initial Catalog=%2;User ID=%3;")
                .arg(Quoted(login.DataBase), Quoted(login.DBCatalog), Quoted(login.DBUser))
-           + PassWordPart(QStringLiteral("Password="));
+        + PassWordPart(QStringLiteral("Password="));
 }

@@ -26,8 +26,7 @@ void ApplyPublicParam(const TRpPublicParam &param)
     // Every call starts from the load values: a library is not guaranteed to
     // be unloaded between two calls.
     ResetLoginGlobals();
-    TvePublicVar::SetConnectionInfo(param.CurrentUser, param.DataBase, param.DBCatalog, param.DBUser,
-                                    param.DBPassWord);
+    TvePublicVar::SetConnectionInfo(param.CurrentUser, param.DataBase, param.DBCatalog, param.DBUser, param.DBPassWord);
     TLoginGlobals &globals = LoginGlobals();
     SetRpAppWindow(param.AppWindowHandle);
     globals.CurClassID = param.CurClassID;
@@ -62,5 +61,6 @@ bool RpCurrentUserIsAdministrator()
 
 void ShowRpAdministratorOnly()
 {
-    ShowMessageBox(RpAppWindow(), QStringLiteral("只有管理员才能使用此功能。"), NoticeCaption, MB_OK | MB_ICONINFORMATION);
+    ShowMessageBox(RpAppWindow(), QStringLiteral("只有管理员才能使用此功能。"), NoticeCaption,
+                   MB_OK | MB_ICONINFORMATION);
 }

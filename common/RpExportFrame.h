@@ -82,7 +82,7 @@ auto RunRpExport(const char *exportName, const Record *param, TRpSelectionPair *
         }
         TDMConn conn;
         if (!conn.Connected())
-            return static_cast<Result>(outcome);  // the connect error has been shown
+            return static_cast<Result>(outcome); // the connect error has been shown
         TDMRp rp(&conn);
         TRpExportModules modules{conn, rp};
         if constexpr (std::is_void_v<Result>)

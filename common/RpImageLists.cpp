@@ -91,8 +91,8 @@ void Sigma(QPainter &p)
 {
     p.setPen(QPen(Blue, 2.2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     p.setBrush(Qt::NoBrush);
-    p.drawPolyline(QPolygonF({QPointF(13, 3.5), QPointF(3.5, 3.5), QPointF(8.5, 8), QPointF(3.5, 12.5),
-                              QPointF(13, 12.5)}));
+    p.drawPolyline(
+        QPolygonF({QPointF(13, 3.5), QPointF(3.5, 3.5), QPointF(8.5, 8), QPointF(3.5, 12.5), QPointF(13, 12.5)}));
 }
 
 void Printer(QPainter &p)

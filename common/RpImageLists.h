@@ -6,8 +6,7 @@
 // The pictures of the trees, lists, menus and tool bars, addressed by index as
 // the windows use them. The indexes up to 128 are those the windows are built
 // with; the tool bar pictures follow them.
-enum TRpImage : int
-{
+enum TRpImage : int {
     riSystem = 85,
     riTableSet = 115,
     riSubTable = 117,

@@ -83,7 +83,7 @@ QString GetDWFlagWhere(int32_t dwId, int32_t flag)
 QString GetDateWhere(const QDate &startDate, const QDate &endDate)
 {
     return QStringLiteral("sStartDate=") + SqlDialect::DateLiteral(startDate) + QStringLiteral(" and sEndDate=")
-           + SqlDialect::DateLiteral(endDate);
+        + SqlDialect::DateLiteral(endDate);
 }
 
 QString GetDateTextWhere(const QString &startText, const QString &endText)
@@ -132,35 +132,35 @@ QString GetZBDWDateWhere(int32_t classId, int32_t tbId, int32_t zbId, int32_t dw
                          const QDate &endDate)
 {
     return GetZBWhere(classId, tbId, zbId) + QStringLiteral(" and sDWID=") + Num(dwId) + QStringLiteral(" and ")
-           + GetDateWhere(startDate, endDate);
+        + GetDateWhere(startDate, endDate);
 }
 
 QString GetZBDWFlagDateWhere(int32_t classId, int32_t tbId, int32_t zbId, int32_t dwId, int32_t flag,
                              const QDate &startDate, const QDate &endDate)
 {
     return GetZBWhere(classId, tbId, zbId) + QStringLiteral(" and sDWID=") + Num(dwId) + QStringLiteral(" and sFlag=")
-           + Num(flag) + QStringLiteral(" and ") + GetDateWhere(startDate, endDate);
+        + Num(flag) + QStringLiteral(" and ") + GetDateWhere(startDate, endDate);
 }
 
 QString GetZBDWFlagDateIndexWhere(int32_t classId, int32_t tbId, int32_t zbId, int32_t dwId, int32_t flag,
                                   int32_t index, const QDate &startDate, const QDate &endDate)
 {
     return GetZBDWFlagDateWhere(classId, tbId, zbId, dwId, flag, startDate, endDate) + QStringLiteral(" and sIndex=")
-           + Num(index);
+        + Num(index);
 }
 
 QString GetZBDWCellDateWhere(int32_t classId, int32_t tbId, int32_t zbId, int32_t dwId, int32_t row, int32_t col,
                              const QDate &startDate, const QDate &endDate)
 {
     return GetZBWhere(classId, tbId, zbId) + QStringLiteral(" and sDWID=") + Num(dwId) + QStringLiteral(" and ")
-           + GetRowColWhere(row, col) + QStringLiteral(" and ") + GetDateWhere(startDate, endDate);
+        + GetRowColWhere(row, col) + QStringLiteral(" and ") + GetDateWhere(startDate, endDate);
 }
 
 QString GetZBDWCellFlagDateWhere(int32_t classId, int32_t tbId, int32_t zbId, int32_t dwId, int32_t row, int32_t col,
                                  int32_t flag, const QDate &startDate, const QDate &endDate)
 {
     return GetZBDWCellDateWhere(classId, tbId, zbId, dwId, row, col, startDate, endDate) + QStringLiteral(" and sFlag=")
-           + Num(flag);
+        + Num(flag);
 }
 
 QDate GetMonthFirstDay(const QDate &date)
@@ -221,9 +221,23 @@ QString GetMonthRangeText(int maxLength, const QDate &startDate, const QDate &en
 void AddCaptionMacros(QStringList &strings)
 {
     static const char *const macros[] = {
-        "-",           "[起始日期]",     "[截止日期]",     "-",          "[系统编号]",     "[套表编号]",
-        "[子表编号,汉字]", "[子表编号,数字]", "[单位编号]",     "-",          "[系统名称]",     "[套表名称]",
-        "[子表名称]",   "[单位名称]",     "-",            "[子表页号,汉字]", "[子表页号,数字]",
+        "-",
+        "[起始日期]",
+        "[截止日期]",
+        "-",
+        "[系统编号]",
+        "[套表编号]",
+        "[子表编号,汉字]",
+        "[子表编号,数字]",
+        "[单位编号]",
+        "-",
+        "[系统名称]",
+        "[套表名称]",
+        "[子表名称]",
+        "[单位名称]",
+        "-",
+        "[子表页号,汉字]",
+        "[子表页号,数字]",
     };
     for (const char *macro : macros)
         strings << QString::fromUtf8(macro) + QLatin1Char('=');

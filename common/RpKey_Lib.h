@@ -47,7 +47,7 @@ QString GetZBDWCellFlagDateWhere(int32_t classId, int32_t tbId, int32_t zbId, in
 // Periods: a month is stored as its first day, a year as 1 January.
 QDate GetMonthFirstDay(const QDate &date);
 QDate GetYearFirstDay(const QDate &date);
-QString GetYearMonthText(bool chinese, const QDate &date);  // 2024年3月 / 2024-3
+QString GetYearMonthText(bool chinese, const QDate &date); // 2024年3月 / 2024-3
 // The first day of every month from startDate (stepping a month at a time,
 // keeping its day) while not after endDate, as date text, into both lists.
 void GetMonthDateLists(QStringList &startList, QStringList &endList, const QDate &startDate, const QDate &endDate);
@@ -103,7 +103,7 @@ struct TRpTBField
 {
     QString ItemID;
     QString ItemName;
-    QString ItemType;  // upper case
+    QString ItemType; // upper case
     int32_t ItemLen = 0;
     QString CodeID;
     QString ItemInputMask;

@@ -17,8 +17,7 @@ void ReportRpLibraryError(const QString &library, const char *exportName, const 
     ShowError(nullptr, text);
 }
 
-TRpLoadedLibrary::TRpLoadedLibrary(const QString &library)
-    : FLibrary(RpLibraryFile(library))
+TRpLoadedLibrary::TRpLoadedLibrary(const QString &library) : FLibrary(RpLibraryFile(library))
 {
     FLibrary.setLoadHints(QLibrary::PreventUnloadHint);
     FLoaded = FLibrary.load();

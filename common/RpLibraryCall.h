@@ -79,8 +79,7 @@ void CallRpRecordExport(const QString &library, const char *exportName, const Re
 }
 
 template <class Record>
-void CallRpSelectionExport(const QString &library, const char *exportName, const Record &param,
-                           TRpSelectionPair &pair)
+void CallRpSelectionExport(const QString &library, const char *exportName, const Record &param, TRpSelectionPair &pair)
 {
     Record copy = param;
     CallRpLibraryExport<TRpSelectionExport<Record>>(library, exportName, &copy, &pair);

@@ -13,10 +13,10 @@ class QWidget;
 
 struct TRpPublicParam
 {
-    QString DataBase;    // file path of the embedded database, or the server host
+    QString DataBase; // file path of the embedded database, or the server host
     QString DBPassWord;
-    QString DBCatalog;   // server database name; empty for the embedded file
-    QString DBUser;      // server login; empty for the embedded file
+    QString DBCatalog; // server database name; empty for the embedded file
+    QString DBUser;    // server login; empty for the embedded file
     QWidget *AppWindowHandle = nullptr;
     QString CurrentUser;
     bool IsYearType = false;
@@ -33,23 +33,26 @@ struct TRpSelectionPair
 };
 
 // Records that are the public part alone.
-struct TRpAdminMgrParam : TRpPublicParam {};
-struct TRpDefFormulaParam : TRpPublicParam {};
-struct TRpStudyParam : TRpPublicParam {};
+struct TRpAdminMgrParam : TRpPublicParam
+{};
+struct TRpDefFormulaParam : TRpPublicParam
+{};
+struct TRpStudyParam : TRpPublicParam
+{};
 
 struct TRpDWMgrParam : TRpPublicParam
 {
-    int32_t DWFlag = 0;  // kind of the units managed
+    int32_t DWFlag = 0; // kind of the units managed
 };
 
 struct TRpLookDiskParam : TRpPublicParam
 {
-    QString FileName;  // exchange data file, or the folder of an outside-program disk
+    QString FileName; // exchange data file, or the folder of an outside-program disk
 };
 
 struct TRpExchangeRangeParam : TRpPublicParam
 {
-    QString FileName;  // empty when sending templates
+    QString FileName; // empty when sending templates
     bool IsSend = false;
 };
 
@@ -62,31 +65,41 @@ struct TRpPeriodParam : TRpPublicParam
     QDate EndDate;
 };
 
-struct TRpEntryParam : TRpPeriodParam {};
-struct TRpExportItParam : TRpPeriodParam {};
-struct TRpCheckParam : TRpPeriodParam {};
-struct TRpCalcParam : TRpPeriodParam {};
-struct TRpSumParam : TRpPeriodParam {};          // DWFlag is not read
-struct TRpFetchDataParam : TRpPeriodParam {};    // DWFlag is not read; StartDate is the report date
-struct TRpCrossParam : TRpPeriodParam {};        // DWFlag is not read
-struct TRpWyk4Param : TRpPeriodParam {};         // DWFlag is not read; StartDate is the report date
-struct TRpKorpInportParam : TRpPeriodParam {};   // as TRpWyk4Param
-struct TRpKorpExportParam : TRpPeriodParam {};   // as TRpWyk4Param
+struct TRpEntryParam : TRpPeriodParam
+{};
+struct TRpExportItParam : TRpPeriodParam
+{};
+struct TRpCheckParam : TRpPeriodParam
+{};
+struct TRpCalcParam : TRpPeriodParam
+{};
+struct TRpSumParam : TRpPeriodParam
+{}; // DWFlag is not read
+struct TRpFetchDataParam : TRpPeriodParam
+{}; // DWFlag is not read; StartDate is the report date
+struct TRpCrossParam : TRpPeriodParam
+{}; // DWFlag is not read
+struct TRpWyk4Param : TRpPeriodParam
+{}; // DWFlag is not read; StartDate is the report date
+struct TRpKorpInportParam : TRpPeriodParam
+{}; // as TRpWyk4Param
+struct TRpKorpExportParam : TRpPeriodParam
+{}; // as TRpWyk4Param
 
 struct TRpSendDataParam : TRpPublicParam
 {
-    int32_t Reserved = 0;  // not read
+    int32_t Reserved = 0; // not read
     QDate StartDate;
     QDate EndDate;
-    int32_t DWFlag = 0;    // kind of the units sent
+    int32_t DWFlag = 0; // kind of the units sent
 };
 
 struct TRpReciveDataParam : TRpPublicParam
 {
-    int32_t Reserved = 0;  // not read
+    int32_t Reserved = 0; // not read
     QDate StartDate;
     QDate EndDate;
-    QString FileName;      // the exchange data file chosen by the caller
+    QString FileName; // the exchange data file chosen by the caller
 };
 
 // The list fields hold a string list's delimited text ("," between items,
@@ -119,7 +132,7 @@ struct TRpCheckZBsParam : TRpPublicParam
     QString ZBNames;
     QString DWNames;
     bool ErrorFile = false;
-    bool Reserved = false;  // set by the editor, read by nobody
+    bool Reserved = false; // set by the editor, read by nobody
 };
 
 struct TRpEntryParamEx : TRpPublicParam
@@ -168,12 +181,13 @@ struct TCommParam
     QWidget *AppWindowHandle = nullptr;
     QString CurrentUser;
     QString DBUser;
-    QString Reserved1;  // empty
-    QString Reserved2;  // empty
+    QString Reserved1; // empty
+    QString Reserved2; // empty
 };
 
 // The query exports of the row and column analysis library take one TCommParam.
-struct TSQLSRParam : TCommParam {};
+struct TSQLSRParam : TCommParam
+{};
 
 struct TCommFuncWizardParam
 {
@@ -190,9 +204,9 @@ struct TCommFuncWizardOutParam
 struct TCommSearchInDllParam
 {
     TCommParam Comm;
-    uint8_t Flags[4] = {};  // 1, 1, the current condition's search type, padding
+    uint8_t Flags[4] = {}; // 1, 1, the current condition's search type, padding
     QString Condition;
-    QString Reserved;       // empty
+    QString Reserved; // empty
     uint8_t TailFlags[4] = {};
 };
 
@@ -200,7 +214,7 @@ struct TCommSearchOutDllParam
 {
     bool OK = false;
     QString Reserved;
-    QString Condition;  // the condition text chosen
+    QString Condition; // the condition text chosen
 };
 
 struct TCommSearchCustomInParam
@@ -214,7 +228,7 @@ struct TCommSearchCustomInParam
 struct TCommSearchCustomOutParam
 {
     bool OK = false;
-    QString Condition;  // the condition text chosen
+    QString Condition; // the condition text chosen
 };
 
 // The output library of the reporting database.

@@ -73,7 +73,8 @@ const TableDefinition kPersonnelTables[] = {
      "PRIMARY KEY(CodeID,CodeItemID)"},
     {"LoginGroup", "GroupID int, GroupName varchar(50)"},
     {"LoginUsers", "UserID int, UserName varchar(50), GroupID int"},
-    {"A01", "PersonID int, PClassID varchar(10), DispOrder int, A0101 varchar(50), B0001 varchar(40), B0002 varchar(40)"},
+    {"A01",
+     "PersonID int, PClassID varchar(10), DispOrder int, A0101 varchar(50), B0001 varchar(40), B0002 varchar(40)"},
     {"G01", "TobID varchar(40), G0001 varchar(100)"},
 };
 
@@ -102,8 +103,8 @@ QString ColumnsFor(const SqlDialect &dialect, const char *columns)
 
 bool CreateTable(TDMConn &conn, const TableDefinition &table)
 {
-    return conn.ExecSQL(
-        QStringLiteral("CREATE TABLE %1 (%2)").arg(QLatin1String(table.name), ColumnsFor(conn.Dialect(), table.columns)));
+    return conn.ExecSQL(QStringLiteral("CREATE TABLE %1 (%2)")
+                            .arg(QLatin1String(table.name), ColumnsFor(conn.Dialect(), table.columns)));
 }
 
 const TableDefinition *FindTable(const QString &name)
@@ -144,8 +145,9 @@ bool InsertFirstRows(TDMConn &conn)
     if (conn.QueryInt(QStringLiteral("SELECT count(*) FROM Jq_Config")) > 0)
         return true;
     const SqlDialect &dialect = conn.Dialect();
-    return conn.ExecSQL(QStringLiteral("INSERT INTO Jq_Config (IsYearType, AllSysType, BackPicture) VALUES (%1, %1, '.')")
-                            .arg(dialect.BoolLiteral(true)));
+    return conn.ExecSQL(
+        QStringLiteral("INSERT INTO Jq_Config (IsYearType, AllSysType, BackPicture) VALUES (%1, %1, '.')")
+            .arg(dialect.BoolLiteral(true)));
 }
 
 // Runs statements in one transaction; failures are logged and passed over.
@@ -248,9 +250,10 @@ QString MissingRpSchemaMessage(TDMConn &conn)
     const QString command = conn.Dialect().IsPostgreSQL() ? QStringLiteral("korp-make-db --server")
                                                           : QStringLiteral("korp-make-db ") + LoginGlobals().DataBase;
     const QString database = conn.Dialect().IsPostgreSQL()
-                                 ? QStringLiteral("服务器数据库 %1").arg(LoginGlobals().DBCatalog)
-                                 : QStringLiteral("数据库 %1").arg(LoginGlobals().DataBase);
-    return QStringLiteral("%1 中没有报表系统的数据表（缺 %2 个，如 %3）。\n请在程序文件夹中运行\n    %4\n建立它们，再启动本程序。")
+        ? QStringLiteral("服务器数据库 %1").arg(LoginGlobals().DBCatalog)
+        : QStringLiteral("数据库 %1").arg(LoginGlobals().DataBase);
+    return QStringLiteral(
+               "%1 中没有报表系统的数据表（缺 %2 个，如 %3）。\n请在程序文件夹中运行\n    %4\n建立它们，再启动本程序。")
         .arg(database)
         .arg(missing.size())
         .arg(missing.first(), command);

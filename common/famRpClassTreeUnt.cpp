@@ -13,15 +13,9 @@
 
 namespace {
 
-enum NodeRole
-{
-    IdRole = Qt::UserRole,
-    KindRole,
-    LoadedRole
-};
+enum NodeRole { IdRole = Qt::UserRole, KindRole, LoadedRole };
 
-enum ImageIndex
-{
+enum ImageIndex {
     ImgClass = riSystem,
     ImgTB = riTableSet,
     ImgZB = riSubTable,
@@ -31,7 +25,7 @@ enum ImageIndex
 
 const QString AdminGroup = QStringLiteral("管理员");
 
-}  // namespace
+} // namespace
 
 TfamRpClassTree::TfamRpClassTree(QWidget *parent) : QWidget(parent)
 {
@@ -41,8 +35,7 @@ TfamRpClassTree::TfamRpClassTree(QWidget *parent) : QWidget(parent)
     // The selection stays visible when the tree loses the focus.
     QPalette pal = veTree->palette();
     pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));
-    pal.setColor(QPalette::Inactive, QPalette::HighlightedText,
-                 pal.color(QPalette::Active, QPalette::HighlightedText));
+    pal.setColor(QPalette::Inactive, QPalette::HighlightedText, pal.color(QPalette::Active, QPalette::HighlightedText));
     veTree->setPalette(pal);
     SetImages(ImageListEdit());
     auto *layout = new QVBoxLayout(this);
@@ -96,8 +89,7 @@ void TfamRpClassTree::LoadTree()
     for (const auto &pair : std::as_const(FNotNullTBs))
         classesNotNull.insert(pair.first);
 
-    for (const TRpCatalogEntry &system : ReadRpClasses(*FConnection))
-    {
+    for (const TRpCatalogEntry &system : ReadRpClasses(*FConnection)) {
         bool hasChildren = classesWithTBs.contains(system.ID) && LoadTypes.Contains(bltTB);
         if (IsOnlyShowNotNull)
             hasChildren = hasChildren && classesNotNull.contains(system.ID);
@@ -132,8 +124,7 @@ void TfamRpClassTree::LoadTBs(QTreeWidgetItem *ClassNode)
         parents.unite(ReadTBsWithDWs(*FConnection));
 
     const int classId = NodeID(ClassNode);
-    for (const TRpCatalogEntry &tb : ReadRpTBs(*FConnection, classId))
-    {
+    for (const TRpCatalogEntry &tb : ReadRpTBs(*FConnection, classId)) {
         bool hasChildren = parents.contains({classId, tb.ID});
         if (IsOnlyShowNotNull)
             hasChildren = hasChildren && FNotNullTBs.contains({classId, tb.ID});
@@ -152,14 +143,12 @@ bool TfamRpClassTree::SeesAllZBs() const
 void TfamRpClassTree::LoadZBsAndDWs(QTreeWidgetItem *TBNode)
 {
     const int classId = NodeID(TBNode->parent()), tbId = NodeID(TBNode);
-    if (LoadTypes.Contains(bltZB))
-    {
+    if (LoadTypes.Contains(bltZB)) {
         const QString onlyForUser = IsProcessZBPriv && !SeesAllZBs() ? LoginGlobals().CurrentUser : QString();
         for (const TRpCatalogEntry &zb : ReadRpZBs(*FConnection, classId, tbId, onlyForUser))
             AddNode(TBNode, zb.ID, zb.Name, rnkZB, true, zb.IsStandard ? ImgStandardZB : ImgZB, bltZB);
     }
-    if (LoadTypes.Contains(bltDW))
-    {
+    if (LoadTypes.Contains(bltDW)) {
         for (const TRpCatalogEntry &dw : ReadRpDWs(*FConnection, classId, tbId, Flag))
             AddNode(TBNode, dw.ID, dw.Name, rnkDW, true, ImgDW, bltDW);
     }
@@ -167,15 +156,13 @@ void TfamRpClassTree::LoadZBsAndDWs(QTreeWidgetItem *TBNode)
 
 void TfamRpClassTree::veTreeExpanding(QTreeWidgetItem *Node)
 {
-    try
-    {
+    try {
         LoadChildren(Node);
-    }
-    catch (const EDatabaseError &error)
-    {
+    } catch (const EDatabaseError &error) {
         // The user expanded the node: the error goes to the user, as the
         // window's own handler would show it.
-        ShowMessageBox(window(), DatabaseErrorMessage(QStringLiteral("读取报表目录失败"), QString::fromUtf8(error.what())),
+        ShowMessageBox(window(),
+                       DatabaseErrorMessage(QStringLiteral("读取报表目录失败"), QString::fromUtf8(error.what())),
                        NoticeCaption, MB_OK | MB_ICONWARNING);
     }
     if (!Node->parent())
@@ -189,8 +176,7 @@ void TfamRpClassTree::CollapseOtherClasses(QTreeWidgetItem *Opened)
             collapseAll(node->child(i));
         node->setExpanded(false);
     };
-    for (int i = 0; i < veTree->topLevelItemCount(); ++i)
-    {
+    for (int i = 0; i < veTree->topLevelItemCount(); ++i) {
         QTreeWidgetItem *node = veTree->topLevelItem(i);
         if (node != Opened && node->isExpanded())
             collapseAll(node);
@@ -210,11 +196,9 @@ bool TfamRpClassTree::GetSelectedTB(int &ClassID, int &TBID) const
 
 bool TfamRpClassTree::LocateClass(int ClassID)
 {
-    for (int i = 0; i < veTree->topLevelItemCount(); ++i)
-    {
+    for (int i = 0; i < veTree->topLevelItemCount(); ++i) {
         QTreeWidgetItem *node = veTree->topLevelItem(i);
-        if (!NodeHasNoData(node) && NodeID(node) == ClassID)
-        {
+        if (!NodeHasNoData(node) && NodeID(node) == ClassID) {
             veTree->setCurrentItem(node);
             return true;
         }
@@ -226,11 +210,9 @@ bool TfamRpClassTree::OpenAndSelectChild(QTreeWidgetItem *Parent, TRpNodeKind Ki
 {
     LoadChildren(Parent);
     Parent->setExpanded(true);
-    for (int i = 0; i < Parent->childCount(); ++i)
-    {
+    for (int i = 0; i < Parent->childCount(); ++i) {
         QTreeWidgetItem *child = Parent->child(i);
-        if (!NodeHasNoData(child) && NodeKind(child) == Kind && NodeID(child) == ID)
-        {
+        if (!NodeHasNoData(child) && NodeKind(child) == Kind && NodeID(child) == ID) {
             veTree->setCurrentItem(child);
             return true;
         }

@@ -10,14 +10,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class TDMConn;
 
-enum TRpLoadType
-{
-    bltError,
-    bltClass,
-    bltTB,
-    bltZB,
-    bltDW
-};
+enum TRpLoadType { bltError, bltClass, bltTB, bltZB, bltDW };
 
 // A set of tree levels.
 class TRpLoadTypes
@@ -35,13 +28,7 @@ private:
 };
 
 // The kind of a tree node.
-enum TRpNodeKind
-{
-    rnkClass = 0,
-    rnkTB = 1,
-    rnkZB = 2,
-    rnkDW = 3
-};
+enum TRpNodeKind { rnkClass = 0, rnkTB = 1, rnkZB = 2, rnkDW = 3 };
 
 // The catalogue of report definitions as a tree: systems, their table sets,
 // and below a table set its sub-tables and units. Levels below the top are
@@ -98,5 +85,5 @@ private:
 
     TDMConn *FConnection = nullptr;
     QList<QIcon> FImages;
-    QSet<QPair<int, int>> FNotNullTBs;  // (class, table set) pairs with units of kind Flag
+    QSet<QPair<int, int>> FNotNullTBs; // (class, table set) pairs with units of kind Flag
 };

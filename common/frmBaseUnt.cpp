@@ -18,8 +18,7 @@ TFormBase::TFormBase(QWidget *parent) : QDialog(parent)
 
 void TFormBase::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
-    {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         event->accept();
         return;
     }
@@ -38,11 +37,9 @@ void TFormDlg::SetClientSize(int Width, int Height)
 
 void TFormDlg::showEvent(QShowEvent *event)
 {
-    if (!FCentred)
-    {
+    if (!FCentred) {
         FCentred = true;
-        if (QScreen *screen = this->screen())
-        {
+        if (QScreen *screen = this->screen()) {
             const QRect area = screen->availableGeometry();
             move(area.center() - QPoint(width() / 2, height() / 2));
         }
@@ -50,12 +47,12 @@ void TFormDlg::showEvent(QShowEvent *event)
     TFormBase::showEvent(event);
 }
 
-TFormDlgEsc::TFormDlgEsc(QWidget *parent) : TFormDlg(parent) {}
+TFormDlgEsc::TFormDlgEsc(QWidget *parent) : TFormDlg(parent)
+{}
 
 void TFormDlgEsc::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
-    {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         event->accept();
         reject();
         return;

@@ -67,8 +67,7 @@ void TfrmInputBoxDialog::Button1Click()
     // The button takes the focus as a click does, so that Enter, too, checks
     // and completes the value as leaving the edit does.
     Button1->setFocus();
-    if (FAllowEmpty || !edtValue->text().isEmpty())
-    {
+    if (FAllowEmpty || !edtValue->text().isEmpty()) {
         accept();
         return;
     }
@@ -93,7 +92,7 @@ TDataFormat FormatOfKind(const QString &Kind)
     return xdfNormal;
 }
 
-}  // namespace
+} // namespace
 
 bool ShowInputBoxDialog(const QString &Prompt, const QString &Caption, const QString &Kind, bool AllowEmpty,
                         QString &Value)

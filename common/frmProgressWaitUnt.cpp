@@ -62,7 +62,7 @@ int ClampToBar(const QProgressBar *Bar, int Value)
     return qBound(Bar->minimum(), Value, Bar->maximum());
 }
 
-}  // namespace
+} // namespace
 
 TfrmProgressWait::TfrmProgressWait(QWidget *parent) : TFormDlg(parent)
 {
@@ -91,8 +91,7 @@ TfrmProgressWait::TfrmProgressWait(QWidget *parent) : TFormDlg(parent)
 
 void ShowProgressWait(const QString &Hint, const QString &Caption, int Min, int Max)
 {
-    if (!ProgressWait)
-    {
+    if (!ProgressWait) {
         // The window must go before the application does.
         static bool closeAtExit = false;
         if (!closeAtExit)

@@ -24,7 +24,7 @@ public:
 void ShowProgressWait(const QString &Hint, const QString &Caption, int Min, int Max);
 // The routines below do nothing when there is no window.
 void SetProgressWaitPos(int Value);
-int GetProgressWaitPos();  // 0 when there is no window
+int GetProgressWaitPos(); // 0 when there is no window
 void StepProgressWait(int Delta);
 void FinishProgressWait();
 void SetProgressWaitHint(const QString &Hint);

@@ -21,14 +21,13 @@
 class TUpDown : public QWidget
 {
 public:
-    TUpDown(QLineEdit *Associate, int Min, int Max, QWidget *parent) :
-        QWidget(parent), FAssociate(Associate), FMin(Min), FMax(Max)
+    TUpDown(QLineEdit *Associate, int Min, int Max, QWidget *parent)
+        : QWidget(parent), FAssociate(Associate), FMin(Min), FMax(Max)
     {
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
-        for (int step : {1, -1})
-        {
+        for (int step : {1, -1}) {
             auto *button = new QToolButton(this);
             button->setArrowType(step > 0 ? Qt::UpArrow : Qt::DownArrow);
             button->setAutoRepeat(true);
@@ -69,7 +68,7 @@ QDate FirstDayOf(const QString &Year, const QString &Month)
     return date;
 }
 
-}  // namespace
+} // namespace
 
 TfrmRpSelDate::TfrmRpSelDate(QWidget *parent) : TFormDlgEsc(parent)
 {
@@ -94,7 +93,6 @@ TfrmRpSelDate::TfrmRpSelDate(QWidget *parent) : TFormDlgEsc(parent)
     Button2 = new QPushButton(QStringLiteral("取消"), this);
     Button2->setGeometry(208, 44, 75, 25);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-
 }
 
 void TfrmRpSelDate::NewRow(const QString &Lead, int Top, QLabel *&LeadLabel, QLineEdit *&Year, TUpDown *&udYear,
@@ -129,14 +127,12 @@ bool TfrmRpSelDate::eventFilter(QObject *watched, QEvent *event)
     const std::pair<QObject *, TUpDown *> pairs[] = {
         {Year1, udYear1}, {year2, udYear2}, {Month1, udMonth1}, {Month2, udMonth2}};
     for (const auto &[edit, upDown] : pairs)
-        if (watched == edit && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down))
-        {
+        if (watched == edit && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
             upDown->Step(key->key() == Qt::Key_Up ? 1 : -1);
             return true;
         }
     // The start year takes digits only; keys that type nothing pass.
-    if (watched == Year1)
-    {
+    if (watched == Year1) {
         const QString text = key->text();
         const bool typesChar = text.size() == 1 && text.at(0).isPrint();
         return typesChar && !TKoStrUtils::IsDigitChar(text.at(0));
@@ -151,8 +147,7 @@ void TfrmRpSelDate::Load(const TRpSelDateParam &Param)
     udYear2->SetPosition(Param.EndDate.year());
     udMonth2->SetPosition(Param.EndDate.month());
     cbxDate->setChecked(Param.AsOneDate);
-    if (!Param.ShowAsOneDate)
-    {
+    if (!Param.ShowAsOneDate) {
         cbxDate->setChecked(false);
         cbxDate->hide();
         SetClientSize(290, 136 - 18);

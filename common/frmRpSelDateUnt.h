@@ -16,11 +16,11 @@ class TUpDown;
 class TRpSelDateParam
 {
 public:
-    QDate StartDate = QDate::currentDate();  // out: first day of the start month
-    QDate EndDate = QDate::currentDate();    // out: first day of the end month
+    QDate StartDate = QDate::currentDate(); // out: first day of the start month
+    QDate EndDate = QDate::currentDate();   // out: first day of the end month
     bool AsOneDate = false;
     bool ShowAsOneDate = false;
-    QStringList MonthList;  // out: "yyyy-MM-dd" of the first day of every month
+    QStringList MonthList; // out: "yyyy-MM-dd" of the first day of every month
 };
 
 // A range of months, from a start year and month to an end year and month.

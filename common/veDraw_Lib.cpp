@@ -39,8 +39,7 @@ QRect DrawRingPair(QPainter &Canvas, const QRect &Rect, const QColor (&Outer)[2]
 QRect DrawEtched(QPainter &Canvas, const QRect &Rect, const QColor &F, const QColor &S, TSides Borders)
 {
     const int L = Rect.left(), T = Rect.top(), R = Rect.left() + Rect.width(), B = Rect.top() + Rect.height();
-    const bool left = Borders & sdLeft, top = Borders & sdTop, right = Borders & sdRight,
-               bottom = Borders & sdBottom;
+    const bool left = Borders & sdLeft, top = Borders & sdTop, right = Borders & sdRight, bottom = Borders & sdBottom;
     if (right)
         SetPixel(Canvas, R - 1, T, S);
     else if (top)
@@ -64,7 +63,7 @@ QRect DrawEtched(QPainter &Canvas, const QRect &Rect, const QColor &F, const QCo
     return QRect(innerL, innerT, innerR - innerL, innerB - innerT);
 }
 
-}  // namespace
+} // namespace
 
 QRect DrawSides(QPainter &Canvas, const QRect &Rect, const QColor &Color1, const QColor &Color2, TSides Borders)
 {
@@ -100,28 +99,18 @@ QRect DrawRings(QPainter &Canvas, const QRect &Rect, const QColor &Color1, const
 QRect Draw3DFrame(QPainter &Canvas, const QRect &Rect, TFrameStyle Style, TSides Borders)
 {
     const SystemColors c;
-    switch (Style)
-    {
-    case fsNone:
-        return Rect;
-    case fsFlat:
-        return DrawSides(Canvas, Rect, c.WindowFrame, c.WindowFrame, Borders);
-    case fsStatus:
-        return DrawSides(Canvas, Rect, c.BtnShadow, c.BtnHighlight, Borders);
-    case fsPopup:
-        return DrawSides(Canvas, Rect, c.BtnHighlight, c.BtnShadow, Borders);
-    case fsGroove:
-        return DrawEtched(Canvas, Rect, c.BtnShadow, c.BtnHighlight, Borders);
-    case fsBump:
-        return DrawEtched(Canvas, Rect, c.BtnHighlight, c.BtnShadow, Borders);
-    case fsRaised:
-        return DrawRingPair(Canvas, Rect, {c.Light3D, c.BtnText}, {c.BtnHighlight, c.BtnShadow}, Borders);
-    case fsLowered:
-        return DrawRingPair(Canvas, Rect, {c.BtnShadow, c.BtnHighlight}, {c.BtnText, c.Light3D}, Borders);
+    switch (Style) {
+    case fsNone: return Rect;
+    case fsFlat: return DrawSides(Canvas, Rect, c.WindowFrame, c.WindowFrame, Borders);
+    case fsStatus: return DrawSides(Canvas, Rect, c.BtnShadow, c.BtnHighlight, Borders);
+    case fsPopup: return DrawSides(Canvas, Rect, c.BtnHighlight, c.BtnShadow, Borders);
+    case fsGroove: return DrawEtched(Canvas, Rect, c.BtnShadow, c.BtnHighlight, Borders);
+    case fsBump: return DrawEtched(Canvas, Rect, c.BtnHighlight, c.BtnShadow, Borders);
+    case fsRaised: return DrawRingPair(Canvas, Rect, {c.Light3D, c.BtnText}, {c.BtnHighlight, c.BtnShadow}, Borders);
+    case fsLowered: return DrawRingPair(Canvas, Rect, {c.BtnShadow, c.BtnHighlight}, {c.BtnText, c.Light3D}, Borders);
     case fsButtonUp:
         return DrawRingPair(Canvas, Rect, {c.BtnHighlight, c.DkShadow3D}, {c.Light3D, c.BtnShadow}, Borders);
-    case fsButtonDown:
-        return DrawRingPair(Canvas, Rect, {c.BtnText, c.BtnText}, {c.BtnShadow, c.BtnShadow}, Borders);
+    case fsButtonDown: return DrawRingPair(Canvas, Rect, {c.BtnText, c.BtnText}, {c.BtnShadow, c.BtnShadow}, Borders);
     }
     return Rect;
 }

@@ -11,27 +11,9 @@ class QPainter;
 // top, right - left, bottom - top); every drawing routine returns the
 // rectangle inside what it drew.
 
-enum TFrameStyle
-{
-    fsNone,
-    fsFlat,
-    fsGroove,
-    fsBump,
-    fsLowered,
-    fsButtonDown,
-    fsRaised,
-    fsButtonUp,
-    fsStatus,
-    fsPopup
-};
+enum TFrameStyle { fsNone, fsFlat, fsGroove, fsBump, fsLowered, fsButtonDown, fsRaised, fsButtonUp, fsStatus, fsPopup };
 
-enum TSide
-{
-    sdLeft = 1,
-    sdTop = 2,
-    sdRight = 4,
-    sdBottom = 8
-};
+enum TSide { sdLeft = 1, sdTop = 2, sdRight = 4, sdBottom = 8 };
 Q_DECLARE_FLAGS(TSides, TSide)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TSides)
 

@@ -12,15 +12,11 @@ namespace {
 // The character a key event types, KeyNull for keys that type none.
 QChar TypedChar(const QKeyEvent *event)
 {
-    switch (event->key())
-    {
+    switch (event->key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return KeyEnter;
-    case Qt::Key_Backspace:
-        return KeyBackspace;
-    default:
-        break;
+    case Qt::Key_Enter: return KeyEnter;
+    case Qt::Key_Backspace: return KeyBackspace;
+    default: break;
     }
     const QString text = event->text();
     if (text.size() == 1 && text.at(0).isPrint() && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
@@ -37,7 +33,7 @@ int KeyCodeOf(QChar Key)
     return Key.toUpper().unicode();
 }
 
-}  // namespace
+} // namespace
 
 TveCustomEdit::TveCustomEdit(QWidget *parent) : QLineEdit(parent)
 {
@@ -49,8 +45,7 @@ TveCustomEdit::TveCustomEdit(QWidget *parent) : QLineEdit(parent)
 void TveCustomEdit::keyPressEvent(QKeyEvent *event)
 {
     QChar key = TypedChar(event);
-    if (key == KeyNull)
-    {
+    if (key == KeyNull) {
         QLineEdit::keyPressEvent(event);
         return;
     }
@@ -58,8 +53,7 @@ void TveCustomEdit::keyPressEvent(QKeyEvent *event)
         OnKeyPress(key);
     if (key == KeyEnter && EnterAsTab)
         QTimer::singleShot(0, this, [this] { focusNextPrevChild(true); });
-    if (key == KeyNull)
-    {
+    if (key == KeyNull) {
         event->accept();
         return;
     }
@@ -75,8 +69,7 @@ void TveCustomEdit::PassChar(QChar Key, QKeyEvent *event)
 {
     if (Key == TypedChar(event))
         QLineEdit::keyPressEvent(event);
-    else
-    {
+    else {
         QKeyEvent changed(QEvent::KeyPress, KeyCodeOf(Key), Qt::NoModifier, QString(Key));
         QLineEdit::keyPressEvent(&changed);
     }
@@ -118,7 +111,8 @@ void TveCustomEdit::paintEvent(QPaintEvent *event)
     DrawEditFrame(painter, width(), height(), FCurrentStyle, palette().color(QPalette::Base), Qt::red, FrameBorders);
 }
 
-TveEdit2::TveEdit2(QWidget *parent) : TveCustomEdit(parent) {}
+TveEdit2::TveEdit2(QWidget *parent) : TveCustomEdit(parent)
+{}
 
 void TveEdit2::SetDataFormat(TDataFormat Value)
 {
@@ -130,8 +124,7 @@ void TveEdit2::SetDataFormat(TDataFormat Value)
 void TveEdit2::SetUseDefaultDate(bool Value)
 {
     FUseDefaultDate = Value;
-    if (Value && FDataFormat == xdfDate)
-    {
+    if (Value && FDataFormat == xdfDate) {
         setText(DateToStr(QDate::currentDate()));
         setModified(false);
     }
@@ -160,11 +153,9 @@ void TveEdit2::ApplyState(const TveEditState &State)
 
 void TveEdit2::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier)
-    {
+    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
         TveEditState state = State();
-        if (FilterEditDelete(FDataFormat, state))
-        {
+        if (FilterEditDelete(FDataFormat, state)) {
             ApplyState(state);
             event->accept();
             return;
@@ -183,8 +174,7 @@ void TveEdit2::CharTyped(QChar Key, QKeyEvent *event)
     // again at the caret they then find.
     for (QChar ch : posted)
         QCoreApplication::postEvent(this, new QKeyEvent(QEvent::KeyPress, KeyCodeOf(ch), Qt::NoModifier, QString(ch)));
-    if (passed == KeyNull)
-    {
+    if (passed == KeyNull) {
         event->accept();
         return;
     }

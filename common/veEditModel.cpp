@@ -42,8 +42,8 @@ bool WholeTextSelected(const TveEditState &State)
 
 QChar FilterSigned(const TveEditState &State, QChar Key, bool AllowDot)
 {
-    const bool minusAllowed = State.SelStart == 0
-                              && (State.SelLength > 0 || State.Text.isEmpty() || !State.Text.startsWith(u'-'));
+    const bool minusAllowed =
+        State.SelStart == 0 && (State.SelLength > 0 || State.Text.isEmpty() || !State.Text.startsWith(u'-'));
     if (Key == KeyBackspace || Key == KeyEnter || IsDigit(Key))
         return Key;
     if (Key == u'-' && minusAllowed)
@@ -60,35 +60,27 @@ QChar CorrectDateDigit(TveEditState &State, int P, QChar K)
 {
     const QString &text = State.Text;
     const int L = text.size();
-    if (P == 5 && K > u'1' && L == 5)
-    {
+    if (P == 5 && K > u'1' && L == 5) {
         State.Text += u'0';
         State.SelStart = State.Text.size();
-    }
-    else if (P == 6 && K > u'2' && L > 5 && CharAt(text, 6) > u'0')
+    } else if (P == 6 && K > u'2' && L > 5 && CharAt(text, 6) > u'0')
         K = u'2';
     else if (P == 6 && K == u'0' && L > 5 && CharAt(text, 6) == u'0')
         K = u'1';
-    else if (P == 8 && K > u'3' && L == 8)
-    {
+    else if (P == 8 && K > u'3' && L == 8) {
         State.Text += u'0';
         State.SelStart = State.Text.size();
-    }
-    else if (P == 8 && K == u'3' && MonthOf(text) == 2)
+    } else if (P == 8 && K == u'3' && MonthOf(text) == 2)
         K = u'2';
-    else if (P == 9 && L > 8 && CharAt(text, 9) > u'1')
-    {
+    else if (P == 9 && L > 8 && CharAt(text, 9) > u'1') {
         if (text.mid(5, 2) == QLatin1String("02") && !IsLeapYearOf(text) && K > u'8')
             K = u'8';
-        if (CharAt(text, 9) == u'3')
-        {
+        if (CharAt(text, 9) == u'3') {
             static const QList<int> longMonths = {1, 3, 5, 7, 8, 10, 12};
-            if (longMonths.contains(MonthOf(text)))
-            {
+            if (longMonths.contains(MonthOf(text))) {
                 if (K > u'1')
                     K = u'1';
-            }
-            else if (K > u'0')
+            } else if (K > u'0')
                 K = u'0';
         }
     }
@@ -102,13 +94,10 @@ QChar OverwriteDateDigit(TveEditState &State, QChar K)
     if (K == KeyNull || K == KeyBackspace || K == KeyEnter || c >= State.Text.size())
         return K;
     int i = (c == 4 || c == 7) ? c + 2 : c + 1;
-    if (i == 6 && K > u'1')
-    {
+    if (i == 6 && K > u'1') {
         State.Text[5] = u'0';
         i = 7;
-    }
-    else if (i == 9 && K > u'3')
-    {
+    } else if (i == 9 && K > u'3') {
         State.Text[8] = u'0';
         i = 10;
     }
@@ -124,8 +113,7 @@ QChar OverwriteDateDigit(TveEditState &State, QChar K)
 
 QChar FilterDate(TveEditState &State, QChar K, QList<QChar> &Posted)
 {
-    if (K == KeyBackspace && WholeTextSelected(State))
-    {
+    if (K == KeyBackspace && WholeTextSelected(State)) {
         ClearText(State);
         return K;
     }
@@ -136,8 +124,7 @@ QChar FilterDate(TveEditState &State, QChar K, QList<QChar> &Posted)
         return KeyNull;
 
     const int p = State.SelStart;
-    if (p == State.Text.size() && (p == 4 || p == 7))
-    {
+    if (p == State.Text.size() && (p == 4 || p == 7)) {
         // The year or the month is complete: the dash comes by itself, and a
         // digit that cannot start a month or day gets its zero first.
         State.Text += u'-';
@@ -154,20 +141,15 @@ QChar FilterDate(TveEditState &State, QChar K, QList<QChar> &Posted)
     return OverwriteDateDigit(State, CorrectDateDigit(State, p, K));
 }
 
-}  // namespace
+} // namespace
 
 QChar FilterEditChar(TDataFormat Format, TveEditState &State, QChar Key, QList<QChar> &Posted)
 {
-    switch (Format)
-    {
-    case xdfNormal:
-        return Key;
-    case xdfInteger:
-        return FilterSigned(State, Key, false);
-    case xdfNumber:
-        return FilterSigned(State, Key, true);
-    case xdfDate:
-        return FilterDate(State, Key, Posted);
+    switch (Format) {
+    case xdfNormal: return Key;
+    case xdfInteger: return FilterSigned(State, Key, false);
+    case xdfNumber: return FilterSigned(State, Key, true);
+    case xdfDate: return FilterDate(State, Key, Posted);
     }
     return Key;
 }
@@ -185,10 +167,8 @@ void CheckEditOnLeave(TDataFormat Format, TveEditState &State)
 {
     if (State.Text.isEmpty())
         return;
-    switch (Format)
-    {
-    case xdfDate:
-    {
+    switch (Format) {
+    case xdfDate: {
         bool changed = false;
         State.Text = CompleteEditDate(State.Text, changed, QDate::currentDate());
         if (changed)
@@ -203,8 +183,7 @@ void CheckEditOnLeave(TDataFormat Format, TveEditState &State)
         if (double value = 0; !TryStrToFloat(State.Text, value))
             ClearText(State);
         break;
-    case xdfNormal:
-        break;
+    case xdfNormal: break;
     }
 }
 
@@ -213,24 +192,19 @@ QString CompleteEditDate(const QString &Text, bool &Changed, const QDate &Today)
     static const QString pattern = QStringLiteral("2002-01-01");
     Changed = false;
     QString result = Text;
-    if (Text.size() < pattern.size())
-    {
+    if (Text.size() < pattern.size()) {
         result = Text + pattern.mid(Text.size());
         Changed = true;
     }
     QDate date;
-    if (TryStrToDate(result, date))
-    {
+    if (TryStrToDate(result, date)) {
         if (date.year() <= 1900)
             result = QStringLiteral("1901") + result.mid(4, 6);
         else if (date.year() > 3000)
             result = QStringLiteral("2999") + result.mid(4, 6);
-    }
-    else
-    {
+    } else {
         result = DateToStr(Today);
         Changed = true;
     }
     return result;
 }
-

@@ -9,13 +9,7 @@
 // does to the text, the caret and the selection in each data format, and how
 // the text is checked when the control is left.
 
-enum TDataFormat
-{
-    xdfNormal,
-    xdfInteger,
-    xdfNumber,
-    xdfDate
-};
+enum TDataFormat { xdfNormal, xdfInteger, xdfNumber, xdfDate };
 
 // Characters as the control receives them.
 inline constexpr QChar KeyNull = QChar(0);

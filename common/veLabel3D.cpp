@@ -54,13 +54,11 @@ void TveLabel3D::paintEvent(QPaintEvent *)
     if (FCaptionStyle == xcsRecessed || FCaptionStyle == xcsHeavyRecessed)
         std::swap(highlight, shadow);
 
-    if (FCaptionStyle == xcsHeavyRaised || FCaptionStyle == xcsRecessed || FCaptionStyle == xcsHeavyRecessed)
-    {
+    if (FCaptionStyle == xcsHeavyRaised || FCaptionStyle == xcsRecessed || FCaptionStyle == xcsHeavyRecessed) {
         painter.setPen(shadow);
         painter.drawText(area.translated(1, 1), flags, caption);
     }
-    if (FCaptionStyle == xcsRaised || FCaptionStyle == xcsHeavyRaised || FCaptionStyle == xcsHeavyRecessed)
-    {
+    if (FCaptionStyle == xcsRaised || FCaptionStyle == xcsHeavyRaised || FCaptionStyle == xcsHeavyRecessed) {
         painter.setPen(highlight);
         painter.drawText(area.translated(-1, -1), flags, caption);
     }
@@ -71,8 +69,7 @@ void TveLabel3D::paintEvent(QPaintEvent *)
 
 void TveLabel3D::enterEvent(QEnterEvent *event)
 {
-    if (FCanHtmlLink)
-    {
+    if (FCanHtmlLink) {
         SetFontColor(FHotColor);
         SetUnderline(true);
         setCursor(Qt::PointingHandCursor);
@@ -82,8 +79,7 @@ void TveLabel3D::enterEvent(QEnterEvent *event)
 
 void TveLabel3D::leaveEvent(QEvent *event)
 {
-    if (FCanHtmlLink)
-    {
+    if (FCanHtmlLink) {
         unsetCursor();
         SetFontColor(FNormalColor);
         SetUnderline(false);

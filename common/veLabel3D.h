@@ -3,14 +3,7 @@
 #include <QColor>
 #include <QLabel>
 
-enum TveCaptionStyle
-{
-    xcsNone,
-    xcsRaised,
-    xcsHeavyRaised,
-    xcsRecessed,
-    xcsHeavyRecessed
-};
+enum TveCaptionStyle { xcsNone, xcsRaised, xcsHeavyRaised, xcsRecessed, xcsHeavyRecessed };
 
 // A label whose caption can be drawn raised or recessed, and that can act as
 // a link: hot colour, underline and hand cursor while the mouse is over it.

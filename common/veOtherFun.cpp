@@ -21,18 +21,15 @@ namespace {
 template <typename Write>
 void WriteIgnoringFailure(const QString &FileName, Write write)
 {
-    try
-    {
+    try {
         IniFile ini(FileName);
         write(ini);
-    }
-    catch (const std::exception &error)
-    {
+    } catch (const std::exception &error) {
         qWarning() << "setting not written to" << FileName << ":" << error.what();
     }
 }
 
-}  // namespace
+} // namespace
 
 bool TveOtherFun::ReadIniBool(const QString &FileName, const QString &Section, const QString &Ident, bool Default)
 {
@@ -101,24 +98,22 @@ bool TveOtherFun::CheckItemsExist(TDMConn &Conn, QStringList &ItemIDs, bool Repl
     const QString rule = QString(24, QLatin1Char('*'));
     QStringList placeholders;
     QVariantList ids;
-    for (const QString &id : std::as_const(ItemIDs))
-    {
+    for (const QString &id : std::as_const(ItemIDs)) {
         placeholders << QStringLiteral("?");
         ids << id.toUpper();
     }
     // Ids are compared without case, as the personnel product stores them.
-    QSqlQuery items = Conn.OpenQuery(QStringLiteral("Select SetName,SetID,ItemName,ItemID, Selected from "
-                                                    "View_Jq_SetItems where upper(ItemID) in (%1) order by SetID,ItemID")
-                                         .arg(placeholders.join(QLatin1Char(','))),
-                                     ids);
+    QSqlQuery items =
+        Conn.OpenQuery(QStringLiteral("Select SetName,SetID,ItemName,ItemID, Selected from "
+                                      "View_Jq_SetItems where upper(ItemID) in (%1) order by SetID,ItemID")
+                           .arg(placeholders.join(QLatin1Char(','))),
+                       ids);
     QSet<QString> found;
     QStringList unbuilt, unbuiltIds;
-    while (items.next())
-    {
+    while (items.next()) {
         const QString itemId = FieldText(items.value(3));
         found.insert(itemId.toUpper());
-        if (FieldText(items.value(4)) != QLatin1String("1"))
-        {
+        if (FieldText(items.value(4)) != QLatin1String("1")) {
             unbuilt << QStringLiteral("%1(%2)  %3(%4)")
                            .arg(FieldText(items.value(0)), FieldText(items.value(1)), FieldText(items.value(2)),
                                 itemId);
@@ -130,8 +125,7 @@ bool TveOtherFun::CheckItemsExist(TDMConn &Conn, QStringList &ItemIDs, bool Repl
     // Missing ids are found one by one: counting rows would be fooled by an
     // id listed twice or an item found in two sets.
     for (const QString &id : std::as_const(ItemIDs))
-        if (!found.contains(id.toUpper()))
-        {
+        if (!found.contains(id.toUpper())) {
             if (log.isEmpty())
                 log << QStringLiteral("以下指标不存在") << rule;
             log << id;

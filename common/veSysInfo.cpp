@@ -23,13 +23,13 @@ QString GetVolumeInfoText(QChar drive, int kind)
     if (drive.toUpper() != QLatin1Char('C') || !ReadVolumeInfo(QStringLiteral("/"), info))
         return QString();
     switch (kind) {
-    case 0:
-        return info.label;
+    case 0: return info.label;
     case 1:
-        return QStringLiteral("%1-%2").arg(info.serial >> 16, 4, 16, QLatin1Char('0')).arg(info.serial & 0xFFFF, 4, 16, QLatin1Char('0')).toUpper();
-    case 2:
-        return info.fileSystem;
-    default:
-        return QString();
+        return QStringLiteral("%1-%2")
+            .arg(info.serial >> 16, 4, 16, QLatin1Char('0'))
+            .arg(info.serial & 0xFFFF, 4, 16, QLatin1Char('0'))
+            .toUpper();
+    case 2: return info.fileSystem;
+    default: return QString();
     }
 }

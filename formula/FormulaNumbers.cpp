@@ -22,152 +22,153 @@ constexpr double kExactFrom = 140737488355328.0;
 // significant digits, may decide otherwise.
 std::optional<quint64> ScaledMagnitude(double magnitude)
 {
-  if (magnitude == 0)
-    return 0;
-  int exponent = 0;
-  const double fraction = std::frexp(magnitude, &exponent);
-  const auto significand = static_cast<quint64>(std::ldexp(fraction, 53));
-  const Wide product = static_cast<Wide>(significand) * kScale;
-  const int shift = 53 - exponent; // positive: magnitude < 2^47 < 2^53
-  if (shift >= 72)                 // product < 2^70: far below one half
-    return 0;
-  const Wide whole = product >> shift;
-  const Wide rest = product - (whole << shift);
-  const Wide half = static_cast<Wide>(1) << (shift - 1);
-  const Wide distance = rest > half ? rest - half : half - rest;
-  if (distance != 0 && static_cast<long double>(distance) < static_cast<long double>(product) * 1e-16L)
-    return std::nullopt;
-  return static_cast<quint64>(whole + (rest >= half ? 1 : 0));
+    if (magnitude == 0)
+        return 0;
+    int exponent = 0;
+    const double fraction = std::frexp(magnitude, &exponent);
+    const auto significand = static_cast<quint64>(std::ldexp(fraction, 53));
+    const Wide product = static_cast<Wide>(significand) * kScale;
+    const int shift = 53 - exponent; // positive: magnitude < 2^47 < 2^53
+    if (shift >= 72)                 // product < 2^70: far below one half
+        return 0;
+    const Wide whole = product >> shift;
+    const Wide rest = product - (whole << shift);
+    const Wide half = static_cast<Wide>(1) << (shift - 1);
+    const Wide distance = rest > half ? rest - half : half - rest;
+    if (distance != 0 && static_cast<long double>(distance) < static_cast<long double>(product) * 1e-16L)
+        return std::nullopt;
+    return static_cast<quint64>(whole + (rest >= half ? 1 : 0));
 }
 
 long double PowerOfTen(int exponent)
 {
-  long double result = 1;
-  for (int i = 0; i < exponent; ++i)
-    result *= 10;
-  return result;
+    long double result = 1;
+    for (int i = 0; i < exponent; ++i)
+        result *= 10;
+    return result;
 }
 
 } // namespace
 
 QString FormulaValueText(double value)
 {
-  return TveFunctionStr::FormatNumber(kDecimals, value);
+    return TveFunctionStr::FormatNumber(kDecimals, value);
 }
 
 long double FormulaOperand(double value)
 {
-  if (!std::isfinite(value))
-    return 0;
-  const double magnitude = std::fabs(value);
-  const std::optional<quint64> scaled = magnitude < kExactFrom ? ScaledMagnitude(magnitude) : std::nullopt;
-  if (!scaled)
-    return *ParseDecimal(FormulaValueText(value));
-  if (*scaled == 0)
-    return 0;
-  const long double operand = static_cast<long double>(*scaled) / static_cast<long double>(kScale);
-  return value < 0 ? -operand : operand;
+    if (!std::isfinite(value))
+        return 0;
+    const double magnitude = std::fabs(value);
+    const std::optional<quint64> scaled = magnitude < kExactFrom ? ScaledMagnitude(magnitude) : std::nullopt;
+    if (!scaled)
+        return *ParseDecimal(FormulaValueText(value));
+    if (*scaled == 0)
+        return 0;
+    const long double operand = static_cast<long double>(*scaled) / static_cast<long double>(kScale);
+    return value < 0 ? -operand : operand;
 }
 
 std::optional<long double> ParseDecimal(QStringView text)
 {
-  qsizetype i = 0;
-  bool negative = false;
-  if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
-    negative = text[i++] == QLatin1Char('-');
-  quint64 mantissa = 0;
-  int significant = 0, scale = 0, digits = 0;
-  bool dot = false, exact = true;
-  for (; i < text.size(); ++i) {
-    const QChar c = text[i];
-    if (c == QLatin1Char('.') && !dot) {
-      dot = true;
-      continue;
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
+        negative = text[i++] == QLatin1Char('-');
+    quint64 mantissa = 0;
+    int significant = 0, scale = 0, digits = 0;
+    bool dot = false, exact = true;
+    for (; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('.') && !dot) {
+            dot = true;
+            continue;
+        }
+        if (!c.isDigit() || c.unicode() > '9')
+            return std::nullopt;
+        ++digits;
+        const int digit = c.unicode() - '0';
+        if (significant == 0 && digit == 0) {
+            if (dot)
+                ++scale;
+            continue;
+        }
+        if (significant < 19) {
+            mantissa = mantissa * 10 + digit;
+            ++significant;
+            if (dot)
+                ++scale;
+        } else {
+            exact = false;
+        }
     }
-    if (!c.isDigit() || c.unicode() > '9')
-      return std::nullopt;
-    ++digits;
-    const int digit = c.unicode() - '0';
-    if (significant == 0 && digit == 0) {
-      if (dot)
-        ++scale;
-      continue;
-    }
-    if (significant < 19) {
-      mantissa = mantissa * 10 + digit;
-      ++significant;
-      if (dot)
-        ++scale;
+    if (digits == 0)
+        return std::nullopt;
+    long double value = 0;
+    if (exact && scale <= 27) {
+        // Both operands are exact long doubles: the quotient is correctly rounded.
+        value = static_cast<long double>(mantissa) / PowerOfTen(scale);
     } else {
-      exact = false;
+        const QByteArray latin =
+            text.mid(text[0] == QLatin1Char('-') || text[0] == QLatin1Char('+') ? 1 : 0).toLatin1();
+        std::from_chars(latin.constData(), latin.constData() + latin.size(), value, std::chars_format::fixed);
     }
-  }
-  if (digits == 0)
-    return std::nullopt;
-  long double value = 0;
-  if (exact && scale <= 27) {
-    // Both operands are exact long doubles: the quotient is correctly rounded.
-    value = static_cast<long double>(mantissa) / PowerOfTen(scale);
-  } else {
-    const QByteArray latin = text.mid(text[0] == QLatin1Char('-') || text[0] == QLatin1Char('+') ? 1 : 0).toLatin1();
-    std::from_chars(latin.constData(), latin.constData() + latin.size(), value, std::chars_format::fixed);
-  }
-  return negative ? -value : value;
+    return negative ? -value : value;
 }
 
 QString FormatGeneral15(long double value)
 {
-  if (value == 0)
-    return QStringLiteral("0");
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.15Lg", value);
-  return QString::fromLatin1(buffer);
+    if (value == 0)
+        return QStringLiteral("0");
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.15Lg", value);
+    return QString::fromLatin1(buffer);
 }
 
 double RoundTo15Digits(long double value)
 {
-  if (value == 0 || !std::isfinite(value))
-    return 0;
-  // Scaled to 15 integer digits, one rounding from the decimal value to the
-  // double gives what reading the text back gives; near a half, the text decides.
-  const long double magnitude = std::fabs(value);
-  const int shift = 14 - int(std::floor(std::log10(magnitude)));
-  if (shift >= -22 && shift <= 22) {
-    const long double scaled = shift >= 0 ? magnitude * PowerOfTen(shift) : magnitude / PowerOfTen(-shift);
-    const long double fraction = scaled - std::floor(scaled);
-    const long double digits = std::nearbyint(scaled);
-    if (std::fabs(fraction - 0.5L) > 1e-3L && digits >= 1e14L && digits <= 1e15L) {
-      const double power = double(PowerOfTen(std::abs(shift)));
-      const double result = shift >= 0 ? double(digits) / power : double(digits) * power;
-      return value < 0 ? -result : result;
+    if (value == 0 || !std::isfinite(value))
+        return 0;
+    // Scaled to 15 integer digits, one rounding from the decimal value to the
+    // double gives what reading the text back gives; near a half, the text decides.
+    const long double magnitude = std::fabs(value);
+    const int shift = 14 - int(std::floor(std::log10(magnitude)));
+    if (shift >= -22 && shift <= 22) {
+        const long double scaled = shift >= 0 ? magnitude * PowerOfTen(shift) : magnitude / PowerOfTen(-shift);
+        const long double fraction = scaled - std::floor(scaled);
+        const long double digits = std::nearbyint(scaled);
+        if (std::fabs(fraction - 0.5L) > 1e-3L && digits >= 1e14L && digits <= 1e15L) {
+            const double power = double(PowerOfTen(std::abs(shift)));
+            const double result = shift >= 0 ? double(digits) / power : double(digits) * power;
+            return value < 0 ? -result : result;
+        }
     }
-  }
-  char buffer[64];
-  const int length = std::snprintf(buffer, sizeof buffer, "%.15Lg", value);
-  double result = 0;
-  std::from_chars(buffer, buffer + length, result);
-  return result;
+    char buffer[64];
+    const int length = std::snprintf(buffer, sizeof buffer, "%.15Lg", value);
+    double result = 0;
+    std::from_chars(buffer, buffer + length, result);
+    return result;
 }
 
 bool EqualAt15Digits(long double a, long double b)
 {
-  if (a == b)
-    return true;
-  if (a == 0 || b == 0 || (a < 0) != (b < 0))
-    return false;
-  // Rounding to 15 significant digits moves a value by less than 5e-15 of
-  // itself: farther apart, the texts cannot be equal.
-  if (std::fabs(a - b) > 1e-14L * std::fmax(std::fabs(a), std::fabs(b)))
-    return false;
-  char left[64], right[64];
-  std::snprintf(left, sizeof left, "%.14Le", a);
-  std::snprintf(right, sizeof right, "%.14Le", b);
-  return std::strcmp(left, right) == 0;
+    if (a == b)
+        return true;
+    if (a == 0 || b == 0 || (a < 0) != (b < 0))
+        return false;
+    // Rounding to 15 significant digits moves a value by less than 5e-15 of
+    // itself: farther apart, the texts cannot be equal.
+    if (std::fabs(a - b) > 1e-14L * std::fmax(std::fabs(a), std::fabs(b)))
+        return false;
+    char left[64], right[64];
+    std::snprintf(left, sizeof left, "%.14Le", a);
+    std::snprintf(right, sizeof right, "%.14Le", b);
+    return std::strcmp(left, right) == 0;
 }
 
 std::optional<qint64> RoundHalfEven(long double value)
 {
-  if (!(std::fabs(value) < 9.2233720368547758e18L))
-    return std::nullopt;
-  return static_cast<qint64>(std::nearbyint(value));
+    if (!(std::fabs(value) < 9.2233720368547758e18L))
+        return std::nullopt;
+    return static_cast<qint64>(std::nearbyint(value));
 }

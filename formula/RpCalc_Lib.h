@@ -17,42 +17,43 @@
 class TDMConn;
 class TDMRp;
 
-class TveRpCalc {
+class TveRpCalc
+{
 public:
-  TveRpCalc(TDMConn& conn, TDMRp& rp);
-  ~TveRpCalc();
+    TveRpCalc(TDMConn &conn, TDMRp &rp);
+    ~TveRpCalc();
 
-  QStringList Errors;       // the log of the last run
-  TveClassData Cache;       // kind 1, fitting data tables to their templates
-  bool InTableOnly = false; // run only lines whose references all have two coordinates
-  bool Monthly = false;     // the report mode: monthly periods, so month offsets count
-  // Called at each of the six steps of a run (e.g. to move a progress bar).
-  std::function<void()> OnStep;
+    QStringList Errors;       // the log of the last run
+    TveClassData Cache;       // kind 1, fitting data tables to their templates
+    bool InTableOnly = false; // run only lines whose references all have two coordinates
+    bool Monthly = false;     // the report mode: monthly periods, so month offsets count
+    // Called at each of the six steps of a run (e.g. to move a progress bar).
+    std::function<void()> OnStep;
 
-  // True when the run logged nothing. The names fill the log's header only.
-  // Raises EDatabaseError when the template cannot be read.
-  bool Calculate(qint32 classId, qint32 tbId, qint32 dataFlag, qint32 zbId, qint32 dwId, const QString& className,
-                 const QString& tbName, const QString& zbName, const QString& dwName, const QDate& startDate,
-                 const QDate& endDate);
+    // True when the run logged nothing. The names fill the log's header only.
+    // Raises EDatabaseError when the template cannot be read.
+    bool Calculate(qint32 classId, qint32 tbId, qint32 dataFlag, qint32 zbId, qint32 dwId, const QString &className,
+                   const QString &tbName, const QString &zbName, const QString &dwName, const QDate &startDate,
+                   const QDate &endDate);
 
 private:
-  struct Target;
-  struct Expansion;
-  struct CompiledZB;
-  struct Run;
+    struct Target;
+    struct Expansion;
+    struct CompiledZB;
+    struct Run;
 
-  const CompiledZB& Compiled(qint32 classId, qint32 tbId, qint32 zbId, bool monthly);
-  void CompileLine(const QString& written, bool monthly, CompiledZB& compiled);
-  void Step();
-  void CalcLines(const CompiledZB& compiled, Run& run);
-  bool Evaluate(const Expansion& expansion, Run& run, long double& value);
-  double ReadSource(const CompiledZB& compiled, int block, qint32 row, qint32 col, Run& run, bool& error);
-  void WriteTarget(const Target& target, long double value, Run& run);
-  // Writes what the run holds back; a failure is kept in the run.
-  void FlushWrites(Run& run);
+    const CompiledZB &Compiled(qint32 classId, qint32 tbId, qint32 zbId, bool monthly);
+    void CompileLine(const QString &written, bool monthly, CompiledZB &compiled);
+    void Step();
+    void CalcLines(const CompiledZB &compiled, Run &run);
+    bool Evaluate(const Expansion &expansion, Run &run, long double &value);
+    double ReadSource(const CompiledZB &compiled, int block, qint32 row, qint32 col, Run &run, bool &error);
+    void WriteTarget(const Target &target, long double value, Run &run);
+    // Writes what the run holds back; a failure is kept in the run.
+    void FlushWrites(Run &run);
 
-  TDMConn& m_conn;
-  TDMRp& m_rp;
-  std::map<std::tuple<qint32, qint32, qint32, bool, bool>, std::unique_ptr<CompiledZB>> m_compiled;
-  Run* m_run = nullptr; // the run whose writes are pending
+    TDMConn &FConn;
+    TDMRp &FRp;
+    std::map<std::tuple<qint32, qint32, qint32, bool, bool>, std::unique_ptr<CompiledZB>> FCompiled;
+    Run *FRun = nullptr; // the run whose writes are pending
 };

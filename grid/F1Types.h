@@ -72,16 +72,16 @@ using TF1PasteKind = TF1ClearKind;
 
 // How an insertion or deletion moves its neighbours.
 enum TF1ShiftKind : int {
-    F1ShiftHorizontal = 1,  // cells right of (or into) the range
-    F1ShiftVertical = 2,    // cells below (or into) the range
-    F1ShiftRows = 3,        // whole rows
-    F1ShiftCols = 4,        // whole columns
+    F1ShiftHorizontal = 1, // cells right of (or into) the range
+    F1ShiftVertical = 2,   // cells below (or into) the range
+    F1ShiftRows = 3,       // whole rows
+    F1ShiftCols = 4,       // whole columns
 };
 
 // Workbook file types of Read and Write.
 enum TF1FileType : int {
-    F1FileExcel = 11,  // .xlsx
-    F1FileBook = 12,   // our own stored workbook
+    F1FileExcel = 11, // .xlsx
+    F1FileBook = 12,  // our own stored workbook
 };
 
 // Horizontal and vertical alignment codes of a cell format.
@@ -132,4 +132,7 @@ constexpr int F1LineStyleMax = 13;
 constexpr int F1PatternStyleMax = 18;
 
 // Colours are 0x00BBGGRR: the lowest byte is red.
-constexpr quint32 F1Rgb(int r, int g, int b) { return quint32(r) | (quint32(g) << 8) | (quint32(b) << 16); }
+constexpr quint32 F1Rgb(int r, int g, int b)
+{
+    return quint32(r) | (quint32(g) << 8) | (quint32(b) << 16);
+}

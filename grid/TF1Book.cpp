@@ -9,7 +9,8 @@
 #include <QFile>
 #include <cmath>
 
-TF1Book::TF1Book(QObject *parent) : QObject(parent) {}
+TF1Book::TF1Book(QObject *parent) : QObject(parent)
+{}
 
 TF1Book::~TF1Book() = default;
 
@@ -277,7 +278,7 @@ void TF1Book::SetAlignment(int hAlign, bool wordWrap, int vAlign)
 
 int TF1Book::WidthUnitsToTwips(int units)
 {
-    return int(std::nearbyint(double(units) * 105.0 / 256.0));  // rounds half to even
+    return int(std::nearbyint(double(units) * 105.0 / 256.0)); // rounds half to even
 }
 
 int TF1Book::TwipsToWidthUnits(int twips)
@@ -309,7 +310,7 @@ void ResetSizes(std::map<int, TF1LineInfo> &lines)
     std::erase_if(lines, [](const auto &line) { return line.second.IsPlain(); });
 }
 
-}  // namespace
+} // namespace
 
 int TF1Book::ColWidth(int col) const
 {
@@ -500,10 +501,22 @@ void TF1Book::SetSelectionCorner(int TF1Range::*field, int value)
     StoreSelection(std::move(blocks), row, col);
 }
 
-void TF1Book::SetSelStartRow(int row) { SetSelectionCorner(&TF1Range::Row1, row); }
-void TF1Book::SetSelStartCol(int col) { SetSelectionCorner(&TF1Range::Col1, col); }
-void TF1Book::SetSelEndRow(int row) { SetSelectionCorner(&TF1Range::Row2, row); }
-void TF1Book::SetSelEndCol(int col) { SetSelectionCorner(&TF1Range::Col2, col); }
+void TF1Book::SetSelStartRow(int row)
+{
+    SetSelectionCorner(&TF1Range::Row1, row);
+}
+void TF1Book::SetSelStartCol(int col)
+{
+    SetSelectionCorner(&TF1Range::Col1, col);
+}
+void TF1Book::SetSelEndRow(int row)
+{
+    SetSelectionCorner(&TF1Range::Row2, row);
+}
+void TF1Book::SetSelEndCol(int col)
+{
+    SetSelectionCorner(&TF1Range::Col2, col);
+}
 
 // ---- view
 
@@ -583,14 +596,15 @@ void TF1Book::MoveRange(int row1, int col1, int row2, int col2, int rowOffset, i
     TF1SheetBlock::Move(ActiveSheet(), TF1Range{row1, col1, row2, col2}.Normalized(), rowOffset, colOffset);
 }
 
-void TF1Book::CopyRange(int destRow1, int destCol1, int destRow2, int destCol2, const TF1Sheet *source,
-                        int srcRow1, int srcCol1, int srcRow2, int srcCol2)
+void TF1Book::CopyRange(int destRow1, int destCol1, int destRow2, int destCol2, const TF1Sheet *source, int srcRow1,
+                        int srcCol1, int srcRow2, int srcCol2)
 {
     Q_UNUSED(destRow2);
     Q_UNUSED(destCol2);
     if (!source)
         throw EF1Error(QStringLiteral("没有源工作表"));
-    const TF1SheetBlock block = TF1SheetBlock::Extract(*source, TF1Range{srcRow1, srcCol1, srcRow2, srcCol2}.Normalized());
+    const TF1SheetBlock block =
+        TF1SheetBlock::Extract(*source, TF1Range{srcRow1, srcCol1, srcRow2, srcCol2}.Normalized());
     block.PasteInto(ActiveSheet(), destRow1, destCol1, F1ClearAll);
 }
 
@@ -632,7 +646,7 @@ int NextBreak(const std::set<int> &breaks, int from)
     return it == breaks.end() ? 0 : *it;
 }
 
-}  // namespace
+} // namespace
 
 int TF1Book::NextRowPageBreak(int from) const
 {
@@ -646,7 +660,7 @@ int TF1Book::NextColPageBreak(int from) const
 
 void TF1Book::SetPageSetup(const TF1PageSetup &setup)
 {
-    const double margins[] = {setup.LeftMargin, setup.RightMargin, setup.TopMargin,
+    const double margins[] = {setup.LeftMargin,   setup.RightMargin,  setup.TopMargin,
                               setup.BottomMargin, setup.HeaderMargin, setup.FooterMargin};
     for (double margin : margins)
         if (!(margin >= 0 && margin < 100))
@@ -664,9 +678,9 @@ QByteArray TF1Book::WriteToBytes() const
 void TF1Book::ReadFromBytes(const QByteArray &bytes)
 {
     QString notice;
-    TF1Workbook book = TF1BookExcel::IsExcelWorkbook(bytes) ? TF1BookExcel::Read(bytes, notice)
-                                                            : TF1BookStream::Read(bytes);
-    CancelEdit();  // its cell is gone with the old book
+    TF1Workbook book =
+        TF1BookExcel::IsExcelWorkbook(bytes) ? TF1BookExcel::Read(bytes, notice) : TF1BookStream::Read(bytes);
+    CancelEdit(); // its cell is gone with the old book
     FBook = std::move(book);
     FReadNotice = notice;
     FRawFirstBlock = GetSelection(0);

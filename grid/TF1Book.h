@@ -22,9 +22,17 @@ public:
     ~TF1Book() override;
 
     // Every change goes through these two: they announce it (Changed).
-    TF1Workbook &Workbook() { Q_EMIT Changed(); return FBook; }
+    TF1Workbook &Workbook()
+    {
+        Q_EMIT Changed();
+        return FBook;
+    }
     const TF1Workbook &Workbook() const { return FBook; }
-    TF1Sheet &ActiveSheet() { Q_EMIT Changed(); return FBook.Active(); }
+    TF1Sheet &ActiveSheet()
+    {
+        Q_EMIT Changed();
+        return FBook.Active();
+    }
     const TF1Sheet &ActiveSheet() const { return FBook.Active(); }
     // The active sheet, for CopyRange from another book.
     const TF1Sheet *SheetHandle() const { return &FBook.Active(); }
@@ -72,7 +80,7 @@ public:
     void SetText(const QString &text) { SetText(Row(), Col(), text); }
 
     void ClearRange(int row1, int col1, int row2, int col2, TF1ClearKind kind);
-    void EditClear(TF1ClearKind kind);  // every selected block
+    void EditClear(TF1ClearKind kind); // every selected block
 
     // Formats. CreateNewCellFormat has nothing defined; GetCellFormat reads
     // the first selected block; SetCellFormat changes the defined attributes
@@ -170,18 +178,30 @@ public:
     int HdrHeight() const { return ActiveSheet().View.HdrHeight; }
     void SetHdrHeight(int twips);
 
-#define F1_SHEET_SWITCH(Name) \
-    bool Name() const { return ActiveSheet().View.Name; } \
-    void Set##Name(bool value) { ActiveSheet().View.Name = value; }
+#define F1_SHEET_SWITCH(Name)                                                                                          \
+    bool Name() const                                                                                                  \
+    {                                                                                                                  \
+        return ActiveSheet().View.Name;                                                                                \
+    }                                                                                                                  \
+    void Set##Name(bool value)                                                                                         \
+    {                                                                                                                  \
+        ActiveSheet().View.Name = value;                                                                               \
+    }
     F1_SHEET_SWITCH(ShowGridLines)
     F1_SHEET_SWITCH(ShowZeroValues)
     F1_SHEET_SWITCH(ShowRowHeading)
     F1_SHEET_SWITCH(ShowColHeading)
 #undef F1_SHEET_SWITCH
 
-#define F1_BOOK_OPTION(Type, Name) \
-    Type Name() const { return FBook.Options.Name; } \
-    void Set##Name(Type value) { Workbook().Options.Name = value; }
+#define F1_BOOK_OPTION(Type, Name)                                                                                     \
+    Type Name() const                                                                                                  \
+    {                                                                                                                  \
+        return FBook.Options.Name;                                                                                     \
+    }                                                                                                                  \
+    void Set##Name(Type value)                                                                                         \
+    {                                                                                                                  \
+        Workbook().Options.Name = value;                                                                               \
+    }
     F1_BOOK_OPTION(bool, ShowTabs)
     F1_BOOK_OPTION(int, ShowHScrollBar)
     F1_BOOK_OPTION(int, ShowVScrollBar)
@@ -211,21 +231,30 @@ public:
     void MoveRange(int row1, int col1, int row2, int col2, int rowOffset, int colOffset);
     // Copies values, formats, borders and merged areas of a range of another
     // (or the same) sheet to the block starting at (destRow1, destCol1).
-    void CopyRange(int destRow1, int destCol1, int destRow2, int destCol2, const TF1Sheet *source,
-                   int srcRow1, int srcCol1, int srcRow2, int srcCol2);
+    void CopyRange(int destRow1, int destCol1, int destRow2, int destCol2, const TF1Sheet *source, int srcRow1,
+                   int srcCol1, int srcRow2, int srcCol2);
 
     // Page breaks: a break at r means a page starts at row r.
     void AddRowPageBreak(int row);
     void RemoveRowPageBreak(int row);
-    bool IsRowPageBreak(int row) const { return ActiveSheet().RowBreaks.count(row) > 0; }
+    bool IsRowPageBreak(int row) const
+    {
+        return ActiveSheet().RowBreaks.count(row) > 0;
+    }
     void AddColPageBreak(int col);
     void RemoveColPageBreak(int col);
-    bool IsColPageBreak(int col) const { return ActiveSheet().ColBreaks.count(col) > 0; }
+    bool IsColPageBreak(int col) const
+    {
+        return ActiveSheet().ColBreaks.count(col) > 0;
+    }
     void ClearPageBreaks();
     // The first break at or after from; 0 when there is none.
     int NextRowPageBreak(int from) const;
     int NextColPageBreak(int from) const;
-    TF1PageSetup GetPageSetup() const { return ActiveSheet().PageSetup; }
+    TF1PageSetup GetPageSetup() const
+    {
+        return ActiveSheet().PageSetup;
+    }
     void SetPageSetup(const TF1PageSetup &setup);
 
     // Files. Reading replaces the whole book; a read that fails raises
@@ -236,7 +265,10 @@ public:
     void ReadFromBytes(const QByteArray &bytes);
     void Write(const QString &fileName, TF1FileType type) const;
     void Read(const QString &fileName);
-    const QString &ReadNotice() const { return FReadNotice; }
+    const QString &ReadNotice() const
+    {
+        return FReadNotice;
+    }
 
     // In-cell editing (TF1BookEdit.cpp). StartEdit fires StartEditing, whose
     // handler may cancel; EndEdit fires EndEditing, whose handler may change
@@ -244,14 +276,35 @@ public:
     // as an entry under the cell's format as it is at that moment; CancelEdit
     // closes without either. EndEdit and CancelEdit do nothing when no edit
     // is open.
-    bool Editing() const { return FEdit.Open; }
-    int EditRow() const { return FEdit.Row; }
-    int EditCol() const { return FEdit.Col; }
-    QString EditText() const { return FEdit.Text; }
+    bool Editing() const
+    {
+        return FEdit.Open;
+    }
+    int EditRow() const
+    {
+        return FEdit.Row;
+    }
+    int EditCol() const
+    {
+        return FEdit.Col;
+    }
+    QString EditText() const
+    {
+        return FEdit.Text;
+    }
     // The editor's text as the user changes it.
-    void SetEditText(const QString &text) { FEdit.Text = text; }
-    bool EditArrowsExit() const { return FEdit.ArrowsExit; }
-    bool EditInCellFocus() const { return FEdit.InCellFocus; }
+    void SetEditText(const QString &text)
+    {
+        FEdit.Text = text;
+    }
+    bool EditArrowsExit() const
+    {
+        return FEdit.ArrowsExit;
+    }
+    bool EditInCellFocus() const
+    {
+        return FEdit.InCellFocus;
+    }
     void StartEdit(bool clear, bool inCellFocus, bool arrowsExitEditMode);
     void EndEdit();
     void CancelEdit();
@@ -266,7 +319,10 @@ public:
     bool PressKey(int key, int shift);
     void TypeChar(QChar ch);
     QChar FilterChar(QChar ch);
-    void ReleaseKey(int key, int shift) { Q_EMIT KeyUp(key, shift); }
+    void ReleaseKey(int key, int shift)
+    {
+        Q_EMIT KeyUp(key, shift);
+    }
     // Moves the active cell by rows and columns within the extent, over
     // hidden lines and merged areas; with extend the first block grows.
     void MoveActiveCell(int rows, int cols, bool extend);
@@ -301,12 +357,12 @@ Q_SIGNALS:
     void KeyDown(int &key, int shift);
     void KeyPress(QChar &ch);
     void KeyUp(int key, int shift);
-    void StartEditing(bool &cancel);                  // user or call
-    void EndEditing(QString &text, bool &cancel);     // user or call
+    void StartEditing(bool &cancel);              // user or call
+    void EndEditing(QString &text, bool &cancel); // user or call
     void Click(int row, int col);
-    void DblClick(int row, int col);                  // 0 for a heading
+    void DblClick(int row, int col); // 0 for a heading
     void RClick(int row, int col, const QPoint &globalPos);
-    void Exit();                                      // the grid lost the focus
+    void Exit(); // the grid lost the focus
 
 private:
     void ApplyToSelection(const TF1CellFormat &format);

@@ -127,7 +127,8 @@ struct TF1Book6::Drag
     int Line = 0, StartPixel = 0, StartSize = 0;
 };
 
-TF1Book6::TF1Book6(QWidget *parent) : TF1Book6(nullptr, parent) {}
+TF1Book6::TF1Book6(QWidget *parent) : TF1Book6(nullptr, parent)
+{}
 
 TF1Book6::TF1Book6(TF1Book *book, QWidget *parent) : QAbstractScrollArea(parent)
 {
@@ -290,9 +291,11 @@ namespace {
 class SheetPainter
 {
 public:
-    SheetPainter(QPainter &painter, const TF1Book &book, const Axis &rows, const Axis &cols, double scale, bool showSelection)
+    SheetPainter(QPainter &painter, const TF1Book &book, const Axis &rows, const Axis &cols, double scale,
+                 bool showSelection)
         : p(painter), book(book), sheet(book.ActiveSheet()), rows(rows), cols(cols),
-          pixelsPerPoint(96.0 / 72.0 * scale), showSelection(showSelection) {}
+          pixelsPerPoint(96.0 / 72.0 * scale), showSelection(showSelection)
+    {}
 
     void Paint(const QRect &viewRect)
     {
@@ -338,7 +341,7 @@ private:
             }
         for (const auto &[area, rect] : cells)
             PaintText(area, rect, colPart, pane);
-        p.setClipRect(pane.adjusted(-1, -1, 0, 0));  // edges on the pane's border
+        p.setClipRect(pane.adjusted(-1, -1, 0, 0)); // edges on the pane's border
         PaintEdges(rowPart, colPart);
         PaintPageBreaks(rowPart, colPart, pane);
         if (showSelection)
@@ -362,7 +365,7 @@ private:
     void PaintFill(const TF1Range &area, const QRect &rect)
     {
         const TF1Xf &xf = sheet.FormatAt(area.Row1, area.Col1);
-        if (!area.IsSingleCell())  // no grid lines inside a merged area
+        if (!area.IsSingleCell()) // no grid lines inside a merged area
             p.fillRect(rect.adjusted(0, 0, -1, -1), Qt::white);
         TF1CellPainter::FillPattern(p, rect, xf.PatternStyle, xf.PatternFG, xf.PatternBG);
     }
@@ -393,10 +396,12 @@ private:
         const TF1Xf xf = book.CellXf(row, col);
         const int type = std::abs(book.CellType(row, col));
         const TF1CellPainter::TextPlacement placement = TF1CellPainter::PlacementOf(xf, TF1CellType(type));
-        const QFont font = TF1CellPainter::ScreenFont(xf.Font, book.DefaultFontName(), book.DefaultFontSize(), pixelsPerPoint);
+        const QFont font =
+            TF1CellPainter::ScreenFont(xf.Font, book.DefaultFontName(), book.DefaultFontSize(), pixelsPerPoint);
         QColor color = TF1CellPainter::ColorOf(xf.Font.Color);
         if (type == F1TypeNumber) {
-            const qint64 formatColor = TF1NumberFormat::CompileForDisplay(xf.NumberFormat).ColorFor(book.Number(row, col));
+            const qint64 formatColor =
+                TF1NumberFormat::CompileForDisplay(xf.NumberFormat).ColorFor(book.Number(row, col));
             if (formatColor >= 0)
                 color = TF1CellPainter::ColorOf(quint32(formatColor));
         }
@@ -496,7 +501,8 @@ private:
                 for (const Span &s : *part) {
                     if (s.Size == 0)
                         continue;
-                    const QRect rect = columns ? QRect(s.Pos, 0, s.Size, thickness) : QRect(0, s.Pos, thickness, s.Size);
+                    const QRect rect =
+                        columns ? QRect(s.Pos, 0, s.Size, thickness) : QRect(0, s.Pos, thickness, s.Size);
                     const bool selected = columns ? first.Col1 <= s.Index && s.Index <= first.Col2
                                                   : first.Row1 <= s.Index && s.Index <= first.Row2;
                     p.fillRect(rect, selected ? kHeadingSelectedFill : kHeadingFill);
@@ -576,8 +582,8 @@ void TF1Book6::mousePressEvent(QMouseEvent *event)
         for (const auto *part : {&axis.Frozen, &axis.Scroll})
             for (const Span &s : *part)
                 if (s.Size > 0 && std::abs(pixel - (s.Pos + s.Size)) <= kResizeGrip) {
-                    FDrag.reset(new Drag{row == 0 ? Drag::ResizeCol : Drag::ResizeRow, 0, 0, false, false,
-                                         s.Index, pixel, s.Size});
+                    FDrag.reset(new Drag{row == 0 ? Drag::ResizeCol : Drag::ResizeRow, 0, 0, false, false, s.Index,
+                                         pixel, s.Size});
                 }
         if (FDrag)
             return;
@@ -586,7 +592,7 @@ void TF1Book6::mousePressEvent(QMouseEvent *event)
     if (book.Editing()) {
         book.EndEdit();
         if (book.Editing())
-            return;  // the commit was refused: the cell keeps the edit
+            return; // the commit was refused: the cell keeps the edit
     }
     const bool wholeCols = row == 0, wholeRows = col == 0;
     const int r = wholeCols ? 1 : row, c = wholeRows ? 1 : col;
@@ -617,7 +623,7 @@ void TF1Book6::ExtendDrag(int row, int col)
     if (!FBook->AllowSelections() || FBook->SelectionCount() != 1 || row < 0 || col < 0)
         return;
     const TF1Range block = d.WholeCols ? TF1Range{1, d.AnchorCol, F1MaxRows, std::max(1, col)}
-                         : d.WholeRows ? TF1Range{d.AnchorRow, 1, std::max(1, row), F1MaxCols}
+        : d.WholeRows                  ? TF1Range{d.AnchorRow, 1, std::max(1, row), F1MaxCols}
                                        : TF1Range{d.AnchorRow, d.AnchorCol, std::max(1, row), std::max(1, col)};
     FBook->SetSelection(block.Normalized());
 }
@@ -673,7 +679,7 @@ void TF1Book6::mouseDoubleClickEvent(QMouseEvent *event)
 
 void TF1Book6::wheelEvent(QWheelEvent *event)
 {
-    const int steps = event->angleDelta().y() / 40;  // three rows a notch
+    const int steps = event->angleDelta().y() / 40; // three rows a notch
     verticalScrollBar()->setValue(verticalScrollBar()->value() - steps);
     event->accept();
 }
@@ -784,7 +790,7 @@ bool TF1Book6::EditorKey(QKeyEvent *event)
     if (PressKey(event))
         return true;
     if (!IsTyping(event))
-        return false;  // the editor's own keys: caret, deleting, undo
+        return false; // the editor's own keys: caret, deleting, undo
     // The host's filter sees every typed character; the editor inserts what passes.
     for (QChar ch : event->text())
         if (const QChar passed = FBook->FilterChar(ch); !passed.isNull())
@@ -813,18 +819,11 @@ bool TF1Book6::eventFilter(QObject *watched, QEvent *event)
     if (watched != FEditor || !FBook)
         return QAbstractScrollArea::eventFilter(watched, event);
     switch (event->type()) {
-    case QEvent::KeyPress:
-        return EditorKey(static_cast<QKeyEvent *>(event));
-    case QEvent::KeyRelease:
-        ReleaseKey(static_cast<QKeyEvent *>(event));
-        return false;
-    case QEvent::InputMethod:
-        return EditorInput(static_cast<QInputMethodEvent *>(event));
-    case QEvent::FocusOut:
-        NoticeFocusLeaving();
-        return false;
-    default:
-        return false;
+    case QEvent::KeyPress: return EditorKey(static_cast<QKeyEvent *>(event));
+    case QEvent::KeyRelease: ReleaseKey(static_cast<QKeyEvent *>(event)); return false;
+    case QEvent::InputMethod: return EditorInput(static_cast<QInputMethodEvent *>(event));
+    case QEvent::FocusOut: NoticeFocusLeaving(); return false;
+    default: return false;
     }
 }
 

@@ -41,7 +41,7 @@ void TF1Book::EditCopy()
     const TF1Range first = GetSelection(0);
     const TF1Range block{first.Row1, first.Col1, std::min(first.Row2, MaxRow()), std::min(first.Col2, MaxCol())};
     if (block.Row1 > block.Row2 || block.Col1 > block.Col2)
-        return;  // wholly beyond the extent: nothing shown, nothing copied
+        return; // wholly beyond the extent: nothing shown, nothing copied
     std::vector<QStringList> rows;
     for (int row = block.Row1; row <= block.Row2; ++row) {
         QStringList cells;
@@ -72,7 +72,7 @@ void TF1Book::EditPaste(TF1PasteKind what)
         return;
     }
     if (what == F1ClearFormats)
-        return;  // plain text carries no formats
+        return; // plain text carries no formats
     const std::vector<QStringList> rows = TF1ClipText::Split(Clipboard().Text());
     if (rows.empty())
         return;

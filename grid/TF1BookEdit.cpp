@@ -26,7 +26,7 @@ void TF1Book::EndEdit()
     QString text = FEdit.Text;
     bool cancel = false;
     Q_EMIT EndEditing(text, cancel);
-    if (cancel || !FEdit.Open)  // refused, or the handler closed the edit itself
+    if (cancel || !FEdit.Open) // refused, or the handler closed the edit itself
         return;
     FEdit.Open = false;
     // The handler may just have changed the cell's format ("@" keeps "0012"
@@ -56,14 +56,14 @@ void TF1Book::TypeChar(QChar ch)
         return;
     if (FEdit.Open)
         FEdit.Text += ch;
-    else if (AllowInCellEditing())  // typing starts an edit the arrows may leave
+    else if (AllowInCellEditing()) // typing starts an edit the arrows may leave
         OpenEdit(QString(ch), true, true);
 }
 
 bool TF1Book::PressKey(int key, int shift)
 {
     Q_EMIT KeyDown(key, shift);
-    if (key == 0)  // the host took it
+    if (key == 0) // the host took it
         return true;
     const bool shifted = shift & F1ShiftShift;
     // Leaving a cell commits its edit; a refused commit keeps the cell.
@@ -75,16 +75,17 @@ bool TF1Book::PressKey(int key, int shift)
         return true;
     };
     switch (key) {
-    case F1KeyEnter:
-        return commitThenMove(EnterMovesDown() ? (shifted ? -1 : 1) : 0, 0);
-    case F1KeyTab:
-        return AllowTabs() && commitThenMove(0, shifted ? -1 : 1);
+    case F1KeyEnter: return commitThenMove(EnterMovesDown() ? (shifted ? -1 : 1) : 0, 0);
+    case F1KeyTab: return AllowTabs() && commitThenMove(0, shifted ? -1 : 1);
     case F1KeyEscape:
         if (!FEdit.Open)
             return false;
         CancelEdit();
         return true;
-    case F1KeyLeft: case F1KeyRight: case F1KeyUp: case F1KeyDown: {
+    case F1KeyLeft:
+    case F1KeyRight:
+    case F1KeyUp:
+    case F1KeyDown: {
         // Inside an edit the arrows move the caret unless the edit was
         // started to let them leave the cell.
         if (FEdit.Open && !FEdit.ArrowsExit)
@@ -108,8 +109,7 @@ bool TF1Book::PressKey(int key, int shift)
             return false;
         StartEdit(false, true, false);
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 

@@ -134,16 +134,16 @@ Cell CellOf(const TF1Sheet &sheet, int row, int col, int style)
 
 PageSetup PageOf(const TF1PageSetup &p)
 {
-    return {p.CenterHoriz, p.CenterVert, p.Landscape, p.PaperSize, p.LeftMargin, p.RightMargin, p.TopMargin,
-            p.BottomMargin, p.HeaderMargin, p.FooterMargin, p.PrintGridLines, p.PrintHeadings,
-            p.PrintBlackWhite, p.PrintDraft, p.PrintLeftToRight};
+    return {p.CenterHoriz,    p.CenterVert,    p.Landscape,       p.PaperSize,    p.LeftMargin,
+            p.RightMargin,    p.TopMargin,     p.BottomMargin,    p.HeaderMargin, p.FooterMargin,
+            p.PrintGridLines, p.PrintHeadings, p.PrintBlackWhite, p.PrintDraft,   p.PrintLeftToRight};
 }
 
 TF1PageSetup PageOf(const PageSetup &p)
 {
-    return {p.centerH, p.centerV, p.landscape, p.paper, p.marginLeft, p.marginRight, p.marginTop,
-            p.marginBottom, p.marginHeader, p.marginFooter, p.gridLines, p.headings, p.blackAndWhite,
-            p.draft, p.acrossThenDown};
+    return {p.centerH,     p.centerV,   p.landscape,     p.paper,        p.marginLeft,
+            p.marginRight, p.marginTop, p.marginBottom,  p.marginHeader, p.marginFooter,
+            p.gridLines,   p.headings,  p.blackAndWhite, p.draft,        p.acrossThenDown};
 }
 
 Sheet SheetOf(const TF1Sheet &sheet, const TF1Workbook &workbook, Book &book)
@@ -283,7 +283,7 @@ std::unique_ptr<TF1Sheet> SheetFrom(const Sheet &in, const Book &book, const TF1
     merges.reserve(in.merges.size());
     for (const Area &m : in.merges)
         merges.push_back({m.r1, m.c1, m.r2, m.c2});
-    sheet->SetMerges(std::move(merges));  // the reader keeps them apart
+    sheet->SetMerges(std::move(merges)); // the reader keeps them apart
     // At least one row and column scroll.
     TF1SheetView &view = sheet->View;
     view.FixedRows = std::clamp(in.fixedRows, 0, F1MaxRows - 1);

@@ -26,9 +26,22 @@ constexpr quint64 MaxDeflateRatio = 1032;
 // Keys of the book and sheet maps. Readers skip keys they do not know.
 enum BookKey { BookFontName = 1, BookFontSize, BookCharSet, BookActive, BookOptions, BookSheets };
 enum SheetKey {
-    SheetName = 1, SheetMaxRow, SheetMaxCol, SheetDefaultRowHeight, SheetDefaultColWidth, SheetView,
-    SheetPageSetup, SheetXfs, SheetRows, SheetCols, SheetCells, SheetTopEdges, SheetLeftEdges, SheetMerges,
-    SheetRowBreaks, SheetColBreaks
+    SheetName = 1,
+    SheetMaxRow,
+    SheetMaxCol,
+    SheetDefaultRowHeight,
+    SheetDefaultColWidth,
+    SheetView,
+    SheetPageSetup,
+    SheetXfs,
+    SheetRows,
+    SheetCols,
+    SheetCells,
+    SheetTopEdges,
+    SheetLeftEdges,
+    SheetMerges,
+    SheetRowBreaks,
+    SheetColBreaks
 };
 
 // Line record flags.
@@ -41,10 +54,10 @@ constexpr int CellXfShift = 4;
 const std::vector<bool TF1BookOptions::*> &OptionFlags()
 {
     static const std::vector<bool TF1BookOptions::*> flags = {
-        &TF1BookOptions::ShowTabs, &TF1BookOptions::EnterMovesDown, &TF1BookOptions::AllowInCellEditing,
-        &TF1BookOptions::AllowSelections, &TF1BookOptions::AllowResize, &TF1BookOptions::AllowArrows,
-        &TF1BookOptions::AllowTabs, &TF1BookOptions::AllowFormulas, &TF1BookOptions::AllowDelete,
-        &TF1BookOptions::AllowFillRange, &TF1BookOptions::AllowMoveRange, &TF1BookOptions::AllowAutoFill,
+        &TF1BookOptions::ShowTabs,         &TF1BookOptions::EnterMovesDown,   &TF1BookOptions::AllowInCellEditing,
+        &TF1BookOptions::AllowSelections,  &TF1BookOptions::AllowResize,      &TF1BookOptions::AllowArrows,
+        &TF1BookOptions::AllowTabs,        &TF1BookOptions::AllowFormulas,    &TF1BookOptions::AllowDelete,
+        &TF1BookOptions::AllowFillRange,   &TF1BookOptions::AllowMoveRange,   &TF1BookOptions::AllowAutoFill,
         &TF1BookOptions::AllowEditHeaders, &TF1BookOptions::AllowCellTextDlg, &TF1BookOptions::AllowDesigner,
     };
     return flags;
@@ -53,7 +66,9 @@ const std::vector<bool TF1BookOptions::*> &OptionFlags()
 const std::vector<bool TF1SheetView::*> &ViewFlags()
 {
     static const std::vector<bool TF1SheetView::*> flags = {
-        &TF1SheetView::ShowGridLines, &TF1SheetView::ShowZeroValues, &TF1SheetView::ShowRowHeading,
+        &TF1SheetView::ShowGridLines,
+        &TF1SheetView::ShowZeroValues,
+        &TF1SheetView::ShowRowHeading,
         &TF1SheetView::ShowColHeading,
     };
     return flags;
@@ -62,9 +77,9 @@ const std::vector<bool TF1SheetView::*> &ViewFlags()
 const std::vector<int TF1SheetView::*> &ViewNumbers()
 {
     static const std::vector<int TF1SheetView::*> numbers = {
-        &TF1SheetView::HdrWidth, &TF1SheetView::HdrHeight, &TF1SheetView::FixedRow, &TF1SheetView::FixedCol,
-        &TF1SheetView::FixedRows, &TF1SheetView::FixedCols, &TF1SheetView::TopRow, &TF1SheetView::LeftCol,
-        &TF1SheetView::ViewScale, &TF1SheetView::Row, &TF1SheetView::Col,
+        &TF1SheetView::HdrWidth,  &TF1SheetView::HdrHeight, &TF1SheetView::FixedRow, &TF1SheetView::FixedCol,
+        &TF1SheetView::FixedRows, &TF1SheetView::FixedCols, &TF1SheetView::TopRow,   &TF1SheetView::LeftCol,
+        &TF1SheetView::ViewScale, &TF1SheetView::Row,       &TF1SheetView::Col,
     };
     return numbers;
 }
@@ -72,9 +87,9 @@ const std::vector<int TF1SheetView::*> &ViewNumbers()
 const std::vector<bool TF1PageSetup::*> &PageFlags()
 {
     static const std::vector<bool TF1PageSetup::*> flags = {
-        &TF1PageSetup::CenterHoriz, &TF1PageSetup::CenterVert, &TF1PageSetup::Landscape,
-        &TF1PageSetup::PrintGridLines, &TF1PageSetup::PrintHeadings, &TF1PageSetup::PrintBlackWhite,
-        &TF1PageSetup::PrintDraft, &TF1PageSetup::PrintLeftToRight,
+        &TF1PageSetup::CenterHoriz,    &TF1PageSetup::CenterVert,       &TF1PageSetup::Landscape,
+        &TF1PageSetup::PrintGridLines, &TF1PageSetup::PrintHeadings,    &TF1PageSetup::PrintBlackWhite,
+        &TF1PageSetup::PrintDraft,     &TF1PageSetup::PrintLeftToRight,
     };
     return flags;
 }
@@ -82,13 +97,14 @@ const std::vector<bool TF1PageSetup::*> &PageFlags()
 const std::vector<double TF1PageSetup::*> &PageMargins()
 {
     static const std::vector<double TF1PageSetup::*> margins = {
-        &TF1PageSetup::LeftMargin, &TF1PageSetup::RightMargin, &TF1PageSetup::TopMargin,
+        &TF1PageSetup::LeftMargin,   &TF1PageSetup::RightMargin,  &TF1PageSetup::TopMargin,
         &TF1PageSetup::BottomMargin, &TF1PageSetup::HeaderMargin, &TF1PageSetup::FooterMargin,
     };
     return margins;
 }
 
-template <typename T, typename Field> qint64 PackFlags(const T &object, const std::vector<Field> &fields)
+template <typename T, typename Field>
+qint64 PackFlags(const T &object, const std::vector<Field> &fields)
 {
     qint64 bits = 0;
     for (size_t i = 0; i < fields.size(); ++i)
@@ -97,7 +113,8 @@ template <typename T, typename Field> qint64 PackFlags(const T &object, const st
     return bits;
 }
 
-template <typename T, typename Field> void UnpackFlags(T &object, const std::vector<Field> &fields, qint64 bits)
+template <typename T, typename Field>
+void UnpackFlags(T &object, const std::vector<Field> &fields, qint64 bits)
 {
     for (size_t i = 0; i < fields.size(); ++i)
         object.*fields[i] = (bits >> i) & 1;
@@ -106,8 +123,8 @@ template <typename T, typename Field> void UnpackFlags(T &object, const std::vec
 int FontFlags(const TF1Xf &xf)
 {
     const TF1Font &f = xf.Font;
-    return (f.Bold ? 1 : 0) | (f.Italic ? 2 : 0) | (f.Underline ? 4 : 0) | (f.Strikeout ? 8 : 0)
-        | (f.Outline ? 16 : 0) | (f.Shadow ? 32 : 0) | (xf.WordWrap ? 64 : 0);
+    return (f.Bold ? 1 : 0) | (f.Italic ? 2 : 0) | (f.Underline ? 4 : 0) | (f.Strikeout ? 8 : 0) | (f.Outline ? 16 : 0)
+        | (f.Shadow ? 32 : 0) | (xf.WordWrap ? 64 : 0);
 }
 
 // ---- writing
@@ -144,10 +161,8 @@ private:
 class SheetWriter
 {
 public:
-    SheetWriter(QCborStreamWriter &w, const TF1Sheet &sheet)
-        : W(w), S(sheet), XfIndex(size_t(sheet.Xfs().Count()), -1)
-    {
-    }
+    SheetWriter(QCborStreamWriter &w, const TF1Sheet &sheet) : W(w), S(sheet), XfIndex(size_t(sheet.Xfs().Count()), -1)
+    {}
 
     void Write()
     {
@@ -287,7 +302,8 @@ private:
             const quint32 key = TF1Sheet::Key(row, col);
             W.append(key - lastKey);
             lastKey = key;
-            W.append(qint64(cell.Type) | (cell.IsFormula() ? CellFormula : 0) | (qint64(Remap(cell.Xf)) << CellXfShift));
+            W.append(qint64(cell.Type) | (cell.IsFormula() ? CellFormula : 0)
+                     | (qint64(Remap(cell.Xf)) << CellXfShift));
             switch (cell.Type) {
             case F1TypeNumber:
             case F1TypeLogical: WriteNumber(cell.Number); break;
@@ -345,7 +361,7 @@ private:
 
     QCborStreamWriter &W;
     const TF1Sheet &S;
-    std::vector<int> XfIndex;  // sheet format -> stored index, -1 while unused
+    std::vector<int> XfIndex; // sheet format -> stored index, -1 while unused
     std::vector<int> Order;
 };
 
@@ -365,8 +381,7 @@ class Items
 public:
     explicit Items(const QByteArray &payload)
         : P(reinterpret_cast<const uchar *>(payload.constData())), End(P + payload.size())
-    {
-    }
+    {}
 
     void EnterArray(const char *what) { Enter(4, what); }
     void EnterMap(const char *what) { Enter(5, what); }
@@ -388,7 +403,7 @@ public:
         while (More())
             Skip();
         if (Open.back() < 0)
-            ++P;  // the break
+            ++P; // the break
         Open.pop_back();
     }
     void Skip() { SkipBody(Next("CBOR"), 0); }
@@ -431,7 +446,7 @@ public:
         const Head h = Next(what);
         if (h.Major != 3)
             Damaged(QString::fromLatin1(what));
-        QByteArray chunks;  // an open-ended text comes in pieces
+        QByteArray chunks; // an open-ended text comes in pieces
         QByteArrayView utf8;
         if (h.Info != 31) {
             utf8 = Bytes(h.Arg);
@@ -458,9 +473,9 @@ private:
 
     struct Head
     {
-        int Major;    // the CBOR major type
-        int Info;     // the low five bits; 31 for open-ended
-        quint64 Arg;  // the value, length, count or float bits
+        int Major;   // the CBOR major type
+        int Info;    // the low five bits; 31 for open-ended
+        quint64 Arg; // the value, length, count or float bits
     };
 
     [[noreturn]] static void Broken() { Damaged(QStringLiteral("CBOR")); }
@@ -496,7 +511,7 @@ private:
             }
             P += size;
         } else if (h.Info != 31 || h.Major < 2 || h.Major > 5) {
-            Broken();  // reserved, or open-ended where only strings, arrays and maps may be
+            Broken(); // reserved, or open-ended where only strings, arrays and maps may be
         }
         return h;
     }
@@ -536,7 +551,7 @@ private:
         if (h.Info == 31) {
             Open.push_back(-1);
         } else {
-            if (h.Arg > quint64(End - P))  // each item takes a byte at least
+            if (h.Arg > quint64(End - P)) // each item takes a byte at least
                 Broken();
             Open.push_back(qint64(h.Arg) * (major == 5 ? 2 : 1));
         }
@@ -573,8 +588,8 @@ private:
             for (quint64 i = 0, n = h.Arg * (h.Major == 5 ? 2 : 1); i < n; ++i)
                 SkipBody(ReadHead(), depth + 1);
             break;
-        case 6: SkipBody(ReadHead(), depth + 1); break;  // a tag, then its item
-        default: break;                                  // numbers and simple values are all head
+        case 6: SkipBody(ReadHead(), depth + 1); break; // a tag, then its item
+        default: break;                                 // numbers and simple values are all head
         }
     }
 
@@ -587,7 +602,8 @@ private:
 
 // The keys of one map: each read once, none missing. Names[key] names the
 // part a key holds, for the message.
-template <int Count> class Keys
+template <int Count>
+class Keys
 {
 public:
     explicit Keys(const std::array<const char *, Count + 1> &names) : Names(names) {}
@@ -613,12 +629,12 @@ private:
     quint32 Seen = 0;
 };
 
-const std::array<const char *, 7> BookParts = {
-    nullptr, "font", "font size", "charset", "active sheet", "options", "sheets"};
-const std::array<const char *, 17> SheetParts = {
-    nullptr,        "sheet name",   "extent",       "extent",      "row height",  "column width",
-    "view",         "page setup",   "formats",      "rows/columns", "rows/columns", "cells",
-    "borders",      "borders",      "merged cells", "page breaks", "page breaks"};
+const std::array<const char *, 7> BookParts = {nullptr,        "font",    "font size", "charset",
+                                               "active sheet", "options", "sheets"};
+const std::array<const char *, 17> SheetParts = {nullptr,        "sheet name", "extent",     "extent",  "row height",
+                                                 "column width", "view",       "page setup", "formats", "rows/columns",
+                                                 "rows/columns", "cells",      "borders",    "borders", "merged cells",
+                                                 "page breaks",  "page breaks"};
 
 // How far a part of a sheet reaches: its last row and column and its
 // highest format. Keys come in any order, so this is checked against the
@@ -810,7 +826,7 @@ private:
             reach.Take(index, 0, info.Xf);
             Room.Take(1);
             if (!info.IsPlain())
-                lines.emplace_hint(lines.end(), index, std::move(info));  // indexes ascend
+                lines.emplace_hint(lines.end(), index, std::move(info)); // indexes ascend
         }
         In.Leave();
         return reach;
@@ -975,15 +991,15 @@ QByteArray Uncompress(const QByteArray &bytes)
         Damaged(QStringLiteral("length"));
     QByteArray payload(qsizetype(length), Qt::Uninitialized);
     uLongf size = length;
-    const int rc = uncompress(reinterpret_cast<Bytef *>(payload.data()), &size,
-                              reinterpret_cast<const Bytef *>(bytes.constData() + HeaderSize),
-                              uLong(bytes.size() - HeaderSize));
+    const int rc =
+        uncompress(reinterpret_cast<Bytef *>(payload.data()), &size,
+                   reinterpret_cast<const Bytef *>(bytes.constData() + HeaderSize), uLong(bytes.size() - HeaderSize));
     if (rc != Z_OK || size != length)
         Damaged(QStringLiteral("compression"));
     return payload;
 }
 
-}  // namespace
+} // namespace
 
 bool TF1BookStream::IsBookStream(const QByteArray &bytes)
 {

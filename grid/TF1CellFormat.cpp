@@ -93,23 +93,40 @@ void TF1CellFormat::UndefineBorder(int side)
 TF1Xf TF1CellFormat::ApplyTo(const TF1Xf &base) const
 {
     TF1Xf xf = base;
-    if (Defined(AttrHAlign)) xf.HAlign = FXf.HAlign;
-    if (Defined(AttrVAlign)) xf.VAlign = FXf.VAlign;
-    if (Defined(AttrWordWrap)) xf.WordWrap = FXf.WordWrap;
-    if (Defined(AttrNumberFormat)) xf.NumberFormat = FXf.NumberFormat;
-    if (Defined(AttrPatternStyle)) xf.PatternStyle = FXf.PatternStyle;
-    if (Defined(AttrPatternFG)) xf.PatternFG = FXf.PatternFG;
-    if (Defined(AttrPatternBG)) xf.PatternBG = FXf.PatternBG;
-    if (Defined(AttrFontName)) xf.Font.Name = FXf.Font.Name;
-    if (Defined(AttrFontCharSet)) xf.Font.CharSet = FXf.Font.CharSet;
-    if (Defined(AttrFontSize)) xf.Font.Size = FXf.Font.Size;
-    if (Defined(AttrFontBold)) xf.Font.Bold = FXf.Font.Bold;
-    if (Defined(AttrFontItalic)) xf.Font.Italic = FXf.Font.Italic;
-    if (Defined(AttrFontUnderline)) xf.Font.Underline = FXf.Font.Underline;
-    if (Defined(AttrFontStrikeout)) xf.Font.Strikeout = FXf.Font.Strikeout;
-    if (Defined(AttrFontColor)) xf.Font.Color = FXf.Font.Color;
-    if (Defined(AttrFontOutline)) xf.Font.Outline = FXf.Font.Outline;
-    if (Defined(AttrFontShadow)) xf.Font.Shadow = FXf.Font.Shadow;
+    if (Defined(AttrHAlign))
+        xf.HAlign = FXf.HAlign;
+    if (Defined(AttrVAlign))
+        xf.VAlign = FXf.VAlign;
+    if (Defined(AttrWordWrap))
+        xf.WordWrap = FXf.WordWrap;
+    if (Defined(AttrNumberFormat))
+        xf.NumberFormat = FXf.NumberFormat;
+    if (Defined(AttrPatternStyle))
+        xf.PatternStyle = FXf.PatternStyle;
+    if (Defined(AttrPatternFG))
+        xf.PatternFG = FXf.PatternFG;
+    if (Defined(AttrPatternBG))
+        xf.PatternBG = FXf.PatternBG;
+    if (Defined(AttrFontName))
+        xf.Font.Name = FXf.Font.Name;
+    if (Defined(AttrFontCharSet))
+        xf.Font.CharSet = FXf.Font.CharSet;
+    if (Defined(AttrFontSize))
+        xf.Font.Size = FXf.Font.Size;
+    if (Defined(AttrFontBold))
+        xf.Font.Bold = FXf.Font.Bold;
+    if (Defined(AttrFontItalic))
+        xf.Font.Italic = FXf.Font.Italic;
+    if (Defined(AttrFontUnderline))
+        xf.Font.Underline = FXf.Font.Underline;
+    if (Defined(AttrFontStrikeout))
+        xf.Font.Strikeout = FXf.Font.Strikeout;
+    if (Defined(AttrFontColor))
+        xf.Font.Color = FXf.Font.Color;
+    if (Defined(AttrFontOutline))
+        xf.Font.Outline = FXf.Font.Outline;
+    if (Defined(AttrFontShadow))
+        xf.Font.Shadow = FXf.Font.Shadow;
     return xf;
 }
 
@@ -127,11 +144,22 @@ void TF1CellFormat::IntersectWith(const TF1Xf &xf)
     const TF1Font &a = FXf.Font;
     const TF1Font &b = xf.Font;
     const bool same[] = {
-        FXf.HAlign == xf.HAlign, FXf.VAlign == xf.VAlign, FXf.WordWrap == xf.WordWrap,
-        FXf.NumberFormat == xf.NumberFormat, FXf.PatternStyle == xf.PatternStyle,
-        FXf.PatternFG == xf.PatternFG, FXf.PatternBG == xf.PatternBG,
-        a.Name == b.Name, a.CharSet == b.CharSet, a.Size == b.Size, a.Bold == b.Bold, a.Italic == b.Italic,
-        a.Underline == b.Underline, a.Strikeout == b.Strikeout, a.Color == b.Color, a.Outline == b.Outline,
+        FXf.HAlign == xf.HAlign,
+        FXf.VAlign == xf.VAlign,
+        FXf.WordWrap == xf.WordWrap,
+        FXf.NumberFormat == xf.NumberFormat,
+        FXf.PatternStyle == xf.PatternStyle,
+        FXf.PatternFG == xf.PatternFG,
+        FXf.PatternBG == xf.PatternBG,
+        a.Name == b.Name,
+        a.CharSet == b.CharSet,
+        a.Size == b.Size,
+        a.Bold == b.Bold,
+        a.Italic == b.Italic,
+        a.Underline == b.Underline,
+        a.Strikeout == b.Strikeout,
+        a.Color == b.Color,
+        a.Outline == b.Outline,
         a.Shadow == b.Shadow,
     };
     static_assert(sizeof(same) / sizeof(same[0]) == AttrMergeCells);

@@ -16,11 +16,11 @@ static Qt::BrushStyle HatchOf(int style)
 {
     // Excel's patterns 2..18: greys, then dark and light hatches alike.
     static const Qt::BrushStyle hatches[] = {
-        Qt::Dense4Pattern, Qt::Dense3Pattern, Qt::Dense5Pattern,                    // 2..4
-        Qt::HorPattern, Qt::VerPattern, Qt::FDiagPattern, Qt::BDiagPattern,           // 5..8
-        Qt::CrossPattern, Qt::DiagCrossPattern,                                       // 9, 10
-        Qt::HorPattern, Qt::VerPattern, Qt::FDiagPattern, Qt::BDiagPattern,           // 11..14
-        Qt::CrossPattern, Qt::DiagCrossPattern,                                       // 15, 16
+        Qt::Dense4Pattern, Qt::Dense3Pattern,    Qt::Dense5Pattern,                   // 2..4
+        Qt::HorPattern,    Qt::VerPattern,       Qt::FDiagPattern,  Qt::BDiagPattern, // 5..8
+        Qt::CrossPattern,  Qt::DiagCrossPattern,                                      // 9, 10
+        Qt::HorPattern,    Qt::VerPattern,       Qt::FDiagPattern,  Qt::BDiagPattern, // 11..14
+        Qt::CrossPattern,  Qt::DiagCrossPattern,                                      // 15, 16
         Qt::Dense6Pattern, Qt::Dense7Pattern,                                         // 17, 18
     };
     return style >= 2 && style <= 18 ? hatches[style - 2] : Qt::NoBrush;
@@ -40,13 +40,17 @@ void FillPattern(QPainter &painter, const QRectF &rect, int style, quint32 foreg
 
 void DrawEdge(QPainter &painter, QPointF a, QPointF b, const TF1Edge &edge)
 {
-    struct LineLook { qreal width; Qt::PenStyle pen; };
+    struct LineLook
+    {
+        qreal width;
+        Qt::PenStyle pen;
+    };
     static const LineLook looks[] = {
-        {0, Qt::NoPen},
-        {1, Qt::SolidLine}, {2, Qt::SolidLine}, {1, Qt::DashLine}, {1, Qt::DotLine},   // 1..4
-        {3, Qt::SolidLine}, {1, Qt::SolidLine}, {1, Qt::DotLine}, {2, Qt::DashLine},   // 5..8
-        {1, Qt::DashDotLine}, {2, Qt::DashDotLine}, {1, Qt::DashDotDotLine},           // 9..11
-        {2, Qt::DashDotDotLine}, {2, Qt::DashDotLine},                                 // 12, 13
+        {0, Qt::NoPen},          {1, Qt::SolidLine},   {2, Qt::SolidLine},      {1, Qt::DashLine},
+        {1, Qt::DotLine},                                                                          // 1..4
+        {3, Qt::SolidLine},      {1, Qt::SolidLine},   {1, Qt::DotLine},        {2, Qt::DashLine}, // 5..8
+        {1, Qt::DashDotLine},    {2, Qt::DashDotLine}, {1, Qt::DashDotDotLine},                    // 9..11
+        {2, Qt::DashDotDotLine}, {2, Qt::DashDotLine},                                             // 12, 13
     };
     if (edge.Style <= 0 || edge.Style > F1LineStyleMax)
         return;
@@ -86,16 +90,20 @@ TextPlacement PlacementOf(const TF1Xf &xf, TF1CellType type)
 {
     Qt::Alignment horizontal;
     switch (xf.HAlign) {
-    case F1HAlignLeft: case F1HAlignFill: horizontal = Qt::AlignLeft; break;
-    case F1HAlignCenter: case F1HAlignCenterAcrossCells: horizontal = Qt::AlignHCenter; break;
+    case F1HAlignLeft:
+    case F1HAlignFill: horizontal = Qt::AlignLeft; break;
+    case F1HAlignCenter:
+    case F1HAlignCenterAcrossCells: horizontal = Qt::AlignHCenter; break;
     case F1HAlignRight: horizontal = Qt::AlignRight; break;
     case F1HAlignJustify: horizontal = Qt::AlignJustify; break;
     default:
-        horizontal = type == F1TypeNumber ? Qt::AlignRight
-                   : type == F1TypeLogical || type == F1TypeError ? Qt::AlignHCenter : Qt::AlignLeft;
+        horizontal = type == F1TypeNumber                  ? Qt::AlignRight
+            : type == F1TypeLogical || type == F1TypeError ? Qt::AlignHCenter
+                                                           : Qt::AlignLeft;
     }
     const Qt::Alignment vertical = xf.VAlign == F1VAlignTop ? Qt::AlignTop
-                                 : xf.VAlign == F1VAlignCenter ? Qt::AlignVCenter : Qt::AlignBottom;
+        : xf.VAlign == F1VAlignCenter                       ? Qt::AlignVCenter
+                                                            : Qt::AlignBottom;
     return {horizontal | vertical, xf.WordWrap};
 }
 

@@ -20,17 +20,19 @@ constexpr int F1KeyColBits = 9;
 // so an insertion inside one stays cheap. Unlike std::map, inserting or
 // erasing a record moves the others of its row: references and iterators
 // into that row do not survive it.
-template <typename T> class TF1KeyMap
+template <typename T>
+class TF1KeyMap
 {
 public:
     using value_type = std::pair<quint32, T>;
 
 private:
     using Row = std::vector<value_type>;
-    using Rows = std::map<quint32, Row>;  // by key >> F1KeyColBits; never an empty row
+    using Rows = std::map<quint32, Row>; // by key >> F1KeyColBits; never an empty row
 
 public:
-    template <bool Const> class Iterator
+    template <bool Const>
+    class Iterator
     {
     public:
         using iterator_category = std::bidirectional_iterator_tag;
@@ -108,7 +110,8 @@ public:
     const_iterator find(quint32 key) const { return Find(*this, key); }
 
     // The record of key, made from args when missing.
-    template <typename... Args> std::pair<iterator, bool> try_emplace(quint32 key, Args &&...args)
+    template <typename... Args>
+    std::pair<iterator, bool> try_emplace(quint32 key, Args &&...args)
     {
         const auto row = RowOf(key >> F1KeyColBits);
         Row &records = row->second;
@@ -136,7 +139,7 @@ public:
                 (*this)[key + i] = value;
             return;
         }
-        InRow(row, [&] {  // past the row's last record: appended
+        InRow(row, [&] { // past the row's last record: appended
             for (quint32 i = 0; i < count; ++i) {
                 records.emplace_back(key + i, value);
                 ++FSize;
@@ -171,13 +174,15 @@ public:
 
 private:
     // The first record of a row at or past key.
-    template <typename Records> static auto Position(Records &records, quint32 key)
+    template <typename Records>
+    static auto Position(Records &records, quint32 key)
     {
         return std::lower_bound(records.begin(), records.end(), key,
                                 [](const value_type &record, quint32 k) { return record.first < k; });
     }
 
-    template <typename Self> static auto LowerBound(Self &self, quint32 key) -> decltype(self.begin())
+    template <typename Self>
+    static auto LowerBound(Self &self, quint32 key) -> decltype(self.begin())
     {
         auto row = self.FRows.lower_bound(key >> F1KeyColBits);
         if (row == self.FRows.end() || row->first != key >> F1KeyColBits)
@@ -187,14 +192,16 @@ private:
             return {++row, 0};
         return {row, at};
     }
-    template <typename Self> static auto Find(Self &self, quint32 key) -> decltype(self.begin())
+    template <typename Self>
+    static auto Find(Self &self, quint32 key) -> decltype(self.begin())
     {
         const auto it = LowerBound(self, key);
         return it != self.end() && it->first == key ? it : self.end();
     }
 
     // Runs add, which puts records into row; a row it leaves empty by raising goes.
-    template <typename Add> void InRow(typename Rows::iterator row, Add add)
+    template <typename Add>
+    void InRow(typename Rows::iterator row, Add add)
     {
         try {
             add();

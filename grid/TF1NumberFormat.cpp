@@ -12,27 +12,34 @@
 namespace {
 
 enum class TokKind {
-    Literal,   // text shown as it stands
-    Digit,     // 0 # ?
-    Point,     // decimal point
-    Comma,     // thousands separator or scaling, resolved per section
+    Literal, // text shown as it stands
+    Digit,   // 0 # ?
+    Point,   // decimal point
+    Comma,   // thousands separator or scaling, resolved per section
     Percent,
-    Exp,       // E+ E- e+ e-
-    Slash,     // fraction bar, or a literal "/"
-    Text,      // @
+    Exp,   // E+ E- e+ e-
+    Slash, // fraction bar, or a literal "/"
+    Text,  // @
     General,
-    Fill,      // *x: repeated by the view, not part of the text
-    Year, Month, Day, Hour, Minute, Second, AmPm, Weekday,
-    Elapsed,   // [h] [mm] [ss]: hours, minutes or seconds in all
+    Fill, // *x: repeated by the view, not part of the text
+    Year,
+    Month,
+    Day,
+    Hour,
+    Minute,
+    Second,
+    AmPm,
+    Weekday,
+    Elapsed, // [h] [mm] [ss]: hours, minutes or seconds in all
     SecondFraction,
 };
 
 struct Token
 {
     TokKind Kind;
-    QString Text;    // literal text, AM/PM spelling
-    QChar Digit;     // the placeholder of a Digit token
-    int Width = 0;   // letters of a date code; exponent shows a plus sign when 1
+    QString Text;  // literal text, AM/PM spelling
+    QChar Digit;   // the placeholder of a Digit token
+    int Width = 0; // letters of a date code; exponent shows a plus sign when 1
 };
 
 struct Section
@@ -43,15 +50,15 @@ struct Section
     bool IsTextSection = false;
     bool Hour12 = false;
     bool Thousands = false;
-    int Scale = 0;     // commas after the last integer digit: value / 1000^Scale
+    int Scale = 0; // commas after the last integer digit: value / 1000^Scale
     int Percent = 0;
     int FracDigits = 0;
     int SecondDigits = 0;
     bool Exponent = false;
     int Slash = -1;            // token index of the fraction bar
     int FixedDenominator = 0;  // "# ?/8"
-    int Numerals = 0;           // [DBNum1] 一百二十三, [DBNum2] 壹佰贰拾叁; 0 Arabic digits
-    bool ChineseNames = false;  // [$-804]: month and day names in Chinese
+    int Numerals = 0;          // [DBNum1] 一百二十三, [DBNum2] 壹佰贰拾叁; 0 Arabic digits
+    bool ChineseNames = false; // [$-804]: month and day names in Chinese
     // [>100]: the section serves the numbers that meet this test.
     QString ConditionOp;
     double ConditionValue = 0;
@@ -59,11 +66,16 @@ struct Section
     bool HasCondition() const { return !ConditionOp.isEmpty(); }
     bool Meets(double value) const
     {
-        if (ConditionOp == u"<") return value < ConditionValue;
-        if (ConditionOp == u"<=") return value <= ConditionValue;
-        if (ConditionOp == u">") return value > ConditionValue;
-        if (ConditionOp == u">=") return value >= ConditionValue;
-        if (ConditionOp == u"<>") return value != ConditionValue;
+        if (ConditionOp == u"<")
+            return value < ConditionValue;
+        if (ConditionOp == u"<=")
+            return value <= ConditionValue;
+        if (ConditionOp == u">")
+            return value > ConditionValue;
+        if (ConditionOp == u">=")
+            return value >= ConditionValue;
+        if (ConditionOp == u"<>")
+            return value != ConditionValue;
         return value == ConditionValue;
     }
     // A section only for numbers below zero shows them without a minus.
@@ -79,7 +91,10 @@ constexpr int MaxSecondDigits = 9;
 
 // What a number no format can show (NaN, infinity, or out of range once a
 // format scales it) becomes.
-QString NotANumberText() { return QStringLiteral("#NUM!"); }
+QString NotANumberText()
+{
+    return QStringLiteral("#NUM!");
+}
 
 [[noreturn]] void Invalid(const QString &code, const QString &why)
 {
@@ -238,15 +253,16 @@ Section Tokenize(const QString &code, const QString &text)
             i = end;
             break;
         }
-        case u'0': case u'#': case u'?':
-            tokens.push_back({TokKind::Digit, {}, ch, 0});
-            break;
+        case u'0':
+        case u'#':
+        case u'?': tokens.push_back({TokKind::Digit, {}, ch, 0}); break;
         case u'.': tokens.push_back({TokKind::Point, QStringLiteral("."), {}, 0}); break;
         case u',': tokens.push_back({TokKind::Comma, QStringLiteral(","), {}, 0}); break;
         case u'%': tokens.push_back({TokKind::Percent, {}, {}, 0}); break;
         case u'/': tokens.push_back({TokKind::Slash, QStringLiteral("/"), {}, 0}); break;
         case u'@': tokens.push_back({TokKind::Text, {}, {}, 0}); break;
-        case u'E': case u'e':
+        case u'E':
+        case u'e':
             if (i + 1 < text.size() && (text[i + 1] == u'+' || text[i + 1] == u'-')) {
                 tokens.push_back({TokKind::Exp, {}, {}, text[i + 1] == u'+' ? 1 : 0});
                 ++i;
@@ -254,7 +270,8 @@ Section Tokenize(const QString &code, const QString &text)
                 Invalid(code, QStringLiteral("指数缺少符号"));
             }
             break;
-        case u'G': case u'g':
+        case u'G':
+        case u'g':
             // Chinese Excel names General "G/通用格式".
             if (text.mid(i, 6) == u"G/通用格式") {
                 i += 5;
@@ -265,7 +282,8 @@ Section Tokenize(const QString &code, const QString &text)
             }
             tokens.push_back({TokKind::General, {}, {}, 0});
             break;
-        case u'A': case u'a':
+        case u'A':
+        case u'a':
             if (StartsWithNoCase(text, i, "am/pm")) {
                 tokens.push_back({TokKind::AmPm, text.mid(i, 5), {}, 0});
                 i += 4;
@@ -279,11 +297,16 @@ Section Tokenize(const QString &code, const QString &text)
                 tokens.push_back({TokKind::Weekday, {}, {}, n});
             }
             break;
-        case u'Y': case u'y': tokens.push_back({TokKind::Year, {}, {}, run(u'y')}); break;
-        case u'M': case u'm': tokens.push_back({TokKind::Month, {}, {}, run(u'm')}); break;
-        case u'D': case u'd': tokens.push_back({TokKind::Day, {}, {}, run(u'd')}); break;
-        case u'H': case u'h': tokens.push_back({TokKind::Hour, {}, {}, run(u'h')}); break;
-        case u'S': case u's': tokens.push_back({TokKind::Second, {}, {}, run(u's')}); break;
+        case u'Y':
+        case u'y': tokens.push_back({TokKind::Year, {}, {}, run(u'y')}); break;
+        case u'M':
+        case u'm': tokens.push_back({TokKind::Month, {}, {}, run(u'm')}); break;
+        case u'D':
+        case u'd': tokens.push_back({TokKind::Day, {}, {}, run(u'd')}); break;
+        case u'H':
+        case u'h': tokens.push_back({TokKind::Hour, {}, {}, run(u'h')}); break;
+        case u'S':
+        case u's': tokens.push_back({TokKind::Second, {}, {}, run(u's')}); break;
         default:
             if (text.mid(i, 5) == QStringLiteral("上午/下午")) {
                 tokens.push_back({TokKind::AmPm, text.mid(i, 5), {}, 0});
@@ -332,8 +355,8 @@ void ResolveDate(const QString &code, Section &section)
             resolved.push_back({TokKind::SecondFraction, {}, {}, n});
             continue;
         }
-        if (t.Kind == TokKind::Digit || t.Kind == TokKind::Exp || t.Kind == TokKind::Percent
-            || t.Kind == TokKind::Text || t.Kind == TokKind::General)
+        if (t.Kind == TokKind::Digit || t.Kind == TokKind::Exp || t.Kind == TokKind::Percent || t.Kind == TokKind::Text
+            || t.Kind == TokKind::General)
             Invalid(code, QStringLiteral("日期格式中不能有数字占位符"));
         if (t.Kind == TokKind::Point || t.Kind == TokKind::Comma || t.Kind == TokKind::Slash)
             resolved.push_back({TokKind::Literal, t.Text, {}, 0});
@@ -406,8 +429,9 @@ void ResolveNumber(const QString &code, Section &section)
             section.Thousands = true;
             for (int k = i; k <= j; ++k)
                 tokens[k].Kind = TokKind::Fill, tokens[k].Text.clear();
-        } else if (isDigit(i - 1) && std::none_of(tokens.begin() + j + 1, tokens.end(),
-                                                 [](const Token &t) { return t.Kind == TokKind::Digit; })) {
+        } else if (isDigit(i - 1) && std::none_of(tokens.begin() + j + 1, tokens.end(), [](const Token &t) {
+                       return t.Kind == TokKind::Digit;
+                   })) {
             section.Scale += j - i + 1;
             for (int k = i; k <= j; ++k)
                 tokens[k].Kind = TokKind::Fill, tokens[k].Text.clear();
@@ -452,7 +476,7 @@ void RoundDecimal(double value, int frac, QString &intPart, QString &fracPart, i
     for (; *p && *p != 'e'; ++p)
         if (*p >= '0' && *p <= '9')
             digits += QChar(*p);
-    int pointAt = std::atoi(p + 1) + 1 - shift;  // digits before the decimal point
+    int pointAt = std::atoi(p + 1) + 1 - shift; // digits before the decimal point
     const int cut = pointAt + frac;
     if (cut < 0) {
         fracPart = QString(frac, u'0');
@@ -491,7 +515,7 @@ std::vector<QString> PlaceInteger(const std::vector<QChar> &placeholders, const 
 {
     std::vector<QString> out(placeholders.size());
     int d = int(digits.size());
-    int position = 0;  // power of ten of the digit being placed
+    int position = 0; // power of ten of the digit being placed
     auto put = [&](QString &slot, QChar ch) {
         if (thousands && position > 0 && position % 3 == 0)
             slot.prepend(u',');
@@ -556,7 +580,7 @@ std::pair<qint64, qint64> BestFraction(double value, qint64 maxDen)
     if (d <= maxDen)
         return {qint64(n), qint64(d)};
     const Int valueN = n, valueD = d;
-    Int p0 = 0, q0 = 1, p1 = 1, q1 = 0;  // the two latest convergents
+    Int p0 = 0, q0 = 1, p1 = 1, q1 = 0; // the two latest convergents
     for (;;) {
         const Int a = n / d;
         const Int q2 = q0 + a * q1;
@@ -674,7 +698,7 @@ QString RenderNumber(const Section &s, double value)
             num = restWhole * double(den) + double(fractionNum);
         }
         if (!std::isfinite(num))
-            return NotANumberText();  // a numerator past the doubles
+            return NotANumberText(); // a numerator past the doubles
         if (!intPh.empty() && num == double(den)) {
             whole += 1;
             num = 0;
@@ -691,12 +715,14 @@ QString RenderNumber(const Section &s, double value)
 
     const std::vector<QString> intSlots = PlaceInteger(intPh, intDigits, s.Thousands);
     const std::vector<QString> fracSlots = PlaceFraction(fracPh, fracDigits);
-    const std::vector<QString> expSlots = PlaceInteger(expPh, expText.startsWith(u'-') ? expText.mid(1) : expText, false);
+    const std::vector<QString> expSlots =
+        PlaceInteger(expPh, expText.startsWith(u'-') ? expText.mid(1) : expText, false);
     const std::vector<QString> numSlots = PlaceInteger(numPh, numText, false);
     // The denominator is aligned left: blanks follow it.
     std::vector<QString> denSlots(denPh.size());
     for (size_t k = 0; k < denPh.size(); ++k)
-        denSlots[k] = k < size_t(denText.size()) ? QString(denText[k]) : (denPh[k] == u'#' ? QString() : QStringLiteral(" "));
+        denSlots[k] =
+            k < size_t(denText.size()) ? QString(denText[k]) : (denPh[k] == u'#' ? QString() : QStringLiteral(" "));
     if (!denSlots.empty() && denText.size() > qsizetype(denPh.size()))
         denSlots.back() += denText.mid(denPh.size());
 
@@ -719,7 +745,8 @@ QString RenderNumber(const Section &s, double value)
         case TokKind::Point: piece = QStringLiteral("."); break;
         case TokKind::Percent: piece = QStringLiteral("%"); break;
         case TokKind::Exp:
-            piece = QStringLiteral("E") + (expText.startsWith(u'-') ? QStringLiteral("-") : (t.Width ? QStringLiteral("+") : QString()));
+            piece = QStringLiteral("E")
+                + (expText.startsWith(u'-') ? QStringLiteral("-") : (t.Width ? QStringLiteral("+") : QString()));
             break;
         case TokKind::Slash: piece = QStringLiteral("/"); break;
         case TokKind::Literal:
@@ -735,8 +762,8 @@ QString RenderNumber(const Section &s, double value)
     return out;
 }
 
-const char *const MonthNames[] = {"January", "February", "March", "April", "May", "June",
-                                  "July", "August", "September", "October", "November", "December"};
+const char *const MonthNames[] = {"January", "February", "March",     "April",   "May",      "June",
+                                  "July",    "August",   "September", "October", "November", "December"};
 const char *const DayNames[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
 const char16_t WeekdayCn[] = u"一二三四五六日";
 
@@ -790,9 +817,10 @@ QString ChineseNumerals(const QString &shown, int style, bool date)
         }
         QString digits;
         qsizetype end = i;
-        for (; end < shown.size() && ((shown[end].isDigit() && shown[end].unicode() < 128)
-                                      || (!date && shown[end] == u',' && end + 1 < shown.size()
-                                          && shown[end + 1].isDigit())); ++end)
+        for (; end < shown.size()
+             && ((shown[end].isDigit() && shown[end].unicode() < 128)
+                 || (!date && shown[end] == u',' && end + 1 < shown.size() && shown[end + 1].isDigit()));
+             ++end)
             if (shown[end] != u',')
                 digits += shown[end];
         const bool oneByOne = (i > 0 && shown[i - 1] == u'.') || (date && digits.size() == 4) || digits.size() > 16;
@@ -806,13 +834,13 @@ QString ChineseNumerals(const QString &shown, int style, bool date)
     return out;
 }
 
-const char16_t *const MonthNamesCn[] = {u"一月", u"二月", u"三月", u"四月", u"五月", u"六月",
+const char16_t *const MonthNamesCn[] = {u"一月", u"二月", u"三月", u"四月", u"五月",   u"六月",
                                         u"七月", u"八月", u"九月", u"十月", u"十一月", u"十二月"};
 
 QString RenderDate(const Section &s, double value)
 {
-    constexpr double lastSerial = 2958466;  // 10000-01-01
-    if (!(value >= 0 && value < lastSerial))  // NaN too
+    constexpr double lastSerial = 2958466;   // 10000-01-01
+    if (!(value >= 0 && value < lastSerial)) // NaN too
         return QStringLiteral("########");
     double day = std::floor(value);
     double unitsPerSecond = std::pow(10.0, s.SecondDigits);
@@ -827,7 +855,7 @@ QString RenderDate(const Section &s, double value)
     const int year = serial < 61 ? 1900 : date.year();
     const int month = serial == 0 ? 1 : serial == 60 ? 2 : date.month();
     const int dayOfMonth = serial == 0 ? 0 : serial == 60 ? 29 : date.day();
-    const int weekday = serial == 0 ? 6 : ((serial + 5) % 7);  // 0 = Monday; serial 1 was a Sunday in this system
+    const int weekday = serial == 0 ? 6 : ((serial + 5) % 7); // 0 = Monday; serial 1 was a Sunday in this system
     const qint64 totalSeconds = qint64(units / unitsPerSecond);
     const qint64 fraction = qint64(units) - qint64(totalSeconds * unitsPerSecond);
     const int hour = int(totalSeconds / 3600), minute = int(totalSeconds / 60 % 60), second = int(totalSeconds % 60);
@@ -839,20 +867,30 @@ QString RenderDate(const Section &s, double value)
         case TokKind::Literal: out += t.Text; break;
         case TokKind::Year: out += t.Width <= 2 ? two(year % 100) : QString::number(year); break;
         case TokKind::Month:
-            if (t.Width == 1) out += QString::number(month);
-            else if (t.Width == 2) out += two(month);
-            else if (s.ChineseNames && t.Width <= 4) out += QStringView(MonthNamesCn[month - 1]);
-            else if (t.Width == 3) out += QLatin1String(MonthNames[month - 1]).left(3);
-            else if (t.Width == 4) out += QLatin1String(MonthNames[month - 1]);
-            else out += QLatin1String(MonthNames[month - 1]).left(1);
+            if (t.Width == 1)
+                out += QString::number(month);
+            else if (t.Width == 2)
+                out += two(month);
+            else if (s.ChineseNames && t.Width <= 4)
+                out += QStringView(MonthNamesCn[month - 1]);
+            else if (t.Width == 3)
+                out += QLatin1String(MonthNames[month - 1]).left(3);
+            else if (t.Width == 4)
+                out += QLatin1String(MonthNames[month - 1]);
+            else
+                out += QLatin1String(MonthNames[month - 1]).left(1);
             break;
         case TokKind::Day:
-            if (t.Width == 1) out += QString::number(dayOfMonth);
-            else if (t.Width == 2) out += two(dayOfMonth);
+            if (t.Width == 1)
+                out += QString::number(dayOfMonth);
+            else if (t.Width == 2)
+                out += two(dayOfMonth);
             else if (s.ChineseNames)
                 out += (t.Width == 3 ? QStringLiteral("周") : QStringLiteral("星期")) + QChar(WeekdayCn[weekday]);
-            else if (t.Width == 3) out += QLatin1String(DayNames[weekday]).left(3);
-            else out += QLatin1String(DayNames[weekday]);
+            else if (t.Width == 3)
+                out += QLatin1String(DayNames[weekday]).left(3);
+            else
+                out += QLatin1String(DayNames[weekday]);
             break;
         case TokKind::Weekday:
             out += (t.Width >= 4 ? QStringLiteral("星期") : QString()) + QChar(WeekdayCn[weekday]);
@@ -900,15 +938,15 @@ QString RenderText(const Section &s, const QString &text)
     return out;
 }
 
-}  // namespace
+} // namespace
 
 struct TF1NumberFormat::Compiled
 {
     QString Code;
-    QString Error;  // why the code was refused; empty when it compiled
+    QString Error; // why the code was refused; empty when it compiled
     bool General = false;
     bool Text = false;
-    std::vector<Section> Sections;   // number sections
+    std::vector<Section> Sections; // number sections
     std::optional<Section> TextSection;
 
     const Section *ForNumber(double value, bool &negate) const
@@ -961,19 +999,19 @@ std::shared_ptr<TF1NumberFormat::Compiled> Build(const QString &code)
         else
             compiled->Sections.push_back(std::move(section));
     }
-    compiled->Text = compiled->Sections.empty() && compiled->TextSection
-        && compiled->TextSection->Tokens.size() == 1 && compiled->TextSection->Tokens[0].Kind == TokKind::Text;
+    compiled->Text = compiled->Sections.empty() && compiled->TextSection && compiled->TextSection->Tokens.size() == 1
+        && compiled->TextSection->Tokens[0].Kind == TokKind::Text;
     return compiled;
 }
 
-}  // namespace
+} // namespace
 
 TF1NumberFormat TF1NumberFormat::Compile(const QString &code)
 {
     // Refused codes are kept too, so showing a stored bad one stays cheap.
     static QMutex mutex;
     static QHash<QString, std::shared_ptr<const Compiled>> cache;
-    static qsizetype cachedChars = 0;  // codes from files may be long: the cache is bounded by their length too
+    static qsizetype cachedChars = 0; // codes from files may be long: the cache is bounded by their length too
     std::shared_ptr<const Compiled> compiled;
     {
         QMutexLocker lock(&mutex);
@@ -1021,10 +1059,22 @@ TF1NumberFormat TF1NumberFormat::CompileForDisplay(const QString &code)
     }
 }
 
-const QString &TF1NumberFormat::Code() const { return FCompiled->Code; }
-bool TF1NumberFormat::IsGeneral() const { return FCompiled->General; }
-bool TF1NumberFormat::IsText() const { return FCompiled->Text; }
-bool TF1NumberFormat::IsDate() const { return !FCompiled->Sections.empty() && FCompiled->Sections.front().IsDate; }
+const QString &TF1NumberFormat::Code() const
+{
+    return FCompiled->Code;
+}
+bool TF1NumberFormat::IsGeneral() const
+{
+    return FCompiled->General;
+}
+bool TF1NumberFormat::IsText() const
+{
+    return FCompiled->Text;
+}
+bool TF1NumberFormat::IsDate() const
+{
+    return !FCompiled->Sections.empty() && FCompiled->Sections.front().IsDate;
+}
 
 QString TF1NumberFormat::Format(double value) const
 {

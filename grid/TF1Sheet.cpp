@@ -95,7 +95,7 @@ void TF1Sheet::ApplyAttributes(const TF1Range &range, const TF1CellFormat &forma
         attributes.UndefineBorder(side);
     if (attributes.IsEmpty())
         return;
-    QHash<int, int> applied;  // old format -> new format
+    QHash<int, int> applied; // old format -> new format
     auto apply = [&](int xf) {
         if (xf < 0)
             xf = 0;
@@ -150,33 +150,40 @@ struct EdgeRef
     int Col;
 };
 
-template <typename Fn> void ForEachSideEdge(const TF1Range &r, int side, Fn fn)
+template <typename Fn>
+void ForEachSideEdge(const TF1Range &r, int side, Fn fn)
 {
     switch (side) {
     case F1BorderTop:
-        for (int c = r.Col1; c <= r.Col2; ++c) fn(EdgeRef{true, r.Row1, c});
+        for (int c = r.Col1; c <= r.Col2; ++c)
+            fn(EdgeRef{true, r.Row1, c});
         break;
     case F1BorderBottom:
-        for (int c = r.Col1; c <= r.Col2; ++c) fn(EdgeRef{true, r.Row2 + 1, c});
+        for (int c = r.Col1; c <= r.Col2; ++c)
+            fn(EdgeRef{true, r.Row2 + 1, c});
         break;
     case F1BorderLeft:
-        for (int row = r.Row1; row <= r.Row2; ++row) fn(EdgeRef{false, row, r.Col1});
+        for (int row = r.Row1; row <= r.Row2; ++row)
+            fn(EdgeRef{false, row, r.Col1});
         break;
     case F1BorderRight:
-        for (int row = r.Row1; row <= r.Row2; ++row) fn(EdgeRef{false, row, r.Col2 + 1});
+        for (int row = r.Row1; row <= r.Row2; ++row)
+            fn(EdgeRef{false, row, r.Col2 + 1});
         break;
     case F1BorderInsideHorizontal:
         for (int row = r.Row1 + 1; row <= r.Row2; ++row)
-            for (int c = r.Col1; c <= r.Col2; ++c) fn(EdgeRef{true, row, c});
+            for (int c = r.Col1; c <= r.Col2; ++c)
+                fn(EdgeRef{true, row, c});
         break;
     case F1BorderInsideVertical:
         for (int row = r.Row1; row <= r.Row2; ++row)
-            for (int c = r.Col1 + 1; c <= r.Col2; ++c) fn(EdgeRef{false, row, c});
+            for (int c = r.Col1 + 1; c <= r.Col2; ++c)
+                fn(EdgeRef{false, row, c});
         break;
     }
 }
 
-}  // namespace
+} // namespace
 
 void TF1Sheet::ApplyBorders(const TF1Range &range, const TF1CellFormat &format)
 {
@@ -257,8 +264,8 @@ TF1CellFormat TF1Sheet::ReadFormat(const TF1Range &given) const
         if (sameColor)
             result.SetBorderColor(side, common->Color);
     }
-    result.SetMergeCells(std::any_of(FMerges.begin(), FMerges.end(),
-                                     [&](const TF1Range &m) { return range.Contains(m); }));
+    result.SetMergeCells(
+        std::any_of(FMerges.begin(), FMerges.end(), [&](const TF1Range &m) { return range.Contains(m); }));
     return result;
 }
 
@@ -284,7 +291,7 @@ void StoreEdge(TF1EdgeMap &edges, quint32 key, const TF1Edge &edge)
         edges[key] = edge;
 }
 
-}  // namespace
+} // namespace
 
 void TF1Sheet::SetTopEdge(int row, int col, const TF1Edge &edge)
 {
@@ -320,7 +327,7 @@ bool MergeOrder(const TF1Range &a, const TF1Range &b)
     return std::tie(a.Row1, a.Col1, a.Row2, a.Col2) < std::tie(b.Row1, b.Col1, b.Row2, b.Col2);
 }
 
-}  // namespace
+} // namespace
 
 void TF1Sheet::Merge(const TF1Range &given)
 {
@@ -347,7 +354,7 @@ bool TF1Sheet::AnyOverlap(const std::vector<TF1Range> &areas)
     struct Event
     {
         int Row;
-        bool Enters;  // leaving sorts first: an area ending above a row frees it
+        bool Enters; // leaving sorts first: an area ending above a row frees it
         size_t Area;
         bool operator<(const Event &other) const
         {
@@ -361,7 +368,7 @@ bool TF1Sheet::AnyOverlap(const std::vector<TF1Range> &areas)
         events.push_back({areas[i].Row2 + 1, false, i});
     }
     std::sort(events.begin(), events.end());
-    std::map<int, int> present;  // first column -> last column
+    std::map<int, int> present; // first column -> last column
     for (const Event &e : events) {
         const TF1Range &area = areas[e.Area];
         if (!e.Enters) {
@@ -390,8 +397,8 @@ TF1Range TF1Sheet::GrowToMerges(const TF1Range &given) const
         grown = false;
         for (const TF1Range &m : FMerges)
             if (m.Intersects(range) && !range.Contains(m)) {
-                range = {std::min(range.Row1, m.Row1), std::min(range.Col1, m.Col1),
-                         std::max(range.Row2, m.Row2), std::max(range.Col2, m.Col2)};
+                range = {std::min(range.Row1, m.Row1), std::min(range.Col1, m.Col1), std::max(range.Row2, m.Row2),
+                         std::max(range.Col2, m.Col2)};
                 grown = true;
             }
     }

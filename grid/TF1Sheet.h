@@ -16,14 +16,20 @@
 struct TF1Cell
 {
     TF1CellType Type = F1TypeEmpty;
-    int Xf = 0;          // index in the sheet's format table (beside Type: no padding)
-    double Number = 0;   // a number; 1 or 0 for a logical
-    QString Text;        // a text; the error text of an error
-    QString Formula;     // without the "="; empty when not a formula
+    int Xf = 0;        // index in the sheet's format table (beside Type: no padding)
+    double Number = 0; // a number; 1 or 0 for a logical
+    QString Text;      // a text; the error text of an error
+    QString Formula;   // without the "="; empty when not a formula
 
     bool HasValue() const { return Type != F1TypeEmpty; }
     bool IsFormula() const { return !Formula.isEmpty(); }
-    void ClearValue() { Type = F1TypeEmpty; Number = 0; Text.clear(); Formula.clear(); }
+    void ClearValue()
+    {
+        Type = F1TypeEmpty;
+        Number = 0;
+        Text.clear();
+        Formula.clear();
+    }
     bool SameValue(const TF1Cell &other) const
     {
         return Type == other.Type && (Type != F1TypeNumber && Type != F1TypeLogical ? true : Number == other.Number)
@@ -48,8 +54,8 @@ struct TF1LineInfo
 {
     int Size = -1;
     bool Hidden = false;
-    bool DefaultFlag = false;          // the "default height" flag of a row range; kept, no effect
-    std::optional<QString> Heading;    // unset: the usual number or letters
+    bool DefaultFlag = false;       // the "default height" flag of a row range; kept, no effect
+    std::optional<QString> Heading; // unset: the usual number or letters
     int Xf = -1;
 
     bool IsPlain() const { return Size < 0 && !Hidden && !DefaultFlag && !Heading && Xf < 0; }
@@ -62,7 +68,7 @@ struct TF1PageSetup
     bool CenterHoriz = false;
     bool CenterVert = false;
     bool Landscape = false;
-    int PaperSize = 9;  // Excel paper codes: 9 A4, 8 A3, 11 A5, 12 B4, 13 B5, 39 US fanfold
+    int PaperSize = 9; // Excel paper codes: 9 A4, 8 A3, 11 A5, 12 B4, 13 B5, 39 US fanfold
     double LeftMargin = 0.75;
     double RightMargin = 0.75;
     double TopMargin = 1;
@@ -73,7 +79,7 @@ struct TF1PageSetup
     bool PrintHeadings = false;
     bool PrintBlackWhite = false;
     bool PrintDraft = false;
-    bool PrintLeftToRight = false;  // page order: across, then down
+    bool PrintLeftToRight = false; // page order: across, then down
 
     bool operator==(const TF1PageSetup &) const = default;
 };
@@ -86,8 +92,8 @@ struct TF1SheetView
     bool ShowZeroValues = true;
     bool ShowRowHeading = true;
     bool ShowColHeading = true;
-    int HdrWidth = 500;    // twips
-    int HdrHeight = 255;   // twips
+    int HdrWidth = 500;  // twips
+    int HdrHeight = 255; // twips
     int FixedRow = 1;
     int FixedCol = 1;
     int FixedRows = 0;
@@ -95,7 +101,7 @@ struct TF1SheetView
     int TopRow = 1;
     int LeftCol = 1;
     int ViewScale = 100;
-    int Row = 1;           // active cell
+    int Row = 1; // active cell
     int Col = 1;
     std::vector<TF1Range> Selection{TF1Range()};
 
@@ -137,10 +143,19 @@ public:
     TF1CellMap &Cells() { return FCells; }
     const TF1CellMap &Cells() const { return FCells; }
     // Calls fn(row, col, cell) for each record in range, row by row.
-    template <typename Fn> void ForEachCell(const TF1Range &range, Fn fn) { ForEachIn(FCells, range, fn); }
-    template <typename Fn> void ForEachCell(const TF1Range &range, Fn fn) const { ForEachIn(FCells, range, fn); }
+    template <typename Fn>
+    void ForEachCell(const TF1Range &range, Fn fn)
+    {
+        ForEachIn(FCells, range, fn);
+    }
+    template <typename Fn>
+    void ForEachCell(const TF1Range &range, Fn fn) const
+    {
+        ForEachIn(FCells, range, fn);
+    }
     // The same over any map keyed by Key(row, col).
-    template <typename Map, typename Fn> static void ForEachIn(Map &map, const TF1Range &range, Fn fn);
+    template <typename Map, typename Fn>
+    static void ForEachIn(Map &map, const TF1Range &range, Fn fn);
 
     // Formats
     TF1XfTable &Xfs() { return FXfs; }
@@ -178,7 +193,7 @@ public:
     TF1Range MergedAreaAt(int row, int col) const;
     bool IsMergedCell(int row, int col) const;
     void Merge(const TF1Range &range);
-    void Unmerge(const TF1Range &range);  // every area the range touches
+    void Unmerge(const TF1Range &range); // every area the range touches
     // The range grown until it cuts no merged area.
     TF1Range GrowToMerges(const TF1Range &range) const;
     // True when a merged area lies partly inside and partly outside range.
@@ -193,8 +208,16 @@ public:
     const TF1LineInfo &RowInfo(int row) const;
     const TF1LineInfo &ColInfo(int col) const;
     // Edits a row's or column's record; a record left plain is dropped.
-    template <typename Fn> void EditRow(int row, Fn fn) { EditLine(FRows, row, fn); }
-    template <typename Fn> void EditCol(int col, Fn fn) { EditLine(FCols, col, fn); }
+    template <typename Fn>
+    void EditRow(int row, Fn fn)
+    {
+        EditLine(FRows, row, fn);
+    }
+    template <typename Fn>
+    void EditCol(int col, Fn fn)
+    {
+        EditLine(FCols, col, fn);
+    }
     std::map<int, TF1LineInfo> &Rows() { return FRows; }
     std::map<int, TF1LineInfo> &Cols() { return FCols; }
     const std::map<int, TF1LineInfo> &Rows() const { return FRows; }
@@ -211,7 +234,8 @@ public:
     int LastUsedRow() const;
 
 private:
-    template <typename Fn> static void EditLine(std::map<int, TF1LineInfo> &lines, int index, Fn fn)
+    template <typename Fn>
+    static void EditLine(std::map<int, TF1LineInfo> &lines, int index, Fn fn)
     {
         TF1LineInfo &info = lines[index];
         fn(info);
@@ -237,7 +261,8 @@ private:
 };
 
 // Records in range, row by row: the keys between the corners, filtered by column.
-template <typename Map, typename Fn> void TF1Sheet::ForEachIn(Map &map, const TF1Range &range, Fn fn)
+template <typename Map, typename Fn>
+void TF1Sheet::ForEachIn(Map &map, const TF1Range &range, Fn fn)
 {
     for (auto it = map.lower_bound(Key(range.Row1, range.Col1)), end = map.upper_bound(Key(range.Row2, range.Col2));
          it != end; ++it) {

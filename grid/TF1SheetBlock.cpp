@@ -12,15 +12,14 @@ namespace {
 // Copies the records of from inside area into to, keyed relative to area's
 // first cell (which becomes (1, 1)) or back by the offset given.
 template <typename T>
-void CopyShifted(const TF1KeyMap<T> &from, const TF1Range &area, int rowOffset, int colOffset,
-                 TF1KeyMap<T> &to)
+void CopyShifted(const TF1KeyMap<T> &from, const TF1Range &area, int rowOffset, int colOffset, TF1KeyMap<T> &to)
 {
     TF1Sheet::ForEachIn(from, area, [&](int row, int col, const T &value) {
         to[TF1Sheet::Key(row + rowOffset, col + colOffset)] = value;
     });
 }
 
-}  // namespace
+} // namespace
 
 TF1SheetBlock TF1SheetBlock::Extract(const TF1Sheet &sheet, const TF1Range &given)
 {
@@ -32,7 +31,7 @@ TF1SheetBlock TF1SheetBlock::Extract(const TF1Sheet &sheet, const TF1Range &give
     block.FRows = range.Rows();
     block.FCols = range.Cols();
     const int rowOffset = 1 - range.Row1, colOffset = 1 - range.Col1;
-    QHash<int, int> xfs;  // sheet format -> block format
+    QHash<int, int> xfs; // sheet format -> block format
     // Rows past the used ones and the extent carry nothing but column formats.
     const int lastRow = std::min(range.Row2, std::max(sheet.LastUsedRow(), sheet.MaxRow()));
     for (int row = range.Row1; row <= lastRow; ++row)

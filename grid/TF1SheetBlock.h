@@ -26,7 +26,7 @@ public:
 private:
     int FRows = 0;
     int FCols = 0;
-    TF1CellMap FCells;  // keyed from (1, 1); Xf indexes FXfs
+    TF1CellMap FCells; // keyed from (1, 1); Xf indexes FXfs
     std::vector<TF1Xf> FXfs;
     TF1EdgeMap FTopEdges;
     TF1EdgeMap FLeftEdges;

@@ -12,7 +12,7 @@ struct Shift
     int N = 1;
     int Lo = 1;
     int Hi = F1MaxCols;
-    bool Whole = true;  // the band spans the whole sheet
+    bool Whole = true; // the band spans the whole sheet
 
     int Limit() const { return RowsAxis ? F1MaxRows : F1MaxCols; }
     int AcrossLimit() const { return RowsAxis ? F1MaxCols : F1MaxRows; }
@@ -82,7 +82,7 @@ std::vector<TF1Range> ShiftMerges(const TF1Sheet &sheet, const Shift &s)
             a1 -= s.N;
             a2 -= s.N;
         } else if (a1 >= s.First && a2 <= s.Last()) {
-            continue;  // deleted with its cells
+            continue; // deleted with its cells
         } else {
             RefuseMerge();
         }
@@ -181,8 +181,8 @@ void Apply(TF1Sheet &sheet, const Shift &s)
     crossEdges = MoveCrossEdges(crossEdges, s);
     // Edges along the shift move with their line; at a partial band's sides
     // they belong to the cells that stay.
-    alongEdges = s.Whole ? MoveWithLines(alongEdges, s, 1, s.AcrossLimit() + 1)
-                         : MoveWithLines(alongEdges, s, s.Lo + 1, s.Hi);
+    alongEdges =
+        s.Whole ? MoveWithLines(alongEdges, s, 1, s.AcrossLimit() + 1) : MoveWithLines(alongEdges, s, s.Lo + 1, s.Hi);
     sheet.SetMerges(std::move(merges));
     if (s.Whole) {
         if (s.RowsAxis)
@@ -192,7 +192,7 @@ void Apply(TF1Sheet &sheet, const Shift &s)
     }
 }
 
-}  // namespace
+} // namespace
 
 void TF1SheetShift::Insert(TF1Sheet &sheet, const TF1Range &range, TF1ShiftKind shift)
 {

@@ -12,9 +12,9 @@
 struct TF1BookOptions
 {
     bool ShowTabs = false;
-    int ShowHScrollBar = 2;  // 0 off, 1 on, 2 when needed
+    int ShowHScrollBar = 2; // 0 off, 1 on, 2 when needed
     int ShowVScrollBar = 2;
-    int ShowSelections = 1;  // 0 off, 1 on, 2 when focused
+    int ShowSelections = 1; // 0 off, 1 on, 2 when focused
     bool EnterMovesDown = true;
     bool AllowInCellEditing = true;
     bool AllowSelections = true;
@@ -41,7 +41,7 @@ public:
 
     QString DefaultFontName = QStringLiteral("宋体");
     double DefaultFontSize = 9;
-    int FontCharSet = 134;  // GB2312; kept for the files
+    int FontCharSet = 134; // GB2312; kept for the files
     TF1BookOptions Options;
 
     int SheetCount() const { return int(FSheets.size()); }
@@ -58,7 +58,11 @@ public:
     void DeleteSheets(int index, int count);
     // Appends a sheet made elsewhere (reading a stored book).
     TF1Sheet &AppendSheet(std::unique_ptr<TF1Sheet> sheet);
-    void RemoveAllSheets() { FSheets.clear(); FActive = 0; }
+    void RemoveAllSheets()
+    {
+        FSheets.clear();
+        FActive = 0;
+    }
 
 private:
     QString FreshName() const;

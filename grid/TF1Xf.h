@@ -10,7 +10,7 @@ struct TF1Font
 {
     QString Name;
     double Size = 0;
-    int CharSet = 0;  // stored for the files; no effect on drawing
+    int CharSet = 0; // stored for the files; no effect on drawing
     bool Bold = false;
     bool Italic = false;
     bool Underline = false;
@@ -27,8 +27,8 @@ struct TF1Font
 struct TF1Xf
 {
     TF1Font Font;
-    int HAlign = 1;  // TF1HAlign
-    int VAlign = 3;  // TF1VAlign
+    int HAlign = 1; // TF1HAlign
+    int VAlign = 3; // TF1VAlign
     bool WordWrap = false;
     QString NumberFormat = QStringLiteral("General");
     int PatternStyle = 0;

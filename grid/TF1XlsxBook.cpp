@@ -14,16 +14,16 @@ uint32_t ColorRefFromRgb(uint32_t rrggbb)
 
 uint32_t RgbFromColorRef(uint32_t colorRef)
 {
-    return ColorRefFromRgb(colorRef);  // the swap is its own inverse
+    return ColorRefFromRgb(colorRef); // the swap is its own inverse
 }
 
 static QByteArray StyleKey(const Style &s)
 {
     QByteArray key;
     QDataStream out(&key, QIODevice::WriteOnly);
-    out << s.hAlign << s.vAlign << s.wrap << s.font.name << s.font.size << s.font.bold
-        << s.font.italic << s.font.underline << s.font.strikeout << s.font.color << s.font.charset
-        << s.numberFormat << s.pattern << s.patternFg << s.patternBg;
+    out << s.hAlign << s.vAlign << s.wrap << s.font.name << s.font.size << s.font.bold << s.font.italic
+        << s.font.underline << s.font.strikeout << s.font.color << s.font.charset << s.numberFormat << s.pattern
+        << s.patternFg << s.patternBg;
     for (const Side *side : {&s.top, &s.left, &s.bottom, &s.right})
         out << side->style << side->color;
     return key;
@@ -31,7 +31,7 @@ static QByteArray StyleKey(const Style &s)
 
 int Book::StyleIndex(const Style &style)
 {
-    if (styleIndex_.size() != styles.size()) {  // styles were filled directly
+    if (styleIndex_.size() != styles.size()) { // styles were filled directly
         styleIndex_.clear();
         for (size_t i = 0; i < styles.size(); ++i)
             styleIndex_.emplace(StyleKey(styles[i]), int(i));
@@ -59,7 +59,8 @@ QString ReadNotes::Message() const
         parts << QStringLiteral("%1 个公式没有保存结果，也无法计算，显示为空：%2").arg(withoutValue.size()).arg(cells);
     }
     if (!dropped.empty())
-        parts << QStringLiteral("表格不支持的内容未读入：%1").arg(QStringList(dropped.begin(), dropped.end()).join(u'、'));
+        parts << QStringLiteral("表格不支持的内容未读入：%1")
+                     .arg(QStringList(dropped.begin(), dropped.end()).join(u'、'));
     return parts.join(u'；');
 }
 
@@ -72,7 +73,10 @@ bool IsErrorValue(QStringView text)
 bool ParseCellRef(QStringView ref, int &row, int &col)
 {
     qsizetype i = 0;
-    auto skipDollar = [&] { if (i < ref.size() && ref[i] == u'$') ++i; };
+    auto skipDollar = [&] {
+        if (i < ref.size() && ref[i] == u'$')
+            ++i;
+    };
     skipDollar();
     col = 0;
     for (; i < ref.size() && ref[i].isLetter() && ref[i].unicode() < 128; ++i) {
@@ -114,9 +118,8 @@ int UnitsFromFileWidth(double fileWidth)
         return 0;
     // Excel's widest column is 255 characters; beyond that the figure only has to stay an int.
     const double pixels = std::round(std::min(fileWidth, 1e6) * kDigitPixels);
-    const double chars = pixels < kDigitPixels + kPaddingPixels
-        ? pixels / (kDigitPixels + kPaddingPixels)
-        : (pixels - kPaddingPixels) / kDigitPixels;
+    const double chars = pixels < kDigitPixels + kPaddingPixels ? pixels / (kDigitPixels + kPaddingPixels)
+                                                                : (pixels - kPaddingPixels) / kDigitPixels;
     return int(std::lround(chars * 256));
 }
 

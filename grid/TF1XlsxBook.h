@@ -18,9 +18,10 @@ namespace F1Xlsx {
 uint32_t ColorRefFromRgb(uint32_t rrggbb);
 uint32_t RgbFromColorRef(uint32_t colorRef);
 
-struct Font {
+struct Font
+{
     QString name = QStringLiteral("Calibri");
-    double size = 11;  // points
+    double size = 11; // points
     bool bold = false, italic = false, underline = false, strikeout = false;
     uint32_t color = 0;
     int charset = 0;
@@ -28,19 +29,21 @@ struct Font {
 };
 
 // Border styles use the grid's numbers 0..13, which are Excel's.
-struct Side {
+struct Side
+{
     int style = 0;
     uint32_t color = 0;
     bool operator==(const Side &) const = default;
 };
 
-struct Style {
-    int hAlign = 1;  // 1 general, 2 left, 3 centre, 4 right, 5 fill, 6 justify, 7 centre across
-    int vAlign = 3;  // 1 top, 2 centre, 3 bottom
+struct Style
+{
+    int hAlign = 1; // 1 general, 2 left, 3 centre, 4 right, 5 fill, 6 justify, 7 centre across
+    int vAlign = 3; // 1 top, 2 centre, 3 bottom
     bool wrap = false;
     Font font;
     QString numberFormat = QStringLiteral("General");
-    int pattern = 0;  // 0 none, 1 solid, 2..18 hatches: Excel's numbering
+    int pattern = 0; // 0 none, 1 solid, 2..18 hatches: Excel's numbering
     uint32_t patternFg = 0, patternBg = 0xFFFFFF;
     Side top, left, bottom, right;
     bool operator==(const Style &) const = default;
@@ -48,70 +51,76 @@ struct Style {
 
 enum class CellKind { Blank, Number, Text, Logical, Error, Formula };
 
-struct Cell {
-    int row = 0, col = 0;  // from 1
+struct Cell
+{
+    int row = 0, col = 0; // from 1
     CellKind kind = CellKind::Blank;
-    double number = 0;  // Number, Logical (1/0), a Formula's numeric result
-    QString text;       // Text, Error, a Formula's text result
-    QString formula;    // Formula only, without the leading "="
+    double number = 0; // Number, Logical (1/0), a Formula's numeric result
+    QString text;      // Text, Error, a Formula's text result
+    QString formula;   // Formula only, without the leading "="
     // A Formula's last result: Number, Text, Logical or Error; Blank when
     // the file holds none and it could not be computed.
     CellKind result = CellKind::Blank;
-    int style = 0;      // index into Book::styles
+    int style = 0; // index into Book::styles
 };
 
-struct Area {
+struct Area
+{
     int r1 = 0, c1 = 0, r2 = 0, c2 = 0;
     bool operator==(const Area &) const = default;
 };
 
-struct PageSetup {
+struct PageSetup
+{
     bool centerH = false, centerV = false, landscape = false;
-    int paper = 9;  // Excel paper code
+    int paper = 9; // Excel paper code
     double marginLeft = 0.7, marginRight = 0.7, marginTop = 0.75, marginBottom = 0.75;
-    double marginHeader = 0.3, marginFooter = 0.3;  // inches
+    double marginHeader = 0.3, marginFooter = 0.3; // inches
     bool gridLines = false, headings = false, blackAndWhite = false, draft = false;
     bool acrossThenDown = false;
     bool operator==(const PageSetup &) const = default;
 };
 
-struct Sheet {
+struct Sheet
+{
     QString name = QStringLiteral("Sheet1");
     int maxRow = 0, maxCol = 0;
-    std::vector<Cell> cells;           // row-major
-    std::map<int, int> colWidths;      // 1/256 of a character
-    std::map<int, int> rowHeights;     // twips
+    std::vector<Cell> cells;       // row-major
+    std::map<int, int> colWidths;  // 1/256 of a character
+    std::map<int, int> rowHeights; // twips
     std::set<int> hiddenRows, hiddenCols;
-    int defaultRowHeight = 0;          // twips, 0 = the grid's own
-    int defaultColWidth = 0;           // 1/256 of a character, 0 = the grid's own
-    std::map<int, int> rowStyles, colStyles;  // styles of whole rows and columns
-    std::vector<Area> merges;          // none overlaps another
-    int fixedRows = 0, fixedCols = 0;  // frozen panes from row and column 1
-    int topRow = 0, leftCol = 0;       // first scrolling row and column, 0 = unset
+    int defaultRowHeight = 0;                // twips, 0 = the grid's own
+    int defaultColWidth = 0;                 // 1/256 of a character, 0 = the grid's own
+    std::map<int, int> rowStyles, colStyles; // styles of whole rows and columns
+    std::vector<Area> merges;                // none overlaps another
+    int fixedRows = 0, fixedCols = 0;        // frozen panes from row and column 1
+    int topRow = 0, leftCol = 0;             // first scrolling row and column, 0 = unset
     bool showGridLines = true, showZeroValues = true;
     int zoom = 100;
-    std::vector<int> rowBreaks, colBreaks;  // a page starts at this row / column
+    std::vector<int> rowBreaks, colBreaks; // a page starts at this row / column
     PageSetup page;
 };
 
 // What a read left out, for the one message an import shows.
-struct ReadNotes {
-    int badRefs = 0;            // cells whose reference does not parse
-    int beyondGrid = 0;         // cells with a value beyond 65536 rows or 256 columns
-    int overlappingMerges = 0;  // merged areas that overlap an earlier one
-    QStringList withoutValue;   // formula cells ("表一!B5") with no result stored or computed
-    std::set<QString> dropped;  // features the grid has no place for, by name
+struct ReadNotes
+{
+    int badRefs = 0;           // cells whose reference does not parse
+    int beyondGrid = 0;        // cells with a value beyond 65536 rows or 256 columns
+    int overlappingMerges = 0; // merged areas that overlap an earlier one
+    QStringList withoutValue;  // formula cells ("表一!B5") with no result stored or computed
+    std::set<QString> dropped; // features the grid has no place for, by name
 
     // Empty when nothing was left out.
     QString Message() const;
 };
 
-struct Book {
-    std::vector<Style> styles{Style()};  // styles[0] is the default
+struct Book
+{
+    std::vector<Style> styles{Style()}; // styles[0] is the default
     std::vector<Sheet> sheets;
     int activeSheet = 0;
-    Font defaultFont;  // of cells without a format of their own
-    ReadNotes notes;   // filled by the reader
+    Font defaultFont; // of cells without a format of their own
+    ReadNotes notes;  // filled by the reader
 
     // The index of an equal style, added when new.
     int StyleIndex(const Style &style);

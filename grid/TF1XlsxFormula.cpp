@@ -87,13 +87,13 @@ QString ShiftedCode(const QString &code, int rows, int cols)
     const QString columns = Substituted(cells, ColumnsPattern(), [&](QStringView dollar, QStringView part, bool) {
         return MovedColumn(dollar, part, cols);
     });
-    return Substituted(columns, RowsPattern(), [&](QStringView dollar, QStringView part, bool) {
-        return MovedRow(dollar, part, rows);
-    });
+    return Substituted(columns, RowsPattern(),
+                       [&](QStringView dollar, QStringView part, bool) { return MovedRow(dollar, part, rows); });
 }
 
 // A recursive-descent reading of the common forms, computing as it reads.
-class Evaluator {
+class Evaluator
+{
 public:
     Evaluator(const QString &formula, const Cells &cells) : text_(formula), cells_(cells) {}
 
@@ -226,8 +226,10 @@ private:
         const QString last = Name();
         if (!ParseCellRef(first, area.r1, area.c1) || !ParseCellRef(last, area.r2, area.c2))
             return false;
-        if (area.r1 > area.r2) std::swap(area.r1, area.r2);
-        if (area.c1 > area.c2) std::swap(area.c1, area.c2);
+        if (area.r1 > area.r2)
+            std::swap(area.r1, area.r2);
+        if (area.c1 > area.c2)
+            std::swap(area.c1, area.c2);
         Blanks();
         return Peek(u',') || Peek(u')');
     }
@@ -261,8 +263,8 @@ private:
     {
         Blanks();
         const qsizetype start = at_;
-        while (at_ < text_.size() && (text_[at_].isLetterOrNumber() || text_[at_] == u'$' || text_[at_] == u'_'
-                                      || text_[at_] == u'.'))
+        while (at_ < text_.size()
+               && (text_[at_].isLetterOrNumber() || text_[at_] == u'$' || text_[at_] == u'_' || text_[at_] == u'.'))
             ++at_;
         return text_.mid(start, at_ - start);
     }

@@ -16,7 +16,8 @@ namespace F1XlsxFormula {
 QString Shifted(const QString &formula, int rows, int cols);
 
 // What a formula reads its cells through.
-struct Cells {
+struct Cells
+{
     // The number a cell gives arithmetic: 0 when empty; nothing for a text,
     // an error or a cell whose value is not known yet.
     std::function<std::optional<double>(int row, int col)> number;

@@ -26,12 +26,13 @@ constexpr int kMaxRows = 65536, kMaxCols = 256;
 constexpr int kFileRows = 1048576;
 // No workbook a statistician sends comes near these; they bound what a
 // hostile package can make us allocate, whatever its parts repeat.
-constexpr zip_uint64_t kMaxBookBytes = 256u << 20;  // unpacked parts of one book
-constexpr size_t kMaxBookRecords = 2'000'000;       // cells, merged areas and page breaks of one book
+constexpr zip_uint64_t kMaxBookBytes = 256u << 20; // unpacked parts of one book
+constexpr size_t kMaxBookRecords = 2'000'000;      // cells, merged areas and page breaks of one book
 constexpr size_t kMaxSheets = 1024;
-constexpr int kMaxStyleItems = 65536;  // of each list of the styles part
+constexpr int kMaxStyleItems = 65536; // of each list of the styles part
 
-struct ReadError : std::runtime_error {
+struct ReadError : std::runtime_error
+{
     using std::runtime_error::runtime_error;
     explicit ReadError(const QString &message) : std::runtime_error(message.toStdString()) {}
 };
@@ -47,7 +48,8 @@ constexpr size_t kMaxReads = 20'000'000;
 // A row or column number that is none: out of Excel's range, or unreadable.
 constexpr int kNoLine = -1;
 
-class Package {
+class Package
+{
 public:
     explicit Package(const QByteArray &bytes)
     {
@@ -81,7 +83,7 @@ public:
         unpacked_ += stat.size;
         QByteArray data(qsizetype(stat.size), Qt::Uninitialized);
         std::unique_ptr<zip_file_t, int (*)(zip_file_t *)> file(zip_fopen_index(zip_, zip_uint64_t(index), 0),
-                                                                 zip_fclose);
+                                                                zip_fclose);
         if (!file || zip_fread(file.get(), data.data(), stat.size) != zip_int64_t(stat.size))
             throw ReadError(QStringLiteral("Excel 工作簿的 %1 已损坏").arg(name));
         return data;
@@ -94,11 +96,12 @@ private:
     }
 
     zip_t *zip_ = nullptr;
-    mutable zip_uint64_t unpacked_ = 0;  // bytes of the parts read so far
+    mutable zip_uint64_t unpacked_ = 0; // bytes of the parts read so far
 };
 
 // QXmlStreamReader over one part, naming the part in its errors.
-class Xml : public QXmlStreamReader {
+class Xml : public QXmlStreamReader
+{
 public:
     Xml(const QByteArray &data, QString part) : QXmlStreamReader(data), part_(std::move(part)) {}
 
@@ -134,8 +137,8 @@ public:
     void Check()
     {
         if (hasError())
-            throw ReadError(QStringLiteral("Excel 工作簿的 %1 有误(第 %2 行)：%3")
-                                .arg(part_).arg(lineNumber()).arg(errorString()));
+            throw ReadError(
+                QStringLiteral("Excel 工作簿的 %1 有误(第 %2 行)：%3").arg(part_).arg(lineNumber()).arg(errorString()));
     }
 
 private:
@@ -145,14 +148,12 @@ private:
 // ---- colours --------------------------------------------------------------
 
 const uint32_t kIndexedColors[64] = {
-    0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF,
-    0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF,
-    0x800000, 0x008000, 0x000080, 0x808000, 0x800080, 0x008080, 0xC0C0C0, 0x808080,
-    0x9999FF, 0x993366, 0xFFFFCC, 0xCCFFFF, 0x660066, 0xFF8080, 0x0066CC, 0xCCCCFF,
-    0x000080, 0xFF00FF, 0xFFFF00, 0x00FFFF, 0x800080, 0x800000, 0x008080, 0x0000FF,
-    0x00CCFF, 0xCCFFFF, 0xCCFFCC, 0xFFFF99, 0x99CCFF, 0xFF99CC, 0xCC99FF, 0xFFCC99,
-    0x3366FF, 0x33CCCC, 0x99CC00, 0xFFCC00, 0xFF9900, 0xFF6600, 0x666699, 0x969696,
-    0x003366, 0x339966, 0x003300, 0x333300, 0x993300, 0x993366, 0x333399, 0x333333,
+    0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF, 0x000000, 0xFFFFFF, 0xFF0000,
+    0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF, 0x800000, 0x008000, 0x000080, 0x808000, 0x800080, 0x008080,
+    0xC0C0C0, 0x808080, 0x9999FF, 0x993366, 0xFFFFCC, 0xCCFFFF, 0x660066, 0xFF8080, 0x0066CC, 0xCCCCFF, 0x000080,
+    0xFF00FF, 0xFFFF00, 0x00FFFF, 0x800080, 0x800000, 0x008080, 0x0000FF, 0x00CCFF, 0xCCFFFF, 0xCCFFCC, 0xFFFF99,
+    0x99CCFF, 0xFF99CC, 0xCC99FF, 0xFFCC99, 0x3366FF, 0x33CCCC, 0x99CC00, 0xFFCC00, 0xFF9900, 0xFF6600, 0x666699,
+    0x969696, 0x003366, 0x339966, 0x003300, 0x333300, 0x993300, 0x993366, 0x333399, 0x333333,
 };
 
 // A theme's colours in the order styles refer to them: light 1, dark 1,
@@ -170,9 +171,9 @@ constexpr ThemeColors kOfficeTheme = {
 ThemeColors ReadTheme(Xml &x)
 {
     ThemeColors colors = kOfficeTheme;
-    static const std::array<QStringView, 12> names = {u"lt1", u"dk1", u"lt2", u"dk2", u"accent1", u"accent2",
-                                                      u"accent3", u"accent4", u"accent5", u"accent6", u"hlink",
-                                                      u"folHlink"};
+    static const std::array<QStringView, 12> names = {u"lt1",     u"dk1",     u"lt2",     u"dk2",
+                                                      u"accent1", u"accent2", u"accent3", u"accent4",
+                                                      u"accent5", u"accent6", u"hlink",   u"folHlink"};
     while (!x.atEnd()) {
         if (x.readNext() != QXmlStreamReader::StartElement)
             continue;
@@ -227,19 +228,55 @@ uint32_t ReadColor(const Xml &x, const ThemeColors &theme, uint32_t fallback)
 QString BuiltInNumberFormat(int id)
 {
     static const QHash<int, QString> formats = {
-        {0, "General"}, {1, "0"}, {2, "0.00"}, {3, "#,##0"}, {4, "#,##0.00"},
-        {9, "0%"}, {10, "0.00%"}, {11, "0.00E+00"}, {12, "# ?/?"}, {13, "# ??" "/??"},
-        {14, "yyyy-m-d"}, {15, "d-mmm-yy"}, {16, "d-mmm"}, {17, "mmm-yy"}, {18, "h:mm AM/PM"},
-        {19, "h:mm:ss AM/PM"}, {20, "h:mm"}, {21, "h:mm:ss"}, {22, "yyyy-m-d h:mm"},
-        {27, "yyyy\"年\"m\"月\""}, {28, "m\"月\"d\"日\""}, {29, "m\"月\"d\"日\""}, {30, "m-d-yy"},
-        {31, "yyyy\"年\"m\"月\"d\"日\""}, {32, "h\"时\"mm\"分\""}, {33, "h\"时\"mm\"分\"ss\"秒\""},
-        {34, "上午/下午h\"时\"mm\"分\""}, {35, "上午/下午h\"时\"mm\"分\"ss\"秒\""}, {36, "yyyy\"年\"m\"月\""},
-        {37, "#,##0 ;(#,##0)"}, {38, "#,##0 ;[Red](#,##0)"}, {39, "#,##0.00;(#,##0.00)"},
-        {40, "#,##0.00;[Red](#,##0.00)"}, {45, "mm:ss"}, {46, "[h]:mm:ss"}, {47, "mm:ss.0"},
-        {48, "##0.0E+0"}, {49, "@"}, {50, "yyyy\"年\"m\"月\""}, {51, "m\"月\"d\"日\""},
-        {52, "yyyy\"年\"m\"月\""}, {53, "m\"月\"d\"日\""}, {54, "m\"月\"d\"日\""},
-        {55, "上午/下午h\"时\"mm\"分\""}, {56, "上午/下午h\"时\"mm\"分\"ss\"秒\""},
-        {57, "yyyy\"年\"m\"月\""}, {58, "m\"月\"d\"日\""},
+        {0, "General"},
+        {1, "0"},
+        {2, "0.00"},
+        {3, "#,##0"},
+        {4, "#,##0.00"},
+        {9, "0%"},
+        {10, "0.00%"},
+        {11, "0.00E+00"},
+        {12, "# ?/?"},
+        {13,
+         "# ??"
+         "/??"},
+        {14, "yyyy-m-d"},
+        {15, "d-mmm-yy"},
+        {16, "d-mmm"},
+        {17, "mmm-yy"},
+        {18, "h:mm AM/PM"},
+        {19, "h:mm:ss AM/PM"},
+        {20, "h:mm"},
+        {21, "h:mm:ss"},
+        {22, "yyyy-m-d h:mm"},
+        {27, "yyyy\"年\"m\"月\""},
+        {28, "m\"月\"d\"日\""},
+        {29, "m\"月\"d\"日\""},
+        {30, "m-d-yy"},
+        {31, "yyyy\"年\"m\"月\"d\"日\""},
+        {32, "h\"时\"mm\"分\""},
+        {33, "h\"时\"mm\"分\"ss\"秒\""},
+        {34, "上午/下午h\"时\"mm\"分\""},
+        {35, "上午/下午h\"时\"mm\"分\"ss\"秒\""},
+        {36, "yyyy\"年\"m\"月\""},
+        {37, "#,##0 ;(#,##0)"},
+        {38, "#,##0 ;[Red](#,##0)"},
+        {39, "#,##0.00;(#,##0.00)"},
+        {40, "#,##0.00;[Red](#,##0.00)"},
+        {45, "mm:ss"},
+        {46, "[h]:mm:ss"},
+        {47, "mm:ss.0"},
+        {48, "##0.0E+0"},
+        {49, "@"},
+        {50, "yyyy\"年\"m\"月\""},
+        {51, "m\"月\"d\"日\""},
+        {52, "yyyy\"年\"m\"月\""},
+        {53, "m\"月\"d\"日\""},
+        {54, "m\"月\"d\"日\""},
+        {55, "上午/下午h\"时\"mm\"分\""},
+        {56, "上午/下午h\"时\"mm\"分\"ss\"秒\""},
+        {57, "yyyy\"年\"m\"月\""},
+        {58, "m\"月\"d\"日\""},
     };
     return formats.value(id, QStringLiteral("General"));
 }
@@ -257,45 +294,49 @@ int IndexIn(QStringView name, std::initializer_list<const char16_t *> names, int
 
 int PatternNumber(QStringView name)
 {
-    return IndexIn(name, {u"none", u"solid", u"mediumGray", u"darkGray", u"lightGray", u"darkHorizontal",
-                          u"darkVertical", u"darkDown", u"darkUp", u"darkGrid", u"darkTrellis",
-                          u"lightHorizontal", u"lightVertical", u"lightDown", u"lightUp", u"lightGrid",
-                          u"lightTrellis", u"gray125", u"gray0625"}, 0);
+    return IndexIn(name,
+                   {u"none", u"solid", u"mediumGray", u"darkGray", u"lightGray", u"darkHorizontal", u"darkVertical",
+                    u"darkDown", u"darkUp", u"darkGrid", u"darkTrellis", u"lightHorizontal", u"lightVertical",
+                    u"lightDown", u"lightUp", u"lightGrid", u"lightTrellis", u"gray125", u"gray0625"},
+                   0);
 }
 
 int BorderNumber(QStringView name)
 {
-    return IndexIn(name, {u"none", u"thin", u"medium", u"dashed", u"dotted", u"thick", u"double", u"hair",
-                          u"mediumDashed", u"dashDot", u"mediumDashDot", u"dashDotDot",
-                          u"mediumDashDotDot", u"slantDashDot"}, 0);
+    return IndexIn(name,
+                   {u"none", u"thin", u"medium", u"dashed", u"dotted", u"thick", u"double", u"hair", u"mediumDashed",
+                    u"dashDot", u"mediumDashDot", u"dashDotDot", u"mediumDashDotDot", u"slantDashDot"},
+                   0);
 }
 
 int HAlignNumber(QStringView name)
 {
     if (name == u"distributed")
         return 6;
-    return 1 + IndexIn(name, {u"general", u"left", u"center", u"right", u"fill", u"justify",
-                              u"centerContinuous"}, 0);
+    return 1 + IndexIn(name, {u"general", u"left", u"center", u"right", u"fill", u"justify", u"centerContinuous"}, 0);
 }
 
 int VAlignNumber(QStringView name)
 {
     if (name == u"top")
         return 1;
-    return name.isEmpty() || name == u"bottom" ? 3 : 2;  // centre, justify, distributed
+    return name.isEmpty() || name == u"bottom" ? 3 : 2; // centre, justify, distributed
 }
 
-struct Fill {
+struct Fill
+{
     int pattern = 0;
     uint32_t fg = 0, bg = 0xFFFFFF;
 };
 
-struct Borders {
+struct Borders
+{
     Side top, left, bottom, right;
-    bool diagonal = false;  // a line from corner to corner, which the grid cannot draw
+    bool diagonal = false; // a line from corner to corner, which the grid cannot draw
 };
 
-class StylesParser {
+class StylesParser
+{
 public:
     // Grid styles indexed by the workbook's cell format (xf) index, and
     // what each format holds that the grid has no place for.
@@ -311,8 +352,10 @@ public:
         while (x.NextChild()) {
             const QStringView name = x.name();
             if (name == u"numFmts")
-                ReadList(x, [&] { numFmts_[x.IntAttr(u"numFmtId", -1)] = x.Attr(u"formatCode").toString();
-                                  x.skipCurrentElement(); });
+                ReadList(x, [&] {
+                    numFmts_[x.IntAttr(u"numFmtId", -1)] = x.Attr(u"formatCode").toString();
+                    x.skipCurrentElement();
+                });
             else if (name == u"fonts")
                 ReadList(x, [&] { fonts_.push_back(ReadFont(x)); });
             else if (name == u"fills")
@@ -343,14 +386,22 @@ private:
         Font f;
         while (x.NextChild()) {
             const QStringView n = x.name();
-            if (n == u"b") f.bold = x.BoolAttr(u"val", true);
-            else if (n == u"i") f.italic = x.BoolAttr(u"val", true);
-            else if (n == u"strike") f.strikeout = x.BoolAttr(u"val", true);
-            else if (n == u"u") f.underline = x.Attr(u"val") != u"none";
-            else if (n == u"sz") f.size = x.DoubleAttr(u"val", f.size);
-            else if (n == u"name") f.name = x.Attr(u"val").toString();
-            else if (n == u"charset") f.charset = x.IntAttr(u"val", 0);
-            else if (n == u"color") f.color = ReadColor(x, theme_, 0);
+            if (n == u"b")
+                f.bold = x.BoolAttr(u"val", true);
+            else if (n == u"i")
+                f.italic = x.BoolAttr(u"val", true);
+            else if (n == u"strike")
+                f.strikeout = x.BoolAttr(u"val", true);
+            else if (n == u"u")
+                f.underline = x.Attr(u"val") != u"none";
+            else if (n == u"sz")
+                f.size = x.DoubleAttr(u"val", f.size);
+            else if (n == u"name")
+                f.name = x.Attr(u"val").toString();
+            else if (n == u"charset")
+                f.charset = x.IntAttr(u"val", 0);
+            else if (n == u"color")
+                f.color = ReadColor(x, theme_, 0);
             x.skipCurrentElement();
         }
         return f;
@@ -360,14 +411,16 @@ private:
     {
         Fill fill;
         while (x.NextChild()) {
-            if (x.name() != u"patternFill") {  // gradients are not kept
+            if (x.name() != u"patternFill") { // gradients are not kept
                 x.skipCurrentElement();
                 continue;
             }
             fill.pattern = PatternNumber(x.Attr(u"patternType"));
             while (x.NextChild()) {
-                if (x.name() == u"fgColor") fill.fg = ReadColor(x, theme_, fill.fg);
-                else if (x.name() == u"bgColor") fill.bg = ReadColor(x, theme_, fill.bg);
+                if (x.name() == u"fgColor")
+                    fill.fg = ReadColor(x, theme_, fill.fg);
+                else if (x.name() == u"bgColor")
+                    fill.bg = ReadColor(x, theme_, fill.bg);
                 x.skipCurrentElement();
             }
         }
@@ -379,9 +432,11 @@ private:
         Borders b;
         while (x.NextChild()) {
             const QStringView n = x.name();
-            Side *side = n == u"top" ? &b.top : n == u"bottom" ? &b.bottom
-                       : (n == u"left" || n == u"start") ? &b.left
-                       : (n == u"right" || n == u"end") ? &b.right : nullptr;
+            Side *side = n == u"top"              ? &b.top
+                : n == u"bottom"                  ? &b.bottom
+                : (n == u"left" || n == u"start") ? &b.left
+                : (n == u"right" || n == u"end")  ? &b.right
+                                                  : nullptr;
             if (n == u"diagonal")
                 b.diagonal = BorderNumber(x.Attr(u"style")) != 0;
             if (side) {
@@ -531,7 +586,8 @@ std::vector<Area> DisjointAreas(std::vector<Area> areas, int &overlapping)
 
 // What every sheet of a book reads against: the shared strings and styles,
 // the book (for its notes and styles), its date system and its count of records.
-struct BookContext {
+struct BookContext
+{
     const std::vector<QString> &strings;
     const std::vector<int> &xfStyles;
     const std::vector<QStringList> &xfDropped;
@@ -539,7 +595,7 @@ struct BookContext {
     bool date1904;
     ReadNotes &notes = book.notes;
     size_t records = 0;
-    std::map<int, bool> dateStyles;  // by grid style, as found
+    std::map<int, bool> dateStyles; // by grid style, as found
 
     bool IsDateStyle(int style)
     {
@@ -567,7 +623,8 @@ struct BookContext {
     }
 };
 
-class SheetParser {
+class SheetParser
+{
 public:
     SheetParser(Sheet &sheet, BookContext &book) : sheet_(sheet), book_(book) {}
 
@@ -577,19 +634,32 @@ public:
             return;
         while (x.NextChild()) {
             const QStringView n = x.name();
-            if (n == u"dimension") ReadDimension(x);
-            else if (n == u"sheetViews") ReadViews(x);
-            else if (n == u"sheetFormatPr") ReadFormatDefaults(x);
-            else if (n == u"cols") ReadCols(x);
-            else if (n == u"sheetData") ReadRows(x);
-            else if (n == u"mergeCells") ReadMerges(x);
-            else if (n == u"printOptions") ReadPrintOptions(x);
-            else if (n == u"pageMargins") ReadMargins(x);
-            else if (n == u"pageSetup") ReadPageSetup(x);
-            else if (n == u"rowBreaks") ReadBreaks(x, sheet_.rowBreaks);
-            else if (n == u"colBreaks") ReadBreaks(x, sheet_.colBreaks);
-            else if (n == u"dataValidations") Drop(x, QStringLiteral("下拉列表(数据有效性)"));
-            else x.skipCurrentElement();
+            if (n == u"dimension")
+                ReadDimension(x);
+            else if (n == u"sheetViews")
+                ReadViews(x);
+            else if (n == u"sheetFormatPr")
+                ReadFormatDefaults(x);
+            else if (n == u"cols")
+                ReadCols(x);
+            else if (n == u"sheetData")
+                ReadRows(x);
+            else if (n == u"mergeCells")
+                ReadMerges(x);
+            else if (n == u"printOptions")
+                ReadPrintOptions(x);
+            else if (n == u"pageMargins")
+                ReadMargins(x);
+            else if (n == u"pageSetup")
+                ReadPageSetup(x);
+            else if (n == u"rowBreaks")
+                ReadBreaks(x, sheet_.rowBreaks);
+            else if (n == u"colBreaks")
+                ReadBreaks(x, sheet_.colBreaks);
+            else if (n == u"dataValidations")
+                Drop(x, QStringLiteral("下拉列表(数据有效性)"));
+            else
+                x.skipCurrentElement();
         }
         ComputeMissingResults();
         for (auto &[at, cell] : cells_)
@@ -780,10 +850,11 @@ private:
         // Cells read by the rounds, bounded so a sheet of huge sums cannot freeze the import.
         size_t reads = 0;
         const F1XlsxFormula::Cells cells{
-            [&](int row, int col) { ++reads; return NumberAt(row, col); },
-            [&](const Area &area, const std::function<void(double)> &take) {
-                return NumbersIn(area, take, reads);
-            }};
+            [&](int row, int col) {
+                ++reads;
+                return NumberAt(row, col);
+            },
+            [&](const Area &area, const std::function<void(double)> &take) { return NumbersIn(area, take, reads); }};
         for (int round = 0; round < kMaxRounds && !pending.empty() && reads < kMaxReads; ++round) {
             const size_t before = pending.size();
             std::erase_if(pending, [&](auto *entry) {
@@ -842,10 +913,7 @@ private:
 
     // The line after `line` (0 before the first), kNoLine after Excel's last
     // or after a line that was no line.
-    static int NextLine(int line)
-    {
-        return line >= 0 && line < kFileRows ? line + 1 : kNoLine;
-    }
+    static int NextLine(int line) { return line >= 0 && line < kFileRows ? line + 1 : kNoLine; }
 
     // A shared formula is written out in its first cell; the cells it also
     // fills name it by its number and read it moved to their place.
@@ -918,7 +986,7 @@ private:
         }
         if (cell.kind == CellKind::Text && cell.text.isEmpty() && formula.isEmpty())
             cell.kind = CellKind::Blank;
-        if (IsErrorValue(formula)) {  // an error value written as a formula of itself
+        if (IsErrorValue(formula)) { // an error value written as a formula of itself
             cell.kind = CellKind::Error;
             cell.text = formula;
         } else if (!formula.isEmpty()) {
@@ -955,8 +1023,10 @@ private:
             Area a;
             if (x.name() == u"mergeCell" && colon > 0 && ParseCellRef(ref.left(colon), a.r1, a.c1)
                 && ParseCellRef(ref.mid(colon + 1), a.r2, a.c2)) {
-                if (a.r1 > a.r2) std::swap(a.r1, a.r2);
-                if (a.c1 > a.c2) std::swap(a.c1, a.c2);
+                if (a.r1 > a.r2)
+                    std::swap(a.r1, a.r2);
+                if (a.c1 > a.c2)
+                    std::swap(a.c1, a.c2);
                 if (a.r2 <= kMaxRows && a.c2 <= kMaxCols && (a.r1 != a.r2 || a.c1 != a.c2)) {
                     book_.AddRecords(1);
                     merges_.push_back(a);
@@ -1015,13 +1085,14 @@ private:
 
     Sheet &sheet_;
     BookContext &book_;
-    std::map<std::pair<int, int>, Cell> cells_;  // by row, then column
+    std::map<std::pair<int, int>, Cell> cells_; // by row, then column
     std::vector<Area> merges_;
-    struct SharedFormula {
+    struct SharedFormula
+    {
         QString formula;
         int row, col;
     };
-    std::map<QString, SharedFormula> sharedFormulas_;  // by number
+    std::map<QString, SharedFormula> sharedFormulas_; // by number
 };
 
 // ---- workbook -------------------------------------------------------------
@@ -1042,8 +1113,7 @@ QString ResolveTarget(const QString &base, QString target)
     return parts.join(u'/');
 }
 
-std::map<QString, QString> ReadRelationships(const Package &package, const QString &relsPart,
-                                             const QString &base)
+std::map<QString, QString> ReadRelationships(const Package &package, const QString &relsPart, const QString &base)
 {
     std::map<QString, QString> targets;
     if (!package.Has(relsPart))
@@ -1059,15 +1129,17 @@ std::map<QString, QString> ReadRelationships(const Package &package, const QStri
     return targets;
 }
 
-struct SheetEntry {
+struct SheetEntry
+{
     QString name, part;
     bool hidden = false;
 };
 
-struct WorkbookPart {
-    std::vector<SheetEntry> sheets;  // in tab order
+struct WorkbookPart
+{
+    std::vector<SheetEntry> sheets; // in tab order
     int activeTab = 0;
-    bool date1904 = false;  // dates count days from 1904-01-01
+    bool date1904 = false; // dates count days from 1904-01-01
 };
 
 WorkbookPart ReadWorkbook(const Package &package, const QString &workbookPart, ReadNotes &notes)
@@ -1211,7 +1283,7 @@ Book ReadBook(const QByteArray &bytes)
         Xml x(package.Part(part), part);
         styles.Parse(x, book);
         x.Check();
-        if (!styles.xfStyles.empty())  // the workbook's own default
+        if (!styles.xfStyles.empty()) // the workbook's own default
             book.defaultFont = book.styles[size_t(styles.xfStyles.front())].font;
     }
     BookContext context{strings, styles.xfStyles, styles.xfDropped, book, workbook.date1904};

@@ -43,10 +43,10 @@ void SetSide(lxw_format *f, const Side &side, void (*setStyle)(lxw_format *, uin
     setColor(f, LxwColor(side.color));
 }
 
-class SheetWriter {
+class SheetWriter
+{
 public:
-    SheetWriter(lxw_workbook *wb, const Book &book) : wb_(wb), book_(book),
-        formats_(book.styles.size(), nullptr) {}
+    SheetWriter(lxw_workbook *wb, const Book &book) : wb_(wb), book_(book), formats_(book.styles.size(), nullptr) {}
 
     void Write(const Sheet &sheet, lxw_worksheet *ws)
     {
@@ -74,17 +74,25 @@ private:
         lxw_format *f = workbook_add_format(wb_);
         format_set_font_name(f, s.font.name.toUtf8().constData());
         format_set_font_size(f, s.font.size);
-        if (s.font.bold) format_set_bold(f);
-        if (s.font.italic) format_set_italic(f);
-        if (s.font.underline) format_set_underline(f, LXW_UNDERLINE_SINGLE);
-        if (s.font.strikeout) format_set_font_strikeout(f);
-        if (s.font.color) format_set_font_color(f, LxwColor(s.font.color));
-        if (s.font.charset > 0 && s.font.charset < 256) format_set_font_charset(f, uint8_t(s.font.charset));
+        if (s.font.bold)
+            format_set_bold(f);
+        if (s.font.italic)
+            format_set_italic(f);
+        if (s.font.underline)
+            format_set_underline(f, LXW_UNDERLINE_SINGLE);
+        if (s.font.strikeout)
+            format_set_font_strikeout(f);
+        if (s.font.color)
+            format_set_font_color(f, LxwColor(s.font.color));
+        if (s.font.charset > 0 && s.font.charset < 256)
+            format_set_font_charset(f, uint8_t(s.font.charset));
         if (!s.numberFormat.isEmpty() && s.numberFormat.compare(u"General", Qt::CaseInsensitive) != 0)
             format_set_num_format(f, s.numberFormat.toUtf8().constData());
-        if (const uint8_t h = LxwHAlign(s.hAlign)) format_set_align(f, h);
+        if (const uint8_t h = LxwHAlign(s.hAlign))
+            format_set_align(f, h);
         format_set_align(f, LxwVAlign(s.vAlign));
-        if (s.wrap) format_set_text_wrap(f);
+        if (s.wrap)
+            format_set_text_wrap(f);
         if (s.pattern > 0 && s.pattern <= 18) {
             format_set_pattern(f, uint8_t(s.pattern));
             // For a solid fill libxlsxwriter swaps the two colours back, taking
@@ -164,11 +172,11 @@ private:
         const lxw_col_t c = lxw_col_t(cell.col - 1);
         lxw_format *format = FormatAt(cell.style);
         // Excel keeps line breaks as LF; a text is written whole, however long.
-        auto utf8 = [](const QString &s) { return QString(s).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).toUtf8(); };
+        auto utf8 = [](const QString &s) {
+            return QString(s).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).toUtf8();
+        };
         switch (cell.kind) {
-        case CellKind::Number:
-            worksheet_write_number(ws, r, c, cell.number, format);
-            break;
+        case CellKind::Number: worksheet_write_number(ws, r, c, cell.number, format); break;
         case CellKind::Error:
             if (IsErrorValue(cell.text)) {
                 const QByteArray error = cell.text.toLatin1();
@@ -182,9 +190,7 @@ private:
             else
                 worksheet_write_string(ws, r, c, utf8(cell.text).constData(), format);
             break;
-        case CellKind::Logical:
-            worksheet_write_boolean(ws, r, c, cell.number != 0, format);
-            break;
+        case CellKind::Logical: worksheet_write_boolean(ws, r, c, cell.number != 0, format); break;
         case CellKind::Formula: {
             // The result written is the cell's value: none when it has none.
             const QByteArray formula = ("=" + cell.formula).toUtf8();
@@ -194,9 +200,7 @@ private:
                 worksheet_write_formula_str(ws, r, c, formula.constData(), format, utf8(cell.text).constData());
             break;
         }
-        case CellKind::Blank:
-            worksheet_write_blank(ws, r, c, format);
-            break;
+        case CellKind::Blank: worksheet_write_blank(ws, r, c, format); break;
         }
     }
 
@@ -205,13 +209,14 @@ private:
         if (sheet.fixedRows > 0 || sheet.fixedCols > 0) {
             const int top = std::max(sheet.topRow - 1, sheet.fixedRows);
             const int left = std::max(sheet.leftCol - 1, sheet.fixedCols);
-            worksheet_freeze_panes_opt(ws, lxw_row_t(sheet.fixedRows), lxw_col_t(sheet.fixedCols),
-                                       lxw_row_t(top), lxw_col_t(left), 0);
+            worksheet_freeze_panes_opt(ws, lxw_row_t(sheet.fixedRows), lxw_col_t(sheet.fixedCols), lxw_row_t(top),
+                                       lxw_col_t(left), 0);
         }
         // Each option only adds to the current ones: start from none.
         worksheet_gridlines(ws, LXW_HIDE_ALL_GRIDLINES);
-        worksheet_gridlines(ws, (sheet.showGridLines ? LXW_SHOW_SCREEN_GRIDLINES : 0)
-                                    | (sheet.page.gridLines ? LXW_SHOW_PRINT_GRIDLINES : 0));
+        worksheet_gridlines(ws,
+                            (sheet.showGridLines ? LXW_SHOW_SCREEN_GRIDLINES : 0)
+                                | (sheet.page.gridLines ? LXW_SHOW_PRINT_GRIDLINES : 0));
         if (!sheet.showZeroValues)
             worksheet_hide_zero(ws);
         if (sheet.zoom != 100)

@@ -26,8 +26,7 @@ void CallShowRpSumDateWiz(const TRpSumParam &param, TRpSelectionPair &pair)
     CallRpSelectionExport(Library, "ShowRpSumDateWiz", param, pair);
 }
 
-void CallShowRpCheckNormal(QWidget *appWindow, const QString &user, const QString &connectionString,
-                           int32_t dbKind)
+void CallShowRpCheckNormal(QWidget *appWindow, const QString &user, const QString &connectionString, int32_t dbKind)
 {
     // The library gets copies it may keep or change.
     QString userCopy = user;

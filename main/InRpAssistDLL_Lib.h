@@ -10,5 +10,4 @@ void CallShowRpSumDateWiz(const TRpSumParam &param, TRpSelectionPair &pair);
 
 // The audit library takes plain arguments. Database kinds of its connection string.
 enum TRpInspectDBKind : int32_t { InspectSqlServer = 1, InspectAccess = 2 };
-void CallShowRpCheckNormal(QWidget *appWindow, const QString &user, const QString &connectionString,
-                           int32_t dbKind);
+void CallShowRpCheckNormal(QWidget *appWindow, const QString &user, const QString &connectionString, int32_t dbKind);

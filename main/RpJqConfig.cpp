@@ -41,7 +41,8 @@ bool StoredPassWordFits(TDMConn &conn, const QString &user, const QString &typed
 {
     const QString column = PassWordColumn(user);
     if (typed.isEmpty())
-        return conn.QueryInt(QStringLiteral("select count(*) from Jq_Config where %1 is null or %1 = ''").arg(column)) > 0;
+        return conn.QueryInt(QStringLiteral("select count(*) from Jq_Config where %1 is null or %1 = ''").arg(column))
+            > 0;
     QSqlQuery query = conn.OpenQuery(QStringLiteral("select %1 from Jq_Config").arg(column));
     return query.next() && !query.isNull(0) && PassWordMatches(query.value(0).toString(), typed);
 }
@@ -52,12 +53,14 @@ bool StorePassWord(TDMConn &conn, const QString &user, const QString &newPassWor
     // An empty text, not a null: no password.
     if (newPassWord.isEmpty())
         return conn.ExecSQL(QStringLiteral("Update Jq_Config Set %1=''").arg(column));
-    return conn.ExecSQLParam(QStringLiteral("Update Jq_Config Set %1=:NewPassWord").arg(column), HashPassWord(newPassWord));
+    return conn.ExecSQLParam(QStringLiteral("Update Jq_Config Set %1=:NewPassWord").arg(column),
+                             HashPassWord(newPassWord));
 }
 
 bool StoreYearType(TDMConn &conn, bool isYearType)
 {
-    return conn.ExecSQL(QStringLiteral("Update Jq_Config Set IsYearType = %1").arg(conn.Dialect().BoolLiteral(isYearType)));
+    return conn.ExecSQL(
+        QStringLiteral("Update Jq_Config Set IsYearType = %1").arg(conn.Dialect().BoolLiteral(isYearType)));
 }
 
 bool StoreBackPicture(TDMConn &conn, const QString &path)

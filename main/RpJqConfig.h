@@ -8,10 +8,10 @@ class TDMConn;
 // mode may be switched, the background picture and the two passwords.
 struct TRpSysConfig
 {
-    bool Found = false;  // the table has its row
+    bool Found = false; // the table has its row
     bool IsYearType = false;
     bool AllSysType = false;
-    bool HasBackPicture = false;  // BackPicture is not null
+    bool HasBackPicture = false; // BackPicture is not null
     QString BackPicture;
 };
 

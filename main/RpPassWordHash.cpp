@@ -46,8 +46,7 @@ bool Parse(const QString &stored, ParsedHash &parsed)
     parsed.iterations = parts[1].toInt(&ok);
     const auto salt = QByteArray::fromBase64Encoding(parts[2].toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     const auto hash = QByteArray::fromBase64Encoding(parts[3].toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!ok || parsed.iterations <= 0 || !salt || !hash || salt.decoded.isEmpty()
-        || hash.decoded.size() != HashBytes)
+    if (!ok || parsed.iterations <= 0 || !salt || !hash || salt.decoded.isEmpty() || hash.decoded.size() != HashBytes)
         return false;
     parsed.salt = salt.decoded;
     parsed.hash = hash.decoded;

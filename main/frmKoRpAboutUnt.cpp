@@ -51,7 +51,8 @@ qint64 PhysicalMemoryBytes()
 // An underlined navy link that runs `open` when clicked.
 QLabel *LinkLabel(const QString &text, QWidget *parent, const std::function<void()> &open)
 {
-    auto *label = new QLabel(QStringLiteral("<a href=\"#\" style=\"color: navy\">%1</a>").arg(text.toHtmlEscaped()), parent);
+    auto *label =
+        new QLabel(QStringLiteral("<a href=\"#\" style=\"color: navy\">%1</a>").arg(text.toHtmlEscaped()), parent);
     label->setCursor(Qt::PointingHandCursor);
     QObject::connect(label, &QLabel::linkActivated, label, [open](const QString &) { open(); });
     return label;
@@ -86,8 +87,7 @@ QString PhysicalMemoryText(qint64 bytes)
     return english.toString(bytes / 1024) + QStringLiteral(" KB");
 }
 
-TfrmKoRpAbout::TfrmKoRpAbout(QWidget *parent)
-    : QDialog(parent)
+TfrmKoRpAbout::TfrmKoRpAbout(QWidget *parent) : QDialog(parent)
 {
     setFont(SubstitutedPixelFont(QStringLiteral("宋体"), 12));
 
@@ -116,7 +116,8 @@ TfrmKoRpAbout::TfrmKoRpAbout(QWidget *parent)
 
     const QString mail = AboutText(QStringLiteral("EMail"), QStringLiteral("support@hongjia-report.cn"));
     const QString web = AboutText(QStringLiteral("WWW"), QStringLiteral("www.hongjia-report.cn"));
-    auto *mailLabel = LinkLabel(mail, this, [mail] { QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + mail)); });
+    auto *mailLabel =
+        LinkLabel(mail, this, [mail] { QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + mail)); });
     auto *webLabel = LinkLabel(web, this, [web] { QDesktopServices::openUrl(QUrl::fromUserInput(web)); });
 
     auto *ok = new QPushButton(QStringLiteral("确定"), this);
@@ -131,8 +132,10 @@ TfrmKoRpAbout::TfrmKoRpAbout(QWidget *parent)
     info->addWidget(mailLabel, 2, 1);
     info->addWidget(new QLabel(QStringLiteral("WWW"), this), 3, 0);
     info->addWidget(webLabel, 3, 1);
-    info->addWidget(new QLabel(AboutText(QStringLiteral("Phone"), QStringLiteral("电话：010-00000000")), this), 4, 0, 1, 2);
-    info->addWidget(new QLabel(AboutText(QStringLiteral("Address"), QStringLiteral("地址：北京市海淀区")), this), 5, 0, 1, 2);
+    info->addWidget(new QLabel(AboutText(QStringLiteral("Phone"), QStringLiteral("电话：010-00000000")), this), 4, 0, 1,
+                    2);
+    info->addWidget(new QLabel(AboutText(QStringLiteral("Address"), QStringLiteral("地址：北京市海淀区")), this), 5, 0,
+                    1, 2);
 
     auto *top = new QHBoxLayout;
     top->addWidget(Image1, 0, Qt::AlignTop);
@@ -174,7 +177,8 @@ void TfrmKoRpAbout::Prepare()
     const QString name = AboutText(QStringLiteral("Name"), QStringLiteral("弘嘉报表 2008 标准版"));
     lblVerName->setText(name);
     lblVerName2->setText(name);
-    lblVersion->setText(AboutText(QStringLiteral("Version"), QStringLiteral("Version %1.%2%3 (Biuld 2009-1-07)").arg(5).arg(5).arg(3)));
+    lblVersion->setText(
+        AboutText(QStringLiteral("Version"), QStringLiteral("Version %1.%2%3 (Biuld 2009-1-07)").arg(5).arg(5).arg(3)));
     btnSend->setVisible(QFileInfo::exists(FeedbackProgram()));
 }
 
@@ -190,8 +194,9 @@ void TfrmKoRpAbout::ImageClicked()
     if (++FClicks <= 4)
         return;
     FClicks = -1;
-    QMessageBox::information(this, QStringLiteral("^_^"),
-                             AboutText(QStringLiteral("Credits"), QStringLiteral("弘嘉报表开发组\n感谢每一位使用者的支持！")));
+    QMessageBox::information(
+        this, QStringLiteral("^_^"),
+        AboutText(QStringLiteral("Credits"), QStringLiteral("弘嘉报表开发组\n感谢每一位使用者的支持！")));
 }
 
 void ShowKoRpAbout(QWidget *parent)

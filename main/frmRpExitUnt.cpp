@@ -6,8 +6,7 @@
 #include <QPushButton>
 #include <QStyle>
 
-TfrmRpExit::TfrmRpExit(bool backupAvailable, QWidget *parent)
-    : TFormDlgEsc(parent)
+TfrmRpExit::TfrmRpExit(bool backupAvailable, QWidget *parent) : TFormDlgEsc(parent)
 {
     setWindowTitle(QStringLiteral("退出报表管理系统"));
     auto *picture = new QLabel(this);

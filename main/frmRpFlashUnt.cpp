@@ -8,8 +8,7 @@
 #include <QPainter>
 #include <QScreen>
 
-TfrmRpFlash::TfrmRpFlash(QWidget *parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
+TfrmRpFlash::TfrmRpFlash(QWidget *parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
     QDir().mkpath(ProgramPath(QStringLiteral("Template")));
     FPicture.load(ProgramPath(QStringLiteral("Template/Flash.bmp")));
@@ -57,6 +56,7 @@ QPixmap TfrmRpFlash::BuiltInPicture()
     painter.drawText(QRect(40, 140, 320, 30), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("报表管理系统"));
     line.setPixelSize(13);
     painter.setFont(line);
-    painter.drawText(QRect(40, 236, 300, 24), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("正在连接数据库，请稍候……"));
+    painter.drawText(QRect(40, 236, 300, 24), Qt::AlignLeft | Qt::AlignVCenter,
+                     QStringLiteral("正在连接数据库，请稍候……"));
     return picture;
 }

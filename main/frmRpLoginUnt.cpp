@@ -55,7 +55,8 @@ QString GetSystemTitle()
 
 QDate GetStoredReportYear()
 {
-    return RpMainConfig::ParseDateText(RpMainConfig::ReadString(KoRpSection, QStringLiteral("RpCurrYear"), DefaultReportYear));
+    return RpMainConfig::ParseDateText(
+        RpMainConfig::ReadString(KoRpSection, QStringLiteral("RpCurrYear"), DefaultReportYear));
 }
 
 void ResetRpSession()
@@ -90,8 +91,7 @@ int LoginYearIndex(const QStringList &entries, const QDate &reportDate)
     return entries.size() > DefaultYearIndex ? DefaultYearIndex : -1;
 }
 
-TfrmRpLogin::TfrmRpLogin(TDMConn &conn, QWidget *parent)
-    : TFormDlgEsc(parent), FConn(conn)
+TfrmRpLogin::TfrmRpLogin(TDMConn &conn, QWidget *parent) : TFormDlgEsc(parent), FConn(conn)
 {
     setWindowTitle(QStringLiteral("身份确认"));
 
@@ -137,7 +137,8 @@ TfrmRpLogin::TfrmRpLogin(TDMConn &conn, QWidget *parent)
 
 void TfrmRpLogin::PrepareSession()
 {
-    const int lastUser = cboUser->findText(RpMainConfig::ReadString(KoRpSection, QStringLiteral("LoginUser"), cboUser->itemText(0)));
+    const int lastUser =
+        cboUser->findText(RpMainConfig::ReadString(KoRpSection, QStringLiteral("LoginUser"), cboUser->itemText(0)));
     if (lastUser > 0)
         cboUser->setCurrentIndex(lastUser);
 

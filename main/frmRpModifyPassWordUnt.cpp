@@ -11,8 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-TfrmRpModifyPassWord::TfrmRpModifyPassWord(TDMConn &conn, QWidget *parent)
-    : TFormDlgEsc(parent), FConn(conn)
+TfrmRpModifyPassWord::TfrmRpModifyPassWord(TDMConn &conn, QWidget *parent) : TFormDlgEsc(parent), FConn(conn)
 {
     setWindowTitle(QStringLiteral("修改密码"));
     auto *fields = new QGridLayout;

@@ -22,8 +22,7 @@ QString CheckYearText(const QString &text)
     return QString();
 }
 
-TfrmRpSetYear::TfrmRpSetYear(QWidget *parent)
-    : TFormDlgEsc(parent)
+TfrmRpSetYear::TfrmRpSetYear(QWidget *parent) : TFormDlgEsc(parent)
 {
     setWindowTitle(QStringLiteral("系统设置"));
     edYear = new QLineEdit(this);

@@ -47,10 +47,10 @@
 namespace {
 
 const QString KoRpSection = QStringLiteral("KoRp");
-constexpr int32_t DataKind = 2;       // the report data the main program works on
-constexpr int32_t UnitKind = 2;       // the reporting units it manages
+constexpr int32_t DataKind = 2; // the report data the main program works on
+constexpr int32_t UnitKind = 2; // the reporting units it manages
 constexpr int CompactionDays = 15;
-constexpr int SplitWidth = 9;         // the narrow drop-down buttons of the tool bar
+constexpr int SplitWidth = 9; // the narrow drop-down buttons of the tool bar
 const QString QzpFilter = QStringLiteral("报表数据文件(*.QZP)");
 
 // The menu entry of an action: its caption (or its own) with the shortcut
@@ -85,8 +85,7 @@ QString YearText(const QDate &date)
 
 } // namespace
 
-TfrmRpSumMgr::TfrmRpSumMgr(TDMConn &conn, QWidget *parent)
-    : QMainWindow(parent), FConn(conn)
+TfrmRpSumMgr::TfrmRpSumMgr(TDMConn &conn, QWidget *parent) : QMainWindow(parent), FConn(conn)
 {
     setWindowTitle(QStringLiteral("报表汇总"));
     SetRpAppWindow(this);
@@ -163,7 +162,8 @@ void TfrmRpSumMgr::CreateActions()
     make(actToolViewLast, "actToolViewLast", QStringLiteral("浏览上一校验结果"), QKeySequence(Qt::Key_F9));
     make(ActToolViewEmpty, "ActToolViewEmpty", QStringLiteral("浏览上一校验的无数据信息"), QKeySequence(Qt::Key_F8));
     make(actToolBackGround, "actToolBackGround", QStringLiteral("更换背景图"));
-    make(actClearBackGround, "actClearBackGround", QStringLiteral("清除背景图"), QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    make(actClearBackGround, "actClearBackGround", QStringLiteral("清除背景图"),
+         QKeySequence(Qt::CTRL | Qt::Key_Delete));
     make(actHelpConent, "actHelpConent", QStringLiteral("内容"), QKeySequence(Qt::Key_F1));
     make(actHelpOperation, "actHelpOperation", QStringLiteral("操作说明"), QKeySequence(Qt::Key_F2));
     make(actHelpAbout, "actHelpAbout", QStringLiteral("关于"));
@@ -239,7 +239,7 @@ void TfrmRpSumMgr::CreateMenus()
     tools->addSeparator();
     QMenu *background = tools->addMenu(QStringLiteral("背景图"));
     entry(background, actToolBackGround);
-    EntryFor(background, actClearBackGround);  // Ctrl+Delete is the window's key, not the entry's
+    EntryFor(background, actClearBackGround); // Ctrl+Delete is the window's key, not the entry's
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
     entry(help, actHelpConent, QStringLiteral("填报说明"));
@@ -308,9 +308,8 @@ void TfrmRpSumMgr::CreateToolBar()
     split("sbtTotalSpt", 205, button("sbtTotal", QStringLiteral("汇总"), riSum, 160, actRpSum), pmTotal);
     button("sbtPrint", QStringLiteral("打印"), riPrint, 216, actRpPrn);
     QToolButton *sbt = button("sbt", QStringLiteral("报盘"), riDisk, 264, nullptr);
-    connect(sbt, &QToolButton::clicked, this, [this, sbt] {
-        (sbt->text() == QStringLiteral("报盘") ? actFileSendData : actFileGetData)->trigger();
-    });
+    connect(sbt, &QToolButton::clicked, this,
+            [this, sbt] { (sbt->text() == QStringLiteral("报盘") ? actFileSendData : actFileGetData)->trigger(); });
     split("sbtSRSpt", 309, sbt, pmSR);
     button("sbtCalc", QStringLiteral("计算"), riCalc, 320, actRpCalc);
     auto *line = new QFrame(FToolPanel);
@@ -336,7 +335,8 @@ void TfrmRpSumMgr::RefreshStatusBar()
     const TLoginGlobals &session = LoginGlobals();
     FStatus[0]->setText(QStringLiteral("当前用户：") + session.CurrentUser);
     FStatus[1]->setText(session.IsMonthType
-                            ? QStringLiteral("系统年份: ") + QDate::currentDate().toString(QStringLiteral("yyyy'年'MM'月'dd'日'"))
+                            ? QStringLiteral("系统年份: ")
+                                + QDate::currentDate().toString(QStringLiteral("yyyy'年'MM'月'dd'日'"))
                             : QStringLiteral("报表年份: ") + session.ReportDate.toString(QStringLiteral("yyyy'年'")));
 }
 
@@ -349,16 +349,18 @@ void TfrmRpSumMgr::SetCreationCaption()
 {
     const TLoginGlobals &session = LoginGlobals();
     setWindowTitle(GetSystemTitle() + QStringLiteral("   ")
-                   + (session.IsMonthType ? QStringLiteral("[月报]")
-                                          : QStringLiteral("--  ") + YearText(session.ReportDate) + QStringLiteral(" 年")));
+                   + (session.IsMonthType
+                          ? QStringLiteral("[月报]")
+                          : QStringLiteral("--  ") + YearText(session.ReportDate) + QStringLiteral(" 年")));
 }
 
 void TfrmRpSumMgr::SetSetupCaption()
 {
     const TLoginGlobals &session = LoginGlobals();
     setWindowTitle(QStringLiteral("KoRp2008   ")
-                   + (session.IsMonthType ? QStringLiteral("[月报]")
-                                          : QStringLiteral("[年报] -- ") + YearText(session.ReportDate) + QStringLiteral(" 年")));
+                   + (session.IsMonthType
+                          ? QStringLiteral("[月报]")
+                          : QStringLiteral("[年报] -- ") + YearText(session.ReportDate) + QStringLiteral(" 年")));
 }
 
 void TfrmRpSumMgr::LoadSystemSettings()
@@ -378,8 +380,8 @@ void TfrmRpSumMgr::LoadSystemSettings()
 
     if (FConfig.HasBackPicture) {
         const QString picture = FConfig.BackPicture == QLatin1String(".")
-                                    ? ProgramPath(QStringLiteral("Template/BackPicture.bmp"))
-                                    : FConfig.BackPicture;
+            ? ProgramPath(QStringLiteral("Template/BackPicture.bmp"))
+            : FConfig.BackPicture;
         // A picture that cannot be loaded is passed over.
         if (QFileInfo::exists(picture))
             TileBackground(picture);
@@ -493,7 +495,9 @@ void TfrmRpSumMgr::ConnectActions()
             });
         });
     };
-    on(actRpEntry, [this] { WithSelection([this](TRpSelectionPair &p) { CallShowRpEntryMgr(PeriodRecord<TRpEntryParam>(DataKind), p); }); });
+    on(actRpEntry, [this] {
+        WithSelection([this](TRpSelectionPair &p) { CallShowRpEntryMgr(PeriodRecord<TRpEntryParam>(DataKind), p); });
+    });
     on(actRpPrn, [this] { CallShowRpExportIt(PeriodRecord<TRpExportItParam>(DataKind)); });
     on(actSysDWMgr, [this] {
         auto record = PublicRecord<TRpDWMgrParam>();
@@ -501,12 +505,21 @@ void TfrmRpSumMgr::ConnectActions()
         WithSelection([&](TRpSelectionPair &p) { CallShowRpDWMgr(record, p); });
     });
     on(actSysTemplet, [this] { CallShowRpAdminMgr(PublicRecord<TRpAdminMgrParam>()); });
-    on(actRpCheck, [this] { WithSelection([this](TRpSelectionPair &p) { CallShowRpCheckWiz(PeriodRecord<TRpCheckParam>(DataKind), p); }); });
+    on(actRpCheck, [this] {
+        WithSelection([this](TRpSelectionPair &p) { CallShowRpCheckWiz(PeriodRecord<TRpCheckParam>(DataKind), p); });
+    });
     on(actRpCheckIgnore, &TfrmRpSumMgr::CheckIgnore);
-    on(actRpCalc, [this] { WithSelection([this](TRpSelectionPair &p) { CallShowRpCalcWiz(PeriodRecord<TRpCalcParam>(DataKind), p); }); });
-    on(actRpSum, [this] { WithSelection([this](TRpSelectionPair &p) { CallShowRpSumWiz(PeriodRecord<TRpSumParam>(0), p); }); });
-    on(ActRpSumDate, [this] { WithSelection([this](TRpSelectionPair &p) { CallShowRpSumDateWiz(PeriodRecord<TRpSumParam>(0), p); }); });
-    on(actRpStudy, [this] { WithSelection([this](TRpSelectionPair &p) { CallShowRpStudyMgr(PublicRecord<TRpStudyParam>(), p); }); });
+    on(actRpCalc, [this] {
+        WithSelection([this](TRpSelectionPair &p) { CallShowRpCalcWiz(PeriodRecord<TRpCalcParam>(DataKind), p); });
+    });
+    on(actRpSum,
+       [this] { WithSelection([this](TRpSelectionPair &p) { CallShowRpSumWiz(PeriodRecord<TRpSumParam>(0), p); }); });
+    on(ActRpSumDate, [this] {
+        WithSelection([this](TRpSelectionPair &p) { CallShowRpSumDateWiz(PeriodRecord<TRpSumParam>(0), p); });
+    });
+    on(actRpStudy, [this] {
+        WithSelection([this](TRpSelectionPair &p) { CallShowRpStudyMgr(PublicRecord<TRpStudyParam>(), p); });
+    });
     on(actRpRowAnalyze, [this] { CallRpShowStandardRowAnalyzeDialog(PeriodRecord<TRpCrossParam>(0)); });
     on(actRpColAnalyze, [this] { CallRpShowStandardColAnalyzeDialog(PeriodRecord<TRpCrossParam>(0)); });
     on(actFileSendData, &TfrmRpSumMgr::SendData);

@@ -45,13 +45,12 @@ public:
     QString StatusText(int panel) const;
     bool HasBackground() const;
 
-    QAction *actRpEntry, *actRpPrn, *actSysDWMgr, *actSysTemplet, *actRpCheck, *actRpCheckIgnore, *actRpCalc,
-        *actRpSum, *ActRpSumDate, *actRpStudy, *actRpRowAnalyze, *actRpColAnalyze, *actRpEntryCover,
-        *actFileSendData, *actFileGetData, *actFileLookDisk, *actFileWyk4Send, *actFileWyk4Recive,
-        *actFileLookDiskWyk4, *ActFileSendKoRp, *actFileExportKoRpWyk, *actFileRangeSend, *actFileRangeRecive,
-        *actSysSetup, *actSysClearData, *actSysCompact, *actBackup, *actRestore, *actModifyPass, *actToolCalc,
-        *actToolViewLast, *ActToolViewEmpty, *actToolBackGround, *actClearBackGround, *actHelpConent,
-        *actHelpOperation, *actHelpAbout, *actFileExit;
+    QAction *actRpEntry, *actRpPrn, *actSysDWMgr, *actSysTemplet, *actRpCheck, *actRpCheckIgnore, *actRpCalc, *actRpSum,
+        *ActRpSumDate, *actRpStudy, *actRpRowAnalyze, *actRpColAnalyze, *actRpEntryCover, *actFileSendData,
+        *actFileGetData, *actFileLookDisk, *actFileWyk4Send, *actFileWyk4Recive, *actFileLookDiskWyk4, *ActFileSendKoRp,
+        *actFileExportKoRpWyk, *actFileRangeSend, *actFileRangeRecive, *actSysSetup, *actSysClearData, *actSysCompact,
+        *actBackup, *actRestore, *actModifyPass, *actToolCalc, *actToolViewLast, *ActToolViewEmpty, *actToolBackGround,
+        *actClearBackGround, *actHelpConent, *actHelpOperation, *actHelpAbout, *actFileExit;
 
 protected:
     void showEvent(QShowEvent *event) override;

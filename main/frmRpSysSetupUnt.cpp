@@ -13,8 +13,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 
-TfrmRpSysSetup::TfrmRpSysSetup(TDMConn &conn, QWidget *parent)
-    : TFormDlgEsc(parent), FConn(conn)
+TfrmRpSysSetup::TfrmRpSysSetup(TDMConn &conn, QWidget *parent) : TFormDlgEsc(parent), FConn(conn)
 {
     setWindowTitle(QStringLiteral("系统设置"));
     auto *group = new QGroupBox(QStringLiteral("报表类型"), this);

@@ -43,7 +43,7 @@ bool IsInstalled(const QString &face)
     return families.contains(face, Qt::CaseInsensitive);
 }
 
-}  // namespace
+} // namespace
 
 QString SubstituteFontFamily(const QString &face)
 {

@@ -18,13 +18,14 @@ bool SameName(const QString &a, const QString &b)
 
 } // namespace
 
-IniFile::IniFile(QString fileName) : FFileName(std::move(fileName)) {}
+IniFile::IniFile(QString fileName) : FFileName(std::move(fileName))
+{}
 
 IniFile::FileStamp IniFile::StampOf(const QString &fileName)
 {
     struct stat info;
     if (::stat(QFile::encodeName(fileName).constData(), &info) != 0)
-        return FileStamp{};  // no file: an empty one
+        return FileStamp{}; // no file: an empty one
     constexpr qint64 billion = 1'000'000'000;
     return FileStamp{qint64(info.st_dev), qint64(info.st_ino), qint64(info.st_size),
                      qint64(info.st_ctim.tv_sec) * billion + info.st_ctim.tv_nsec,
@@ -48,7 +49,7 @@ void IniFile::Load() const
     // Lines are cut in bytes: a newline byte is never part of a UTF-8 or GBK character.
     QList<QByteArray> lines = bytes.split('\n');
     if (lines.size() > 1 && lines.back().isEmpty())
-        lines.removeLast();  // the newline that ends the last line
+        lines.removeLast(); // the newline that ends the last line
     else if (bytes.isEmpty())
         lines.clear();
     QString section;
@@ -91,7 +92,7 @@ void IniFile::Save() const
         bytes += line.bytes.isNull() ? QByteArray(encoder.encode(line.text)) : line.bytes;
         bytes += "\r\n";
     }
-    FLoadedStamp.reset();  // what is on disk now is read again
+    FLoadedStamp.reset(); // what is on disk now is read again
     QSaveFile file(FFileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0 || !file.commit())
         throw IniFileError(QStringLiteral("无法写入 %1").arg(FFileName).toStdString());

@@ -38,20 +38,20 @@ public:
     bool SectionExists(const QString &section) const;
     bool ValueExists(const QString &section, const QString &ident) const;
     QStringList ReadSections() const;
-    QStringList ReadSection(const QString &section) const;        // the key names
-    QStringList ReadSectionValues(const QString &section) const;  // "key=value" lines
+    QStringList ReadSection(const QString &section) const;       // the key names
+    QStringList ReadSectionValues(const QString &section) const; // "key=value" lines
     void EraseSection(const QString &section);
     void DeleteKey(const QString &section, const QString &ident);
 
 private:
     struct Line
     {
-        QString text;     // the line as it stands in the file
-        QString section;  // for a header: its name; else the section it belongs to
-        QString key;      // empty for headers, comments and blank lines
+        QString text;    // the line as it stands in the file
+        QString section; // for a header: its name; else the section it belongs to
+        QString key;     // empty for headers, comments and blank lines
         QString value;
         bool header = false;
-        QByteArray bytes;  // the line's bytes, kept only while the file did not read cleanly
+        QByteArray bytes; // the line's bytes, kept only while the file did not read cleanly
     };
     // What tells one state of a file from another: device, inode, size and
     // change times (nanoseconds, the modification time last); a save

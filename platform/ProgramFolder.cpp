@@ -43,8 +43,7 @@ bool UserCanWrite(const QString &folder)
 
 QString PerUserFolder()
 {
-    return WithSlash(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
-           + QStringLiteral("KoRp/");
+    return WithSlash(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)) + QStringLiteral("KoRp/");
 }
 
 } // namespace

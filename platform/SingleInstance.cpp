@@ -16,14 +16,14 @@ const QByteArray ActivateMessage = "activate\n";
 QString LockFileName(const QString &key)
 {
     const QByteArray place = (qEnvironmentVariable("USER") + QLatin1Char('|') + ProgramFolder()).toUtf8();
-    const QString tag = QString::fromLatin1(QCryptographicHash::hash(place, QCryptographicHash::Sha256).toHex().left(16));
+    const QString tag =
+        QString::fromLatin1(QCryptographicHash::hash(place, QCryptographicHash::Sha256).toHex().left(16));
     return QDir::temp().filePath(QStringLiteral("%1-%2.lock").arg(key, tag));
 }
 
 } // namespace
 
-TSingleInstance::TSingleInstance(const QString &key, QObject *parent)
-    : QObject(parent), FKey(key)
+TSingleInstance::TSingleInstance(const QString &key, QObject *parent) : QObject(parent), FKey(key)
 {
     connect(&FServer, &QLocalServer::newConnection, this, &TSingleInstance::OnNewConnection);
 }

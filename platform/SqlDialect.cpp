@@ -18,14 +18,19 @@ QString SqlDialect::DateText(const QDate &date)
     int year = 0, month = 0, day = 0;
     date.getDate(&year, &month, &day);
     if (year < 1 || year > 9999)
-        return date.toString(QStringLiteral("yyyy-MM-dd"));  // rare: an invalid date or a sign
+        return date.toString(QStringLiteral("yyyy-MM-dd")); // rare: an invalid date or a sign
     // Written digit by digit: every stored figure's key passes through here,
     // and the format string goes through the locale machinery.
-    const char16_t text[] = {char16_t(u'0' + year / 1000),     char16_t(u'0' + year / 100 % 10),
-                             char16_t(u'0' + year / 10 % 10),  char16_t(u'0' + year % 10),
-                             u'-',                              char16_t(u'0' + month / 10),
-                             char16_t(u'0' + month % 10),      u'-',
-                             char16_t(u'0' + day / 10),        char16_t(u'0' + day % 10)};
+    const char16_t text[] = {char16_t(u'0' + year / 1000),
+                             char16_t(u'0' + year / 100 % 10),
+                             char16_t(u'0' + year / 10 % 10),
+                             char16_t(u'0' + year % 10),
+                             u'-',
+                             char16_t(u'0' + month / 10),
+                             char16_t(u'0' + month % 10),
+                             u'-',
+                             char16_t(u'0' + day / 10),
+                             char16_t(u'0' + day % 10)};
     return QString(reinterpret_cast<const QChar *>(text), std::size(text));
 }
 
@@ -77,7 +82,7 @@ QString SqlDialect::FitIdentifier(const QString &name)
     if (name.toUtf8().size() <= limit)
         return name;
     const QString hash = QLatin1Char('_')
-                         + QString::fromLatin1(QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Md5).toHex().left(8));
+        + QString::fromLatin1(QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Md5).toHex().left(8));
     QString head = name;
     while (head.toUtf8().size() + hash.size() > limit)
         head.chop(1);

@@ -30,10 +30,10 @@ public:
     static QString DateText(const QDate &date);
 
     // Column types of the schema texts (Access names in the Parts).
-    QString DateTimeType() const;   // DateTime: a day, no time part
-    QString MemoType() const;       // MEMO, text: long text
-    QString BitType() const;        // bit: a Boolean
-    QString ImageType() const;      // image: bytes
+    QString DateTimeType() const; // DateTime: a day, no time part
+    QString MemoType() const;     // MEMO, text: long text
+    QString BitType() const;      // bit: a Boolean
+    QString ImageType() const;    // image: bytes
     QString BoolLiteral(bool value) const;
 
     // Names compared without case: PostgreSQL folds unquoted identifiers.
@@ -53,10 +53,10 @@ public:
 
     // select ... LIMIT n in place of TOP n.
     QString Limit(const QString &select, int count) const;
-    QString IfNull(const QString &expr, const QString &fallback) const;   // ISNULL
-    QString Length(const QString &expr) const;                            // Len
-    QString Concat(const QStringList &parts) const;                       // + and &
-    QString CurrentDate() const;                                          // Date(), GetDate()
+    QString IfNull(const QString &expr, const QString &fallback) const; // ISNULL
+    QString Length(const QString &expr) const;                          // Len
+    QString Concat(const QStringList &parts) const;                     // + and &
+    QString CurrentDate() const;                                        // Date(), GetDate()
     QString Year(const QString &dateExpr) const;
     QString Month(const QString &dateExpr) const;
     QString Day(const QString &dateExpr) const;

@@ -48,14 +48,10 @@ QString ReadText(const QString &filePath, QString &text)
     return QString();
 }
 
-}  // namespace
+} // namespace
 
 TTextViewerWindow::TTextViewerWindow(const QString &filePath, QWidget *parent)
-    : QMainWindow(parent),
-      FFilePath(filePath),
-      FText(new QPlainTextEdit),
-      FMessage(new QLabel),
-      FFindBar(new QWidget),
+    : QMainWindow(parent), FFilePath(filePath), FText(new QPlainTextEdit), FMessage(new QLabel), FFindBar(new QWidget),
       FFindEdit(new QLineEdit)
 {
     setWindowTitle(filePath.isEmpty() ? QStringLiteral("文本查看") : QFileInfo(filePath).fileName());
@@ -109,7 +105,10 @@ TTextViewerWindow::TTextViewerWindow(const QString &filePath, QWidget *parent)
     addShortcut(QKeySequence::FindNext, [this] { FindFromBar(false); });
     addShortcut(QKeySequence::FindPrevious, [this] { FindFromBar(true); });
     addShortcut(QKeySequence::Refresh, [this] { Reload(); });
-    addShortcut(QKeySequence(Qt::Key_Escape), [this] { FFindBar->hide(); FText->setFocus(); });
+    addShortcut(QKeySequence(Qt::Key_Escape), [this] {
+        FFindBar->hide();
+        FText->setFocus();
+    });
 
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     resize(qMin(900, screen.width() * 4 / 5), qMin(640, screen.height() * 4 / 5));
@@ -163,8 +162,7 @@ void TTextViewerWindow::ShowFindBar()
 
 void TTextViewerWindow::FindFromBar(bool backward)
 {
-    if (FFindEdit->text().isEmpty())
-    {
+    if (FFindEdit->text().isEmpty()) {
         ShowFindBar();
         return;
     }

@@ -18,8 +18,8 @@ public:
 
     QSpinBox *seX = nullptr;  // 左移
     QSpinBox *seY = nullptr;  // 上移
-    QSpinBox *seX2 = nullptr;  // 右移
-    QSpinBox *seY2 = nullptr;  // 下移
+    QSpinBox *seX2 = nullptr; // 右移
+    QSpinBox *seY2 = nullptr; // 下移
 };
 
 // Shows the dialog for x and y; on OK stores the results and answers true.

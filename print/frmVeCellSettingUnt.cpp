@@ -56,7 +56,7 @@ bool AllDigits(const QString &text)
                        [](QChar ch) { return ch >= QLatin1Char('0') && ch <= QLatin1Char('9'); });
 }
 
-}  // namespace
+} // namespace
 
 // The paper with its margins as blue lines, redrawn as the margins change.
 class TveMarginPicture : public QWidget
@@ -205,11 +205,11 @@ QWidget *TfrmVeCellSetting::BuildBlockPage(const QStringList &macroNames)
 {
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
-    const char *const names[]
-        = {"edtTitle", "edtTitle1", "edtTitle2", "edtTitle3", "edtFoot", "edtFoot1", "edtFoot2", "edtFoot3"};
-    const QString captions[]
-        = {QStringLiteral("标题"), QStringLiteral("左"), QStringLiteral("中"), QStringLiteral("右"),
-           QStringLiteral("注释"), QStringLiteral("左"), QStringLiteral("中"), QStringLiteral("右")};
+    const char *const names[] = {"edtTitle", "edtTitle1", "edtTitle2", "edtTitle3",
+                                 "edtFoot",  "edtFoot1",  "edtFoot2",  "edtFoot3"};
+    const QString captions[] = {QStringLiteral("标题"), QStringLiteral("左"),   QStringLiteral("中"),
+                                QStringLiteral("右"),   QStringLiteral("注释"), QStringLiteral("左"),
+                                QStringLiteral("中"),   QStringLiteral("右")};
     for (int i = 0; i < 8; ++i) {
         BlockEdits[i] = new QPlainTextEdit(page);
         BlockEdits[i]->setObjectName(QLatin1String(names[i]));
@@ -232,7 +232,7 @@ QWidget *TfrmVeCellSetting::BuildBlockPage(const QStringList &macroNames)
         auto *button = new QToolButton(page);
         button->setObjectName(QLatin1String(name));
         button->setText(caption);
-        button->setFocusPolicy(Qt::NoFocus);  // the block box keeps the focus
+        button->setFocusPolicy(Qt::NoFocus); // the block box keeps the focus
         tools->addWidget(button);
         return button;
     };
@@ -395,8 +395,8 @@ void TfrmVeCellSetting::FillFrom(const TveF1BookReport &report)
     ckbVCenter->setChecked(report.VertCenter());
     const QString order = report.ReportAttrib.GetValue(QStringLiteral("RowAfterCol"), QStringLiteral("1"));
     (order == QLatin1String("1") ? rbPrintOrder2 : rbPrintOrder1)->setChecked(true);
-    const bool byCount
-        = report.ReportAttrib.GetValue(QStringLiteral("AutoCalcRowCount"), QStringLiteral("1")) != QLatin1String("1");
+    const bool byCount =
+        report.ReportAttrib.GetValue(QStringLiteral("AutoCalcRowCount"), QStringLiteral("1")) != QLatin1String("1");
     (byCount ? rbRowCountPerPage : rbAutoCalcRowCount)->setChecked(true);
     sedtRowCountPerPage->setValue(report.RowCountPerPage());
     ckbPrintNull->setChecked(byCount && report.DrawNullRow());

@@ -31,7 +31,7 @@ constexpr int kScrollStep = 50;
 const char *const kScaleCaptions[] = {"200%", "150%", "100%", "75%", "50%", "25%", "10%", "页宽", "整页"};
 const int kScalePercents[] = {200, 150, 100, 75, 50, 25, 10};
 
-}  // namespace
+} // namespace
 
 // The white page: the report draws it at the printer's resolution, scaled
 // to the page's size on the screen.
@@ -327,18 +327,10 @@ void TfrmVeF1BookPreview::keyPressEvent(QKeyEvent *event)
     const int pageStep = FScrollBox->viewport()->height() - kScrollStep;
     const int widthStep = FScrollBox->viewport()->width() - kScrollStep;
     switch (event->key()) {
-    case Qt::Key_PageUp:
-        vertical->setValue(ctrl ? vertical->minimum() : vertical->value() - pageStep);
-        break;
-    case Qt::Key_PageDown:
-        vertical->setValue(ctrl ? vertical->maximum() : vertical->value() + pageStep);
-        break;
-    case Qt::Key_Up:
-        vertical->setValue(vertical->value() - kScrollStep);
-        break;
-    case Qt::Key_Down:
-        vertical->setValue(vertical->value() + kScrollStep);
-        break;
+    case Qt::Key_PageUp: vertical->setValue(ctrl ? vertical->minimum() : vertical->value() - pageStep); break;
+    case Qt::Key_PageDown: vertical->setValue(ctrl ? vertical->maximum() : vertical->value() + pageStep); break;
+    case Qt::Key_Up: vertical->setValue(vertical->value() - kScrollStep); break;
+    case Qt::Key_Down: vertical->setValue(vertical->value() + kScrollStep); break;
     case Qt::Key_Home:
         horizontal->setValue(horizontal->minimum());
         if (ctrl)
@@ -349,14 +341,9 @@ void TfrmVeF1BookPreview::keyPressEvent(QKeyEvent *event)
         if (ctrl)
             vertical->setValue(vertical->maximum());
         break;
-    case Qt::Key_Left:
-        horizontal->setValue(horizontal->value() - (ctrl ? widthStep : kScrollStep));
-        break;
-    case Qt::Key_Right:
-        horizontal->setValue(horizontal->value() + (ctrl ? widthStep : kScrollStep));
-        break;
-    default:
-        QDialog::keyPressEvent(event);
+    case Qt::Key_Left: horizontal->setValue(horizontal->value() - (ctrl ? widthStep : kScrollStep)); break;
+    case Qt::Key_Right: horizontal->setValue(horizontal->value() + (ctrl ? widthStep : kScrollStep)); break;
+    default: QDialog::keyPressEvent(event);
     }
 }
 

@@ -18,7 +18,7 @@ T_frm_PrintWait::T_frm_PrintWait(QWidget *parent) : QDialog(parent)
     Label = new QLabel(this);
     layout->addWidget(Label);
     auto *searching = new QProgressBar(this);
-    searching->setRange(0, 0);  // runs without an end: the job is under way
+    searching->setRange(0, 0); // runs without an end: the job is under way
     searching->setTextVisible(false);
     layout->addWidget(searching);
     auto *cancel = new QPushButton(QStringLiteral("取消(&C)"), this);

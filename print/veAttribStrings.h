@@ -24,8 +24,7 @@ private:
 
 // The report options ("autocalcrowcount", "rowaftercol", ...).
 class TReportAttrib : public TAttribStrings
-{
-};
+{};
 
 // The macros: "&" + name in a block text is replaced by the value.
 class TReportMacro : public TAttribStrings

@@ -77,7 +77,7 @@ void PutBlock(TF1Book &sheet, int row, int col, const THeaderFooter &block, cons
                                                                 : F1HAlignRight);
     format.SetAlignVertical(F1VAlignCenter);
     format.SetWordWrap(false);
-    sheet.SetCellFormat(TF1Range {row, col, row, col}, format);
+    sheet.SetCellFormat(TF1Range{row, col, row, col}, format);
 }
 
 // The left, centre and right blocks of a header or footer row of cols columns.
@@ -101,7 +101,7 @@ void PutWideBlock(TF1Book &sheet, int row, int cols, const THeaderFooter &block,
     format.SetAlignHorizontal(hAlign);
     format.SetAlignVertical(vAlign);
     format.SetWordWrap(wrap);
-    sheet.SetCellFormat(TF1Range {row, 1, row, cols}, format);
+    sheet.SetCellFormat(TF1Range{row, 1, row, cols}, format);
 }
 
 // Texts that read as numbers become numbers; a text-formatted cell ("@")
@@ -132,12 +132,12 @@ void ConvertNumbers(TF1Book &sheet, bool hideZeros)
                 continue;
             TF1CellFormat format;
             format.SetNumberFormat(chosen);
-            sheet.SetCellFormat(TF1Range {row, col, row, col}, format);
+            sheet.SetCellFormat(TF1Range{row, col, row, col}, format);
         }
     }
 }
 
-}  // namespace
+} // namespace
 
 bool TveF1BookReport::ExportToExcelFile(const QString &fileName, bool convertNumbers)
 {
@@ -178,7 +178,7 @@ bool TveF1BookReport::ExportToExcelFile(const QString &fileName, bool convertNum
         outline.SetPatternStyle(0);
         outline.SetPatternFG(0xFFFFFF);
         outline.SetPatternBG(0xFFFFFF);
-        sheet.SetCellFormat(TF1Range {3, 1, rows + 2, cols}, outline);
+        sheet.SetCellFormat(TF1Range{3, 1, rows + 2, cols}, outline);
 
         const TReportInfo &info = GetReportInfo();
         TF1PageSetup page;

@@ -11,19 +11,14 @@ Qt::PenStyle PenStyleOf(int borderStyle)
 {
     switch (borderStyle) {
     case F1LineDashed:
-    case F1LineMediumDashed:
-        return Qt::DashLine;
-    case F1LineDotted:
-        return Qt::DotLine;
+    case F1LineMediumDashed: return Qt::DashLine;
+    case F1LineDotted: return Qt::DotLine;
     case F1LineDashDot:
     case F1LineMediumDashDot:
-    case F1LineSlantedDashDot:
-        return Qt::DashDotLine;
+    case F1LineSlantedDashDot: return Qt::DashDotLine;
     case F1LineDashDotDot:
-    case F1LineMediumDashDotDot:
-        return Qt::DashDotDotLine;
-    default:
-        return Qt::SolidLine;
+    case F1LineMediumDashDotDot: return Qt::DashDotDotLine;
+    default: return Qt::SolidLine;
     }
 }
 
@@ -59,7 +54,7 @@ TveVertical VerticalOf(const TF1Xf &xf)
     return TveVertical::Top;
 }
 
-}  // namespace
+} // namespace
 
 TveF1BookPageBody::TveF1BookPageBody(TveF1BookReport &report, const TveF1BookReportPage &page, TveDrawTarget target)
     : FReport(report), FBook(*report.F1Book), FPage(page), FTarget(target)
@@ -133,7 +128,7 @@ void TveF1BookPageBody::DrawCell(const RegionSpan &region, int row, int col, QPo
 {
     const TF1Range area = FBook.MergedAreaAt(row, col);
     if (area.Row1 != row || area.Col1 != col)
-        return;  // covered by a merged area that starts elsewhere
+        return; // covered by a merged area that starts elsewhere
     int width = FReport.ColSize(col), height = FReport.RowSize(row);
     int lastRow = row, lastCol = col;
     bool cutBottom = false, cutRight = false;
@@ -152,7 +147,7 @@ void TveF1BookPageBody::DrawCell(const RegionSpan &region, int row, int col, QPo
         }
     }
     if (width <= 0 || height <= 0)
-        return;  // hidden
+        return; // hidden
     const QRect rect(corner, QSize(width, height));
 
     const TF1Xf xf = FBook.CellXf(row, col);
@@ -186,9 +181,7 @@ void TveF1BookPageBody::ApplyRegionRules(Region region, int lastRow, int lastCol
         // Inner edges are drawn once, by the cell below or to the right.
         const bool lastColumn = lastCol >= FPage.EndCol, lastLine = lastRow >= FPage.EndRow;
         switch (region) {
-        case Region::Corner:
-            on[Right] = on[Bottom] = false;
-            break;
+        case Region::Corner: on[Right] = on[Bottom] = false; break;
         case Region::FixedRows:
             on[Bottom] = false;
             on[Right] = on[Right] && lastColumn;
@@ -227,11 +220,11 @@ void TveF1BookPageBody::DrawEdges(const QRect &tenths, const bool on[4], const T
         if (!on[stroke.Which])
             continue;
         const bool colored = format && FReport.IsPrintLineColor, styled = format && FReport.IsPrintLineStyle;
-        canvas.Pen = TvePen {penWidth, colored ? ColorOf(format->BorderColor(stroke.Which)) : QColor(Qt::black),
-                             styled ? PenStyleOf(format->BorderStyle(stroke.Which)) : Qt::SolidLine};
+        canvas.Pen = TvePen{penWidth, colored ? ColorOf(format->BorderColor(stroke.Which)) : QColor(Qt::black),
+                            styled ? PenStyleOf(format->BorderStyle(stroke.Which)) : Qt::SolidLine};
         canvas.Line(stroke.From, stroke.To);
     }
-    canvas.Pen = TvePen {penWidth, Qt::black, Qt::SolidLine};
+    canvas.Pen = TvePen{penWidth, Qt::black, Qt::SolidLine};
 }
 
 void TveF1BookPageBody::DrawNullRows(const RegionSpan &region, int top)
@@ -274,8 +267,8 @@ void TveF1BookPageBody::DrawFrame()
     const int penWidth = GetReportInfo().PenWidth();
     for (const Stroke &stroke : strokes) {
         // A white side hides the cell edges under it.
-        canvas.Pen = TvePen {2 * penWidth, (FReport.DrawBorder & stroke.Side) ? Qt::black : Qt::white, Qt::SolidLine};
+        canvas.Pen = TvePen{2 * penWidth, (FReport.DrawBorder & stroke.Side) ? Qt::black : Qt::white, Qt::SolidLine};
         canvas.Line(stroke.From, stroke.To);
     }
-    canvas.Pen = TvePen {penWidth, Qt::black, Qt::SolidLine};
+    canvas.Pen = TvePen{penWidth, Qt::black, Qt::SolidLine};
 }

@@ -24,7 +24,7 @@ private:
     {
         Region Kind;
         int Row1, Row2, Col1, Col2;
-        QPoint Origin;  // tenths of a millimetre on the paper
+        QPoint Origin; // tenths of a millimetre on the paper
         int RowLimit;  // how far a merged cell may grow down
         int ColLimit;  // and right
     };

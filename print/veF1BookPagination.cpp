@@ -60,7 +60,7 @@ std::vector<std::pair<int, int>> Bands(int fixed, const std::vector<int> &ends)
     return bands;
 }
 
-}  // namespace
+} // namespace
 
 void TveF1BookReport::Paginate()
 {

@@ -21,8 +21,8 @@ struct TveReportFont
 
 enum TveTextControl : unsigned {
     xtcNormal = 1u << 0,
-    xtcWordBreak = 1u << 1,  // wrap lines to the width
-    xtcSelfAdapt = 1u << 2,  // shrink the font to fit; wrapping wins when both are set
+    xtcWordBreak = 1u << 1, // wrap lines to the width
+    xtcSelfAdapt = 1u << 2, // shrink the font to fit; wrapping wins when both are set
     xtcCalcRect = 1u << 3,
 };
 using TveTextControls = unsigned;

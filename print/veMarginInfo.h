@@ -5,14 +5,14 @@
 class TMarginInfo
 {
 public:
-    int title = 200;  // height of the main title area, from the top paper edge
+    int title = 200; // height of the main title area, from the top paper edge
     int Left = 100;
     int Right = 100;
-    int Footer = 100;  // height of the main footer area, from the bottom paper edge
-    int Top = 250;  // where the sheet starts
+    int Footer = 100; // height of the main footer area, from the bottom paper edge
+    int Top = 250;    // where the sheet starts
     int Bottom = 150;
-    int PrintOffsetHorz = 0;  // millimetres, positive = right
-    int PrintOffsetVert = 0;  // millimetres, positive = down
+    int PrintOffsetHorz = 0; // millimetres, positive = right
+    int PrintOffsetVert = 0; // millimetres, positive = down
 
     // Copies the six margins, not the printer adjustment.
     void Assign(const TMarginInfo &source);

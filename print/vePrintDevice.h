@@ -13,7 +13,7 @@ class TveCanvas;
 struct TvePaperSettings
 {
     int PaperCode = 9;
-    int PaperLength = 0;  // tenths of a millimetre, code 256 only
+    int PaperLength = 0; // tenths of a millimetre, code 256 only
     int PaperWidth = 0;
     int Orientation = 1;
     bool operator==(const TvePaperSettings &) const = default;
@@ -24,7 +24,7 @@ class TvePrintDevice
 public:
     virtual ~TvePrintDevice() = default;
 
-    QString Title;  // the job's document name
+    QString Title; // the job's document name
     virtual void SetPaper(const TvePaperSettings &paper) = 0;
 
     // Starts a job and its first page; false when the device refused.

@@ -8,8 +8,7 @@
 
 TveQtCanvas::TveQtCanvas(QPainter &painter, int dpi, QPoint physicalOffset)
     : FPainter(painter), FDpi(dpi), FPhysicalOffset(physicalOffset)
-{
-}
+{}
 
 void TveQtCanvas::Line(QPoint from, QPoint to)
 {

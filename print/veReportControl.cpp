@@ -62,7 +62,7 @@ void ShrinkToFit(TveCanvas &canvas, const QStringList &lines, QSize box)
         --canvas.Font.Size;
 }
 
-}  // namespace
+} // namespace
 
 QPoint TveBaseReport::ToPixels(QPoint tenths) const
 {
@@ -83,8 +83,8 @@ void TveBaseReport::DrawTextInRect(const QRect &rect, const QString &text, const
     TveCanvas &canvas = *FCanvas;
     const int inset = std::max(1, 2 * GetReportInfo().PenWidth());
     const QPoint topLeft = ToPixels(rect.topLeft()) + QPoint(inset, inset);
-    const QPoint bottomRight
-        = ToPixels(QPoint(rect.x() + rect.width(), rect.y() + rect.height())) - QPoint(inset, inset);
+    const QPoint bottomRight =
+        ToPixels(QPoint(rect.x() + rect.width(), rect.y() + rect.height())) - QPoint(inset, inset);
     const int left = topLeft.x(), top = topLeft.y(), right = bottomRight.x(), bottom = bottomRight.y();
 
     const TveReportFont savedFont = canvas.Font;
@@ -130,8 +130,8 @@ TveCustomReport::TveCustomReport()
 
 const THeaderFooter *TveCustomReport::Block(int index) const
 {
-    const THeaderFooter *blocks[]
-        = {&Title, &TitleLeft, &TitleCenter, &TitleRight, &Footer, &FooterLeft, &FooterCenter, &FooterRight};
+    const THeaderFooter *blocks[] = {&Title,  &TitleLeft,  &TitleCenter,  &TitleRight,
+                                     &Footer, &FooterLeft, &FooterCenter, &FooterRight};
     return index >= 0 && index < 8 ? blocks[index] : nullptr;
 }
 
@@ -181,7 +181,7 @@ int TveCustomReport::PaperHeight()
 
 void TveCustomReport::ResetPen()
 {
-    FCanvas->Pen = TvePen {GetReportInfo().PenWidth(), Qt::black, Qt::SolidLine};
+    FCanvas->Pen = TvePen{GetReportInfo().PenWidth(), Qt::black, Qt::SolidLine};
 }
 
 void TveCustomReport::DrawPage(TveCanvas &canvas, int pageNumber, TveDrawTarget target)
@@ -208,8 +208,9 @@ void TveCustomReport::DrawBlocks()
         TveVertical Vertical;
         TveHorizontal Horizontal;
     };
-    const auto span
-        = [&](int top, int bottom) { return QRect(QPoint(m.Left, top), QSize(w - m.Right - m.Left, bottom - top)); };
+    const auto span = [&](int top, int bottom) {
+        return QRect(QPoint(m.Left, top), QSize(w - m.Right - m.Left, bottom - top));
+    };
     const Placement placements[] = {
         {Title, span(0, m.title), TveVertical::Bottom, TveHorizontal::Centre},
         {TitleLeft, span(0, m.Top), TveVertical::Bottom, TveHorizontal::Left},

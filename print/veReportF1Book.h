@@ -18,7 +18,7 @@ enum class TvePrintResult;
 class EveReportError : public std::runtime_error
 {
 public:
-    explicit EveReportError(const QString &message) : std::runtime_error(message.toStdString()), Message(message) { }
+    explicit EveReportError(const QString &message) : std::runtime_error(message.toStdString()), Message(message) {}
     QString Message;
 };
 
@@ -64,8 +64,8 @@ public:
 
     bool IsDrawBorder = true;
     unsigned DrawBorder = kAllDrawBorders;
-    bool PrintColHeader = false;  // kept; no effect
-    bool PrintRowHeader = false;  // kept; no effect
+    bool PrintColHeader = false; // kept; no effect
+    bool PrintRowHeader = false; // kept; no effect
     bool PrintGridLine = false;
     bool PrintGridLineNoFixedRect = false;
     bool PrintNoColor = false;

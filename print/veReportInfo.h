@@ -13,7 +13,7 @@ struct TveReportPaperType
     QString Name;
     int WidthMM = 0;
     int HeightMM = 0;
-    int PaperCode = 0;  // the printer's code; 256 is a size of its own
+    int PaperCode = 0; // the printer's code; 256 is a size of its own
 };
 
 // A paper as a printer lists it, sizes in tenths of a millimetre.
@@ -74,7 +74,7 @@ public:
 
     int PaperWidthMM = 210;
     int PaperHeightMM = 297;
-    int Orientation = 0;  // 0 portrait, 1 landscape
+    int Orientation = 0; // 0 portrait, 1 landscape
 
     int DpiX() const { return FDpiX; }
     int DpiY() const { return FDpiY; }

@@ -33,7 +33,7 @@ TvePrintResult RunJob(TveF1BookReport &report, TvePrintDevice &device, const std
             if (Show)
                 ClosePrintWait();
         }
-    } closer {showProgress};
+    } closer{showProgress};
     if (!device.BeginDoc())
         return TvePrintResult::Failed;
     try {
@@ -67,7 +67,7 @@ std::vector<int> PageRange(int fromPage, int toPage)
     return pages;
 }
 
-}  // namespace
+} // namespace
 
 std::vector<int> CopyPageOrder(int fromPage, int toPage, int copies, bool collate)
 {
@@ -104,7 +104,7 @@ TvePrintResult TveF1BookReport::PrintPagesOn(TvePrintDevice &device, int fromPag
 {
     RequireGrid();
     if (fromPage > toPage)
-        return TvePrintResult::Printed;  // nothing to print: no empty job
+        return TvePrintResult::Printed; // nothing to print: no empty job
     ApplyPaperToPrintDevice(device);
     return RunJob(*this, device, PageRange(fromPage, toPage), showProgress, GetPageCount());
 }

@@ -7,8 +7,8 @@
 
 namespace {
 
-const char *const kBlockNames[]
-    = {"Title", "TitleLeft", "TitleCenter", "TitleRight", "Footer", "FooterLeft", "FooterCenter", "FooterRight"};
+const char *const kBlockNames[] = {"Title",  "TitleLeft",  "TitleCenter",  "TitleRight",
+                                   "Footer", "FooterLeft", "FooterCenter", "FooterRight"};
 
 // Options copied as text between the settings and the options list, with
 // the value they take when absent.
@@ -17,8 +17,8 @@ struct CopiedOption
     const char *Name;
     const char *Absent;
 };
-const CopiedOption kCopiedOptions[]
-    = {{"RowAfterCol", "1"}, {"AutoCalcRowCount", "1"}, {"RowCountPerPage", "20"}, {"DrawNullRow", "0"}};
+const CopiedOption kCopiedOptions[] = {
+    {"RowAfterCol", "1"}, {"AutoCalcRowCount", "1"}, {"RowCountPerPage", "20"}, {"DrawNullRow", "0"}};
 const char *const kAutoPositions[] = {"AutoFooterPos", "AutoTitlePos", "AutoLeftPos", "AutoRightPos"};
 
 struct BorderSide
@@ -42,7 +42,7 @@ int Int(const TveStringVar &bag, const QString &name, int absent)
     return value >= INT32_MIN && value <= INT32_MAX ? int(value) : absent;
 }
 
-}  // namespace
+} // namespace
 
 void TveF1BookReport::LoadSettings(const QString &text)
 {

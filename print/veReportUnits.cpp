@@ -5,7 +5,7 @@
 
 int RoundHalfEven(double value)
 {
-    return int(std::nearbyint(value));  // the default rounding mode: halves to even
+    return int(std::nearbyint(value)); // the default rounding mode: halves to even
 }
 
 int TwipsToTenthMM(int twips)

@@ -59,15 +59,16 @@ public:
         Conn = std::make_unique<TDMConn>();
         Rp = std::make_unique<TDMRp>(Conn.get());
         BenchCheck(CreateRpSchema(*Conn), QStringLiteral("schema"));
-        BenchCheck(Conn->ExecSQL(QStringLiteral("INSERT INTO Rp_TBClass (sClassID, sName) VALUES (1, 'S')"))
-                       && Conn->ExecSQL(QStringLiteral("INSERT INTO Rp_TB (sClassID, sTBID, sName) VALUES (1, 1, 'T')"))
-                       && Conn->ExecSQLParam(QStringLiteral("INSERT INTO Rp_ZB (sClassID, sTBID, sZBID, sName, sDataRows, "
-                                                            "sDataCols, sFixedRows, sFixedCols, sIsStandardTable, sCellCalc) "
-                                                            "VALUES (1, 1, 1, 'Z', %1, %2, 2, 1, TRUE, :calc)")
-                                                 .arg(kRows)
-                                                 .arg(kColumns),
-                                             Formulas()),
-                   QStringLiteral("template"));
+        BenchCheck(
+            Conn->ExecSQL(QStringLiteral("INSERT INTO Rp_TBClass (sClassID, sName) VALUES (1, 'S')"))
+                && Conn->ExecSQL(QStringLiteral("INSERT INTO Rp_TB (sClassID, sTBID, sName) VALUES (1, 1, 'T')"))
+                && Conn->ExecSQLParam(QStringLiteral("INSERT INTO Rp_ZB (sClassID, sTBID, sZBID, sName, sDataRows, "
+                                                     "sDataCols, sFixedRows, sFixedCols, sIsStandardTable, sCellCalc) "
+                                                     "VALUES (1, 1, 1, 'Z', %1, %2, 2, 1, TRUE, :calc)")
+                                          .arg(kRows)
+                                          .arg(kColumns),
+                                      Formulas()),
+            QStringLiteral("template"));
         QVector<TZBDataRow> rows;
         for (int unit = 1; unit <= units; ++unit)
             for (int row = 1; row <= kRows; ++row) {
@@ -126,7 +127,8 @@ public:
     }
 
     // Runs one side's repetitions: from empty results, then checked.
-    template <typename Work> void Measure(benchmark::State &state, Work work)
+    template <typename Work>
+    void Measure(benchmark::State &state, Work work)
     {
         for (auto _ : state) {
             state.PauseTiming();

@@ -42,7 +42,8 @@ void SelectAndUpdate(benchmark::State &state)
         for (int unit = 1; unit <= database.Units; ++unit) {
             const std::string unitText = std::to_string(unit);
             const char *parameters[] = {unitText.c_str(), BenchPeriodText()};
-            const auto rows = db.Check(PQexecPrepared(db.Handle(), "figures", 2, parameters, nullptr, nullptr, 0), "select");
+            const auto rows =
+                db.Check(PQexecPrepared(db.Handle(), "figures", 2, parameters, nullptr, nullptr, 0), "select");
             std::string update = "UPDATE " + table + " SET C11=v.a, C12=v.b, C13=v.c, C14=v.d FROM (VALUES ";
             for (int row = 0; row < PQntuples(rows.get()); ++row) {
                 for (int col = 1; col <= kFigures; ++col)
@@ -57,7 +58,7 @@ void SelectAndUpdate(benchmark::State &state)
                 update += ")";
             }
             update += ") AS v(r, a, b, c, d) WHERE sDWID=" + unitText + " AND sStartDate='" + BenchPeriodText()
-                      + "' AND sEndDate='" + BenchPeriodText() + "' AND sFlag=1 AND sRow=v.r";
+                + "' AND sEndDate='" + BenchPeriodText() + "' AND sFlag=1 AND sRow=v.r";
             db.Exec(update);
         }
         db.Exec("COMMIT");

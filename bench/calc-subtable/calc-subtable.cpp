@@ -32,12 +32,14 @@ void ThroughSqlite(benchmark::State &state)
     database.Measure(state, [&] {
         BenchSqlite db(database.Database.SqlitePath());
         const BenchSqlite::Statement select = db.Prepare(
-            QStringLiteral("SELECT sRow, C1, C2, C3, C4, C5, C6, C7, C8, C9, C10 FROM %1 WHERE sDWID=?1 AND sStartDate=?2 "
-                           "AND sEndDate=?2 AND sFlag=1 ORDER BY sRow")
+            QStringLiteral(
+                "SELECT sRow, C1, C2, C3, C4, C5, C6, C7, C8, C9, C10 FROM %1 WHERE sDWID=?1 AND sStartDate=?2 "
+                "AND sEndDate=?2 AND sFlag=1 ORDER BY sRow")
                 .arg(kTable));
         const BenchSqlite::Statement update = db.Prepare(
-            QStringLiteral("UPDATE %1 SET C11=?1, C12=?2, C13=?3, C14=?4 WHERE sDWID=?5 AND sStartDate=?6 AND sEndDate=?6 "
-                           "AND sFlag=1 AND sRow=?7")
+            QStringLiteral(
+                "UPDATE %1 SET C11=?1, C12=?2, C13=?3, C14=?4 WHERE sDWID=?5 AND sStartDate=?6 AND sEndDate=?6 "
+                "AND sFlag=1 AND sRow=?7")
                 .arg(kTable));
         db.Exec(QStringLiteral("BEGIN"));
         std::vector<std::pair<int, std::array<double, kResults>>> results;

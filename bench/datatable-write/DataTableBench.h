@@ -16,7 +16,10 @@ struct TableSet
 
     static QString Table(int zb) { return GetZBDataTableName(1, 1, zb); }
     // Unique per cell, so a figure in the wrong place does not pass.
-    static double Figure(int unit, int zb, int row, int col) { return unit * 100000.0 + zb * 1000 + row * 20 + col + 0.5; }
+    static double Figure(int unit, int zb, int row, int col)
+    {
+        return unit * 100000.0 + zb * 1000 + row * 20 + col + 0.5;
+    }
 
     QVector<TZBDataRow> UnitRows(int unit, int zb) const
     {
@@ -38,26 +41,36 @@ struct TableSet
                           .arg(table, dateType);
         for (int col = 1; col <= columns; ++col)
             sql += QStringLiteral(", C%1 float").arg(col);
-        return sql + QStringLiteral(", CONSTRAINT %1_Constraint PRIMARY KEY (sDWID, sStartDate, sEndDate, sFlag, sRow))").arg(table);
+        return sql
+            + QStringLiteral(", CONSTRAINT %1_Constraint PRIMARY KEY (sDWID, sStartDate, sEndDate, sFlag, sRow))")
+                  .arg(table);
     }
     QString SelectUnit(int zb, const QString &unitMark, const QString &dateMark) const
     {
         QString sql = QStringLiteral("SELECT sRow");
         for (int col = 1; col <= columns; ++col)
             sql += QStringLiteral(", C%1").arg(col);
-        return sql + QStringLiteral(" FROM %1 WHERE sDWID=%2 AND sStartDate=%3 AND sEndDate=%3 AND sFlag=2 ORDER BY sRow")
-                         .arg(Table(zb), unitMark, dateMark);
+        return sql
+            + QStringLiteral(" FROM %1 WHERE sDWID=%2 AND sStartDate=%3 AND sEndDate=%3 AND sFlag=2 ORDER BY sRow")
+                  .arg(Table(zb), unitMark, dateMark);
     }
 
     // Compares one row read back with what was written; counts the figures.
-    static void CheckRow(int unit, int zb, int expectedRow, int row, const double *values, int columns, std::int64_t &checked)
+    static void CheckRow(int unit, int zb, int expectedRow, int row, const double *values, int columns,
+                         std::int64_t &checked)
     {
         // The messages are built only on failure: checking must cost little beside the work.
         if (row != expectedRow)
-            BenchFail(QStringLiteral("unit %1 sub-table %2: row %3 read as %4").arg(unit).arg(zb).arg(expectedRow).arg(row));
+            BenchFail(
+                QStringLiteral("unit %1 sub-table %2: row %3 read as %4").arg(unit).arg(zb).arg(expectedRow).arg(row));
         for (int col = 1; col <= columns; ++col)
             if (values[col - 1] != Figure(unit, zb, row, col))
-                BenchFail(QStringLiteral("unit %1 sub-table %2 row %3 C%4 read as %5").arg(unit).arg(zb).arg(row).arg(col).arg(values[col - 1]));
+                BenchFail(QStringLiteral("unit %1 sub-table %2 row %3 C%4 read as %5")
+                              .arg(unit)
+                              .arg(zb)
+                              .arg(row)
+                              .arg(col)
+                              .arg(values[col - 1]));
         checked += columns;
     }
 
@@ -96,7 +109,8 @@ inline void ModuleWritesTableSet(benchmark::State &state, BenchDatabase &databas
             {
                 TDMConnTrans trans(conn);
                 for (int zb = 1; zb <= set.subTables; ++zb)
-                    BenchCheck(rp.WriteZBData(TableSet::Table(zb), set.columns, rows[size_t(zb - 1)]), QStringLiteral("module write"));
+                    BenchCheck(rp.WriteZBData(TableSet::Table(zb), set.columns, rows[size_t(zb - 1)]),
+                               QStringLiteral("module write"));
                 BenchCheck(trans.Commit(), QStringLiteral("module commit"));
             }
             ReportChecked(state, set.ReadBack(rp));

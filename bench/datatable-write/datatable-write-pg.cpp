@@ -25,7 +25,8 @@ std::string CopyText(int zb)
     std::string text;
     for (int unit = 1; unit <= kSet.units; ++unit)
         for (int row = 1; row <= kSet.rows; ++row) {
-            text += std::to_string(unit) + '\t' + BenchPeriodText() + '\t' + BenchPeriodText() + "\t2\t" + std::to_string(row);
+            text += std::to_string(unit) + '\t' + BenchPeriodText() + '\t' + BenchPeriodText() + "\t2\t"
+                + std::to_string(row);
             for (int col = 1; col <= kSet.columns; ++col) {
                 text += '\t';
                 AppendNumber(text, TableSet::Figure(unit, zb, row, col));
@@ -53,7 +54,8 @@ void Copy(benchmark::State &state)
                 db.Exec(kSet.CreateTable(TableSet::Table(zb), QStringLiteral("DATE")).toStdString());
                 db.Exec("COPY " + TableSet::Table(zb).toStdString() + " FROM STDIN");
                 const std::string text = CopyText(zb);
-                BenchCheck(PQputCopyData(db.Handle(), text.data(), int(text.size())) == 1 && PQputCopyEnd(db.Handle(), nullptr) == 1,
+                BenchCheck(PQputCopyData(db.Handle(), text.data(), int(text.size())) == 1
+                               && PQputCopyEnd(db.Handle(), nullptr) == 1,
                            QStringLiteral("COPY data"));
                 db.Check(PQgetResult(db.Handle()), "COPY");
                 BenchCheck(PQgetResult(db.Handle()) == nullptr, QStringLiteral("COPY end"));
@@ -63,13 +65,16 @@ void Copy(benchmark::State &state)
             std::vector<double> values(size_t(kSet.columns));
             for (int zb = 1; zb <= kSet.subTables; ++zb) {
                 const std::string name = "select" + std::to_string(zb);
-                db.Check(PQprepare(db.Handle(), name.c_str(),
-                                   kSet.SelectUnit(zb, QStringLiteral("$1"), QStringLiteral("$2")).toStdString().c_str(), 2, nullptr),
-                         "prepare");
+                db.Check(
+                    PQprepare(db.Handle(), name.c_str(),
+                              kSet.SelectUnit(zb, QStringLiteral("$1"), QStringLiteral("$2")).toStdString().c_str(), 2,
+                              nullptr),
+                    "prepare");
                 for (int unit = 1; unit <= kSet.units; ++unit) {
                     const std::string unitText = std::to_string(unit);
                     const char *parameters[] = {unitText.c_str(), BenchPeriodText()};
-                    const auto rows = db.Check(PQexecPrepared(db.Handle(), name.c_str(), 2, parameters, nullptr, nullptr, 0), "select");
+                    const auto rows = db.Check(
+                        PQexecPrepared(db.Handle(), name.c_str(), 2, parameters, nullptr, nullptr, 0), "select");
                     if (PQntuples(rows.get()) != kSet.rows)
                         BenchFail(QStringLiteral("floor read: unit %1").arg(unit));
                     for (int row = 0; row < kSet.rows; ++row) {

@@ -50,7 +50,8 @@ std::int64_t ReadBack(BenchSqlite &db)
     std::int64_t checked = 0;
     std::vector<double> values(size_t(kSet.columns));
     for (int zb = 1; zb <= kSet.subTables; ++zb) {
-        const BenchSqlite::Statement select = db.Prepare(kSet.SelectUnit(zb, QStringLiteral("?1"), QStringLiteral("?2")));
+        const BenchSqlite::Statement select =
+            db.Prepare(kSet.SelectUnit(zb, QStringLiteral("?1"), QStringLiteral("?2")));
         for (int unit = 1; unit <= kSet.units; ++unit) {
             sqlite3_bind_int(select.get(), 1, unit);
             sqlite3_bind_text(select.get(), 2, BenchPeriodText(), -1, SQLITE_STATIC);
@@ -58,7 +59,8 @@ std::int64_t ReadBack(BenchSqlite &db)
             while (sqlite3_step(select.get()) == SQLITE_ROW) {
                 for (int col = 1; col <= kSet.columns; ++col)
                     values[size_t(col - 1)] = sqlite3_column_double(select.get(), col);
-                TableSet::CheckRow(unit, zb, ++row, sqlite3_column_int(select.get(), 0), values.data(), kSet.columns, checked);
+                TableSet::CheckRow(unit, zb, ++row, sqlite3_column_int(select.get(), 0), values.data(), kSet.columns,
+                                   checked);
             }
             if (row != kSet.rows)
                 BenchFail(QStringLiteral("floor read: unit %1 has %2 rows").arg(unit).arg(row));
@@ -126,7 +128,8 @@ void ModulePerUnit(benchmark::State &state)
             for (int unit = 1; unit <= kSet.units; ++unit) {
                 TDMConnTrans trans(conn);
                 for (int zb = 1; zb <= kSet.subTables; ++zb)
-                    BenchCheck(rp.WriteZBData(TableSet::Table(zb), kSet.columns, *unitRows++), QStringLiteral("module write"));
+                    BenchCheck(rp.WriteZBData(TableSet::Table(zb), kSet.columns, *unitRows++),
+                               QStringLiteral("module write"));
                 BenchCheck(trans.Commit(), QStringLiteral("module commit"));
             }
             state.PauseTiming();

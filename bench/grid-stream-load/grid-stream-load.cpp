@@ -31,8 +31,8 @@ void FillTemplate(TF1Book &book)
     title.SetFontBold(true);
     book.SetCellFormat(TF1Range{1, 1, 1, kCols}, title);
     TF1CellFormat frame = book.CreateNewCellFormat();
-    for (int side : {F1BorderTop, F1BorderLeft, F1BorderBottom, F1BorderRight, F1BorderInsideVertical,
-                     F1BorderInsideHorizontal})
+    for (int side :
+         {F1BorderTop, F1BorderLeft, F1BorderBottom, F1BorderRight, F1BorderInsideVertical, F1BorderInsideHorizontal})
         frame.SetBorderStyle(side, F1LineThin);
     book.SetCellFormat(TF1Range{3, 1, kRows, kCols}, frame);
     TF1CellFormat head = book.CreateNewCellFormat();
@@ -94,8 +94,14 @@ void Load(benchmark::State &state, const QByteArray &bytes)
     ReportChecked(state, CheckSameCells(book, Files().book));
 }
 
-void FromStream(benchmark::State &state) { Load(state, Files().stream); }
-void FromExcel(benchmark::State &state) { Load(state, Files().workbook); }
+void FromStream(benchmark::State &state)
+{
+    Load(state, Files().stream);
+}
+void FromExcel(benchmark::State &state)
+{
+    Load(state, Files().workbook);
+}
 
 // The least a reader of the same payload must do: inflate it, walk its CBOR
 // without checking it, and build each cell (key and value) and each border
@@ -108,7 +114,7 @@ public:
           End(At + Payload.size())
     {
         ReadMap([&](quint64 key) {
-            if (key != 6)  // the sheets
+            if (key != 6) // the sheets
                 return false;
             ReadArray([&] {
                 ReadMap([&](quint64 part) {
@@ -148,7 +154,8 @@ private:
     }
     // The items of an array (the writer leaves them open-ended) or, two by
     // two, of a map.
-    template <typename Fn> void ForEachItem(const Head &h, int perItem, Fn fn)
+    template <typename Fn>
+    void ForEachItem(const Head &h, int perItem, Fn fn)
     {
         if (h.Info == 31) {
             while (*At != 0xFF)
@@ -159,9 +166,14 @@ private:
                 fn();
         }
     }
-    template <typename Fn> void ReadArray(Fn item) { ForEachItem(Next(), 1, item); }
+    template <typename Fn>
+    void ReadArray(Fn item)
+    {
+        ForEachItem(Next(), 1, item);
+    }
     // fn(key) reads the value of a key it knows and says so.
-    template <typename Fn> void ReadMap(Fn fn)
+    template <typename Fn>
+    void ReadMap(Fn fn)
     {
         ForEachItem(Next(), 1, [&] {
             if (!fn(Next().Arg))
@@ -233,7 +245,8 @@ std::int64_t CheckFloor(const FloorReader &floor)
     auto read = floor.Cells.begin();
     for (const auto &[key, cell] : cells) {
         if (read->first != key || !read->second.SameValue(cell))
-            BenchFail(QStringLiteral("floor: cell R%1C%2 not decoded").arg(TF1Sheet::KeyRow(key)).arg(TF1Sheet::KeyCol(key)));
+            BenchFail(
+                QStringLiteral("floor: cell R%1C%2 not decoded").arg(TF1Sheet::KeyRow(key)).arg(TF1Sheet::KeyCol(key)));
         ++read;
     }
     return std::int64_t(cells.size());

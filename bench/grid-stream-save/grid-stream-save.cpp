@@ -172,7 +172,7 @@ void XlsxSave(benchmark::State &state)
     ReportChecked(state, CheckSameCells(read, Template()));
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv)
 {

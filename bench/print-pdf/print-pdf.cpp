@@ -22,7 +22,7 @@
 namespace {
 
 const int kRows = 500, kCols = 20, kFixedRows = 2;
-const int kColTenths = 150, kRowTenths = 40;  // 15 x 4 mm cells
+const int kColTenths = 150, kRowTenths = 40; // 15 x 4 mm cells
 const int kDpi = 600;
 QTemporaryDir *gDir = nullptr;
 
@@ -50,7 +50,7 @@ void BuildSheet(TF1Book &book)
     TF1CellFormat ruled;
     for (int side : {0, 1, 2, 3, -1, -2})
         ruled.SetBorderStyle(side, F1LineThin);
-    book.SetCellFormat(TF1Range {1, 1, kRows, kCols}, ruled);
+    book.SetCellFormat(TF1Range{1, 1, kRows, kCols}, ruled);
 }
 
 TF1Book &Sheet()
@@ -131,14 +131,14 @@ void PainterPdf(benchmark::State &state)
     ReportChecked(state, pages);
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QTemporaryDir dir;
     gDir = &dir;
-    GetReportInfo().RefreshFrom(TvePrnInfo());  // 600 dots per inch, as the baseline
+    GetReportInfo().RefreshFrom(TvePrnInfo()); // 600 dots per inch, as the baseline
     RegisterBenchSides({{"LibraryPdf", LibraryPdf}, {"PainterPdf", PainterPdf}});
     return RunBenchmarksWithRatios(&argc, argv, {{"print-pdf", "LibraryPdf", "PainterPdf", "3"}});
 }

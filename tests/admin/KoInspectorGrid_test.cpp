@@ -74,13 +74,13 @@ TEST_F(KoInspectorGrid, TheEditorsShowAndWriteTheCurrentRow)
 {
     grid.AddRow(false);
     grid.SetCells(1, 1, "电话");
-    grid.SetCells(2, 1, "日期型");  // not an entry of the list
+    grid.SetCells(2, 1, "日期型"); // not an entry of the list
     grid.SetCells(4, 1, "A");
     grid.SelectRow(1);
     EXPECT_EQ(EditorOf<QLineEdit>(1)->text(), "电话");
     EXPECT_EQ(EditorOf<QComboBox>(2)->currentIndex(), -1);
     EXPECT_EQ(EditorOf<QToolButton>(4)->text(), "A");
-    EXPECT_EQ(grid.Cells(2, 1), "日期型");  // loading writes nothing
+    EXPECT_EQ(grid.Cells(2, 1), "日期型"); // loading writes nothing
 
     EditorOf<QLineEdit>(1)->setText("联系电话");
     EditorOf<QComboBox>(2)->setCurrentIndex(1);
@@ -110,7 +110,7 @@ TEST_F(KoInspectorGrid, DeletingAndExchangingRows)
     EXPECT_EQ(grid.Cells(0, 2), "2");
     EXPECT_EQ(grid.Cells(1, 2), "行1");
     grid.DeleteRow(1, false);
-    grid.DeleteRow(1, false);  // the only row: the grid is empty, not a row of empty texts
+    grid.DeleteRow(1, false); // the only row: the grid is empty, not a row of empty texts
     EXPECT_TRUE(grid.IsEmpty());
     EXPECT_EQ(grid.CurrentRow(), -1);
     EXPECT_FALSE(grid.EditorPanel()->isVisible());

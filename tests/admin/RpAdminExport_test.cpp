@@ -71,9 +71,8 @@ void CallWithRecord(RpAdminExport &test, const char *name, const QString &user)
 template <class Record>
 ExportCase RecordExport(const char *name, bool administratorOnly)
 {
-    return {name, administratorOnly, [name](RpAdminExport &test, const QString &user) {
-                CallWithRecord<Record>(test, name, user);
-            }};
+    return {name, administratorOnly,
+            [name](RpAdminExport &test, const QString &user) { CallWithRecord<Record>(test, name, user); }};
 }
 
 const ExportCase kExports[] = {

@@ -16,8 +16,7 @@
 namespace {
 
 class RpCatalogDialogs : public AdminCatalogTest
-{
-};
+{};
 
 TEST_P(RpCatalogDialogs, TheAddDialogProposesAnIdAndKeepsARefusedEntryOpen)
 {
@@ -38,7 +37,7 @@ TEST_P(RpCatalogDialogs, TheAddDialogProposesAnIdAndKeepsARefusedEntryOpen)
 
     dialog.edtName->setText(" 半年报 ");
     dialog.edtName->setFocus();
-    QTest::keyClick(dialog.edtName, Qt::Key_Return);  // Enter in the name is OK
+    QTest::keyClick(dialog.edtName, Qt::Key_Return); // Enter in the name is OK
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(par.NewID, 3);
     EXPECT_EQ(par.Name, "半年报");
@@ -57,10 +56,10 @@ TEST_P(RpCatalogDialogs, TheOrderDialogWritesOnlyAMove)
         dialog.btOK->click();
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
         EXPECT_FALSE(par.Changed);
-        EXPECT_EQ(Conn().QueryInt("SELECT COUNT(*) FROM Rp_ZB WHERE sDispOrder=7"), 3);  // nothing written
+        EXPECT_EQ(Conn().QueryInt("SELECT COUNT(*) FROM Rp_ZB WHERE sDispOrder=7"), 3); // nothing written
     }
     TfrmRpChangeOrder dialog(Conn(), par);
-    dialog.btUp->click();  // the first entry stays first
+    dialog.btUp->click(); // the first entry stays first
     EXPECT_FALSE(par.Changed);
     dialog.btDown->click();
     EXPECT_TRUE(par.Changed);
@@ -79,7 +78,7 @@ ModalWatcher::Answer TypeName(const QString &name)
             box->edtValue->setText(name);
             box->Button1->click();
         } else if (auto *dialog = qobject_cast<QDialog *>(modal)) {
-            dialog->accept();  // a message box: OK or Yes
+            dialog->accept(); // a message box: OK or Yes
         }
     };
 }
@@ -103,7 +102,7 @@ TEST_P(RpCatalogDialogs, CoverItemsAreEditedInTheListAndSavedAsAWhole)
         EXPECT_TRUE(watcher.MessageTexts().contains("该指标已经存在"));
     }
     EXPECT_EQ(dialog.lvItem->topLevelItemCount(), 3);
-    dialog.btUp->click();  // 电话 moves above 负责人
+    dialog.btUp->click(); // 电话 moves above 负责人
     dialog.lvItem->setCurrentItem(dialog.lvItem->topLevelItem(0));
     {
         ModalWatcher watcher(TypeName("填报单位名称"));

@@ -60,9 +60,9 @@ protected:
     void Store(const QString &column, const QVariantList &values)
     {
         for (int unit = 0; unit < values.size(); ++unit) {
-            ASSERT_TRUE(Conn().ExecSQLValues(QStringLiteral("INSERT INTO %1 (sDWID, sFlag, %2) VALUES (?, 2, ?)")
-                                                 .arg(Table, column),
-                                             {unit + 1, values[unit]}));
+            ASSERT_TRUE(Conn().ExecSQLValues(
+                QStringLiteral("INSERT INTO %1 (sDWID, sFlag, %2) VALUES (?, 2, ?)").arg(Table, column),
+                {unit + 1, values[unit]}));
         }
     }
 
@@ -84,8 +84,8 @@ TEST_P(RpDWInfoTable, EveryTypeGetsAColumnAndASecondSyncChangesNothing)
     SyncOrFail(items);
     EXPECT_EQ(Columns(), (QStringList{"SDWID", "SFLAG", "RP001", "RP002", "RP003", "RP004", "RP005"}));
     Store("RP005", {"0012"});
-    ASSERT_TRUE(Conn().ExecSQLValues("UPDATE " + Table + " SET RP003=?, RP004=? WHERE sDWID=1",
-                                     {12.5, QDate(2025, 3, 1)}));
+    ASSERT_TRUE(
+        Conn().ExecSQLValues("UPDATE " + Table + " SET RP003=?, RP004=? WHERE sDWID=1", {12.5, QDate(2025, 3, 1)}));
 
     Answer answer;
     const TRpDWInfoSync again = Sync(items, answer);
@@ -94,17 +94,17 @@ TEST_P(RpDWInfoTable, EveryTypeGetsAColumnAndASecondSyncChangesNothing)
     EXPECT_TRUE(answer.questions.isEmpty());
     EXPECT_EQ(Values("RP003"), QStringList{"12.5"});
     EXPECT_EQ(Values("RP004"), QStringList{"2025-03-01"});
-    EXPECT_EQ(Values("RP005"), QStringList{"0012"});  // long text keeps its leading zeros
+    EXPECT_EQ(Values("RP005"), QStringList{"0012"}); // long text keeps its leading zeros
 }
 
 struct ChangeCase
 {
     const char *name;
     TRpTBField from, to;
-    bool remade;  // the column is made again (it moves to the end)
+    bool remade; // the column is made again (it moves to the end)
     QVariantList stored;
     bool asks;
-    QStringList after;  // when the question is answered yes
+    QStringList after; // when the question is answered yes
 };
 
 const ChangeCase kChanges[] = {
@@ -114,7 +114,13 @@ const ChangeCase kChanges[] = {
     {"text to long text", Item("RP001", "S", 10), Item("RP001", "M"), true, {"0012"}, false, {"0012"}},
     {"text to number", Item("RP001", "S", 10), Item("RP001", "N"), true, {"12.5", "x", ""}, true, {"12.5", "-", "-"}},
     {"number to text", Item("RP001", "N"), Item("RP001", "S", 5), true, {12.5, 123456.5}, true, {"12.5", "-"}},
-    {"text to date", Item("RP001", "S", 10), Item("RP001", "D"), true, {"2025-03-01", "soon"}, true, {"2025-03-01", "-"}},
+    {"text to date",
+     Item("RP001", "S", 10),
+     Item("RP001", "D"),
+     true,
+     {"2025-03-01", "soon"},
+     true,
+     {"2025-03-01", "-"}},
     {"date to text", Item("RP001", "D"), Item("RP001", "S", 10), true, {QDate(2025, 3, 1)}, false, {"2025-03-01"}},
     {"long text to text", Item("RP001", "M"), Item("RP001", "S", 4), true, {"abcd", "abcde"}, true, {"abcd", "-"}},
 };
@@ -175,7 +181,7 @@ TEST_P(RpDWInfoTable, AnItemWithoutValuesGoesWithoutAQuestion)
 TEST_P(RpDWInfoTable, TheLastItemTakesTheTableAndTheNextOneMakesItAgain)
 {
     SyncOrFail({Item("RP001", "S", 10)});
-    SyncOrFail({});  // no unit has information: nothing to ask
+    SyncOrFail({}); // no unit has information: nothing to ask
     EXPECT_FALSE(Conn().TableExists(Table));
 
     SyncOrFail({Item("RP001", "S", 10)});
@@ -201,9 +207,10 @@ TEST_P(RpDWInfoTable, ReorderedItemsKeepTheirColumnsAndNewOnesFollowItemOrder)
 
 TEST_P(RpDWInfoTable, TheItemsAreReadFromTheTableSetWhenNotGiven)
 {
-    ASSERT_TRUE(Conn().ExecSQL("INSERT INTO Rp_TBItems (sClassID, sTBID, ItemID, ItemName, ItemType, ItemLen, ItemOrder) "
-                               "VALUES (1, 2, 'RP002', '电话', 'S', 20, 1), (1, 2, 'RP001', '人数', 'N', 0, 2), "
-                               "(1, 3, 'RP009', '其他', 'S', 5, 1)"));
+    ASSERT_TRUE(
+        Conn().ExecSQL("INSERT INTO Rp_TBItems (sClassID, sTBID, ItemID, ItemName, ItemType, ItemLen, ItemOrder) "
+                       "VALUES (1, 2, 'RP002', '电话', 'S', 20, 1), (1, 2, 'RP001', '人数', 'N', 0, 2), "
+                       "(1, 3, 'RP009', '其他', 'S', 5, 1)"));
     Answer answer;
     EXPECT_EQ(SyncDWInfoTable(Conn(), 1, 2, answer.Confirm()).Result, TRpDWInfoSync::Done);
     EXPECT_EQ(Columns(), (QStringList{"SDWID", "SFLAG", "RP002", "RP001"}));

@@ -77,8 +77,8 @@ protected:
     {
         QStringList rows;
         for (int row = 1; row < page->TBItems->RowCount(); ++row)
-            rows << page->TBItems->Cells(0, row) + " " + page->TBItems->Cells(1, row) + " " +
-                        page->TBItems->Cells(2, row);
+            rows << page->TBItems->Cells(0, row) + " " + page->TBItems->Cells(1, row) + " "
+                    + page->TBItems->Cells(2, row);
         return rows;
     }
     QStringList Stored()

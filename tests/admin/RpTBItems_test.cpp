@@ -8,7 +8,8 @@ namespace {
 TEST(RpTBItemTexts, TypeNamesFollowTheFirstLetter)
 {
     const std::pair<const char *, const char *> cases[] = {
-        {"C", "代码型"}, {"d", "日期型"}, {"M", "备注型"}, {"N", "数值型"}, {"Sx", "字符型"}, {"X", "未知类型"}, {"", ""},
+        {"C", "代码型"},  {"d", "日期型"},   {"M", "备注型"}, {"N", "数值型"},
+        {"Sx", "字符型"}, {"X", "未知类型"}, {"", ""},
     };
     for (const auto &[type, name] : cases)
         EXPECT_EQ(TBItemTypeName(type).toStdString(), std::string(name)) << type;
@@ -50,17 +51,22 @@ TEST(RpTBItemTexts, TheChecksRefuseInTheirOrder)
          "代码型指标必须指定代码类"},
         {"length not a number", Input("RP001", "字符型", "1x"), "指标长度 必须为(0...9)的数字"},
         {"length zero", Input("RP001", "数字型", "0"), "指标长度 必须大于 零"},
-        {"no minimum", with(Input("RP001", "字符型"), [](auto &i) { i.NotEmptyChecked = true; }), "输入最小长度不能为空"},
-        {"minimum too long", with(Input("RP001", "字符型"), [](auto &i) {
-             i.NotEmptyChecked = true;
-             i.InputLenText = "11";
-         }),
+        {"no minimum", with(Input("RP001", "字符型"), [](auto &i) { i.NotEmptyChecked = true; }),
+         "输入最小长度不能为空"},
+        {"minimum too long",
+         with(Input("RP001", "字符型"),
+              [](auto &i) {
+                  i.NotEmptyChecked = true;
+                  i.InputLenText = "11";
+              }),
          "指标长度必须大于等于输入最小长度"},
-        {"code too short", with(Input("RP001", "代码型", "2"), [](auto &i) {
-             i.CodeSetText = "A 性别";
-             i.CodeSetChosen = true;
-             i.CodeItemMaxLen = 3;
-         }),
+        {"code too short",
+         with(Input("RP001", "代码型", "2"),
+              [](auto &i) {
+                  i.CodeSetText = "A 性别";
+                  i.CodeSetChosen = true;
+                  i.CodeItemMaxLen = 3;
+              }),
          "长度太小，不够存放该代码类型的数据"},
         {"text", Input("RP001", "字符型"), ""},
         {"date without length", Input("RP999", "日期型", ""), ""},
@@ -97,7 +103,7 @@ TEST_P(RpTBItems, ProposedIdsCountOnFromTheHighest)
     for (const auto &[stored, next] : cases) {
         ASSERT_TRUE(InsertTBItem(Conn(), Item(stored, stored)));
         EXPECT_EQ(ProposeTBItemID(Conn(), 1, 1).toStdString(), std::string(next));
-        EXPECT_EQ(ProposeTBItemID(Conn(), 1, 2), "RP001");  // another table set
+        EXPECT_EQ(ProposeTBItemID(Conn(), 1, 2), "RP001"); // another table set
     }
 }
 
@@ -142,10 +148,10 @@ TEST_P(RpTBItems, ANewIdTakesTheUnitsValuesWithIt)
     TRpTempletItemInfo renamed = Item("RP005", "联系电话");
     ASSERT_TRUE(UpdateTBItem(Conn(), "RP001", renamed));
     EXPECT_EQ(IdsInOrder(), (QStringList{"RP005 1", "RP002 2"}));
-    EXPECT_EQ(sync().Result, TRpDWInfoSync::Done);  // nothing to ask: no value is lost
+    EXPECT_EQ(sync().Result, TRpDWInfoSync::Done); // nothing to ask: no value is lost
     EXPECT_EQ(Conn().QueryStr("SELECT RP005 FROM Rp_DWInfo_1_1 WHERE sDWID=1"), "1234567");
 
-    EXPECT_FALSE(UpdateTBItem(Conn(), "RP009", Item("RP006", "x")));  // no such item
+    EXPECT_FALSE(UpdateTBItem(Conn(), "RP009", Item("RP006", "x"))); // no such item
     EXPECT_EQ(IdsInOrder(), (QStringList{"RP005 1", "RP002 2"}));
 }
 

@@ -6,8 +6,7 @@
 namespace {
 
 class RpTempletCatalog : public AdminCatalogTest
-{
-};
+{};
 
 TEST_P(RpTempletCatalog, ProposedIdsFollowTheHighestOne)
 {
@@ -25,7 +24,7 @@ struct AddCase
     uint8_t kind;
     const char *id;
     const char *name;
-    const char *refusal;  // empty: accepted
+    const char *refusal; // empty: accepted
 };
 
 // Each check in its turn: the earlier refusal wins.
@@ -44,7 +43,7 @@ const AddCase kAddCases[] = {
     {1, "3", "", "套表名称不能为空"},
     {1, "2", "新套表", "编号为 2 的套表已经存在"},
     {1, "3", "年报", "套表 年报 已经存在"},
-    {1, "3", "季报", ""},  // the name of another system's table set
+    {1, "3", "季报", ""}, // the name of another system's table set
     {1, "3", "半年报", ""},
 };
 
@@ -63,7 +62,7 @@ TEST_P(RpTempletCatalog, NamesInUseAreFoundWithoutCase)
 {
     ASSERT_TRUE(Conn().ExecSQL("UPDATE Rp_TBClass SET sName='Wage' WHERE sClassID=1"));
     EXPECT_TRUE(ClassNameExists(Conn(), "WAGE"));
-    EXPECT_FALSE(ClassNameExists(Conn(), "wage", 1));  // its own name, when renaming it
+    EXPECT_FALSE(ClassNameExists(Conn(), "wage", 1)); // its own name, when renaming it
     ASSERT_TRUE(Conn().ExecSQL("UPDATE Rp_TB SET sName='Monthly' WHERE sClassID=1 AND sTBID=1"));
     EXPECT_TRUE(TBNameExists(Conn(), 1, "monthly"));
     EXPECT_FALSE(TBNameExists(Conn(), 2, "monthly"));
@@ -102,7 +101,10 @@ TEST(RpCatalogTexts, CoverItemIdsCountOnFromTheHighest)
         QStringList ids;
         const char *next;
     } cases[] = {
-        {{}, "000001"}, {{"000009"}, "00000A"}, {{"00000Z"}, "000010"}, {{"000003", "00000B", "000004"}, "00000C"},
+        {{}, "000001"},
+        {{"000009"}, "00000A"},
+        {{"00000Z"}, "000010"},
+        {{"000003", "00000B", "000004"}, "00000C"},
     };
     for (const auto &c : cases) {
         QVector<TRpTBInfoItem> items;
@@ -133,8 +135,9 @@ TEST_P(RpTempletCatalog, SavedCoverItemsReplaceTheListAndTakeTheValuesOfDroppedO
 
 TEST_P(RpTempletCatalog, AFailedSaveKeepsTheOldCoverItems)
 {
-    InsertRows("INSERT INTO Rp_TBInfoItems (sItemID, sItemName, sItemOrder) VALUES (?, ?, ?)", {{"000001", "填报单位", 1}});
-    ASSERT_TRUE(Conn().ExecSQL("DROP TABLE Rp_TBInfo"));  // the last step of the save fails
+    InsertRows("INSERT INTO Rp_TBInfoItems (sItemID, sItemName, sItemOrder) VALUES (?, ?, ?)",
+               {{"000001", "填报单位", 1}});
+    ASSERT_TRUE(Conn().ExecSQL("DROP TABLE Rp_TBInfo")); // the last step of the save fails
     EXPECT_FALSE(SaveTBInfoItems(Conn(), {{"000002", "电话"}}));
     const QVector<TRpTBInfoItem> items = ReadTBInfoItems(Conn());
     ASSERT_EQ(items.size(), 1);

@@ -1,8 +1,8 @@
 #include "AdminCatalogTest.h"
 #include "ModalWatcher.h"
 #include "PublicVar_Lib.h"
-#include "TF1Book6.h"
 #include "RpTBItemsPage.h"
+#include "TF1Book6.h"
 #include "WidgetHelpers.h"
 #include "famRpClassTreeUnt.h"
 #include "frmRpChangeOrderUnt.h"
@@ -52,9 +52,10 @@ protected:
         if (IsPostgreSQL()) {
             ASSERT_TRUE(Conn().ExecSQL("CREATE OR REPLACE FUNCTION korp_refuse() RETURNS trigger AS $$ BEGIN "
                                        "RAISE EXCEPTION 'refused'; END $$ LANGUAGE plpgsql"));
-            ASSERT_TRUE(Conn().ExecSQL(QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE INSERT OR UPDATE OR DELETE ON %1 "
-                                                      "FOR EACH ROW EXECUTE FUNCTION korp_refuse()")
-                                           .arg(table)));
+            ASSERT_TRUE(
+                Conn().ExecSQL(QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE INSERT OR UPDATE OR DELETE ON %1 "
+                                              "FOR EACH ROW EXECUTE FUNCTION korp_refuse()")
+                                   .arg(table)));
             return;
         }
         for (const char *change : {"INSERT", "UPDATE", "DELETE"})
@@ -95,7 +96,7 @@ TEST_P(RpTempletManger, TheActionsFollowTheSelectedLevel)
     const struct
     {
         TSelection at;
-        bool modify, addZB, others;  // others: delete, new table set, rename
+        bool modify, addZB, others; // others: delete, new table set, rename
     } cases[] = {
         {{}, false, false, false},
         {{1}, false, false, true},
@@ -139,7 +140,7 @@ TEST_P(RpTempletManger, EachLevelHasItsPage)
     window->SetZoom(60);
     SaveGrab(window.get(), "RpTempletManger");
 
-    window->Locate({1, 1, 2});  // sReserve "0": no grid lines, no note
+    window->Locate({1, 1, 2}); // sReserve "0": no grid lines, no note
     EXPECT_FALSE(book->ShowGridLines());
     EXPECT_TRUE(window->mm->isHidden());
     EXPECT_EQ(book->ViewScale(), 60);
@@ -195,7 +196,7 @@ TEST_P(RpTempletManger, RenamingStoresTheNameAndRefusesOneInUse)
         {{1, 1, 2}, "人数表", "子表 人数表 已经存在", "工资表"},
         {{1, 2}, "  ", "套表名称不能为空", "年报"},
         {{2}, "人事统计", "", "人事统计"},
-        {{2, 1}, "月报", "", "月报"},  // another system's name
+        {{2, 1}, "月报", "", "月报"}, // another system's name
         {{1, 1, 2}, "工资 表", "", "工资 表"},
     };
     for (const auto &c : cases) {
@@ -207,10 +208,12 @@ TEST_P(RpTempletManger, RenamingStoresTheNameAndRefusesOneInUse)
         EXPECT_EQ(watcher.MessageTexts().join("").toStdString(), std::string(c.refusal));
         EXPECT_EQ(SelectedText(), std::string(c.stored));
         const QString table = c.at.ZBID >= 0 ? "Rp_ZB" : c.at.TBID >= 0 ? "Rp_TB" : "Rp_TBClass";
-        const QString where = c.at.ZBID >= 0 ? QString("sZBID=%1 AND sTBID=%2 AND sClassID=%3").arg(c.at.ZBID).arg(c.at.TBID).arg(c.at.ClassID)
-                              : c.at.TBID >= 0 ? QString("sTBID=%1 AND sClassID=%2").arg(c.at.TBID).arg(c.at.ClassID)
-                                               : QString("sClassID=%1").arg(c.at.ClassID);
-        EXPECT_EQ(Conn().QueryStr("SELECT sName FROM " + table + " WHERE " + where).toStdString(), std::string(c.stored));
+        const QString where = c.at.ZBID >= 0
+            ? QString("sZBID=%1 AND sTBID=%2 AND sClassID=%3").arg(c.at.ZBID).arg(c.at.TBID).arg(c.at.ClassID)
+            : c.at.TBID >= 0 ? QString("sTBID=%1 AND sClassID=%2").arg(c.at.TBID).arg(c.at.ClassID)
+                             : QString("sClassID=%1").arg(c.at.ClassID);
+        EXPECT_EQ(Conn().QueryStr("SELECT sName FROM " + table + " WHERE " + where).toStdString(),
+                  std::string(c.stored));
     }
 }
 
@@ -224,7 +227,7 @@ TEST_P(RpTempletManger, DeletingRunsTheCascadeAndTheLastSystemTakesThePages)
     EXPECT_EQ(Conn().QueryInt("SELECT COUNT(*) FROM Rp_ZB WHERE sClassID=1 AND sTBID=1"), 1);
     EXPECT_EQ(SelectedText(), "月报");
     {
-        ModalWatcher watcher;  // No
+        ModalWatcher watcher; // No
         window->actEditDelete->trigger();
     }
     EXPECT_EQ(Conn().QueryInt("SELECT COUNT(*) FROM Rp_TB"), 3);

@@ -42,8 +42,9 @@ TEST_P(CheckItemsExistTest, MissingAndUnbuiltAreLogged)
     QStringList ids = {"A0101", "B9999", "A0405", "A0410"};
     EXPECT_FALSE(FunctionFacade.Other.CheckItemsExist(Conn(), ids, false));
     const QString rule(24, QLatin1Char('*'));
-    EXPECT_EQ(Log(), QStringLiteral("以下指标不存在\n") + rule + QStringLiteral("\nB9999\n以下指标未建库\n") + rule
-                         + QStringLiteral("\n学历(A04)  学历(A0405)\n学历(A04)  学位(A0410)\n"));
+    EXPECT_EQ(Log(),
+              QStringLiteral("以下指标不存在\n") + rule + QStringLiteral("\nB9999\n以下指标未建库\n") + rule
+                  + QStringLiteral("\n学历(A04)  学历(A0405)\n学历(A04)  学位(A0410)\n"));
     EXPECT_EQ(ids.size(), 4);
 }
 
@@ -76,4 +77,4 @@ TEST(FillCommParam, TakesTheLoginGlobals)
     ResetLoginGlobals();
 }
 
-}  // namespace
+} // namespace

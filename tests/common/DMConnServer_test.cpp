@@ -22,7 +22,7 @@ protected:
         login.DBCatalog = QStringLiteral("postgres");
         login.DBUser = FCluster.User();
         login.DBPassWord.clear();
-        login.ConnectTimeout = 2;  // libpq's least
+        login.ConnectTimeout = 2; // libpq's least
         login.StatementTimeout = 1;
     }
     void TearDown() override
@@ -47,7 +47,7 @@ TEST_F(DMConnServerTest, AfterARestartTheFailedStatementSaysSoOnceAndTheNextAcce
     ASSERT_EQ(FMessages.size(), 1);
     EXPECT_TRUE(FMessages[0].contains("连接已断开")) << FMessages[0].toStdString();
 
-    EXPECT_TRUE(conn.ExecSQLValues("INSERT INTO t VALUES (?)", {3}));  // prepared again on the new connection
+    EXPECT_TRUE(conn.ExecSQLValues("INSERT INTO t VALUES (?)", {3})); // prepared again on the new connection
     EXPECT_EQ(conn.QueryInt("SELECT sum(id) FROM t"), 4);
     EXPECT_EQ(FMessages.size(), 1);
 }
@@ -81,7 +81,7 @@ TEST_F(DMConnServerTest, ALostConnectionFailsTheTransactionWhole)
         ASSERT_TRUE(conn.ExecSQL("INSERT INTO t VALUES (1)"));
         ASSERT_TRUE(FCluster.Restart()) << FCluster.Error().toStdString();
         EXPECT_FALSE(conn.ExecSQL("INSERT INTO t VALUES (2)"));
-        EXPECT_FALSE(conn.ExecSQL("INSERT INTO t VALUES (3)"));  // no reconnect inside the transaction
+        EXPECT_FALSE(conn.ExecSQL("INSERT INTO t VALUES (3)")); // no reconnect inside the transaction
         EXPECT_FALSE(trans.Commit());
     }
     EXPECT_EQ(conn.QueryInt("SELECT count(*) FROM t"), 0);

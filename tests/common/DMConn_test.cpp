@@ -11,10 +11,7 @@ namespace {
 class DMConnTest : public KorpDbTest
 {
 protected:
-    void MakeKeyedTable()
-    {
-        ASSERT_TRUE(Conn().ExecSQL("CREATE TABLE t (id int PRIMARY KEY, name varchar(20))"));
-    }
+    void MakeKeyedTable() { ASSERT_TRUE(Conn().ExecSQL("CREATE TABLE t (id int PRIMARY KEY, name varchar(20))")); }
 };
 
 TEST_P(DMConnTest, ConnectsToTheDatabaseOfTheLoginGlobals)
@@ -28,7 +25,7 @@ TEST_P(DMConnTest, StatementHelpersReturnFalseOnErrorsAndCountRows)
 {
     MakeKeyedTable();
     EXPECT_TRUE(Conn().ExecSQL("INSERT INTO t VALUES (1, 'a')"));
-    EXPECT_FALSE(Conn().ExecSQL("INSERT INTO t VALUES (1, 'b')"));  // primary key
+    EXPECT_FALSE(Conn().ExecSQL("INSERT INTO t VALUES (1, 'b')")); // primary key
     EXPECT_FALSE(Conn().ExecSQL("no such statement"));
     EXPECT_TRUE(Conn().ExecSQL("INSERT INTO t VALUES (2, 'b')"));
     int rows = -1;
@@ -87,7 +84,7 @@ TEST_P(DMConnTest, ColumnCountsFollowTheTablesChanges)
         TDMConnTrans trans(Conn());
         ASSERT_TRUE(Conn().ExecSQL(Conn().Dialect().AddColumn("s", "c int")));
         EXPECT_EQ(Conn().ColumnCount("s"), 3);
-    }  // rolled back, with its column
+    } // rolled back, with its column
     EXPECT_EQ(Conn().ColumnCount("s"), 2);
     ASSERT_TRUE(Conn().ExecSQL("DROP TABLE s"));
     EXPECT_EQ(Conn().ColumnCount("s"), -1);
@@ -123,11 +120,12 @@ TEST_P(DMConnTest, QueryHelpersGiveZeroOrEmptyForNoValueAndRaiseOnErrors)
     EXPECT_EQ(Conn().QueryInt("SELECT count(*) FROM t"), 0);
     EXPECT_EQ(Conn().QueryInt("SELECT max(id) FROM t"), 0);  // NULL
     EXPECT_EQ(Conn().QueryStr("SELECT name FROM t"), "");    // no row
-    EXPECT_EQ(Conn().QueryStr("SELECT max(id) FROM t"), "");  // NULL
-    ASSERT_TRUE(Conn().ExecSQL("CREATE TABLE f (n int, x float, d " + Conn().Dialect().DateTimeType() + ", s varchar(5))"));
+    EXPECT_EQ(Conn().QueryStr("SELECT max(id) FROM t"), ""); // NULL
+    ASSERT_TRUE(
+        Conn().ExecSQL("CREATE TABLE f (n int, x float, d " + Conn().Dialect().DateTimeType() + ", s varchar(5))"));
     ASSERT_TRUE(Conn().ExecSQL("INSERT INTO f (n) VALUES (1)"));
     for (const char *column : {"x", "d", "s"})
-        EXPECT_EQ(Conn().QueryStr(QStringLiteral("SELECT %1 FROM f").arg(column)), "") << column;  // NULL
+        EXPECT_EQ(Conn().QueryStr(QStringLiteral("SELECT %1 FROM f").arg(column)), "") << column; // NULL
     EXPECT_EQ(Conn().QueryStrParam("SELECT x FROM f WHERE n=:n", 1), "");
     // Values read as text: a figure with every digit, a day without a time.
     ASSERT_TRUE(Conn().ExecSQLValues("INSERT INTO f (n, x, d) VALUES (2, ?, ?)", {0.1 + 0.2, QDate(2024, 3, 1)}));
@@ -163,7 +161,7 @@ TEST_P(DMConnTest, TransactionsCommitOrRollBackAndGoOnAfterAFailedStatement)
     {
         TDMConnTrans trans(Conn());
         EXPECT_TRUE(Conn().ExecSQL("DELETE FROM t"));
-    }  // no commit
+    } // no commit
     EXPECT_EQ(Conn().QueryInt("SELECT count(*) FROM t"), 2);
     EXPECT_FALSE(Conn().InTransaction());
 }
@@ -201,7 +199,7 @@ TEST_P(DMConnTest, AFailedConnectIsReportedAndLeavesTheModuleUnconnected)
     EXPECT_TRUE(ConnectErrors().first().startsWith("连接数据库失败："));
     EXPECT_FALSE(conn.ExecSQL("SELECT 1"));
     EXPECT_THROW(conn.QueryInt("SELECT 1"), EDatabaseError);
-    EXPECT_FALSE(QFile::exists(TestFolder() + "/Data/missing.mdb"));  // never created
+    EXPECT_FALSE(QFile::exists(TestFolder() + "/Data/missing.mdb")); // never created
 }
 
 TEST_P(DMConnTest, AFileThatIsNoDatabaseDoesNotConnect)

@@ -45,7 +45,7 @@ TEST_P(DMRpTest, ATableWithoutDataColumnsHasTheKeyOnly)
     EXPECT_FALSE(Rp().PrepareZBDataTable(T, 0));
     EXPECT_EQ(Columns(T).size(), 5);
     EXPECT_TRUE(Rp().PrepareZBDataTable(T, 0));
-    EXPECT_FALSE(Rp().PrepareZBDataTable(T, -1));  // a bad count changes nothing
+    EXPECT_FALSE(Rp().PrepareZBDataTable(T, -1)); // a bad count changes nothing
     EXPECT_EQ(Columns(T).size(), 5);
 }
 
@@ -172,8 +172,13 @@ TEST_P(DMRpTest, AWriteThatWouldDropAFigureIsRefused)
 // with missing figures, extreme ones and a key given twice (the last stays).
 TEST_P(DMRpTest, ManyRowsAreWrittenWholeAtEveryStatementBoundary)
 {
-    const QVector<double> extremes{1.7976931348623157e308, -2.2250738585072014e-308, 4.9406564584124654e-324,
-                                   0.1 + 0.2, -0.0, 9007199254740993.0, NAN};
+    const QVector<double> extremes{1.7976931348623157e308,
+                                   -2.2250738585072014e-308,
+                                   4.9406564584124654e-324,
+                                   0.1 + 0.2,
+                                   -0.0,
+                                   9007199254740993.0,
+                                   NAN};
     const int n = 3;
     for (const int count : {1, 2, 63, 64, 65, 127, 129, 200}) {
         ASSERT_TRUE(Conn().ExecSQL(Conn().Dialect().DropTableIfExists(T)));
@@ -278,7 +283,7 @@ TEST_P(DMRpTest, ThePersonTwinFollowsThePersonItems)
     EXPECT_EQ(Columns(GetZBPersonTableName(3, 1, 12)),
               QStringList({"sdwid", "sstartdate", "senddate", "sflag", "srow", "scol", "sid", "sdisporder", "a0101",
                            "a0107", "c0101", "a0102"}));
-    EXPECT_TRUE(Rp().PrepareZBPersonTable(3, 1, 12));  // already there
+    EXPECT_TRUE(Rp().PrepareZBPersonTable(3, 1, 12)); // already there
 }
 
 TEST_P(DMRpTest, SharedTablesKeyOnlyTheSpecialValues)
@@ -290,7 +295,7 @@ TEST_P(DMRpTest, SharedTablesKeyOnlyTheSpecialValues)
     const QString note = "INSERT INTO Rp_SJ_NoteText VALUES (1,1,1,1,'2024-01-01','2024-01-01',1,2,'说明')";
     EXPECT_TRUE(Conn().ExecSQL(note));
     EXPECT_TRUE(Conn().ExecSQL(note));
-    EXPECT_TRUE(Rp().PrepareSharedDataTables());  // already there
+    EXPECT_TRUE(Rp().PrepareSharedDataTables()); // already there
 }
 
 KORP_DB_TEST_ENGINES(DMRpTest);

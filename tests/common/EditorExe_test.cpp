@@ -32,4 +32,4 @@ TEST(EditorExe, GetsTheQuotedLogPathAsOneArgument)
     EXPECT_EQ(QString::fromUtf8(file.readAll()), QStringLiteral("1\n") + log + QLatin1Char('\n'));
 }
 
-}  // namespace
+} // namespace

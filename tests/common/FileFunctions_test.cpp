@@ -98,7 +98,8 @@ TEST_F(FileFunctionsTest, SortIntList)
 {
     QStringList list{QStringLiteral("10"), QStringLiteral("9"), QStringLiteral("10"), QStringLiteral("-2")};
     TveFunctionCalc::SortIntList(list);
-    EXPECT_EQ(list, QStringList({QStringLiteral("-2"), QStringLiteral("9"), QStringLiteral("10"), QStringLiteral("10")}));
+    EXPECT_EQ(list,
+              QStringList({QStringLiteral("-2"), QStringLiteral("9"), QStringLiteral("10"), QStringLiteral("10")}));
     QStringList bad{QStringLiteral("1"), QStringLiteral("x")};
     EXPECT_THROW(TveFunctionCalc::SortIntList(bad), ConvertError);
 }
@@ -124,7 +125,9 @@ TEST(SystemInfoTest, ComputerNameAndVolume)
     EXPECT_FALSE(name.isEmpty());
     EXPECT_LE(name.size(), 15);
     EXPECT_EQ(TKoSysInfoUtils::GetComputerName(), name);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-F]{4}-[0-9A-F]{4}$")).match(TveSysInfo::GetVolumeSerial(QLatin1Char('C'))).hasMatch());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-F]{4}-[0-9A-F]{4}$"))
+                    .match(TveSysInfo::GetVolumeSerial(QLatin1Char('C')))
+                    .hasMatch());
     EXPECT_FALSE(GetVolumeInfoText(QLatin1Char('c'), 2).isEmpty());
     EXPECT_TRUE(GetVolumeInfoText(QLatin1Char('A'), 1).isEmpty());
     EXPECT_TRUE(GetVolumeInfoText(QLatin1Char('C'), 3).isEmpty());

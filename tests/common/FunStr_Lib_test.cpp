@@ -18,7 +18,7 @@ TEST(FunStrTest, PinyinInitialsFromGb2312Codes)
     EXPECT_EQ(PinyinInitialOf(QStringLiteral("啊")), QLatin1Char('A')); // 45217, first of A
     EXPECT_EQ(PinyinInitialOf(QStringLiteral("座")), QLatin1Char('Z')); // 55289, last of Z
     EXPECT_EQ(PinyinInitialOf(QStringLiteral("张三")), QLatin1Char('Z'));
-    EXPECT_TRUE(PinyinInitialOf(Gbk("\xD1\xA1")).isNull()); // 53665, in the gap between X and Y
+    EXPECT_TRUE(PinyinInitialOf(Gbk("\xD1\xA1")).isNull());        // 53665, in the gap between X and Y
     EXPECT_EQ(PinyinInitialOf(Gbk("\xD1\xB9")), QLatin1Char('Y')); // 53689
     EXPECT_TRUE(PinyinInitialOf(QStringLiteral("ab")).isNull());
     EXPECT_TRUE(PinyinInitialOf(QStringLiteral("a")).isNull());
@@ -51,7 +51,8 @@ TEST(FunStrTest, MatchPinyinInitials)
         {QStringLiteral("A型"), "AX", false},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(S::MatchPinyinInitials(c.text, QString::fromLatin1(c.pattern)), c.matches) << qPrintable(c.text) << " " << c.pattern;
+        EXPECT_EQ(S::MatchPinyinInitials(c.text, QString::fromLatin1(c.pattern)), c.matches)
+            << qPrintable(c.text) << " " << c.pattern;
 }
 
 TEST(FunStrTest, NumberToChinese)
@@ -61,16 +62,32 @@ TEST(FunStrTest, NumberToChinese)
         int n;
         QString text;
     } cases[] = {
-        {0, QStringLiteral("零")}, {7, QStringLiteral("七")}, {10, QStringLiteral("十")}, {12, QStringLiteral("十二")},
-        {20, QStringLiteral("二十")}, {100, QStringLiteral("一百")}, {101, QStringLiteral("一百零一")},
-        {110, QStringLiteral("一百一十")}, {345, QStringLiteral("三百四十五")}, {999, QStringLiteral("九百九十九")},
-        {1000, QStringLiteral("一千")}, {1100, QStringLiteral("一千一百")}, {12345, QStringLiteral("一万二千三百四十五")},
+        {0, QStringLiteral("零")},
+        {7, QStringLiteral("七")},
+        {10, QStringLiteral("十")},
+        {12, QStringLiteral("十二")},
+        {20, QStringLiteral("二十")},
+        {100, QStringLiteral("一百")},
+        {101, QStringLiteral("一百零一")},
+        {110, QStringLiteral("一百一十")},
+        {345, QStringLiteral("三百四十五")},
+        {999, QStringLiteral("九百九十九")},
+        {1000, QStringLiteral("一千")},
+        {1100, QStringLiteral("一千一百")},
+        {12345, QStringLiteral("一万二千三百四十五")},
         {-15, QStringLiteral("十五")},
         // Inner zeros and places beyond the fifth read as Chinese numerals do.
-        {1001, QStringLiteral("一千零一")}, {1010, QStringLiteral("一千零一十")}, {2005, QStringLiteral("二千零五")},
-        {10001, QStringLiteral("一万零一")}, {10100, QStringLiteral("一万零一百")}, {100000, QStringLiteral("十万")},
-        {110000, QStringLiteral("十一万")}, {100010, QStringLiteral("十万零一十")}, {1000001, QStringLiteral("一百万零一")},
-        {100000000, QStringLiteral("一亿")}, {100000001, QStringLiteral("一亿零一")},
+        {1001, QStringLiteral("一千零一")},
+        {1010, QStringLiteral("一千零一十")},
+        {2005, QStringLiteral("二千零五")},
+        {10001, QStringLiteral("一万零一")},
+        {10100, QStringLiteral("一万零一百")},
+        {100000, QStringLiteral("十万")},
+        {110000, QStringLiteral("十一万")},
+        {100010, QStringLiteral("十万零一十")},
+        {1000001, QStringLiteral("一百万零一")},
+        {100000000, QStringLiteral("一亿")},
+        {100000001, QStringLiteral("一亿零一")},
         {INT32_MIN, QStringLiteral("二十一亿四千七百四十八万三千六百四十八")},
     };
     for (const auto &c : cases)
@@ -85,10 +102,18 @@ TEST(FunStrTest, CompleteDateText)
         const char *partial;
         QString result;
     } cases[] = {
-        {"2004", QStringLiteral("2004-01-01")}, {"20", QStringLiteral("2002-01-01")}, {"19", QStringLiteral("1902-01-01")},
-        {"2004-05", QStringLiteral("2004-05-01")}, {"2004-1", QStringLiteral("2004-11-01")},
-        {"2004-05-06", QStringLiteral("2004-05-06")}, {"17", today}, {"1", today}, {"0", today},
-        {"2004-13", today}, {"2004-02-30", today}, {"", QString()},
+        {"2004", QStringLiteral("2004-01-01")},
+        {"20", QStringLiteral("2002-01-01")},
+        {"19", QStringLiteral("1902-01-01")},
+        {"2004-05", QStringLiteral("2004-05-01")},
+        {"2004-1", QStringLiteral("2004-11-01")},
+        {"2004-05-06", QStringLiteral("2004-05-06")},
+        {"17", today},
+        {"1", today},
+        {"0", today},
+        {"2004-13", today},
+        {"2004-02-30", today},
+        {"", QString()},
     };
     for (const auto &c : cases)
         EXPECT_EQ(S::CompleteDateText(QString::fromLatin1(c.partial)), c.result) << c.partial;
@@ -106,8 +131,8 @@ TEST(FunStrTest, IncrementCode)
         int step;
         const char *next;
     } cases[] = {
-        {"a9", 1, "AA"}, {"19", 5, "1A"}, {"A9", 1, "AA"}, {"AZ", 1, "B0"}, {"ZZ", 1, "00"}, {"09", 0, "0A"},
-        {"0001", 1, "0002"}, {"A-Z", 1, "B-0"},
+        {"a9", 1, "AA"}, {"19", 5, "1A"}, {"A9", 1, "AA"},     {"AZ", 1, "B0"},
+        {"ZZ", 1, "00"}, {"09", 0, "0A"}, {"0001", 1, "0002"}, {"A-Z", 1, "B-0"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(S::IncrementCode(QString::fromLatin1(c.code), c.step), QString::fromLatin1(c.next)) << c.code;
@@ -148,8 +173,10 @@ TEST(FunStrTest, TextShaping)
     EXPECT_EQ(S::RightStr(QStringLiteral("abc"), 2), QStringLiteral("bc"));
     EXPECT_EQ(S::RemoveChars(QStringLiteral("a-b c"), QStringLiteral("- ")), QStringLiteral("abc"));
     EXPECT_EQ(S::StuffString(QStringLiteral("abcdef"), 2, 3, QStringLiteral("X")), QStringLiteral("aXef"));
-    EXPECT_EQ(S::ReplaceBetween(QStringLiteral("a[x]b"), QStringLiteral("["), QStringLiteral("]"), QStringLiteral("Y")), QStringLiteral("aYb"));
-    EXPECT_EQ(S::ReplaceBetween(QStringLiteral("a]x[b"), QStringLiteral("["), QStringLiteral("]"), QStringLiteral("Y")), QStringLiteral("a]x[b"));
+    EXPECT_EQ(S::ReplaceBetween(QStringLiteral("a[x]b"), QStringLiteral("["), QStringLiteral("]"), QStringLiteral("Y")),
+              QStringLiteral("aYb"));
+    EXPECT_EQ(S::ReplaceBetween(QStringLiteral("a]x[b"), QStringLiteral("["), QStringLiteral("]"), QStringLiteral("Y")),
+              QStringLiteral("a]x[b"));
     EXPECT_EQ(S::JoinList({QStringLiteral("a"), QStringLiteral("b")}, QStringLiteral(",")), QStringLiteral("a,b"));
     EXPECT_EQ(S::JoinList({}, QStringLiteral(",")), QString());
 }

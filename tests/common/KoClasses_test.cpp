@@ -29,13 +29,16 @@ TEST(DelimitedTextTest, WritesQuotesOnlyWhereNeeded)
 
 TEST(DelimitedTextTest, ReadsBlanksAsSeparators)
 {
-    EXPECT_EQ(SplitDelimitedText(QStringLiteral("a=1 b=2")), QStringList({QStringLiteral("a=1"), QStringLiteral("b=2")}));
+    EXPECT_EQ(SplitDelimitedText(QStringLiteral("a=1 b=2")),
+              QStringList({QStringLiteral("a=1"), QStringLiteral("b=2")}));
     EXPECT_EQ(SplitDelimitedText(QStringLiteral("  a , b")), QStringList({QStringLiteral("a"), QStringLiteral("b")}));
     EXPECT_EQ(SplitDelimitedText(QStringLiteral("a,")), QStringList({QStringLiteral("a"), QString()}));
     EXPECT_EQ(SplitDelimitedText(QStringLiteral("\"a\"b")), QStringList({QStringLiteral("a"), QStringLiteral("b")}));
     EXPECT_EQ(SplitDelimitedText(QStringLiteral("\"a,b")), QStringList({QStringLiteral("a,b")}));
-    EXPECT_EQ(SplitDelimitedText(QStringLiteral("a") + QChar(0) + QStringLiteral("b")), QStringList({QStringLiteral("a")}));
-    EXPECT_EQ(SplitDelimitedText(QStringLiteral("名称=工资表,编号=1")), QStringList({QStringLiteral("名称=工资表"), QStringLiteral("编号=1")}));
+    EXPECT_EQ(SplitDelimitedText(QStringLiteral("a") + QChar(0) + QStringLiteral("b")),
+              QStringList({QStringLiteral("a")}));
+    EXPECT_EQ(SplitDelimitedText(QStringLiteral("名称=工资表,编号=1")),
+              QStringList({QStringLiteral("名称=工资表"), QStringLiteral("编号=1")}));
 }
 
 TEST(ParamStringListTest, TextRoundTrip)

@@ -80,4 +80,4 @@ TEST(KoFontCharsets, TableValues)
     EXPECT_EQ(KoFontSizes.back(), 72);
 }
 
-}  // namespace
+} // namespace

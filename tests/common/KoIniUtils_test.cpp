@@ -25,9 +25,12 @@ protected:
 
 TEST_F(KoIniUtilsTest, ReadsGbkFileIgnoringCaseAndFallsBack)
 {
-    Write(ToGbk(QStringLiteral("[login]\r\nusername=管理员\r\nIsPmDMode=1\r\nWhen=2004-01-02 10:20:30\r\nBad=2004-13-01\r\n")));
-    EXPECT_EQ(TKoIniUtils::ReadString(path, QStringLiteral("Login"), QStringLiteral("UserName"), QString()), QStringLiteral("管理员"));
-    EXPECT_EQ(TKoIniUtils::ReadString(path, QStringLiteral("Login"), QStringLiteral("None"), QStringLiteral("d")), QStringLiteral("d"));
+    Write(ToGbk(
+        QStringLiteral("[login]\r\nusername=管理员\r\nIsPmDMode=1\r\nWhen=2004-01-02 10:20:30\r\nBad=2004-13-01\r\n")));
+    EXPECT_EQ(TKoIniUtils::ReadString(path, QStringLiteral("Login"), QStringLiteral("UserName"), QString()),
+              QStringLiteral("管理员"));
+    EXPECT_EQ(TKoIniUtils::ReadString(path, QStringLiteral("Login"), QStringLiteral("None"), QStringLiteral("d")),
+              QStringLiteral("d"));
     EXPECT_TRUE(TKoIniUtils::ReadBool(path, QStringLiteral("LOGIN"), QStringLiteral("ispmdmode"), false));
     EXPECT_FALSE(TKoIniUtils::ReadBool(path, QStringLiteral("Login"), QStringLiteral("None"), false));
     const QDateTime fallback(QDate(2000, 1, 1), QTime(0, 0));
@@ -39,10 +42,12 @@ TEST_F(KoIniUtilsTest, ReadsGbkFileIgnoringCaseAndFallsBack)
 
 TEST_F(KoIniUtilsTest, WritesReadBackAndMissingFileGivesDefaults)
 {
-    EXPECT_EQ(TKoIniUtils::ReadString(path, QStringLiteral("KoRp"), QStringLiteral("A"), QStringLiteral("d")), QStringLiteral("d"));
+    EXPECT_EQ(TKoIniUtils::ReadString(path, QStringLiteral("KoRp"), QStringLiteral("A"), QStringLiteral("d")),
+              QStringLiteral("d"));
     TKoIniUtils::WriteString(path, QStringLiteral("KoRp"), QStringLiteral("Title"), QStringLiteral("报表 汇总"));
     TKoIniUtils::WriteBool(path, QStringLiteral("KoRp"), QStringLiteral("Flag"), true);
-    EXPECT_EQ(TKoIniUtils::ReadString(path, QStringLiteral("koRP"), QStringLiteral("TITLE"), QString()), QStringLiteral("报表 汇总"));
+    EXPECT_EQ(TKoIniUtils::ReadString(path, QStringLiteral("koRP"), QStringLiteral("TITLE"), QString()),
+              QStringLiteral("报表 汇总"));
     EXPECT_TRUE(TKoIniUtils::ReadBool(path, QStringLiteral("KoRp"), QStringLiteral("Flag"), false));
     EXPECT_EQ(IniFile(path).ReadString(QStringLiteral("KoRp"), QStringLiteral("Flag"), QString()), QStringLiteral("1"));
 }
@@ -50,24 +55,27 @@ TEST_F(KoIniUtilsTest, WritesReadBackAndMissingFileGivesDefaults)
 TEST_F(KoIniUtilsTest, WriteToUnwritablePlaceRaises)
 {
     const QString blocked = dir.filePath(QStringLiteral("no/such/folder/x.ini"));
-    EXPECT_THROW(TKoIniUtils::WriteString(blocked, QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")), IniFileError);
+    EXPECT_THROW(TKoIniUtils::WriteString(blocked, QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")),
+                 IniFileError);
 }
 
 TEST_F(KoIniUtilsTest, ColoursAsNamesOrNumbers)
 {
-    Write("[KoRp]\nNamed=clRed\nLower=clyellow\nHex=$00E6E6E6\nDecimal=255\nSystem=clBtnFace\nSystemHex=$8000000F\nGarbage=reddish\n");
+    Write("[KoRp]\nNamed=clRed\nLower=clyellow\nHex=$00E6E6E6\nDecimal=255\nSystem=clBtnFace\nSystemHex=$"
+          "8000000F\nGarbage=reddish\n");
     const QColor fallback(1, 2, 3);
     const struct
     {
         const char *key;
         QColor color;
     } cases[] = {
-        {"Named", QColor(255, 0, 0)}, {"Lower", QColor(255, 255, 0)}, {"Hex", QColor(0xE6, 0xE6, 0xE6)},
-        {"Decimal", QColor(255, 0, 0)}, {"System", fallback}, {"SystemHex", fallback}, {"Garbage", fallback},
-        {"Missing", fallback},
+        {"Named", QColor(255, 0, 0)},   {"Lower", QColor(255, 255, 0)}, {"Hex", QColor(0xE6, 0xE6, 0xE6)},
+        {"Decimal", QColor(255, 0, 0)}, {"System", fallback},           {"SystemHex", fallback},
+        {"Garbage", fallback},          {"Missing", fallback},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(TKoIniUtils::ReadColor(path, QStringLiteral("KoRp"), QString::fromLatin1(c.key), fallback), c.color) << c.key;
+        EXPECT_EQ(TKoIniUtils::ReadColor(path, QStringLiteral("KoRp"), QString::fromLatin1(c.key), fallback), c.color)
+            << c.key;
 }
 
 TEST(ColorTextTest, WritesNamesForStandardColoursElseHex)

@@ -7,9 +7,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -59,11 +59,31 @@ TEST(MessageBoxTest, FlagsChooseButtonsIconAndResult)
     } cases[] = {
         {MB_OK | MB_ICONINFORMATION, "确定", IDOK, QMessageBox::Information, {QStringLiteral("确定")}},
         {MB_OK, "", IDOK, QMessageBox::NoIcon, {QStringLiteral("确定")}},
-        {MB_OKCANCEL | MB_ICONWARNING, "", IDCANCEL, QMessageBox::Warning, {QStringLiteral("确定"), QStringLiteral("取消")}},
-        {MB_YESNO | MB_ICONQUESTION, "是", IDYES, QMessageBox::Question, {QStringLiteral("是(&Y)"), QStringLiteral("否(&N)")}},
-        {MB_YESNO | MB_ICONQUESTION, "", IDNO, QMessageBox::Question, {QStringLiteral("是(&Y)"), QStringLiteral("否(&N)")}},
-        {MB_YESNOCANCEL | MB_ICONERROR, "否", IDNO, QMessageBox::Critical, {QStringLiteral("是(&Y)"), QStringLiteral("否(&N)"), QStringLiteral("取消")}},
-        {MB_ABORTRETRYIGNORE, "忽略", IDIGNORE, QMessageBox::NoIcon, {QStringLiteral("中止(&A)"), QStringLiteral("重试(&R)"), QStringLiteral("忽略(&I)")}},
+        {MB_OKCANCEL | MB_ICONWARNING,
+         "",
+         IDCANCEL,
+         QMessageBox::Warning,
+         {QStringLiteral("确定"), QStringLiteral("取消")}},
+        {MB_YESNO | MB_ICONQUESTION,
+         "是",
+         IDYES,
+         QMessageBox::Question,
+         {QStringLiteral("是(&Y)"), QStringLiteral("否(&N)")}},
+        {MB_YESNO | MB_ICONQUESTION,
+         "",
+         IDNO,
+         QMessageBox::Question,
+         {QStringLiteral("是(&Y)"), QStringLiteral("否(&N)")}},
+        {MB_YESNOCANCEL | MB_ICONERROR,
+         "否",
+         IDNO,
+         QMessageBox::Critical,
+         {QStringLiteral("是(&Y)"), QStringLiteral("否(&N)"), QStringLiteral("取消")}},
+        {MB_ABORTRETRYIGNORE,
+         "忽略",
+         IDIGNORE,
+         QMessageBox::NoIcon,
+         {QStringLiteral("中止(&A)"), QStringLiteral("重试(&R)"), QStringLiteral("忽略(&I)")}},
         {MB_RETRYCANCEL, "重试", IDRETRY, QMessageBox::NoIcon, {QStringLiteral("重试(&R)"), QStringLiteral("取消")}},
     };
     for (const auto &c : cases) {
@@ -106,7 +126,8 @@ TEST(MessageBoxTest, FacadeBoxesAreCaptionedNotice)
     EXPECT_EQ(app.caption, QStringLiteral("提示"));
     SeenBox utils;
     ModalWatcher watcherUtils(Press(QStringLiteral("是"), utils));
-    EXPECT_EQ(TKoDialogUtils::QuestionBox(QStringLiteral("继续?"), QStringLiteral("提示"), MB_YESNO | MB_ICONQUESTION), IDYES);
+    EXPECT_EQ(TKoDialogUtils::QuestionBox(QStringLiteral("继续?"), QStringLiteral("提示"), MB_YESNO | MB_ICONQUESTION),
+              IDYES);
 }
 
 TEST(MessageBoxTest, AnErrorIsShownOnceWithTheErrorIconAndOK)

@@ -26,8 +26,8 @@ TEST_F(PublicVarTest, DatabaseKindsFollowTheirCaseRules)
     {
         const char *text;
         int kind;
-    } cases[] = {{"gdtSQL", 0},   {"gdtOracle", 1}, {"gdtoracle", 0}, {"gdtSybase", 2},
-                 {"gdtDB2", 3},   {"GDTACCESS", 4}, {"gdtaccess", 4}, {"xyz", 0}};
+    } cases[] = {{"gdtSQL", 0}, {"gdtOracle", 1}, {"gdtoracle", 0}, {"gdtSybase", 2},
+                 {"gdtDB2", 3}, {"GDTACCESS", 4}, {"gdtaccess", 4}, {"xyz", 0}};
     for (const auto &c : cases)
         EXPECT_EQ(TKoDBTypeMgr::ParseDBType(c.text), c.kind) << c.text;
 }
@@ -57,7 +57,8 @@ TEST_F(PublicVarTest, FoldersAreMadeWhenMissing)
 {
     EXPECT_EQ(TvePublicVar::GetAppPath(), home.path() + "/");
     EXPECT_EQ(TvePublicVar::GetConfigFile(), home.path() + "/KoZncfg.ini");
-    for (const QString &folder : {TvePublicVar::GetTempPath(), TvePublicVar::GetViewPath(), TvePublicVar::GetExportPath()}) {
+    for (const QString &folder :
+         {TvePublicVar::GetTempPath(), TvePublicVar::GetViewPath(), TvePublicVar::GetExportPath()}) {
         EXPECT_TRUE(folder.endsWith("/"));
         EXPECT_TRUE(QDir(folder).exists()) << folder.toStdString();
     }
@@ -83,7 +84,7 @@ TEST_F(PublicVarTest, LongComputerNamesKeepTheirSessionsApart)
     const QString stationB = TvePublicVar::StationNameOf(shared.left(20) + "-b");
     EXPECT_EQ(stationA, "financeofficebuilda");
     EXPECT_NE(stationA, stationB);
-    EXPECT_EQ(TvePublicVar::StationNameOf(shared).size(), 50);  // cut at its byte limit
+    EXPECT_EQ(TvePublicVar::StationNameOf(shared).size(), 50); // cut at its byte limit
     EXPECT_EQ(TvePublicVar::StationNameOf("财务-" + QString("机").repeated(30)), "财务" + QString("机").repeated(23));
     EXPECT_EQ(TvePublicVar::SessionNameOf("ZHANG", stationA), "ZHANG_financeofficebuilda");
 
@@ -91,7 +92,7 @@ TEST_F(PublicVarTest, LongComputerNamesKeepTheirSessionsApart)
     LoginGlobals().CurrentUser = "张三丰" + QString("Z").repeated(30);
     const QString table = TvePublicVar::GetSessionTableName("Tmp_", "RpPsn");
     EXPECT_LE(table.toUtf8().size(), 63);
-    EXPECT_TRUE(table.startsWith("Tmp_A张三丰Z"));  // "A": the name does not begin with a letter
+    EXPECT_TRUE(table.startsWith("Tmp_A张三丰Z")); // "A": the name does not begin with a letter
     EXPECT_NE(table, TvePublicVar::GetSessionTableName("Tmp_", "RpPso"));
     LoginGlobals().CurrentUser = "LI";
     const QString fitting = TvePublicVar::GetSessionTableName("Tmp_", "X");

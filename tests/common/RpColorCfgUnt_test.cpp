@@ -28,10 +28,11 @@ TEST_F(RangeColorsTest, DefaultsWithoutTheFile)
 
 TEST_F(RangeColorsTest, NamesAndNumbersBothLoad)
 {
-    folder.WriteFile(QStringLiteral("KoZncfg.ini"), "[KoRp]\ncReadOnlyRangeColor=clRed\n"
-                                                    "cNoPersonRangeColor=$00C0D0E0\n"
-                                                    "cHavePersonRangeColor=rubbish\n"
-                                                    "gIsDrawFixedColor=0\n");
+    folder.WriteFile(QStringLiteral("KoZncfg.ini"),
+                     "[KoRp]\ncReadOnlyRangeColor=clRed\n"
+                     "cNoPersonRangeColor=$00C0D0E0\n"
+                     "cHavePersonRangeColor=rubbish\n"
+                     "gIsDrawFixedColor=0\n");
     LoadRangeColors();
     const TRpRangeColors &colors = RangeColors();
     EXPECT_EQ(colors.cReadOnlyRangeColor, QColor(Qt::red));
@@ -65,4 +66,4 @@ TEST(NoteMarks, TenOfEachKind)
     EXPECT_EQ(QString::fromUtf16(TextNoteMarks[9]), QStringLiteral("㈩"));
 }
 
-}  // namespace
+} // namespace

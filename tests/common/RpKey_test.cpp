@@ -118,7 +118,8 @@ protected:
             return;
         const QString date = Conn().Dialect().DateTimeType();
         ASSERT_TRUE(Conn().ExecSQL("CREATE TABLE k (id int, sClassID int, sTBID int, sZBID int, sDWID int, sFlag int, "
-                                   "sStartDate " + date + ", sEndDate " + date + ", sRow int, sCol int, sIndex int)"));
+                                   "sStartDate "
+                                   + date + ", sEndDate " + date + ", sRow int, sCol int, sIndex int)"));
         const QVariantList base{3, 1, 12, 7, 2, Jan, Mar, 4, 5, 1};
         Insert(0, base);
         for (int key = 0; key < base.size(); ++key) {

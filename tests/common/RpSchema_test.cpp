@@ -1,6 +1,6 @@
 #include "KorpDbTest.h"
-#include "RpKey_Lib.h"
 #include "PublicVar_Lib.h"
+#include "RpKey_Lib.h"
 #include "RpSchema_Lib.h"
 
 #include <QSqlQuery>
@@ -22,21 +22,34 @@ protected:
     {
         const QDate jan(2024, 1, 1);
         for (int cls : {1, 2}) {
-            ASSERT_TRUE(Conn().ExecSQL(QString("INSERT INTO Rp_TBClass (sClassID, sName) VALUES (%1, '系统')").arg(cls)));
+            ASSERT_TRUE(
+                Conn().ExecSQL(QString("INSERT INTO Rp_TBClass (sClassID, sName) VALUES (%1, '系统')").arg(cls)));
             for (auto [tb, zb] : {std::pair{1, 1}, {1, 2}, {2, 1}}) {
                 ASSERT_TRUE(Conn().ExecSQL(
-                    QString("INSERT INTO Rp_ZB (sClassID, sTBID, sZBID, sName) VALUES (%1, %2, %3, '子表')").arg(cls).arg(tb).arg(zb)));
-                ASSERT_TRUE(Conn().ExecSQL(
-                    QString("INSERT INTO Rp_Condition (sClassID, sTBID, sZBID) VALUES (%1, %2, %3)").arg(cls).arg(tb).arg(zb)));
-                ASSERT_TRUE(Conn().ExecSQL(QString("INSERT INTO Rp_SJ_NoteFloat (sClassID, sTBID, sZBID) VALUES (%1, %2, %3)")
-                                               .arg(cls).arg(tb).arg(zb)));
+                    QString("INSERT INTO Rp_ZB (sClassID, sTBID, sZBID, sName) VALUES (%1, %2, %3, '子表')")
+                        .arg(cls)
+                        .arg(tb)
+                        .arg(zb)));
+                ASSERT_TRUE(
+                    Conn().ExecSQL(QString("INSERT INTO Rp_Condition (sClassID, sTBID, sZBID) VALUES (%1, %2, %3)")
+                                       .arg(cls)
+                                       .arg(tb)
+                                       .arg(zb)));
+                ASSERT_TRUE(
+                    Conn().ExecSQL(QString("INSERT INTO Rp_SJ_NoteFloat (sClassID, sTBID, sZBID) VALUES (%1, %2, %3)")
+                                       .arg(cls)
+                                       .arg(tb)
+                                       .arg(zb)));
             }
             for (int tb : {1, 2}) {
                 ASSERT_TRUE(Conn().ExecSQL(
                     QString("INSERT INTO Rp_TB (sClassID, sTBID, sName) VALUES (%1, %2, '套表')").arg(cls).arg(tb)));
-                ASSERT_TRUE(Conn().ExecSQL(
-                    QString("INSERT INTO Rp_DW (sClassID, sTBID, sDWID, sFlag) VALUES (%1, %2, 1, 2)").arg(cls).arg(tb)));
-                ASSERT_TRUE(Conn().ExecSQL("CREATE TABLE " + GetDWInfoTableName(cls, tb) + " (sDWID int, sFlag smallint)"));
+                ASSERT_TRUE(
+                    Conn().ExecSQL(QString("INSERT INTO Rp_DW (sClassID, sTBID, sDWID, sFlag) VALUES (%1, %2, 1, 2)")
+                                       .arg(cls)
+                                       .arg(tb)));
+                ASSERT_TRUE(
+                    Conn().ExecSQL("CREATE TABLE " + GetDWInfoTableName(cls, tb) + " (sDWID int, sFlag smallint)"));
             }
             ASSERT_TRUE(Rp().WriteZBData(GetZBDataTableName(cls, 1, 1), 2, {{1, jan, jan, 2, 1, {1, 2}}}));
             ASSERT_TRUE(Conn().ExecSQL("CREATE TABLE " + GetZBPersonTableName(cls, 1, 1) + " (sDWID int)"));
@@ -54,7 +67,7 @@ TEST_P(RpSchemaTest, EveryTableAndViewExistsWithTheFirstRow)
     EXPECT_TRUE(config.value(0).toBool());
     EXPECT_TRUE(config.value(1).toBool());
     EXPECT_EQ(config.value(2).toString(), ".");
-    EXPECT_TRUE(CreateSchema());  // again: nothing added twice
+    EXPECT_TRUE(CreateSchema()); // again: nothing added twice
     EXPECT_EQ(Count("Jq_Config"), 1);
 }
 
@@ -65,8 +78,9 @@ TEST_P(RpSchemaTest, ViewsCarryTheNamesOfSystemAndTableSet)
     ASSERT_TRUE(Conn().ExecSQLValues("INSERT INTO Rp_ZB (sClassID, sTBID, sZBID, sName, sIsStandardTable, sTemplet) "
                                      "VALUES (3, 1, 12, '表一', ?, ?)",
                                      {true, QByteArray("\x00\x01\xff", 3)}));
-    QSqlQuery zb = Conn().OpenQuery("SELECT sName, sClassName, sTBName, sIsStandardTable, sTemplet FROM View_Rp_ZB WHERE "
-                                    + GetZBWhere(3, 1, 12) + " AND sIsStandardTable = " + Conn().Dialect().BoolLiteral(true));
+    QSqlQuery zb =
+        Conn().OpenQuery("SELECT sName, sClassName, sTBName, sIsStandardTable, sTemplet FROM View_Rp_ZB WHERE "
+                         + GetZBWhere(3, 1, 12) + " AND sIsStandardTable = " + Conn().Dialect().BoolLiteral(true));
     ASSERT_TRUE(zb.next());
     EXPECT_EQ(zb.value(0).toString(), "表一");
     EXPECT_EQ(zb.value(1).toString(), "人事");
@@ -91,7 +105,7 @@ TEST_P(RpSchemaTest, DeletingASubTableDropsItsTablesAndRows)
 TEST_P(RpSchemaTest, DeletingATableSetRemovesItsSubTablesUnitsAndInformationTable)
 {
     Catalogue();
-    EXPECT_TRUE(DeleteRpTB(Conn(), 1, 2));  // its sub-table never had figures
+    EXPECT_TRUE(DeleteRpTB(Conn(), 1, 2)); // its sub-table never had figures
     EXPECT_EQ(Count("Rp_ZB", GetTBWhere(1, 2)), 0);
     EXPECT_EQ(Count("Rp_TB", GetTBWhere(1, 2)), 0);
     EXPECT_EQ(Count("Rp_DW", GetTBWhere(1, 2)), 0);
@@ -110,7 +124,7 @@ TEST_P(RpSchemaTest, DeletingASystemLeavesTheOthers)
     }
     EXPECT_FALSE(Conn().TableExists(GetZBDataTableName(1, 1, 1)));
     EXPECT_TRUE(Conn().TableExists(GetZBDataTableName(2, 1, 1)));
-    EXPECT_TRUE(DeleteRpClass(Conn(), 7));  // a system without table sets
+    EXPECT_TRUE(DeleteRpClass(Conn(), 7)); // a system without table sets
 }
 
 TEST_P(RpSchemaTest, AFailingStepDoesNotStopTheCascade)
@@ -130,8 +144,7 @@ KORP_DB_TEST_ENGINES(RpSchemaTest);
 namespace {
 
 class RpSchemaFailureTest : public KorpDbTest
-{
-};
+{};
 
 TEST_P(RpSchemaFailureTest, ATableOfAnotherShapeMakesTheCreationFailVisibly)
 {
@@ -163,10 +176,10 @@ TEST_P(RpSchemaFailureTest, AnEmptyDatabaseNamesTheCommandThatCreatesTheSchema)
 TEST_P(RpSchemaFailureTest, NamedTablesAreCreatedFromTheSchemaAlone)
 {
     EXPECT_TRUE(CreateRpTables(Conn(), {"rp_tbitems", "CodeItemsPriv"}));
-    EXPECT_TRUE(CreateRpTables(Conn(), {"Rp_TBItems"}));  // already there
+    EXPECT_TRUE(CreateRpTables(Conn(), {"Rp_TBItems"})); // already there
     EXPECT_TRUE(Conn().TableExists("Rp_TBItems"));
     EXPECT_TRUE(Conn().ExecSQL("INSERT INTO CodeItemsPriv (CodeID, CodeItemID) VALUES ('A', '1')"));
-    EXPECT_FALSE(Conn().ExecSQL("INSERT INTO CodeItemsPriv (CodeID, CodeItemID) VALUES ('A', '1')"));  // its key
+    EXPECT_FALSE(Conn().ExecSQL("INSERT INTO CodeItemsPriv (CodeID, CodeItemID) VALUES ('A', '1')")); // its key
     EXPECT_FALSE(CreateRpTables(Conn(), {"NoSuchTable"}));
     EXPECT_FALSE(Conn().TableExists("NoSuchTable"));
 }

@@ -4,8 +4,7 @@
 namespace {
 
 class SqlDialectTest : public KorpDbTest
-{
-};
+{};
 
 // The forms mean the same on both engines.
 TEST_P(SqlDialectTest, FormsGiveTheSameValuesOnBothEngines)
@@ -82,8 +81,7 @@ TEST(SqlDialectNames, LongNamesAreCutAndEndedWithAHash)
 }
 
 class SqlDialectTableTest : public KorpDbTest
-{
-};
+{};
 
 TEST_P(SqlDialectTableTest, AFittedLongNameIsAUsableTable)
 {

@@ -15,18 +15,19 @@ protected:
     {
         // Systems (shown by display order), table sets, sub-tables, units.
         InsertRows("insert into Rp_TBClass (sClassID, sDispOrder, sName) values (?, ?, ?)",
-               {{1, 2, "工资系统"}, {2, 1, "人事系统"}, {3, 3, "空系统"}});
+                   {{1, 2, "工资系统"}, {2, 1, "人事系统"}, {3, 3, "空系统"}});
         InsertRows("insert into Rp_TB (sClassID, sTBID, sDispOrder, sName) values (?, ?, ?, ?)",
-               {{1, 1, 1, "月报"}, {1, 2, 2, "年报"}, {2, 1, 1, "统计"}});
+                   {{1, 1, 1, "月报"}, {1, 2, 2, "年报"}, {2, 1, 1, "统计"}});
         InsertRows("insert into Rp_ZB (sClassID, sTBID, sZBID, sDispOrder, sName, sIsStandardTable) "
-               "values (?, ?, ?, ?, ?, ?)",
-               {{1, 1, 1, 2, "工资表  ", true}, {1, 1, 2, 1, "人数表", false}, {2, 1, 1, 1, "花名册", false}});
+                   "values (?, ?, ?, ?, ?, ?)",
+                   {{1, 1, 1, 2, "工资表  ", true}, {1, 1, 2, 1, "人数表", false}, {2, 1, 1, 1, "花名册", false}});
         InsertRows("insert into Rp_DW (sClassID, sTBID, sDWID, sFlag, sName, sDispOrder) values (?, ?, ?, ?, ?, ?)",
-               {{1, 1, 1, 1, "总部", 1}, {1, 2, 1, 2, "分部", 1}});
+                   {{1, 1, 1, 1, "总部", 1}, {1, 2, 1, 2, "分部", 1}});
         InsertRows("insert into Rp_ZBPriv (SOwnerUser, SClassID, sTBID, sZBID, Reserve) values (?, ?, ?, ?, ?)",
-               {{"张三", 1, 1, 2, "B"}, {"张三", 1, 1, 1, ""}, {"赵六", 1, 1, 1, "M"}});
+                   {{"张三", 1, 1, 2, "B"}, {"张三", 1, 1, 1, ""}, {"赵六", 1, 1, 1, "M"}});
         InsertRows("insert into LoginGroup (GroupID, GroupName) values (?, ?)", {{1, "管理员"}, {2, "统计员"}});
-        InsertRows("insert into LoginUsers (UserID, UserName, GroupID) values (?, ?, ?)", {{1, "李四", 1}, {2, "张三", 2}});
+        InsertRows("insert into LoginUsers (UserID, UserName, GroupID) values (?, ?, ?)",
+                   {{1, "李四", 1}, {2, "张三", 2}});
         tree.SetAdoConnection(&Conn());
     }
 
@@ -152,13 +153,12 @@ TEST_P(ClassTreeTest, SubTablesFilteredByTheUsersRights)
     {
         const char *user;
         QStringList shown;
-    } cases[] = {{"张三", {"人数表"}},               // browse right only; an empty right is none
-                 {"赵六", {"工资表"}},               // modify right
-                 {"王五", {}},                       // no rights
-                 {"李四", {"人数表", "工资表"}},     // member of the administrators' group
-                 {"管理员", {"人数表", "工资表"}}};  // the administrator
-    for (const auto &c : cases)
-    {
+    } cases[] = {{"张三", {"人数表"}},              // browse right only; an empty right is none
+                 {"赵六", {"工资表"}},              // modify right
+                 {"王五", {}},                      // no rights
+                 {"李四", {"人数表", "工资表"}},    // member of the administrators' group
+                 {"管理员", {"人数表", "工资表"}}}; // the administrator
+    for (const auto &c : cases) {
         LoginGlobals().CurrentUser = QString::fromUtf8(c.user);
         tree.LoadTree();
         ASSERT_TRUE(tree.LocateTB(1, 1));
@@ -182,12 +182,12 @@ TEST_P(ClassTreeTest, LooksRight)
     };
     EXPECT_TRUE(shows(tableSet->parent(), riSystem));
     EXPECT_TRUE(shows(tableSet, riTableSet));
-    EXPECT_TRUE(shows(tableSet->child(0), riSubTable));  // 人数表, free-form
-    EXPECT_TRUE(shows(tableSet->child(1), riStandardSubTable));  // 工资表
+    EXPECT_TRUE(shows(tableSet->child(0), riSubTable));         // 人数表, free-form
+    EXPECT_TRUE(shows(tableSet->child(1), riStandardSubTable)); // 工资表
     if (!IsPostgreSQL())
         SaveGrab(&tree, QStringLiteral("class-tree"));
 }
 
 KORP_DB_TEST_ENGINES(ClassTreeTest);
 
-}  // namespace
+} // namespace

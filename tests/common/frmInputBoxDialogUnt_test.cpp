@@ -28,16 +28,15 @@ TEST(ShowInputBoxDialog, OkReturnsTheTypedDate)
         EXPECT_EQ(dialog->edtValue->selectedText(), QStringLiteral("2001-01-01"));
         SaveGrab(dialog, QStringLiteral("input-box"));
         // Letters are refused; Enter completes the month and presses OK.
-        for (QChar key : QStringLiteral("x20041"))
-        {
+        for (QChar key : QStringLiteral("x20041")) {
             QTest::keyClicks(dialog->edtValue, QString(key));
             QCoreApplication::processEvents();
         }
         QTest::keyClick(dialog->edtValue, Qt::Key_Return);
     });
     QString value = QStringLiteral("2001-01-01");
-    EXPECT_TRUE(ShowInputBoxDialog(QStringLiteral("请输入日期:"), QStringLiteral("开始日期"), QStringLiteral("D"), false,
-                                   value));
+    EXPECT_TRUE(ShowInputBoxDialog(QStringLiteral("请输入日期:"), QStringLiteral("开始日期"), QStringLiteral("D"),
+                                   false, value));
     EXPECT_EQ(value, QStringLiteral("2004-11-01"));
 }
 
@@ -100,4 +99,4 @@ TEST(ShowInputBoxDialog, TheFacadesInputBoxIsTheSameDialog)
     EXPECT_EQ(value, QStringLiteral("新指标"));
 }
 
-}  // namespace
+} // namespace

@@ -56,4 +56,4 @@ TEST(ProgressWait, RoutinesWithoutAWindowDoNothing)
     EXPECT_EQ(ProgressWindows(), 0);
 }
 
-}  // namespace
+} // namespace

@@ -54,8 +54,7 @@ TEST(ShowRpSelDateDlg, LoadsThePresetAndReturnsFirstDays)
     EXPECT_EQ(param.StartDate, QDate(2024, 11, 1));
     EXPECT_EQ(param.EndDate, QDate(2025, 2, 1));
     EXPECT_TRUE(param.AsOneDate);
-    EXPECT_EQ(param.MonthList,
-              QStringList({"2024-11-01", "2024-12-01", "2025-01-01", "2025-02-01"}));
+    EXPECT_EQ(param.MonthList, QStringList({"2024-11-01", "2024-12-01", "2025-01-01", "2025-02-01"}));
 }
 
 TEST(ShowRpSelDateDlg, UpDownAndKeysStepWithinRange)
@@ -72,7 +71,7 @@ TEST(ShowRpSelDateDlg, UpDownAndKeysStepWithinRange)
         dialog->Year1->clear();
         QTest::keyClicks(dialog->Year1, QStringLiteral("2a0-23"));
         EXPECT_EQ(dialog->Year1->text(), QStringLiteral("2023"));
-        QTest::keyClick(dialog->Year1, Qt::Key_Return);  // the default button
+        QTest::keyClick(dialog->Year1, Qt::Key_Return); // the default button
     });
     TRpSelDateParam param = Preset();
     ASSERT_TRUE(ShowRpSelDateDlg(param));
@@ -138,4 +137,4 @@ TEST(ShowRpSelDateDlg, HiddenOneDateBoxComesBackUnchecked)
     EXPECT_EQ(param.MonthList, QStringList({"2023-05-01", "2023-06-01", "2023-07-01", "2023-08-01"}));
 }
 
-}  // namespace
+} // namespace

@@ -44,8 +44,7 @@ TEST(veDraw_Lib, NoneReturnsTheRectangleUnchanged)
 
 TEST(veDraw_Lib, TwoRingStylesShrinkByTwoOnDrawnSides)
 {
-    for (TFrameStyle style : {fsButtonDown, fsButtonUp, fsRaised, fsLowered})
-    {
+    for (TFrameStyle style : {fsButtonDown, fsButtonUp, fsRaised, fsLowered}) {
         Canvas c(20, 10);
         EXPECT_EQ(Draw3DFrame(c.painter, QRect(0, 0, 20, 10), style, TSides(sdLeft | sdTop)), QRect(2, 2, 18, 8));
     }
@@ -98,9 +97,9 @@ TEST(veDraw_Lib, GrooveCornerWithoutTheRightSide)
     Canvas c(10, 10);
     const QRgb F = Role(QPalette::Dark), S = Role(QPalette::Light);
     Draw3DFrame(c.painter, QRect(0, 0, 10, 10), fsGroove, TSides(sdTop | sdBottom));
-    EXPECT_EQ(c.At(9, 0), F);   // top drawn, right not
-    EXPECT_EQ(c.At(0, 1), S);   // top drawn, left not
-    EXPECT_EQ(c.At(9, 8), F);   // bottom drawn, right not
+    EXPECT_EQ(c.At(9, 0), F); // top drawn, right not
+    EXPECT_EQ(c.At(0, 1), S); // top drawn, left not
+    EXPECT_EQ(c.At(9, 8), F); // bottom drawn, right not
 }
 
-}  // namespace
+} // namespace

@@ -31,8 +31,7 @@ struct EditWindow
     // do when a person types.
     void Type(const QString &Keys)
     {
-        for (QChar key : Keys)
-        {
+        for (QChar key : Keys) {
             QTest::keyClicks(edit, QString(key));
             QCoreApplication::processEvents();
         }
@@ -71,8 +70,7 @@ TEST(TveEdit2, DateOverwritesAndBackspaceOnlyMoves)
 
 TEST(TveEdit2, EnterMovesOnInEveryFormat)
 {
-    for (TDataFormat format : {xdfNormal, xdfInteger, xdfNumber, xdfDate})
-    {
+    for (TDataFormat format : {xdfNormal, xdfInteger, xdfNumber, xdfDate}) {
         EditWindow w(format);
         bool accepted = false;
         QObject::connect(&w.window, &QDialog::accepted, [&] { accepted = true; });
@@ -140,7 +138,7 @@ TEST(TveEdit2, DefaultDateIsTodayUnmodified)
     EXPECT_FALSE(edit.isModified());
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -149,11 +147,10 @@ TEST(TveEdit2, LooksRight)
     QDialog window;
     window.setStyleSheet(QString());
     auto *layout = new QVBoxLayout(&window);
-    const std::pair<TFrameStyle, const char *> styles[] = {
-        {fsGroove, "凹槽 fsGroove"}, {fsFlat, "平面 fsFlat"},     {fsLowered, "凹陷 fsLowered"},
-        {fsRaised, "凸起 fsRaised"}, {fsButtonUp, "按钮 fsButtonUp"}, {fsBump, "凸棱 fsBump"}};
-    for (const auto &[style, text] : styles)
-    {
+    const std::pair<TFrameStyle, const char *> styles[] = {{fsGroove, "凹槽 fsGroove"},     {fsFlat, "平面 fsFlat"},
+                                                           {fsLowered, "凹陷 fsLowered"},   {fsRaised, "凸起 fsRaised"},
+                                                           {fsButtonUp, "按钮 fsButtonUp"}, {fsBump, "凸棱 fsBump"}};
+    for (const auto &[style, text] : styles) {
         auto *edit = new TveEdit2(&window);
         edit->FrameStyleLostFocus = style;
         edit->setMinimumWidth(200);
@@ -168,8 +165,7 @@ TEST(TveEdit2, LooksRight)
     for (QObject *child : window.children())
         if (auto *edit = qobject_cast<TveEdit2 *>(child))
             edit->setFocus();
-    for (QChar key : QStringLiteral("20041"))
-    {
+    for (QChar key : QStringLiteral("20041")) {
         QTest::keyClicks(date, QString(key));
         QCoreApplication::processEvents();
     }
@@ -177,4 +173,4 @@ TEST(TveEdit2, LooksRight)
     SaveGrab(&window, QStringLiteral("edits"));
 }
 
-}  // namespace
+} // namespace

@@ -55,13 +55,10 @@ TEST(TveLabel3D, RecessedCaptionHasAHighlightCopyRightAndDown)
 
 void Hover(QWidget &Widget, bool Enter)
 {
-    if (Enter)
-    {
+    if (Enter) {
         QEnterEvent event(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
         QCoreApplication::sendEvent(&Widget, &event);
-    }
-    else
-    {
+    } else {
         QEvent event(QEvent::Leave);
         QCoreApplication::sendEvent(&Widget, &event);
     }
@@ -87,7 +84,7 @@ TEST(TveLabel3D, LinkLabelChangesOnHoverOnlyWhenAllowed)
     EXPECT_EQ(label.cursor().shape(), Qt::ArrowCursor);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -96,13 +93,12 @@ TEST(TveLabel3D, LooksRight)
     QWidget panel;
     panel.resize(180, 110);
     const std::pair<TveCaptionStyle, const char *> styles[] = {{xcsNone, "普通 xcsNone"},
-                                                              {xcsRaised, "凸起 xcsRaised"},
-                                                              {xcsHeavyRaised, "重凸 xcsHeavyRaised"},
-                                                              {xcsRecessed, "凹陷 xcsRecessed"},
-                                                              {xcsHeavyRecessed, "重凹 xcsHeavyRecessed"}};
+                                                               {xcsRaised, "凸起 xcsRaised"},
+                                                               {xcsHeavyRaised, "重凸 xcsHeavyRaised"},
+                                                               {xcsRecessed, "凹陷 xcsRecessed"},
+                                                               {xcsHeavyRecessed, "重凹 xcsHeavyRecessed"}};
     int top = 4;
-    for (const auto &[style, text] : styles)
-    {
+    for (const auto &[style, text] : styles) {
         auto *label = new TveLabel3D(&panel);
         label->SetCaptionStyle(style);
         label->setText(QString::fromUtf8(text));
@@ -112,4 +108,4 @@ TEST(TveLabel3D, LooksRight)
     panel.grab().save(QDir::temp().filePath(QStringLiteral("korp-labels.png")));
 }
 
-}  // namespace
+} // namespace

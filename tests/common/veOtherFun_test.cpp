@@ -54,7 +54,7 @@ TEST(TveOtherFun, SelectedRowsAreWholeRowsOfTheFirstBlockOrTheCurrentRow)
     {
         const char *what;
         std::vector<Block> blocks;
-        int currentRow;  // 0-based; -1 none
+        int currentRow; // 0-based; -1 none
         bool useActiveRow;
         QStringList rows;
     } cases[] = {
@@ -80,4 +80,4 @@ TEST(TveOtherFun, SelectedRowsAreWholeRowsOfTheFirstBlockOrTheCurrentRow)
     }
 }
 
-}  // namespace
+} // namespace

@@ -12,7 +12,7 @@ using Entry = QString (*)(QByteArrayView);
 const std::map<QString, Entry> &Entries()
 {
     static const std::map<QString, Entry> entries = {
-        {QStringLiteral("stream"), KorpFuzz::BookStream}, {QStringLiteral("xlsx"), KorpFuzz::XlsxBook},
+        {QStringLiteral("stream"), KorpFuzz::BookStream},   {QStringLiteral("xlsx"), KorpFuzz::XlsxBook},
         {QStringLiteral("numfmt"), KorpFuzz::NumberFormat}, {QStringLiteral("formula"), KorpFuzz::Formula},
         {QStringLiteral("ini"), KorpFuzz::IniFile},
     };

@@ -161,8 +161,7 @@ void Calculate(const QString &line)
         const TveCalcProgram program = TveCalculator().Compile(marked);
         if (program.IsCompiled())
             program.Run(std::vector<long double>(refs.size(), 1));
-    } catch (const ECalculatorEorror &) {
-    }
+    } catch (const ECalculatorEorror &) {}
 }
 
 } // namespace
@@ -193,7 +192,8 @@ QString IniFile(QByteArrayView input)
     static QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("fuzz.ini"));
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(input.data(), input.size()) != input.size())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || file.write(input.data(), input.size()) != input.size())
         qFatal("cannot write %s", qUtf8Printable(path));
     file.close();
 

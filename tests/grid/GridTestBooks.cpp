@@ -23,11 +23,25 @@ void FillSheet(TF1Book &book, QRandomGenerator &rng)
         book.SetSelection(randomRange());
         TF1CellFormat f;
         switch (pick(0, 7)) {
-        case 0: f.SetFontBold(true); f.SetFontColor(F1Rgb(255, 0, 0)); break;
-        case 1: f.SetAlignHorizontal(pick(1, 4)); f.SetAlignVertical(pick(1, 3)); f.SetWordWrap(true); break;
+        case 0:
+            f.SetFontBold(true);
+            f.SetFontColor(F1Rgb(255, 0, 0));
+            break;
+        case 1:
+            f.SetAlignHorizontal(pick(1, 4));
+            f.SetAlignVertical(pick(1, 3));
+            f.SetWordWrap(true);
+            break;
         case 2: f.SetNumberFormat(QString::fromUtf8(Formats[pick(0, 6)])); break;
-        case 3: f.SetPatternStyle(pick(0, 18)); f.SetPatternFG(rng.generate() & 0xFFFFFF); break;
-        case 4: f.SetFontName(QStringLiteral("黑体")); f.SetFontSize(pick(8, 20)); f.SetFontCharSet(134); break;
+        case 3:
+            f.SetPatternStyle(pick(0, 18));
+            f.SetPatternFG(rng.generate() & 0xFFFFFF);
+            break;
+        case 4:
+            f.SetFontName(QStringLiteral("黑体"));
+            f.SetFontSize(pick(8, 20));
+            f.SetFontCharSet(134);
+            break;
         case 5: f.SetMergeCells(true); break;
         default:
             for (int side : {0, 1, 2, 3, -1, -2})
@@ -84,7 +98,7 @@ void FillSheet(TF1Book &book, QRandomGenerator &rng)
     book.SetPageSetup(setup);
 }
 
-}  // namespace
+} // namespace
 
 void FillRandomly(TF1Book &book, quint32 seed)
 {
@@ -118,7 +132,7 @@ std::map<int, std::pair<TF1LineInfo, TF1Xf>> Lines(const TF1Sheet &sheet, const 
     return result;
 }
 
-}  // namespace
+} // namespace
 
 void ExpectSameBooks(const TF1Workbook &a, const TF1Workbook &b)
 {
@@ -140,7 +154,8 @@ void ExpectSameBooks(const TF1Workbook &a, const TF1Workbook &b)
         ASSERT_EQ(s.Cells().size(), t.Cells().size());
         for (auto x = s.Cells().begin(), y = t.Cells().begin(); x != s.Cells().end(); ++x, ++y) {
             EXPECT_EQ(x->first, y->first);
-            EXPECT_TRUE(x->second.SameValue(y->second)) << TF1Sheet::KeyRow(x->first) << "," << TF1Sheet::KeyCol(x->first);
+            EXPECT_TRUE(x->second.SameValue(y->second))
+                << TF1Sheet::KeyRow(x->first) << "," << TF1Sheet::KeyCol(x->first);
             EXPECT_TRUE(s.Xfs().At(x->second.Xf) == t.Xfs().At(y->second.Xf));
         }
         EXPECT_TRUE(s.TopEdges() == t.TopEdges());
@@ -153,4 +168,4 @@ void ExpectSameBooks(const TF1Workbook &a, const TF1Workbook &b)
     }
 }
 
-}  // namespace GridTestBooks
+} // namespace GridTestBooks

@@ -15,4 +15,4 @@ void FillRandomly(TF1Book &book, quint32 seed);
 // value (their table indexes may differ).
 void ExpectSameBooks(const TF1Workbook &a, const TF1Workbook &b);
 
-}  // namespace GridTestBooks
+} // namespace GridTestBooks

@@ -13,7 +13,8 @@
 
 namespace {
 
-class Book6Test : public ::testing::Test {
+class Book6Test : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -53,7 +54,7 @@ TEST_F(Book6Test, PaintsTheTemplateAsTheBookHoldsIt)
     const QRect head = grid.CellRect(3, 2);
     EXPECT_EQ(shot.pixelColor(head.center().x(), head.top() + 3), QColor(166, 246, 246));
     const QRect titleRect = grid.CellRect(1, 1);
-    EXPECT_EQ(titleRect, grid.CellRect(1, 5));  // one merged area
+    EXPECT_EQ(titleRect, grid.CellRect(1, 5)); // one merged area
     EXPECT_TRUE(HasInk(shot, titleRect.adjusted(titleRect.width() / 3, 2, -titleRect.width() / 3, -2)));
     EXPECT_FALSE(HasInk(shot, grid.CellRect(5, 4).adjusted(2, 2, -2, -2)));
     EXPECT_TRUE(HasInk(shot, grid.CellRect(5, 3).adjusted(2, 2, -2, -2)));
@@ -109,7 +110,7 @@ TEST_F(Book6Test, HitTestAndClicks)
     ASSERT_EQ(right.count(), 1);
     EXPECT_EQ(right.at(0).at(0).toInt(), 6);
     EXPECT_EQ(right.at(0).at(1).toInt(), 3);
-    EXPECT_EQ(book.Row(), 1);  // the host moves the selection, not the grid
+    EXPECT_EQ(book.Row(), 1); // the host moves the selection, not the grid
 
     QSignalSpy dbl(&book, &TF1Book::DblClick);
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, at);
@@ -147,7 +148,7 @@ TEST_F(Book6Test, TypingEditsInTheCellThroughTheFilter)
     EXPECT_EQ(book.Number(6, 5), 425);
     const qsizetype end = log.indexOf("end:425");
     ASSERT_GE(end, 0);
-    EXPECT_EQ(log.value(end + 1), QStringLiteral("13"));  // the key-up after the commit
+    EXPECT_EQ(log.value(end + 1), QStringLiteral("13")); // the key-up after the commit
     EXPECT_EQ(book.Row(), 7);
 
     // Escape throws an edit away.
@@ -199,8 +200,9 @@ TEST_F(Book6Test, DraggingAHeadingBorderResizes)
     const int before = book.ColWidth(3);
     const QPoint border(cell.right() + 1, 3);
     QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, border);
-    QMouseEvent move(QEvent::MouseMove, QPointF(border + QPoint(40, 0)), grid.viewport()->mapToGlobal(QPointF(border + QPoint(40, 0))),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(border + QPoint(40, 0)),
+                     grid.viewport()->mapToGlobal(QPointF(border + QPoint(40, 0))), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
     QCoreApplication::sendEvent(grid.viewport(), &move);
     QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, border + QPoint(40, 0));
     EXPECT_NEAR(book.ColWidth(3), before + 40 * 256 / 7, 256 / 7 + 1);
@@ -209,8 +211,9 @@ TEST_F(Book6Test, DraggingAHeadingBorderResizes)
     const QRect row = grid.CellRect(6, 2);
     const QPoint lower(3, row.bottom() + 1);
     QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, lower);
-    QMouseEvent down(QEvent::MouseMove, QPointF(lower + QPoint(0, 10)), grid.viewport()->mapToGlobal(QPointF(lower + QPoint(0, 10))),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent down(QEvent::MouseMove, QPointF(lower + QPoint(0, 10)),
+                     grid.viewport()->mapToGlobal(QPointF(lower + QPoint(0, 10))), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
     QCoreApplication::sendEvent(grid.viewport(), &down);
     QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, lower + QPoint(0, 10));
     EXPECT_EQ(book.RowHeight(6), (row.height() + 10) * 15);

@@ -7,8 +7,8 @@ namespace {
 
 struct EntryCase
 {
-    const char *Format;   // number format of the cell before the entry
-    const char *Typed;    // written through SetEntry
+    const char *Format; // number format of the cell before the entry
+    const char *Typed;  // written through SetEntry
     int Type;
     const char *Entry;
     const char *Text;
@@ -17,8 +17,7 @@ struct EntryCase
 };
 
 class EntryCases : public ::testing::TestWithParam<EntryCase>
-{
-};
+{};
 
 TEST_P(EntryCases, ReadBackThroughEveryAccessor)
 {
@@ -36,20 +35,19 @@ TEST_P(EntryCases, ReadBackThroughEveryAccessor)
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, EntryCases,
-    ::testing::Values(
-        EntryCase{"General", "", F1TypeEmpty, "", "", "", 0},
-        EntryCase{"0.00", "12.5", F1TypeNumber, "12.5", "12.5", "12.50", 12.5},
-        EntryCase{"General", "12.50", F1TypeNumber, "12.5", "12.5", "12.5", 12.5},
-        EntryCase{"General", " 1. ", F1TypeNumber, "1", "1", "1", 1},
-        EntryCase{"General", "-", F1TypeText, "-", "-", "-", 0},
-        EntryCase{"General", "2002-1", F1TypeText, "2002-1", "2002-1", "2002-1", 0},
-        EntryCase{"General", "'12", F1TypeText, "12", "12", "12", 12},
-        EntryCase{"General", "abc", F1TypeText, "abc", "abc", "abc", 0},
-        EntryCase{"General", "=A1+1", F1TypeText, "=A1+1", "=A1+1", "=A1+1", 0},
-        EntryCase{"@", "0012", F1TypeText, "0012", "0012", "0012", 12},
-        EntryCase{"@", "12.50", F1TypeText, "12.50", "12.50", "12.50", 12.5},
-        EntryCase{"yyyy年m月d日", "37257", F1TypeNumber, "37257", "37257", "2002年1月1日", 37257},
-        EntryCase{"0.#####", "1.234567", F1TypeNumber, "1.234567", "1.234567", "1.23457", 1.234567}));
+    ::testing::Values(EntryCase{"General", "", F1TypeEmpty, "", "", "", 0},
+                      EntryCase{"0.00", "12.5", F1TypeNumber, "12.5", "12.5", "12.50", 12.5},
+                      EntryCase{"General", "12.50", F1TypeNumber, "12.5", "12.5", "12.5", 12.5},
+                      EntryCase{"General", " 1. ", F1TypeNumber, "1", "1", "1", 1},
+                      EntryCase{"General", "-", F1TypeText, "-", "-", "-", 0},
+                      EntryCase{"General", "2002-1", F1TypeText, "2002-1", "2002-1", "2002-1", 0},
+                      EntryCase{"General", "'12", F1TypeText, "12", "12", "12", 12},
+                      EntryCase{"General", "abc", F1TypeText, "abc", "abc", "abc", 0},
+                      EntryCase{"General", "=A1+1", F1TypeText, "=A1+1", "=A1+1", "=A1+1", 0},
+                      EntryCase{"@", "0012", F1TypeText, "0012", "0012", "0012", 12},
+                      EntryCase{"@", "12.50", F1TypeText, "12.50", "12.50", "12.50", 12.5},
+                      EntryCase{"yyyy年m月d日", "37257", F1TypeNumber, "37257", "37257", "2002年1月1日", 37257},
+                      EntryCase{"0.#####", "1.234567", F1TypeNumber, "1.234567", "1.234567", "1.23457", 1.234567}));
 
 TEST(BookCells, NumbersTextsAndLogicals)
 {
@@ -147,11 +145,11 @@ TEST(BookCells, Sheets)
     book.SetEntry(1, 1, "first");
     book.InsertSheets(1, 1);
     EXPECT_EQ(book.NumSheets(), 2);
-    EXPECT_EQ(book.Sheet(), 2);  // the active sheet moved behind the new one
+    EXPECT_EQ(book.Sheet(), 2); // the active sheet moved behind the new one
     book.DeleteSheets(2, 1);
     EXPECT_EQ(book.NumSheets(), 1);
     EXPECT_EQ(book.Text(1, 1), "");
     EXPECT_THROW(book.DeleteSheets(1, 1), EF1Error);
 }
 
-}  // namespace
+} // namespace

@@ -7,7 +7,8 @@
 
 namespace {
 
-class BookClipboardTest : public ::testing::Test {
+class BookClipboardTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {

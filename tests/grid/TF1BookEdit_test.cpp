@@ -7,7 +7,8 @@
 
 namespace {
 
-class BookEditTest : public ::testing::Test {
+class BookEditTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -62,7 +63,7 @@ TEST_F(BookEditTest, EndEditHandlerMayReplaceOrRefuse)
     book.SetEditText(QStringLiteral("=A1"));
     onEnd = [](QString &, bool &cancel) { cancel = true; };
     book.EndEdit();
-    EXPECT_TRUE(book.Editing());  // refused: the edit stays open
+    EXPECT_TRUE(book.Editing()); // refused: the edit stays open
     EXPECT_EQ(book.Text(1, 1), QStringLiteral("旧"));
 
     onEnd = [](QString &text, bool &) { text = QStringLiteral("新"); };
@@ -148,14 +149,14 @@ TEST_F(BookEditTest, KeyDownHandlerMayTakeTheKey)
 TEST_F(BookEditTest, ArrowsLeaveOnlyAnEditStartedToLetThem)
 {
     book.SetActiveCell(2, 2);
-    book.TypeChar(u'1');  // typing starts an edit the arrows end
+    book.TypeChar(u'1'); // typing starts an edit the arrows end
     EXPECT_TRUE(book.PressKey(F1KeyRight, F1ShiftNone));
     EXPECT_FALSE(book.Editing());
     EXPECT_EQ(book.Number(2, 2), 1);
     EXPECT_EQ(book.Col(), 3);
 
     EXPECT_TRUE(book.PressKey(F1KeyF2, F1ShiftNone));
-    EXPECT_FALSE(book.PressKey(F1KeyLeft, F1ShiftNone));  // the caret's
+    EXPECT_FALSE(book.PressKey(F1KeyLeft, F1ShiftNone)); // the caret's
     EXPECT_TRUE(book.Editing());
     EXPECT_TRUE(book.PressKey(F1KeyEscape, F1ShiftNone));
     EXPECT_FALSE(book.Editing());
@@ -186,7 +187,7 @@ TEST_F(BookEditTest, MovingStepsOverMergesAndHiddenLinesWithinTheExtent)
     book.SetActiveCell(10, 1);
     book.MoveActiveCell(1, 0, false);
     EXPECT_EQ(book.Row(), 10);
-    book.SetActiveCell(30, 1);  // beyond the extent
+    book.SetActiveCell(30, 1); // beyond the extent
     book.MoveActiveCell(-1, 0, false);
     EXPECT_EQ(book.Row(), 10);
 

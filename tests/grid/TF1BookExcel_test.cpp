@@ -32,7 +32,8 @@ void FillTemplate(TF1Book &book)
     book.SetPageSetup(page);
 }
 
-class BookExcelTest : public ::testing::Test {
+class BookExcelTest : public ::testing::Test
+{
 protected:
     QString Path(const char *name) const { return dir.filePath(QString::fromUtf8(name)); }
     QTemporaryDir dir;
@@ -62,7 +63,7 @@ TEST_F(BookExcelTest, RoundTripKeepsTheTemplate)
                 EXPECT_EQ(b.BorderStyle(side), a.BorderStyle(side)) << side;
         }
     EXPECT_EQ(back.Text(12, 1).size(), 300);
-    for (int col = 1; col <= 8; ++col)  // whole pixels
+    for (int col = 1; col <= 8; ++col) // whole pixels
         EXPECT_NEAR(back.ColWidth(col), book.ColWidth(col), 256 / 7) << col;
     EXPECT_EQ(back.RowHeight(1), 600);
     EXPECT_EQ(back.RowHeight(3), 400);
@@ -130,7 +131,7 @@ TEST_F(BookExcelTest, RandomBooksComeBackAsTheyWereShown)
                         EXPECT_EQ(b.LeftEdge(row, col), a.LeftEdge(row, col));
                     }
                 }
-            for (int row = 1; row <= book.MaxRow(); ++row)  // a line of size 0 shows as hidden
+            for (int row = 1; row <= book.MaxRow(); ++row) // a line of size 0 shows as hidden
                 EXPECT_EQ(back.RowHidden(row) ? 0 : back.RowHeight(row), book.RowHidden(row) ? 0 : book.RowHeight(row));
             for (int col = 1; col <= book.MaxCol(); ++col)
                 EXPECT_NEAR(back.ColHidden(col) ? 0 : back.ColWidth(col), book.ColHidden(col) ? 0 : book.ColWidth(col),

@@ -152,13 +152,13 @@ TEST(BookFormat, SelectionCornersInAnyOrder)
 TEST(BookFormat, WholeRowsAndColumnsCarryTheirFormat)
 {
     TF1Book book;
-    book.SetSelection(1, 2, F1MaxRows, 2);  // column B
+    book.SetSelection(1, 2, F1MaxRows, 2); // column B
     TF1CellFormat fill;
     fill.SetPatternStyle(1);
     fill.SetPatternFG(F1Rgb(166, 246, 246));
     book.SetCellFormat(fill);
     EXPECT_EQ(book.CellXf(60000, 2).PatternFG, F1Rgb(166, 246, 246));
-    book.SetSelection(3, 1, 3, F1MaxCols);  // row 3
+    book.SetSelection(3, 1, 3, F1MaxCols); // row 3
     TF1CellFormat bold;
     bold.SetFontBold(true);
     book.SetCellFormat(bold);
@@ -171,4 +171,4 @@ TEST(BookFormat, WholeRowsAndColumnsCarryTheirFormat)
     EXPECT_FALSE(book.GetCellFormat().Defined(TF1CellFormat::AttrFontBold));
 }
 
-}  // namespace
+} // namespace

@@ -22,7 +22,7 @@ TEST(BookStream, RandomBooksComeBackWhole)
         copy.ReadFromBytes(first);
         GridTestBooks::ExpectSameBooks(book.Workbook(), copy.Workbook());
         EXPECT_EQ(copy.WriteToBytes(), first);
-        EXPECT_EQ(book.WriteToBytes(), first);  // writing twice gives the same bytes
+        EXPECT_EQ(book.WriteToBytes(), first); // writing twice gives the same bytes
     }
 }
 
@@ -81,7 +81,10 @@ QByteArray PayloadBytes(const QByteArray &stream)
     return qUncompress(sized + stream.mid(12));
 }
 
-QCborValue Payload(const QByteArray &stream) { return QCborValue::fromCbor(PayloadBytes(stream)); }
+QCborValue Payload(const QByteArray &stream)
+{
+    return QCborValue::fromCbor(PayloadBytes(stream));
+}
 
 // The stream with its payload bytes changed and packed again.
 QByteArray WithPayload(const QByteArray &stream, const std::function<void(QByteArray &payload)> &change)
@@ -125,30 +128,50 @@ TEST(BookStream, DamagedContentRaises)
     EXPECT_EQ(copy.Text(3, 1), "x");
 
     const std::vector<std::function<void(QCborMap &, QCborMap &)>> damages = {
-        [](QCborMap &, QCborMap &sheet) { sheet.insert(2, 0); },                  // no rows
-        [](QCborMap &, QCborMap &sheet) { sheet.insert(2, 2); },                  // a cell past the extent
-        [](QCborMap &book, QCborMap &) { book.insert(4, 3); },                     // no such active sheet
-        [](QCborMap &, QCborMap &sheet) { sheet.insert(14, QCborArray{1, 1, 2, 2, 2, 2, 3, 3}); },  // overlap
-        [](QCborMap &, QCborMap &sheet) {                                          // a format used twice
+        [](QCborMap &, QCborMap &sheet) { sheet.insert(2, 0); }, // no rows
+        [](QCborMap &, QCborMap &sheet) { sheet.insert(2, 2); }, // a cell past the extent
+        [](QCborMap &book, QCborMap &) { book.insert(4, 3); },   // no such active sheet
+        [](QCborMap &, QCborMap &sheet) {
+            sheet.insert(14, QCborArray{1, 1, 2, 2, 2, 2, 3, 3});
+        },                                // overlap
+        [](QCborMap &, QCborMap &sheet) { // a format used twice
             QCborArray xfs = sheet.value(8).toArray();
             xfs.append(xfs.at(0));
             sheet.insert(8, xfs);
         },
-        [](QCborMap &, QCborMap &sheet) { sheet.insert(8, QCborArray()); },       // no formats
-        [](QCborMap &, QCborMap &sheet) { sheet.insert(11, QCborArray{1, 2}); },  // a cell cut short
-        [](QCborMap &, QCborMap &sheet) { sheet.insert(1, 5); },                  // a name that is no text
-        [](QCborMap &, QCborMap &sheet) { sheet.insert(12, QCborArray{TF1Sheet::Key(1, 1), 300, 1, 0}); },
-        [](QCborMap &, QCborMap &sheet) { sheet.remove(9); },                                  // no rows part
-        [](QCborMap &, QCborMap &sheet) { sheet.insert(2, QCborValue(QCborTag(1), 3)); },     // a tagged extent
-        [](QCborMap &, QCborMap &sheet) { sheet.insert(6, QCborMap{{1, 2}}); },              // a view that is no array
+        [](QCborMap &, QCborMap &sheet) { sheet.insert(8, QCborArray()); }, // no formats
+        [](QCborMap &, QCborMap &sheet) {
+            sheet.insert(11, QCborArray{1, 2});
+        },                                                       // a cell cut short
+        [](QCborMap &, QCborMap &sheet) { sheet.insert(1, 5); }, // a name that is no text
+        [](QCborMap &, QCborMap &sheet) {
+            sheet.insert(12, QCborArray{TF1Sheet::Key(1, 1), 300, 1, 0});
+        },
+        [](QCborMap &, QCborMap &sheet) { sheet.remove(9); },                             // no rows part
+        [](QCborMap &, QCborMap &sheet) { sheet.insert(2, QCborValue(QCborTag(1), 3)); }, // a tagged extent
+        [](QCborMap &, QCborMap &sheet) {
+            sheet.insert(6, QCborMap{{1, 2}});
+        }, // a view that is no array
         // Merged areas that share a cell: one inside another, crossing, at a corner, from the same first cell.
-        [](QCborMap &, QCborMap &sheet) { sheet.insert(14, QCborArray{1, 1, 3, 3, 2, 2, 2, 3}); },
-        [](QCborMap &, QCborMap &sheet) { sheet.insert(14, QCborArray{2, 1, 2, 3, 1, 2, 3, 2}); },
-        [](QCborMap &, QCborMap &sheet) { sheet.insert(14, QCborArray{2, 2, 3, 3, 1, 1, 2, 2}); },
-        [](QCborMap &, QCborMap &sheet) { sheet.insert(14, QCborArray{1, 1, 1, 2, 1, 1, 2, 1}); },
+        [](QCborMap &, QCborMap &sheet) {
+            sheet.insert(14, QCborArray{1, 1, 3, 3, 2, 2, 2, 3});
+        },
+        [](QCborMap &, QCborMap &sheet) {
+            sheet.insert(14, QCborArray{2, 1, 2, 3, 1, 2, 3, 2});
+        },
+        [](QCborMap &, QCborMap &sheet) {
+            sheet.insert(14, QCborArray{2, 2, 3, 3, 1, 1, 2, 2});
+        },
+        [](QCborMap &, QCborMap &sheet) {
+            sheet.insert(14, QCborArray{1, 1, 1, 2, 1, 1, 2, 1});
+        },
         // Figures that are no numbers.
-        [](QCborMap &, QCborMap &sheet) { sheet.insert(11, QCborArray{TF1Sheet::Key(1, 1), 1, qQNaN()}); },
-        [](QCborMap &, QCborMap &sheet) { sheet.insert(11, QCborArray{TF1Sheet::Key(1, 1), 1, -qInf()}); },
+        [](QCborMap &, QCborMap &sheet) {
+            sheet.insert(11, QCborArray{TF1Sheet::Key(1, 1), 1, qQNaN()});
+        },
+        [](QCborMap &, QCborMap &sheet) {
+            sheet.insert(11, QCborArray{TF1Sheet::Key(1, 1), 1, -qInf()});
+        },
     };
     for (size_t i = 0; i < damages.size(); ++i) {
         EXPECT_THROW(copy.ReadFromBytes(Repacked(good, damages[i])), EF1ReadError) << i;
@@ -165,11 +188,14 @@ TEST(BookStream, DamagedContentRaises)
     // Damages below the level of values.
     const QByteArray plain = Repacked(good, [](QCborMap &, QCborMap &) {});
     const std::vector<std::function<void(QByteArray &)>> broken = {
-        [](QByteArray &p) { p.replace("Sheet1", "Sheet\xff"); },                 // a name that is no UTF-8
-        [](QByteArray &p) { p[0] = char(0xA7); p.append("\x03\x18\x86", 3); },   // a key given twice
-        [](QByteArray &p) { p[0] = char(0xA7); },                                  // more entries than there are
-        [](QByteArray &p) { p[0] = char(0xBC); },                                  // a reserved length
-        [](QByteArray &p) { p.chop(1); },                                          // cut short
+        [](QByteArray &p) { p.replace("Sheet1", "Sheet\xff"); }, // a name that is no UTF-8
+        [](QByteArray &p) {
+            p[0] = char(0xA7);
+            p.append("\x03\x18\x86", 3);
+        },                                        // a key given twice
+        [](QByteArray &p) { p[0] = char(0xA7); }, // more entries than there are
+        [](QByteArray &p) { p[0] = char(0xBC); }, // a reserved length
+        [](QByteArray &p) { p.chop(1); },         // cut short
     };
     for (size_t i = 0; i < broken.size(); ++i) {
         EXPECT_THROW(copy.ReadFromBytes(WithPayload(plain, broken[i])), EF1ReadError) << i;
@@ -185,7 +211,8 @@ TEST(BookStream, OtherEncodingsReadAlike)
     GridTestBooks::FillRandomly(book, 11);
     const QByteArray good = book.WriteToBytes();
     const std::vector<QByteArray> variants = {
-        Repacked(good, [](QCborMap &, QCborMap &) {}, QCborValue::UseFloat16),
+        Repacked(
+            good, [](QCborMap &, QCborMap &) {}, QCborValue::UseFloat16),
         Repacked(good,
                  [](QCborMap &, QCborMap &sheet) {
                      QCborMap reversed;
@@ -220,7 +247,7 @@ TEST(BookStream, FilesOfTheOwnType)
     copy.Read(path);
     EXPECT_EQ(copy.WriteToBytes(), book.WriteToBytes());
     EXPECT_THROW(copy.Read(dir.filePath("missing.vts")), EF1ReadError);
-    EXPECT_THROW(book.Write(path, TF1FileType(99)), EF1Error);  // no such file type
+    EXPECT_THROW(book.Write(path, TF1FileType(99)), EF1Error); // no such file type
 }
 
 // The stored layout of a small book, pinned: templates stored in databases
@@ -252,4 +279,4 @@ TEST(BookStream, StoredLayoutIsStable)
               "14: [1, 1, 1, 2], 15: [3], 16: []}]}");
 }
 
-}  // namespace
+} // namespace

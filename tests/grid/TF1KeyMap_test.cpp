@@ -20,7 +20,8 @@ void ExpectSame(const Records &records, const std::map<quint32, int> &expected)
 }
 
 // Where a search lands, as a key (0 past the end).
-template <typename It, typename End> quint32 KeyAt(It it, End end)
+template <typename It, typename End>
+quint32 KeyAt(It it, End end)
 {
     return it == end ? 0 : it->first;
 }
@@ -46,7 +47,7 @@ TEST(KeyMap, BehavesAsAnOrderedMap)
         }
         case 2: EXPECT_EQ(records.erase(k), expected.erase(k)); break;
         case 3: {
-            const quint32 count = random() % (13 - quint32(TF1Sheet::KeyCol(k))) + 1;  // within the row
+            const quint32 count = random() % (13 - quint32(TF1Sheet::KeyCol(k))) + 1; // within the row
             records.Fill(k, count, step);
             for (quint32 i = 0; i < count; ++i)
                 expected[k + i] = step;
@@ -73,4 +74,4 @@ TEST(KeyMap, BehavesAsAnOrderedMap)
     ExpectSame(records, {});
 }
 
-}  // namespace
+} // namespace

@@ -56,7 +56,7 @@ TEST_F(StructureTest, InsertingRowsShiftsEverythingBelow)
     EXPECT_EQ(book.CellXf(7, 3).PatternStyle, 1);
     EXPECT_EQ(book.ActiveSheet().TopEdge(8, 3).Style, F1LineThin);
     EXPECT_EQ(book.ActiveSheet().LeftEdge(7, 4).Style, F1LineThin);
-    EXPECT_EQ(book.MergedAreaAt(2, 2), (TF1Range{2, 2, 3, 4}));  // above: untouched
+    EXPECT_EQ(book.MergedAreaAt(2, 2), (TF1Range{2, 2, 3, 4})); // above: untouched
     EXPECT_EQ(book.MaxRow(), 100);                              // the extent stays
 }
 
@@ -123,7 +123,7 @@ TEST_F(StructureTest, ShiftingCellsMovesOnlyTheBand)
     book.InsertRange(5, 3, 6, 3, F1ShiftVertical);
     EXPECT_EQ(book.Text(7, 3), "12");
     EXPECT_EQ(book.Text(5, 6), "right");
-    EXPECT_EQ(book.RowHeight(5), 600);  // cell shifts leave row properties alone
+    EXPECT_EQ(book.RowHeight(5), 600); // cell shifts leave row properties alone
     book.DeleteRange(5, 3, 6, 3, F1ShiftVertical);
     EXPECT_EQ(book.Text(5, 3), "12");
     book.InsertRange(5, 1, 5, 2, F1ShiftHorizontal);
@@ -164,7 +164,7 @@ TEST_F(StructureTest, CopyingFromAnotherBook)
     EXPECT_EQ(hidden.MergedAreaAt(4, 2), (TF1Range{4, 2, 5, 4}));
     EXPECT_EQ(hidden.CellXf(7, 3).PatternStyle, 1);
     EXPECT_EQ(hidden.ActiveSheet().LeftEdge(7, 4).Style, F1LineThin);
-    EXPECT_EQ(book.Text(2, 2), "标题");  // the source stays
+    EXPECT_EQ(book.Text(2, 2), "标题"); // the source stays
     EXPECT_THROW(hidden.CopyRange(1, 1, 0, 0, book.SheetHandle(), 3, 3, 5, 5), EF1Error);
 }
 
@@ -180,12 +180,15 @@ TEST(Structure, RandomBooksSurviveInsertThenDelete)
         auto freeLine = [&](bool rows) {
             for (int at = 2;; ++at)
                 if (std::none_of(book.ActiveSheet().Merges().begin(), book.ActiveSheet().Merges().end(),
-                                 [&](const TF1Range &m) { return rows ? m.Row1 < at && m.Row2 >= at : m.Col1 < at && m.Col2 >= at; }))
+                                 [&](const TF1Range &m) {
+                                     return rows ? m.Row1 < at && m.Row2 >= at : m.Col1 < at && m.Col2 >= at;
+                                 }))
                     return at;
         };
         for (TF1ShiftKind kind : {F1ShiftRows, F1ShiftCols}) {
             const int at = freeLine(kind == F1ShiftRows);
-            const TF1Range band = kind == F1ShiftRows ? TF1Range{at, 1, at + 1, F1MaxCols} : TF1Range{1, at, F1MaxRows, at + 1};
+            const TF1Range band =
+                kind == F1ShiftRows ? TF1Range{at, 1, at + 1, F1MaxCols} : TF1Range{1, at, F1MaxRows, at + 1};
             book.InsertRange(band.Row1, band.Col1, band.Row2, band.Col2, kind);
             book.DeleteRange(band.Row1, band.Col1, band.Row2, band.Col2, kind);
         }
@@ -201,4 +204,4 @@ TEST(Structure, RandomBooksSurviveInsertThenDelete)
     }
 }
 
-}  // namespace
+} // namespace

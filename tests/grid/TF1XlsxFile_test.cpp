@@ -18,7 +18,8 @@ QByteArray ReadAll(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-class XlsxFileTest : public ::testing::Test {
+class XlsxFileTest : public ::testing::Test
+{
 protected:
     Book RoundTrip(const Book &book)
     {
@@ -45,12 +46,12 @@ TEST_F(XlsxFileTest, RoundTripKeepsValuesFormatsAndLayout)
 {
     Book book;
     Style title;
-    title.font = {QStringLiteral("宋体"), 16, true, false, true, false, 0x0000FF, 0};  // charsets are not written
+    title.font = {QStringLiteral("宋体"), 16, true, false, true, false, 0x0000FF, 0}; // charsets are not written
     title.hAlign = 3;
     title.vAlign = 2;
     title.wrap = true;
     title.pattern = 1;
-    title.patternFg = 0xF6F6A6;  // RGB(166,246,246)
+    title.patternFg = 0xF6F6A6; // RGB(166,246,246)
     title.patternBg = 0xFFFFFF;
     title.top = {2, 0};
     title.bottom = {6, 0x808080};
@@ -199,14 +200,14 @@ TEST_F(XlsxFileTest, ReadsPackagesOfOtherWriters)
     const Sheet &s = book.sheets.at(0);
     EXPECT_EQ(s.name, QStringLiteral("表一"));
     ASSERT_EQ(s.cells.size(), 5u);
-    EXPECT_EQ(s.cells[0].text, QStringLiteral("单位\r_x0041_"));  // Excel's escapes
+    EXPECT_EQ(s.cells[0].text, QStringLiteral("单位\r_x0041_")); // Excel's escapes
     EXPECT_EQ(s.cells[1].col, 2);
     EXPECT_EQ(s.cells[1].number, 37257);
     const Style &date = book.styles[s.cells[1].style];
     EXPECT_EQ(date.numberFormat, QStringLiteral("yyyy\"年\"m\"月\"d\"日\""));
     EXPECT_EQ(date.font.name, QStringLiteral("黑体"));
     EXPECT_TRUE(date.font.bold);
-    EXPECT_EQ(date.font.color, 0x0000FFu);  // red as COLORREF
+    EXPECT_EQ(date.font.color, 0x0000FFu); // red as COLORREF
     EXPECT_EQ(date.pattern, 1);
     EXPECT_EQ(date.patternFg, 0xFFFFFFu);
     EXPECT_EQ(date.hAlign, 3);
@@ -224,9 +225,11 @@ TEST_F(XlsxFileTest, ReadsRichTextAsItsTextAndSaysItsRunsWereLeftOut)
 {
     Book book;
     QString error;
-    ASSERT_TRUE(TF1XlsxReader::Read(OneSheetBook(SheetXml(
-        R"(<row r="1"><c r="A1" t="inlineStr"><is><r><rPr><b/></rPr><t>粗</t></r><r><t>体</t></r></is></c></row>)")),
-        book, error)) << error.toStdString();
+    ASSERT_TRUE(TF1XlsxReader::Read(
+        OneSheetBook(SheetXml(
+            R"(<row r="1"><c r="A1" t="inlineStr"><is><r><rPr><b/></rPr><t>粗</t></r><r><t>体</t></r></is></c></row>)")),
+        book, error))
+        << error.toStdString();
     EXPECT_EQ(book.sheets.at(0).cells.at(0).text, QStringLiteral("粗体"));
     EXPECT_EQ(book.notes.dropped, std::set<QString>{QStringLiteral("单元格内分段的文字格式")});
 }
@@ -234,7 +237,8 @@ TEST_F(XlsxFileTest, ReadsRichTextAsItsTextAndSaysItsRunsWereLeftOut)
 TEST_F(XlsxFileTest, RefusesWhatIsNotAWorkbookAndKeepsTheTarget)
 {
     const QByteArray good = OneSheetBook(SheetXml("<row><c><v>1</v></c></row>"));
-    const struct {
+    const struct
+    {
         const char *what;
         QByteArray bytes;
     } cases[] = {
@@ -242,8 +246,10 @@ TEST_F(XlsxFileTest, RefusesWhatIsNotAWorkbookAndKeepsTheTarget)
         {"text", QByteArray("职工,工资\r\n甲,1\r\n")},
         {"truncated", good.left(good.size() / 2)},
         {"zip without workbook", Package({{"a.txt", "x"}})},
-        {"sheet part missing", Package({{"_rels/.rels", kRootRels}, {"xl/workbook.xml", kWorkbook},
-                                        {"xl/_rels/workbook.xml.rels", kWorkbookRels}})},
+        {"sheet part missing",
+         Package({{"_rels/.rels", kRootRels},
+                  {"xl/workbook.xml", kWorkbook},
+                  {"xl/_rels/workbook.xml.rels", kWorkbookRels}})},
         {"broken xml", OneSheetBook(SheetXml("<row><c><v>1</v></row>"))},
         {"bad shared string", OneSheetBook(SheetXml(R"(<row><c t="s"><v>7</v></c></row>)"))},
     };

@@ -12,7 +12,8 @@
 
 namespace {
 
-class XlsxFixtureTest : public ::testing::Test {
+class XlsxFixtureTest : public ::testing::Test
+{
 protected:
     static void SetUpTestSuite()
     {
@@ -39,8 +40,8 @@ protected:
     {
         QProcess python;
         python.start(QStringLiteral(KORP_PYTHON3), QStringList{QStringLiteral(KORP_XLSX_FIXTURES)} + arguments);
-        const bool ran = python.waitForFinished(60'000) && python.exitStatus() == QProcess::NormalExit
-            && python.exitCode() == 0;
+        const bool ran =
+            python.waitForFinished(60'000) && python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0;
         output = QString::fromUtf8(ran ? python.readAllStandardOutput() : python.readAllStandardError());
         return ran;
     }
@@ -108,7 +109,8 @@ TEST_F(XlsxFixtureTest, FormulasWithoutResultsAreComputedOrNamed)
 {
     TF1Book book;
     Open(book, "formulas");
-    const struct {
+    const struct
+    {
         int row;
         double value;
     } computed[] = {{1, 7}, {2, 12}, {3, 0.57}, {4, 5}, {5, 19}};
@@ -126,7 +128,7 @@ TEST_F(XlsxFixtureTest, RowAndColumnFormatsAndTheBooksThemeColours)
     EXPECT_EQ(book.ActiveSheet().FormatAt(3, 7).PatternFG, F1Rgb(0xC0, 0xC0, 0xC0));
     EXPECT_TRUE(book.ActiveSheet().FormatAt(3, 1).Font.Bold);
     EXPECT_EQ(book.ActiveSheet().FormatAt(20, 4).PatternFG, F1Rgb(0x99, 0xCC, 0xFF));
-    EXPECT_EQ(book.ActiveSheet().FormatAt(5, 2).PatternFG, F1Rgb(0x2E, 0x8B, 0x57));  // the book's accent 1
+    EXPECT_EQ(book.ActiveSheet().FormatAt(5, 2).PatternFG, F1Rgb(0x2E, 0x8B, 0x57)); // the book's accent 1
 
     const QJsonObject ours = Sheet(WrittenBack(book), 0)["cells"].toObject();
     EXPECT_EQ(ours["B3"].toObject()["fill"], QStringLiteral("C0C0C0"));
@@ -136,7 +138,7 @@ TEST_F(XlsxFixtureTest, RowAndColumnFormatsAndTheBooksThemeColours)
 
 TEST_F(XlsxFixtureTest, DatesOfEitherSystemAndIsoTextAreDates)
 {
-    const double march5 = 45356;  // 2024-03-05 in the grid's count
+    const double march5 = 45356; // 2024-03-05 in the grid's count
     for (const char *name : {"dates_1904", "iso_dates"}) {
         TF1Book book;
         Open(book, name);
@@ -146,7 +148,7 @@ TEST_F(XlsxFixtureTest, DatesOfEitherSystemAndIsoTextAreDates)
     }
     TF1Book book;
     Open(book, "dates_1904");
-    EXPECT_DOUBLE_EQ(book.Number(2, 1), 42);  // not a date: not moved
+    EXPECT_DOUBLE_EQ(book.Number(2, 1), 42); // not a date: not moved
     Open(book, "iso_dates");
     EXPECT_DOUBLE_EQ(book.Number(2, 1), march5 + 8.5 / 24);
 }
@@ -189,4 +191,4 @@ TEST_F(XlsxFixtureTest, WhatTheGridCannotHoldIsNamedInOneMessage)
     EXPECT_TRUE(book.ReadNotice().isEmpty()) << book.ReadNotice().toStdString();
 }
 
-}  // namespace
+} // namespace

@@ -12,7 +12,8 @@ namespace {
 
 TEST(XlsxFormula, SharedFormulasMoveTheirRelativeReferences)
 {
-    const struct {
+    const struct
+    {
         const char *formula;
         int rows, cols;
         const char *expected;
@@ -34,29 +35,47 @@ TEST(XlsxFormula, SharedFormulasMoveTheirRelativeReferences)
 TEST(XlsxFormula, CommonFormsAreComputedOthersAreNot)
 {
     // A1 = 2, A2 = 3, A3 text, A4 a formula without a value yet, the rest empty.
-    const F1XlsxFormula::Cells cells{
-        [](int row, int col) -> std::optional<double> {
-            if (col != 1 || row > 4) return 0.0;
-            if (row <= 2) return row + 1.0;
-            return std::nullopt;
-        },
-        [](const Area &area, const std::function<void(double)> &take) {
-            if (area.c1 > 1)
-                return true;
-            for (int row = area.r1; row <= std::min(area.r2, 2); ++row)
-                take(row + 1.0);
-            return area.r2 < 4;
-        }};
-    const struct {
+    const F1XlsxFormula::Cells cells{[](int row, int col) -> std::optional<double> {
+                                         if (col != 1 || row > 4)
+                                             return 0.0;
+                                         if (row <= 2)
+                                             return row + 1.0;
+                                         return std::nullopt;
+                                     },
+                                     [](const Area &area, const std::function<void(double)> &take) {
+                                         if (area.c1 > 1)
+                                             return true;
+                                         for (int row = area.r1; row <= std::min(area.r2, 2); ++row)
+                                             take(row + 1.0);
+                                         return area.r2 < 4;
+                                     }};
+    const struct
+    {
         const char *formula;
         std::optional<double> value;
     } cases[] = {
-        {"A1*2+1", 5}, {"-A1^2", 4}, {"(A1+A2)*B7", 0}, {"50%*A2", 1.5}, {"1.5E2/A1", 75},
-        {"SUM(A1:A2,10)", 15}, {"AVERAGE(A1:A2)", 2.5}, {"MIN(A1:A3)", 2}, {"MAX(A1,A2)", 3},
-        {"COUNT(A1:A3)", 2}, {"ROUND(2.5,0)", 3}, {"ROUND(-2.345,2)", -2.35}, {"sum( A1 : A2 )", 5},
-        {"A3+1", std::nullopt}, {"SUM(A1:A4)", std::nullopt}, {"A1/0", std::nullopt},
-        {"AVERAGE(B1:B2)", std::nullopt}, {"IF(A1>1,1,2)", std::nullopt}, {"Sheet2!A1", std::nullopt},
-        {"A1+", std::nullopt}, {"(A1", std::nullopt}, {"\"x\"", std::nullopt},
+        {"A1*2+1", 5},
+        {"-A1^2", 4},
+        {"(A1+A2)*B7", 0},
+        {"50%*A2", 1.5},
+        {"1.5E2/A1", 75},
+        {"SUM(A1:A2,10)", 15},
+        {"AVERAGE(A1:A2)", 2.5},
+        {"MIN(A1:A3)", 2},
+        {"MAX(A1,A2)", 3},
+        {"COUNT(A1:A3)", 2},
+        {"ROUND(2.5,0)", 3},
+        {"ROUND(-2.345,2)", -2.35},
+        {"sum( A1 : A2 )", 5},
+        {"A3+1", std::nullopt},
+        {"SUM(A1:A4)", std::nullopt},
+        {"A1/0", std::nullopt},
+        {"AVERAGE(B1:B2)", std::nullopt},
+        {"IF(A1>1,1,2)", std::nullopt},
+        {"Sheet2!A1", std::nullopt},
+        {"A1+", std::nullopt},
+        {"(A1", std::nullopt},
+        {"\"x\"", std::nullopt},
     };
     for (const auto &c : cases) {
         const std::optional<double> value = F1XlsxFormula::Evaluate(QString::fromUtf8(c.formula), cells);
@@ -88,10 +107,11 @@ TEST(XlsxFormula, ReaderFillsSharedFormulasKeepsLogicalsAndComputesMissingResult
     EXPECT_EQ(at["B2"]->formula, QStringLiteral("A2*2"));
     EXPECT_EQ(at["B3"]->formula, QStringLiteral("A3*2"));
     EXPECT_EQ(at["C2"]->result, CellKind::Logical);
-    const struct {
+    const struct
+    {
         const char *cell;
         double value;
-    } computed[] = {{"B3", 12}, {"C4", 4}, {"C3", 5}, {"D3", 30}};  // C3 waits for C4, which waits for B3
+    } computed[] = {{"B3", 12}, {"C4", 4}, {"C3", 5}, {"D3", 30}}; // C3 waits for C4, which waits for B3
     for (const auto &c : computed) {
         EXPECT_EQ(at[c.cell]->result, CellKind::Number) << c.cell;
         EXPECT_EQ(at[c.cell]->number, c.value) << c.cell;
@@ -100,4 +120,4 @@ TEST(XlsxFormula, ReaderFillsSharedFormulasKeepsLogicalsAndComputesMissingResult
     EXPECT_EQ(book.notes.withoutValue, QStringList{QStringLiteral("表一!E3")});
 }
 
-}  // namespace
+} // namespace

@@ -51,19 +51,22 @@ QByteArray BookOfSheets(int sheets, bool sharePart)
     for (int i = 1; i <= sheets; ++i) {
         list += QStringLiteral(R"(<sheet name="S%1" sheetId="%1" r:id="rId%1"/>)").arg(i).toUtf8();
         rels += QStringLiteral(R"(<Relationship Id="rId%1" Type="x/worksheet" Target="worksheets/sheet%2.xml"/>)")
-                    .arg(i).arg(sharePart ? 1 : i).toUtf8();
+                    .arg(i)
+                    .arg(sharePart ? 1 : i)
+                    .toUtf8();
     }
-    return Package({{"_rels/.rels", kRootRels},
-                    {"xl/workbook.xml", R"(<?xml version="1.0"?><workbook xmlns:r="r"><sheets>)" + list + "</sheets></workbook>"},
-                    {"xl/_rels/workbook.xml.rels", "<Relationships>" + rels + "</Relationships>"},
-                    {"xl/worksheets/sheet1.xml", SheetXml("")}});
+    return Package(
+        {{"_rels/.rels", kRootRels},
+         {"xl/workbook.xml", R"(<?xml version="1.0"?><workbook xmlns:r="r"><sheets>)" + list + "</sheets></workbook>"},
+         {"xl/_rels/workbook.xml.rels", "<Relationships>" + rels + "</Relationships>"},
+         {"xl/worksheets/sheet1.xml", SheetXml("")}});
 }
 
 TEST(XlsxHostile, RunsNestedDeepReadWithoutRecursion)
 {
     const Sheet sheet = ReadBook(DeepRichText()).sheets.at(0);
     ASSERT_EQ(sheet.cells.size(), 1u);
-    EXPECT_EQ(sheet.cells[0].text, QStringLiteral("浅"));  // runs hold no runs: the nested text is not text
+    EXPECT_EQ(sheet.cells[0].text, QStringLiteral("浅")); // runs hold no runs: the nested text is not text
 }
 
 TEST(XlsxHostile, PasteReadsOnlyTheGridsOwnData)
@@ -98,10 +101,12 @@ TEST(XlsxHostile, RefusesStylesAndSharedStringsBeyondWhatABookHolds)
     const QByteArray styles =
         R"(<?xml version="1.0"?><styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><cellXfs>)"
         + QByteArray("<xf/>").repeated(65'537) + "</cellXfs></styleSheet>";
-    const QByteArray strings = R"(<?xml version="1.0"?><sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+    const QByteArray strings =
+        R"(<?xml version="1.0"?><sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
         + QByteArray("<si/>").repeated(2'000'001) + "</sst>";
     for (const auto &part : Parts{{"xl/styles.xml", styles}, {"xl/sharedStrings.xml", strings}})
-        EXPECT_EQ(ReadError(OneSheetBook(SheetXml(""), {part})), QStringLiteral("Excel 工作簿太大，无法读取")) << part.first;
+        EXPECT_EQ(ReadError(OneSheetBook(SheetXml(""), {part})), QStringLiteral("Excel 工作簿太大，无法读取"))
+            << part.first;
 }
 
 TEST(XlsxHostile, SkipsAndCountsCellsWhoseReferenceDoesNotParse)
@@ -114,8 +119,8 @@ TEST(XlsxHostile, SkipsAndCountsCellsWhoseReferenceDoesNotParse)
     ASSERT_EQ(sheet.cells.size(), 2u);
     EXPECT_EQ(std::tuple(sheet.cells[0].row, sheet.cells[0].col, sheet.cells[0].number), std::tuple(1, 2, 4.0));
     EXPECT_EQ(std::tuple(sheet.cells[1].row, sheet.cells[1].col, sheet.cells[1].number), std::tuple(3, 1, 9.0));
-    EXPECT_EQ(book.notes.badRefs, 6);     // three texts, two in the unnumbered row, a row beyond Excel's
-    EXPECT_EQ(book.notes.beyondGrid, 1);  // column 257
+    EXPECT_EQ(book.notes.badRefs, 6);    // three texts, two in the unnumbered row, a row beyond Excel's
+    EXPECT_EQ(book.notes.beyondGrid, 1); // column 257
     EXPECT_TRUE(book.notes.Message().contains(QStringLiteral("6 个单元格的位置无法识别")));
 }
 
@@ -153,4 +158,4 @@ TEST(XlsxHostile, SizesAndPanesBeyondTheGridAreHeldSoTheBookReopens)
     EXPECT_EQ(s.ColWidth(2), F1MaxColWidth);
 }
 
-}  // namespace
+} // namespace

@@ -38,11 +38,13 @@ QByteArray SheetXml(const QByteArray &rows, const QByteArray &after)
 
 QByteArray OneSheetBook(const QByteArray &sheetXml, const Parts &extra)
 {
-    Parts parts{{"_rels/.rels", kRootRels}, {"xl/workbook.xml", kWorkbook},
-                {"xl/_rels/workbook.xml.rels", kWorkbookRels}, {"xl/worksheets/sheet1.xml", sheetXml}};
+    Parts parts{{"_rels/.rels", kRootRels},
+                {"xl/workbook.xml", kWorkbook},
+                {"xl/_rels/workbook.xml.rels", kWorkbookRels},
+                {"xl/worksheets/sheet1.xml", sheetXml}};
     for (const auto &part : extra) {
-        const auto same = std::find_if(parts.begin(), parts.end(),
-                                       [&](const auto &p) { return qstrcmp(p.first, part.first) == 0; });
+        const auto same =
+            std::find_if(parts.begin(), parts.end(), [&](const auto &p) { return qstrcmp(p.first, part.first) == 0; });
         if (same != parts.end())
             same->second = part.second;
         else
@@ -51,4 +53,4 @@ QByteArray OneSheetBook(const QByteArray &sheetXml, const Parts &extra)
     return Package(parts);
 }
 
-}  // namespace XlsxPackages
+} // namespace XlsxPackages

@@ -20,4 +20,4 @@ QByteArray OneSheetBook(const QByteArray &sheetXml, const Parts &extra = {});
 
 extern const QByteArray kRootRels, kWorkbook, kWorkbookRels;
 
-}  // namespace XlsxPackages
+} // namespace XlsxPackages

@@ -5,8 +5,8 @@
 #include "InRpStudyDll_lib.h"
 #include "ModalWatcher.h"
 #include "ProbeLibraries.h"
-#include "ProgramFolderFixture.h"
 #include "ProgramFolder.h"
+#include "ProgramFolderFixture.h"
 
 #include <QWidget>
 #include <functional>
@@ -91,7 +91,7 @@ TEST_F(LibraryLaunchers, PairExportsGetTheRecordAndGiveTheSelectionBack)
 
 TEST_F(LibraryLaunchers, MissingLibraryOrExportDoesNothing)
 {
-    probe.InstallEmpty("RpAssist");  // a library without the exports
+    probe.InstallEmpty("RpAssist"); // a library without the exports
     for (const PairCase &c : PairLaunchers) {
         SCOPED_TRACE(c.exportName);
         TRpSelectionPair pair{3, 4};

@@ -44,9 +44,12 @@ TEST(LoginYears, TheListRunsFrom2011ToThisYear)
 TEST(SetYear, OnlyFourDigitYearsFrom1920To2099)
 {
     const std::pair<const char *, const char *> cases[] = {
-        {"199", "年度只能为四位数字！"},   {"20a6", "年度只能为四位数字！"},
-        {"02026", "年度只能为四位数字！"}, {"1919", "年度不能小于 1920 年！"},
-        {"2100", "年度不能打于 2099 年！"}, {"2099", ""},
+        {"199", "年度只能为四位数字！"},
+        {"20a6", "年度只能为四位数字！"},
+        {"02026", "年度只能为四位数字！"},
+        {"1919", "年度不能小于 1920 年！"},
+        {"2100", "年度不能打于 2099 年！"},
+        {"2099", ""},
         {"1920", ""},
     };
     for (const auto &[text, refusal] : cases) {
@@ -120,7 +123,6 @@ TEST_P(Login, AWrongPasswordKeepsTheDialogOpen)
     EXPECT_EQ(watcher.MessageTexts(), (QStringList{"身份确认失败！", "身份确认失败！"}));
     EXPECT_NE(dialog.result(), QDialog::Accepted);
     EXPECT_FALSE(Config().ValueExists("KoRp", "LoginUser"));
-
 }
 
 // The user kind is preselected, so typing starts in the password box; one

@@ -91,7 +91,7 @@ struct ActionCase
 {
     const char *action;
     const char *exportName;
-    int kind;  // -1: the record has none
+    int kind; // -1: the record has none
 };
 
 TEST_P(MainWindow, EveryLibraryActionFillsItsRecordAndTakesTheSelectionBack)
@@ -101,15 +101,22 @@ TEST_P(MainWindow, EveryLibraryActionFillsItsRecordAndTakesTheSelectionBack)
     Config().WriteInteger("KoRp", "TB", 4);
     TfrmRpSumMgr &w = Open("管理员", true);
     const ActionCase cases[] = {
-        {"actRpEntry", "ShowRpEntryMgr", 2},       {"actRpPrn", "ShowRpExportIt", 2},
-        {"actSysDWMgr", "ShowRpDWMgr", 2},         {"actRpCheck", "ShowRpCheckWiz", 2},
-        {"actRpCalc", "ShowRpCalcWiz", 2},         {"actRpSum", "ShowRpSumWiz", 0},
-        {"ActRpSumDate", "ShowRpSumDateWiz", 0},   {"actRpStudy", "ShowRpStudyMgr", -1},
+        {"actRpEntry", "ShowRpEntryMgr", 2},
+        {"actRpPrn", "ShowRpExportIt", 2},
+        {"actSysDWMgr", "ShowRpDWMgr", 2},
+        {"actRpCheck", "ShowRpCheckWiz", 2},
+        {"actRpCalc", "ShowRpCalcWiz", 2},
+        {"actRpSum", "ShowRpSumWiz", 0},
+        {"ActRpSumDate", "ShowRpSumDateWiz", 0},
+        {"actRpStudy", "ShowRpStudyMgr", -1},
         {"actRpRowAnalyze", "RpShowStandardRowAnalyzeDialog", 0},
         {"actRpColAnalyze", "RpShowStandardColAnalyzeDialog", 0},
-        {"actFileWyk4Send", "ShowSWinWyk40Dlg", 0}, {"actFileWyk4Recive", "ShowRWinWyk40Dlg", 0},
-        {"ActFileSendKoRp", "ShowSendKoRp30Dlg", 0}, {"actFileExportKoRpWyk", "ShowReceiveYMReportDlg", 0},
-        {"actFileSendData", "ShowSendDataDlg", 2}, {"actFileRangeSend", "ShowSendRangeDlg", -1},
+        {"actFileWyk4Send", "ShowSWinWyk40Dlg", 0},
+        {"actFileWyk4Recive", "ShowRWinWyk40Dlg", 0},
+        {"ActFileSendKoRp", "ShowSendKoRp30Dlg", 0},
+        {"actFileExportKoRpWyk", "ShowReceiveYMReportDlg", 0},
+        {"actFileSendData", "ShowSendDataDlg", 2},
+        {"actFileRangeSend", "ShowSendRangeDlg", -1},
         {"actSysTemplet", "ShowRpAdminMgr", -1},
     };
     for (const ActionCase &c : cases) {
@@ -131,7 +138,7 @@ TEST_P(MainWindow, EveryLibraryActionFillsItsRecordAndTakesTheSelectionBack)
         }
     }
     EXPECT_TRUE(probe->LastCall()["IsYearType"].toBool());
-    EXPECT_FALSE(probe->Calls()[15]["FileName"].toString().size());  // templates are sent without a file
+    EXPECT_FALSE(probe->Calls()[15]["FileName"].toString().size()); // templates are sent without a file
 
     ScopedEnv answer("KORP_PROBE_PAIR", "7,8");
     w.actRpEntry->trigger();
@@ -149,7 +156,8 @@ TEST_P(MainWindow, TheAuditGetsTheWindowUserAndConnectionString)
     EXPECT_EQ(call["AppWindow"].toString(), "main");
     EXPECT_EQ(call["user"].toString(), "操作员");
     EXPECT_EQ(call["kind"].toInt(), IsPostgreSQL() ? 1 : 2);
-    EXPECT_TRUE(call["connection"].toString().contains(IsPostgreSQL() ? LoginGlobals().DBCatalog : LoginGlobals().DataBase));
+    EXPECT_TRUE(
+        call["connection"].toString().contains(IsPostgreSQL() ? LoginGlobals().DBCatalog : LoginGlobals().DataBase));
 }
 
 TEST_P(MainWindow, AMissingLibraryLeavesTheSelectionAsItWas)
@@ -213,7 +221,8 @@ QStringList ToolBarLayout(TfrmRpSumMgr &w)
     QStringList layout;
     for (QToolButton *button : w.findChildren<QToolButton *>())
         if (!button->objectName().isEmpty())
-            layout << QStringLiteral("%1 %2 %3").arg(button->objectName()).arg(button->x()).arg(button->isVisibleTo(&w));
+            layout
+                << QStringLiteral("%1 %2 %3").arg(button->objectName()).arg(button->x()).arg(button->isVisibleTo(&w));
     layout.sort();
     return layout;
 }
@@ -290,7 +299,8 @@ TEST_P(MainWindow, SystemSetupSwitchesToMonthlyReports)
     w.actSysSetup->trigger();
     EXPECT_TRUE(LoginGlobals().IsMonthType);
     EXPECT_EQ(w.windowTitle(), "KoRp2008   [月报]");
-    EXPECT_FALSE(Conn().QueryInt("select count(*) from Jq_Config where IsYearType = " + Conn().Dialect().BoolLiteral(true)));
+    EXPECT_FALSE(
+        Conn().QueryInt("select count(*) from Jq_Config where IsYearType = " + Conn().Dialect().BoolLiteral(true)));
     EXPECT_TRUE(w.MenuEntry(w.ActRpSumDate)->isVisible());
 }
 
@@ -308,7 +318,7 @@ TEST_P(MainWindow, TheExchangeButtonRepeatsTheLastDirection)
     {
         QStringList titles;
         ModalWatcher choose(ChooseFile(disk, &titles));
-        sbt->click();  // sends while it reads 报盘
+        sbt->click(); // sends while it reads 报盘
         EXPECT_EQ(probe->LastCall()["export"].toString(), "ShowSendDataDlg");
         w.actFileGetData->trigger();
         EXPECT_EQ(titles, QStringList{"接收数据"});
@@ -351,7 +361,7 @@ TEST_P(MainWindow, LeavingSavesTheSessionAndRemovesTheScratchFolders)
     LoginGlobals().ReportDate = QDate(2022, 1, 1);
     w.show();
     {
-        ModalWatcher cancel;  // Esc: stay
+        ModalWatcher cancel; // Esc: stay
         EXPECT_FALSE(w.close());
     }
     EXPECT_TRUE(w.isVisible());
@@ -379,7 +389,7 @@ TEST_P(MainWindow, BackgroundPictureIsTiledStoredAndCleared)
     const QString picture = TestFolder() + "/背景.bmp";
     ASSERT_TRUE(tile.save(picture, "BMP"));
     TfrmRpSumMgr &w = Open("管理员", true);
-    EXPECT_FALSE(w.HasBackground());  // "." without Template/BackPicture.bmp
+    EXPECT_FALSE(w.HasBackground()); // "." without Template/BackPicture.bmp
     ModalWatcher choose(ChooseFile(picture));
     w.actToolBackGround->trigger();
     EXPECT_TRUE(w.HasBackground());
@@ -452,7 +462,7 @@ TEST_P(MainWindow, MissingTablesAreCreated)
     w.EnsureTables();
     EXPECT_TRUE(Conn().TableExists("Rp_TBItems"));
     EXPECT_TRUE(Conn().TableExists("CodeItemsPriv"));
-    w.EnsureTables();  // a second time changes nothing
+    w.EnsureTables(); // a second time changes nothing
 }
 
 TEST_P(MainWindow, ASecondCopysRequestBringsTheWindowBack)

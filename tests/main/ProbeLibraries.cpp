@@ -3,8 +3,7 @@
 #include <QFile>
 #include <QJsonDocument>
 
-ProbeLibraries::ProbeLibraries(const QString &programFolder)
-    : FFolder(programFolder), FLog(programFolder + "probe.log")
+ProbeLibraries::ProbeLibraries(const QString &programFolder) : FFolder(programFolder), FLog(programFolder + "probe.log")
 {
     qputenv("KORP_PROBE_LOG", FLog.toUtf8());
 }
@@ -50,8 +49,7 @@ QJsonObject ProbeLibraries::LastCall() const
     return calls.isEmpty() ? QJsonObject() : calls.last();
 }
 
-ScopedEnv::ScopedEnv(const char *name, const QByteArray &value)
-    : FName(name)
+ScopedEnv::ScopedEnv(const char *name, const QByteArray &value) : FName(name)
 {
     qputenv(name, value);
 }

@@ -35,7 +35,7 @@ TEST(RpPassWordHash, EarlierPlainValuesCompareAsText)
     const Case cases[] = {
         {"abc", "abc", true},
         {"abc", "ABC", false},
-        {"pbkdf2-sha256$x$y", "pbkdf2-sha256$x$y", true},  // looks like a hash but is not one
+        {"pbkdf2-sha256$x$y", "pbkdf2-sha256$x$y", true}, // looks like a hash but is not one
         {"pbkdf2-sha256$1$AAAA$short", "pbkdf2-sha256$1$AAAA$short", true},
     };
     for (const Case &c : cases) {

@@ -53,9 +53,14 @@ TEST_F(IniFileTest, SectionsAndKeysIgnoreCaseAndValuesStayRaw)
 
 TEST_F(IniFileTest, NumbersAndBooleansFollowTheProfileRules)
 {
-    struct Case { const char *text; int integer; bool boolean; };
+    struct Case
+    {
+        const char *text;
+        int integer;
+        bool boolean;
+    };
     const Case cases[] = {
-        {"12", 12, true}, {"-3", -3, true}, {"0", 0, false}, {"$1F", 31, true},
+        {"12", 12, true},   {"-3", -3, true}, {"0", 0, false}, {"$1F", 31, true},
         {"0x10", 16, true}, {"abc", 7, true}, {"", 7, true},
     };
     for (const Case &c : cases) {
@@ -97,12 +102,13 @@ TEST_F(IniFileTest, GbkFileReadsRight)
 // bytes of the lines it did not touch: nothing is re-encoded from a guess.
 TEST_F(IniFileTest, StrayByteInUtf8KeepsTheFileAndItsBytes)
 {
-    const QByteArray stray = QByteArray("\xe5\xa4\x87\xe6\xb3\xa8=\xe4\xb8\x80\xff\xe4\xba\x8c");  // 备注=一?二
-    const QString path = Write("[\xe7\xb3\xbb\xe7\xbb\x9f]\r\n" + stray + "\r\n");              // [系统]
+    const QByteArray stray = QByteArray("\xe5\xa4\x87\xe6\xb3\xa8=\xe4\xb8\x80\xff\xe4\xba\x8c"); // 备注=一?二
+    const QString path = Write("[\xe7\xb3\xbb\xe7\xbb\x9f]\r\n" + stray + "\r\n");                // [系统]
     IniFile ini(path);
     EXPECT_EQ(ini.ReadString(QStringLiteral("系统"), QStringLiteral("备注"), ""), QStringLiteral("一\uFFFD二"));
     ini.WriteString(QStringLiteral("系统"), QStringLiteral("名称"), QStringLiteral("统计报表"));
-    EXPECT_EQ(Contents(path), "[\xe7\xb3\xbb\xe7\xbb\x9f]\r\n" + stray + "\r\n" + QStringLiteral("名称=统计报表\r\n").toUtf8());
+    EXPECT_EQ(Contents(path),
+              "[\xe7\xb3\xbb\xe7\xbb\x9f]\r\n" + stray + "\r\n" + QStringLiteral("名称=统计报表\r\n").toUtf8());
     EXPECT_EQ(ini.ReadString(QStringLiteral("系统"), QStringLiteral("名称"), ""), QStringLiteral("统计报表"));
 }
 
@@ -115,9 +121,16 @@ TEST_F(IniFileTest, EncodingIsDecidedPerFile)
     };
     const QByteArray gbk = ToGbk(QStringLiteral("统计报表"));
     for (const Case &c : {Case{QStringLiteral("统计报表").toUtf8(), true}, Case{gbk, false},
-                          Case{"a\xff" "b\xfe" "c", true},             // bad bytes apart
-                          Case{"a\xe4\xb8" "b", true},                  // a character cut short
-                          Case{"a\xff\xfe" "b", false},                 // bad bytes side by side
+                          Case{"a\xff"
+                               "b\xfe"
+                               "c",
+                               true}, // bad bytes apart
+                          Case{"a\xe4\xb8"
+                               "b",
+                               true}, // a character cut short
+                          Case{"a\xff\xfe"
+                               "b",
+                               false}, // bad bytes side by side
                           Case{gbk + "\xff", false}, Case{"", true}})
         EXPECT_EQ(ReadsAsUtf8(c.Bytes), c.Utf8) << c.Bytes.toHex().constData();
 }

@@ -19,8 +19,9 @@ class UnwritableProgramFolder
 public:
     UnwritableProgramFolder()
     {
-        QFile::setPermissions(Folder.Path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther
-                                                 | QFile::ReadGroup | QFile::ExeGroup);
+        QFile::setPermissions(Folder.Path(),
+                              QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup
+                                  | QFile::ExeGroup);
         QFile::setPermissions(PerUser.path(), QFileDevice::Permissions(0x7777));
         qputenv("XDG_DATA_HOME", PerUser.path().toUtf8());
         if (geteuid() == 0)
@@ -76,12 +77,12 @@ TEST(DataFolder, AnUnwritableProgramFolderSendsWritesToThePerUserFolder)
     QString error;
     ASSERT_TRUE(ProvideShippedFiles({"Data/KoRp2003.mdb", "KoZncfg.ini", "FontCfg.ini"}, error)) << error.toStdString();
     QFile copy(perUser + "Data/KoRp2003.mdb");
-    ASSERT_TRUE(copy.open(QIODevice::ReadWrite));  // the user's own copy is written to
+    ASSERT_TRUE(copy.open(QIODevice::ReadWrite)); // the user's own copy is written to
     EXPECT_EQ(copy.readAll(), "shipped");
     copy.write(" and changed");
     copy.close();
     EXPECT_TRUE(QFile::exists(perUser + "KoZncfg.ini"));
-    EXPECT_FALSE(QFile::exists(perUser + "FontCfg.ini"));  // not shipped, nothing to copy
+    EXPECT_FALSE(QFile::exists(perUser + "FontCfg.ini")); // not shipped, nothing to copy
 
     // A later start keeps what the user has.
     ASSERT_TRUE(ProvideShippedFiles({"Data/KoRp2003.mdb"}, error));

@@ -32,11 +32,9 @@ TEST(TextViewerWindow, ReadsUtf8AndGbk)
     {
         const char *name;
         QByteArray bytes;
-    } cases[] = {{"utf8.txt", LogText.toUtf8()},
-                 {"bom.txt", "\xEF\xBB\xBF" + LogText.toUtf8()},
-                 {"gbk crlf.txt", windowsLines}};
-    for (const auto &file : cases)
-    {
+    } cases[] = {
+        {"utf8.txt", LogText.toUtf8()}, {"bom.txt", "\xEF\xBB\xBF" + LogText.toUtf8()}, {"gbk crlf.txt", windowsLines}};
+    for (const auto &file : cases) {
         TTextViewerWindow window(WriteFile(dir, QString::fromUtf8(file.name), file.bytes));
         EXPECT_EQ(window.Text(), LogText) << file.name;
         EXPECT_TRUE(window.Message().isEmpty()) << file.name;
@@ -56,20 +54,17 @@ TEST(TextViewerWindow, ShowsWhyAFileCannotBeShown)
                   QStringLiteral("文件“%1”不存在。").arg(dir.filePath(QStringLiteral("校验 结果.txt")))},
                  {dir.path(), QStringLiteral("“%1”不是文件，无法查看。").arg(dir.path())},
                  {QString(), QStringLiteral("没有指定要查看的文件。")}};
-    for (const auto &file : cases)
-    {
+    for (const auto &file : cases) {
         TTextViewerWindow window(file.path);
         EXPECT_EQ(window.Message(), file.message);
         EXPECT_TRUE(window.Text().isEmpty());
-        if (&file == &cases[0])
-        {
+        if (&file == &cases[0]) {
             window.show();
             SaveGrab(&window, QStringLiteral("TextViewerWindow-missing"));
         }
     }
     // Root reads every file: the permission case only holds for a user.
-    if (!QFile(locked).open(QIODevice::ReadOnly))
-    {
+    if (!QFile(locked).open(QIODevice::ReadOnly)) {
         EXPECT_EQ(TTextViewerWindow(locked).Message(), QStringLiteral("没有读取文件“%1”的权限。").arg(locked));
     }
 }
@@ -115,4 +110,4 @@ TEST(TextViewerWindow, FindsAndWrapsRound)
     SaveGrab(&window, QStringLiteral("TextViewerWindow"));
 }
 
-}  // namespace
+} // namespace

@@ -21,7 +21,7 @@ class PageSetupDialog : public PrintFixture
 {
 protected:
     void Fill() { Dialog.FillFrom(Report); }
-    TfrmVeCellSetting Dialog {Report.Macro.Names()};
+    TfrmVeCellSetting Dialog{Report.Macro.Names()};
 };
 
 TEST_F(PageSetupDialog, PaperSizesMustBeSensibleNumbers)
@@ -46,7 +46,7 @@ TEST_F(PageSetupDialog, PaperSizesMustBeSensibleNumbers)
     Dialog.edtWidth->setText(QStringLiteral("0"));
     ModalWatcher watcher;
     Dialog.accept();
-    EXPECT_EQ(watcher.MessageTexts(), QStringList {QStringLiteral("纸张宽度必须在 10 到 2000 毫米之间\r\n")});
+    EXPECT_EQ(watcher.MessageTexts(), QStringList{QStringLiteral("纸张宽度必须在 10 到 2000 毫米之间\r\n")});
     EXPECT_EQ(Dialog.result(), 0);
 }
 
@@ -63,7 +63,7 @@ TEST_F(PageSetupDialog, APaperNotInTheListIsACustomSize)
 TEST_F(PageSetupDialog, ALandscapeListedPaperTurns)
 {
     Fill();
-    EXPECT_EQ(Dialog.cboPapers->currentIndex(), 1);  // A4
+    EXPECT_EQ(Dialog.cboPapers->currentIndex(), 1); // A4
     EXPECT_TRUE(Dialog.edtWidth->isReadOnly());
     ShowActive(&Dialog);
     Dialog.rbOrgH->click();
@@ -87,7 +87,7 @@ TEST_F(PageSetupDialog, HiddenPagesAndTheFirstShown)
 
 TEST_F(PageSetupDialog, StoringTakesMillimetresBackToTenths)
 {
-    Report.Margin.Left = 155;  // shown as 15 mm
+    Report.Margin.Left = 155; // shown as 15 mm
     Report.SetAutoCalcRowCount(false);
     Report.SetRowCountPerPage(25);
     Report.FooterCenter.SetText(QStringLiteral("第&[页码]页"));
@@ -106,7 +106,7 @@ TEST_F(PageSetupDialog, StoringTakesMillimetresBackToTenths)
     EXPECT_FALSE(Report.RowAfterCol());
     EXPECT_EQ(Report.RowCountPerPage(), 25);
     EXPECT_EQ(Report.DrawBorder, unsigned(xdbTop | xdbRight | xdbBottom));
-    EXPECT_EQ(Report.FooterCenter.Strings, QStringList {QStringLiteral("第&[页码]页")});
+    EXPECT_EQ(Report.FooterCenter.Strings, QStringList{QStringLiteral("第&[页码]页")});
 }
 
 TEST_F(PageSetupDialog, MacrosGoIntoTheFocusedBlockAtTheCaret)
@@ -136,13 +136,13 @@ TEST_F(PageSetupDialog, TheBlockEditorEditsTheFocusedBlock)
     Dialog.PCMain->setCurrentIndex(2);
     auto *edit = Dialog.findChild<QToolButton *>(QStringLiteral("SpeedButton4"));
     {
-        ModalWatcher watcher;  // no block box has the focus
+        ModalWatcher watcher; // no block box has the focus
         Dialog.PCMain->setFocus();
         edit->click();
-        EXPECT_EQ(watcher.MessageTexts(), QStringList {QStringLiteral("选择编辑框")});
+        EXPECT_EQ(watcher.MessageTexts(), QStringList{QStringLiteral("选择编辑框")});
     }
     QPlainTextEdit *footer = Dialog.BlockEdits[4];
-    ShowActive(&Dialog);  // active again after the notice
+    ShowActive(&Dialog); // active again after the notice
     footer->setFocus();
     OnNextModal([](QWidget *modal) {
         auto *editor = dynamic_cast<Tfrm_EditReportHeaderFooter *>(modal);
@@ -185,7 +185,7 @@ TEST(PrintOffsetDialog, ShowsEachMoveOneWay)
     EXPECT_EQ(dialog.seY2->value(), 3);
     EXPECT_EQ(dialog.OffsetX(), -5);
     EXPECT_EQ(dialog.OffsetY(), 3);
-    dialog.seX2->setValue(4);  // a move right clears the move left
+    dialog.seX2->setValue(4); // a move right clears the move left
     EXPECT_EQ(dialog.seX->value(), 0);
     EXPECT_EQ(dialog.OffsetX(), 4);
 
@@ -196,4 +196,4 @@ TEST(PrintOffsetDialog, ShowsEachMoveOneWay)
     EXPECT_EQ(y, -1);
 }
 
-}  // namespace
+} // namespace

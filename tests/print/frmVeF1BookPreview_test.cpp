@@ -90,7 +90,7 @@ TEST_F(Preview, NavigationStaysInsideThePages)
     EXPECT_EQ(preview.CurrentPage(), 3);
     preview.Action("tbtPrevPage")->trigger();
     EXPECT_EQ(preview.findChild<QStatusBar *>()->currentMessage(), QStringLiteral("第 2 页，共 3 页"));
-    preview.SetPageCount(0);  // a report without pages still shows one
+    preview.SetPageCount(0); // a report without pages still shows one
     EXPECT_EQ(preview.PageCount(), 1);
     EXPECT_EQ(preview.CurrentPage(), 1);
 }
@@ -132,7 +132,7 @@ TEST_F(Preview, PreviewShowsThePagesModally)
     EXPECT_EQ(status, QStringLiteral("第 1 页，共 3 页"));
     EXPECT_EQ(mode, vm75);
     EXPECT_FALSE(TfrmVeF1BookPreview::Current());
-    EXPECT_EQ(Book.GetSelection(0), (TF1Range {2, 2, 2, 2}));
+    EXPECT_EQ(Book.GetSelection(0), (TF1Range{2, 2, 2, 2}));
 }
 
 TEST_F(Preview, ExportWritesTheWorkbookAndSaysWhere)
@@ -153,7 +153,7 @@ TEST_F(Preview, ExportWritesTheWorkbookAndSaysWhere)
     preview.Action("tbExcel")->trigger();
     EXPECT_EQ(titles, QStringList{QStringLiteral("导出到 Excel")});
     EXPECT_TRUE(QFile::exists(fileName));
-    EXPECT_EQ(watcher.MessageTexts(), QStringList {QStringLiteral("成功的输出文件到\r\n") + fileName});
+    EXPECT_EQ(watcher.MessageTexts(), QStringList{QStringLiteral("成功的输出文件到\r\n") + fileName});
 }
 
-}  // namespace
+} // namespace

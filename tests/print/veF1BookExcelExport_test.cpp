@@ -41,7 +41,7 @@ TEST_F(ExcelExport, BlocksSurroundTheCellsLikeOnThePage)
     struct Case
     {
         int MaxCol;
-        int CentreCol;  // 0: no centred block
+        int CentreCol; // 0: no centred block
         bool Right;
     };
     const Case cases[] = {{1, 0, false}, {2, 0, true}, {7, 4, true}, {8, 5, true}};
@@ -53,7 +53,7 @@ TEST_F(ExcelExport, BlocksSurroundTheCellsLikeOnThePage)
         EXPECT_EQ(Written.MaxRow(), 7);
         EXPECT_EQ(Written.MaxCol(), c.MaxCol);
         EXPECT_EQ(Written.Text(1, 1), QStringLiteral("2024年度统计表"));
-        EXPECT_EQ(Written.MergedAreaAt(1, 1), (TF1Range {1, 1, 1, c.MaxCol}));
+        EXPECT_EQ(Written.MergedAreaAt(1, 1), (TF1Range{1, 1, 1, c.MaxCol}));
         EXPECT_EQ(Written.Text(2, 1), QStringLiteral("单位：北京"));
         EXPECT_EQ(Written.Text(6, 1), QStringLiteral("脚左"));
         EXPECT_EQ(Written.Text(5, 1), QStringLiteral("末行"));
@@ -92,7 +92,7 @@ TEST_F(ExcelExport, TextsThatAreNumbersBecomeNumbers)
         QString Text;
         bool TextFormatted;
         int Type;
-        QString Shown;  // the written cell's number format, or its text
+        QString Shown; // the written cell's number format, or its text
     };
     const Case cases[] = {
         {QStringLiteral("12.50"), false, F1TypeNumber, QStringLiteral("###################.##########")},
@@ -111,7 +111,7 @@ TEST_F(ExcelExport, TextsThatAreNumbersBecomeNumbers)
         if (c.TextFormatted) {
             TF1CellFormat text;
             text.SetNumberFormat(QStringLiteral("@"));
-            Book.SetCellFormat(TF1Range {row, 1, row, 1}, text);
+            Book.SetCellFormat(TF1Range{row, 1, row, 1}, text);
         }
         Book.SetText(row, 1, c.Text);
     }
@@ -155,7 +155,7 @@ TEST_F(ExcelExport, PageSetupFollowsThePaper)
     {
         int Width, Height, Code;
     };
-    for (const Paper &paper : {Paper {297, 420, 8}, Paper {420, 297, 9}, Paper {378, 279, 39}, Paper {200, 250, 9}})
+    for (const Paper &paper : {Paper{297, 420, 8}, Paper{420, 297, 9}, Paper{378, 279, 39}, Paper{200, 250, 9}})
         EXPECT_EQ(ExcelPaperCode(paper.Width, paper.Height), paper.Code) << paper.Width << "x" << paper.Height;
     Report.SetPageOrientation(1);
     Report.SetPageWidthMM(420);
@@ -207,4 +207,4 @@ TEST_F(ExcelExport, AnotherSpreadsheetProgramReadsTheWorkbook)
     EXPECT_EQ(out, QStringLiteral("12.5 ###################.########## 工资 2024年度统计表"));
 }
 
-}  // namespace
+} // namespace

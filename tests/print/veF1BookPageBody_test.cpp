@@ -37,14 +37,14 @@ protected:
     {
         TF1CellFormat merged;
         merged.SetMergeCells(true);
-        Book.SetCellFormat(TF1Range {row1, col1, row2, col2}, merged);
+        Book.SetCellFormat(TF1Range{row1, col1, row2, col2}, merged);
     }
     void Borders(int row1, int col1, int row2, int col2, int style)
     {
         TF1CellFormat format;
         for (int side : {0, 1, 2, 3, -1, -2})
             format.SetBorderStyle(side, style);
-        Book.SetCellFormat(TF1Range {row1, col1, row2, col2}, format);
+        Book.SetCellFormat(TF1Range{row1, col1, row2, col2}, format);
     }
     // Lines of the geometry's pen width: cell edges.
     int EdgeCount() const
@@ -105,7 +105,7 @@ TEST_F(PageBody, AMergedAreaIsCutAtThePageEnd)
     EXPECT_TRUE(Canvas.FindText("B3"));
     EXPECT_TRUE(HasEdge(At(354, 350), At(862, 350)));
     EXPECT_TRUE(HasEdge(At(862, 350), At(862, 450)));
-    EXPECT_FALSE(HasEdge(At(862, 450), At(354, 450)));  // no bottom edge where the page cuts it
+    EXPECT_FALSE(HasEdge(At(862, 450), At(354, 450))); // no bottom edge where the page cuts it
     Draw(2);
     const QStringList texts = Canvas.TextStrings();
     for (const char *covered : {"B5", "C5", "B6", "C6"})
@@ -115,7 +115,7 @@ TEST_F(PageBody, AMergedAreaIsCutAtThePageEnd)
 
 TEST_F(PageBody, AMergedTitleGrowsIntoTheBodyOnlyOnTheFirstPage)
 {
-    Merge(1, 1, 2, 3);  // a title of fixed row 1 reaching into body row 2
+    Merge(1, 1, 2, 3); // a title of fixed row 1 reaching into body row 2
     Book.AddRowPageBreak(4);
     Range(1, 0, 6, 3);
     Draw(1);
@@ -136,7 +136,7 @@ TEST_F(PageBody, HiddenZerosPrintEmptyUnlessTheyAreText)
     Book.SetShowZeroValues(false);
     Range(0, 0, 1, 2);
     Draw(1);
-    EXPECT_EQ(Canvas.TextStrings(), QStringList {"0"});
+    EXPECT_EQ(Canvas.TextStrings(), QStringList{"0"});
 }
 
 TEST_F(PageBody, EdgeRules)
@@ -177,7 +177,7 @@ TEST_F(PageBody, FrameSidesOutsideDrawBorderAreWhite)
     for (const RecordedLine &line : Canvas.Lines)
         if (line.Pen.Width == 2 * GetReportInfo().PenWidth())
             frame << line.Pen.Color.name();
-    EXPECT_EQ(frame, QStringList({"#ffffff", "#000000", "#ffffff", "#000000"}));  // left, top, right, bottom
+    EXPECT_EQ(frame, QStringList({"#ffffff", "#000000", "#ffffff", "#000000"})); // left, top, right, bottom
 }
 
 TEST_F(PageBody, EmptyRuledRowsFillAShortLastPage)
@@ -187,7 +187,7 @@ TEST_F(PageBody, EmptyRuledRowsFillAShortLastPage)
     Report.SetDrawNullRow(true);
     Range(2, 0, 60, 1);
     ASSERT_EQ(Report.GetPageCount(), 4);
-    ASSERT_EQ(*Report.Pages().GetPage(3), (TveF1BookReportPage {57, 1, 60, 1}));
+    ASSERT_EQ(*Report.Pages().GetPage(3), (TveF1BookReportPage{57, 1, 60, 1}));
     Draw(4);
     // Rows 61 .. 74 ruled empty (20 - 2 fixed rows = 18 on the page), each
     // 5 mm high, and the frame around all of them.
@@ -205,9 +205,9 @@ TEST_F(PageBody, DrawingLeavesTheSelectionAlone)
     Merge(2, 2, 3, 3);
     Range(1, 1, 8, 4);
     Draw(1);
-    EXPECT_EQ(Book.GetSelection(0), (TF1Range {4, 2, 5, 3}));
+    EXPECT_EQ(Book.GetSelection(0), (TF1Range{4, 2, 5, 3}));
     EXPECT_EQ(Book.Row(), 4);
     EXPECT_EQ(Book.Col(), 2);
 }
 
-}  // namespace
+} // namespace

@@ -30,7 +30,7 @@ TEST_F(Pagination, ASheetThatFitsIsOnePage)
 {
     Range(2, 1, 10, 5);
     Report.Paginate();
-    EXPECT_EQ(PageTexts(), QStringList {"rows 3-10 cols 2-5"});
+    EXPECT_EQ(PageTexts(), QStringList{"rows 3-10 cols 2-5"});
     EXPECT_EQ(Report.Macro.GetValue(QStringLiteral("[总页数]"), {}), QStringLiteral("1"));
 }
 
@@ -86,7 +86,7 @@ TEST_F(Pagination, FixedRowsAsManyAsTheLastRowBecomeBodyRows)
     Range(3, 0, 3, 3);
     Report.Paginate();
     EXPECT_EQ(Report.FixedRow(), 0);
-    EXPECT_EQ(PageTexts(), QStringList {"rows 1-3 cols 1-3"});
+    EXPECT_EQ(PageTexts(), QStringList{"rows 1-3 cols 1-3"});
 }
 
 TEST_F(Pagination, RowsCutByCount)
@@ -144,7 +144,7 @@ TEST_F(Pagination, SheetBreaksAreIgnoredWithoutAutoPageBreak)
     Report.AutoPageBreak = false;
     Range(0, 0, 4, 2);
     Report.Paginate();
-    EXPECT_EQ(PageTexts(), QStringList {"rows 1-4 cols 1-2"});
+    EXPECT_EQ(PageTexts(), QStringList{"rows 1-4 cols 1-2"});
 }
 
 TEST_F(Pagination, WithoutAGridNothingChanges)
@@ -154,4 +154,4 @@ TEST_F(Pagination, WithoutAGridNothingChanges)
     EXPECT_EQ(Report.GetPageCount(), 0);
 }
 
-}  // namespace
+} // namespace

@@ -108,18 +108,18 @@ TEST_F(Composition, MacrosAreExpandedAfterTheirAmpersand)
         before << Report.Macro.GetValue(QStringLiteral("[页码]"), {}) + QLatin1Char('/') + QString::number(page);
     };
     QString bounds;
-    Report.OnDrawOnePageEx
-        = [&](int count, int page, int startRow, int startCol, int endRow, int endCol, TReportMacro &, TveDrawTarget) {
-              bounds = QStringLiteral("%1/%2: %3,%4-%5,%6")
-                           .arg(page)
-                           .arg(count)
-                           .arg(startRow)
-                           .arg(startCol)
-                           .arg(endRow)
-                           .arg(endCol);
-          };
+    Report.OnDrawOnePageEx = [&](int count, int page, int startRow, int startCol, int endRow, int endCol,
+                                 TReportMacro &, TveDrawTarget) {
+        bounds = QStringLiteral("%1/%2: %3,%4-%5,%6")
+                     .arg(page)
+                     .arg(count)
+                     .arg(startRow)
+                     .arg(startCol)
+                     .arg(endRow)
+                     .arg(endCol);
+    };
     Draw(3);
-    EXPECT_EQ(before, QStringList {"3/3"});
+    EXPECT_EQ(before, QStringList{"3/3"});
     EXPECT_EQ(bounds, QStringLiteral("3/3: 3,1-3,1"));
     EXPECT_TRUE(Canvas.FindText(QStringLiteral("第3页 共3页 [页码]")));
     // Names are stored in lower case: only a lower-case text matches them.
@@ -136,7 +136,7 @@ TEST_F(Composition, WordBreakKeepsAnOverWideCharacterOnItsOwnLine)
     const RecordedText &first = Text(QStringLiteral("甲"));
     const RecordedText &second = Text(QStringLiteral("乙"));
     EXPECT_EQ(first.TopLeft.x(), second.TopLeft.x());
-    EXPECT_EQ(second.TopLeft.y() - first.TopLeft.y(), 204);  // (200 + 2) x 1.01
+    EXPECT_EQ(second.TopLeft.y() - first.TopLeft.y(), 204); // (200 + 2) x 1.01
 }
 
 TEST_F(Composition, SelfAdaptNeverShrinksBelowSizeFour)
@@ -185,4 +185,4 @@ TEST_F(Composition, ThePrintersOffsetMovesThePaperOrigin)
     EXPECT_EQ(Text(QStringLiteral("左")).TopLeft.x(), X(100 - 42) + kInset);
 }
 
-}  // namespace
+} // namespace

@@ -32,7 +32,7 @@ TEST(ReportInfo, PrinterPapersFollowTheLibrarysOwn)
     info.RefreshFrom(PrinterWith({{77, QStringLiteral("A4 打印机"), 2100, 2970},
                                   {1, QStringLiteral("Letter"), 2159, 2794},
                                   {256, QStringLiteral("自定义"), 1000, 1000}}));
-    ASSERT_EQ(info.Papers().Count(), 7);  // the size of its own stays out
+    ASSERT_EQ(info.Papers().Count(), 7); // the size of its own stays out
     EXPECT_EQ(info.Papers().GetPaperCode(210, 297, false), 77);
     EXPECT_EQ(info.Papers().IndexOf(210, 297, false), 1);
     EXPECT_EQ(info.Papers().At(6).WidthMM, 216);
@@ -69,12 +69,12 @@ TEST(ReportInfo, PaperCodesOfSizes)
 
 TEST(ReportUnits, TwipsBecomeTenthsHalvesToEven)
 {
-    const std::pair<int, int> cases[]
-        = {{0, 0}, {1440, 254}, {360, 64}, {1080, 190}, {283, 50}, {-20, 0}, {40000, 5780}};
+    const std::pair<int, int> cases[] = {{0, 0},    {1440, 254}, {360, 64},    {1080, 190},
+                                         {283, 50}, {-20, 0},    {40000, 5780}};
     for (const auto &[twips, tenths] : cases)
         EXPECT_EQ(TwipsToTenthMM(twips), tenths) << twips;
     EXPECT_EQ(RoundHalfEven(2.5), 2);
     EXPECT_EQ(RoundHalfEven(3.5), 4);
 }
 
-}  // namespace
+} // namespace

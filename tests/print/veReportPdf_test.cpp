@@ -50,9 +50,9 @@ protected:
         SetColTwips(1, 1, TwipsOf(400));
         SetColTwips(2, 5, TwipsOf(300));
         SetRowTwips(1, 72, TwipsOf(60));
-        const QStringList headings
-            = {QStringLiteral("单位名称"), QStringLiteral("职工人数"), QStringLiteral("工资总额"),
-               QStringLiteral("平均工资"), QStringLiteral("比上年增长")};
+        const QStringList headings = {QStringLiteral("单位名称"), QStringLiteral("职工人数"),
+                                      QStringLiteral("工资总额"), QStringLiteral("平均工资"),
+                                      QStringLiteral("比上年增长")};
         for (int col = 1; col <= 5; ++col)
             Book.SetText(1, col, headings[col - 1]);
         Book.SetText(2, 1, QStringLiteral("甲"));
@@ -61,10 +61,10 @@ protected:
         TF1CellFormat ruled;
         for (int side : {0, 1, 2, 3, -1, -2})
             ruled.SetBorderStyle(side, F1LineThin);
-        Book.SetCellFormat(TF1Range {1, 1, 72, 5}, ruled);
+        Book.SetCellFormat(TF1Range{1, 1, 72, 5}, ruled);
         TF1CellFormat money;
         money.SetNumberFormat(QStringLiteral("#,##0.00"));
-        Book.SetCellFormat(TF1Range {3, 3, 72, 4}, money);
+        Book.SetCellFormat(TF1Range{3, 3, 72, 4}, money);
         for (int row = 3; row <= 72; ++row) {
             Book.SetText(row, 1, QStringLiteral("第%1分公司").arg(row - 2));
             Book.SetNumber(row, 2, 100 + row);
@@ -96,8 +96,8 @@ TEST_F(PdfPrint, EveryPageCarriesTheTitlesTheMacrosAndTheFigures)
         TvePrinterDevice device(fileName);
         ASSERT_EQ(Report.PrintPagesOn(device, 1, 2, false), TvePrintResult::Printed);
     }
-    const QString text
-        = Readable(RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), fileName, QStringLiteral("-")}));
+    const QString text =
+        Readable(RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), fileName, QStringLiteral("-")}));
     const QStringList pages = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
     ASSERT_EQ(pages.size(), 2) << text.toStdString();
     for (int page = 1; page <= 2; ++page) {
@@ -105,7 +105,7 @@ TEST_F(PdfPrint, EveryPageCarriesTheTitlesTheMacrosAndTheFigures)
         EXPECT_TRUE(content.contains(QStringLiteral("2024年度工资总额统计表"))) << page;
         EXPECT_TRUE(content.contains(Readable(QStringLiteral("填报单位：北京市统计局")))) << page;
         EXPECT_TRUE(content.contains(QStringLiteral("第%1页 共2页").arg(page))) << page;
-        EXPECT_TRUE(content.contains(QStringLiteral("比上年增长"))) << page;  // the repeated headings
+        EXPECT_TRUE(content.contains(QStringLiteral("比上年增长"))) << page; // the repeated headings
         EXPECT_FALSE(content.contains(QLatin1Char('&'))) << page;
     }
     QString all = pages.join(QString());
@@ -124,7 +124,7 @@ TEST_F(PdfPrint, EveryPageCarriesTheTitlesTheMacrosAndTheFigures)
     const QStringList rendered = QDir(Dir.path()).entryList({QStringLiteral("page*.png")});
     ASSERT_EQ(rendered.size(), 1);
     QImage image(Dir.filePath(rendered.first()));
-    EXPECT_EQ(image.width(), 331);  // 210 mm at 40 dots per inch
+    EXPECT_EQ(image.width(), 331); // 210 mm at 40 dots per inch
     EXPECT_EQ(image.height(), 468);
     if (qEnvironmentVariableIsSet("KORP_KEEP_PRINT_PAGE"))
         image.save(qEnvironmentVariable("KORP_KEEP_PRINT_PAGE"));
@@ -145,4 +145,4 @@ TEST_F(PdfPrint, ACancelledJobLeavesNoFile)
     EXPECT_FALSE(QFile::exists(fileName));
 }
 
-}  // namespace
+} // namespace

@@ -165,4 +165,4 @@ TEST_F(Printing, CancellingTheFileDialogPrintsNothing)
     EXPECT_EQ(rejectAll.Seen(), 1);
 }
 
-}  // namespace
+} // namespace

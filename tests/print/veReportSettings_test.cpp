@@ -141,4 +141,4 @@ TEST_F(ReportSettings, OrientationSwapsThePaperOnlyOnAChange)
     EXPECT_EQ(Report.PaperHeightMM(), 210);
 }
 
-}  // namespace
+} // namespace

@@ -33,7 +33,7 @@ public:
     {
         static PgServer *server = [] {
             auto *created = new PgServer;
-            ::testing::AddGlobalTestEnvironment(created);  // gtest owns it
+            ::testing::AddGlobalTestEnvironment(created); // gtest owns it
             return created;
         }();
         return *server;
@@ -79,10 +79,7 @@ public:
     }
 
 private:
-    PgServer()
-        : FConnInfo(qEnvironmentVariable("KORP_TEST_PG")), FInfo(ParseConnInfo(FConnInfo))
-    {
-    }
+    PgServer() : FConnInfo(qEnvironmentVariable("KORP_TEST_PG")), FInfo(ParseConnInfo(FConnInfo)) {}
 
     bool Run(const QString &database, const QStringList &statements)
     {

@@ -17,8 +17,8 @@
 #include "DMRpUnt.h"
 
 #include <QStringList>
-#include <QVariantList>
 #include <QTemporaryDir>
+#include <QVariantList>
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <memory>
@@ -64,7 +64,6 @@ protected:
 
 std::string KorpTestEngineName(const ::testing::TestParamInfo<KorpTestEngine> &info);
 
-#define KORP_DB_TEST_ENGINES(Suite)                                                                       \
-    INSTANTIATE_TEST_SUITE_P(Engines, Suite,                                                              \
-                             ::testing::Values(KorpTestEngine::SQLite, KorpTestEngine::PostgreSQL),       \
+#define KORP_DB_TEST_ENGINES(Suite)                                                                                    \
+    INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::Values(KorpTestEngine::SQLite, KorpTestEngine::PostgreSQL),    \
                              KorpTestEngineName)

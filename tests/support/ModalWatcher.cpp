@@ -4,15 +4,14 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <gtest/gtest.h>
 #include <QMessageBox>
+#include <gtest/gtest.h>
 
 namespace {
-QList<ModalWatcher *> Watchers;  // oldest first
+QList<ModalWatcher *> Watchers; // oldest first
 }
 
-ModalWatcher::ModalWatcher(Answer answer)
-    : FAnswer(std::move(answer))
+ModalWatcher::ModalWatcher(Answer answer) : FAnswer(std::move(answer))
 {
     Watchers.append(this);
     connect(&FTimer, &QTimer::timeout, this, &ModalWatcher::Poll);

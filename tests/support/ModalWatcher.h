@@ -31,7 +31,7 @@ private:
     int FSeen = 0;
     static constexpr int kPollsBeforeAnswerAgain = 100;
     int FPollsSinceAnswer = 0;
-    QPointer<QWidget> FLast;  // answered, still closing; a new window may reuse its address
+    QPointer<QWidget> FLast; // answered, still closing; a new window may reuse its address
 };
 
 // An answer that chooses `file` in a file dialog and accepts it. Any other

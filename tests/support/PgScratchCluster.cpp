@@ -32,7 +32,8 @@ qint64 ParentOf(const QString &pid)
 
 } // namespace
 
-PgScratchCluster::PgScratchCluster() : FBin(ServerBinFolder()) {}
+PgScratchCluster::PgScratchCluster() : FBin(ServerBinFolder())
+{}
 
 PgScratchCluster::~PgScratchCluster()
 {
@@ -49,7 +50,8 @@ bool PgScratchCluster::RunTool(const QString &tool, const QStringList &arguments
     // The server refuses to run as root.
     if (::geteuid() == 0)
         process.start(QStringLiteral("runuser"),
-                      QStringList{QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"), FBin + QLatin1Char('/') + tool}
+                      QStringList{QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"),
+                                  FBin + QLatin1Char('/') + tool}
                           + arguments);
     else
         process.start(FBin + QLatin1Char('/') + tool, arguments);
@@ -63,11 +65,12 @@ bool PgScratchCluster::RunTool(const QString &tool, const QStringList &arguments
 bool PgScratchCluster::PgCtl(const QStringList &arguments)
 {
     const QString folder = FFolder.path();
-    return RunTool(QStringLiteral("pg_ctl"),
-                   QStringList{QStringLiteral("-D"), folder + QStringLiteral("/data"), QStringLiteral("-l"),
-                               folder + QStringLiteral("/server.log"), QStringLiteral("-w"), QStringLiteral("-o"),
-                               QStringLiteral("-c listen_addresses= -c unix_socket_directories=%1 -c fsync=off").arg(folder)}
-                   + arguments);
+    return RunTool(
+        QStringLiteral("pg_ctl"),
+        QStringList{QStringLiteral("-D"), folder + QStringLiteral("/data"), QStringLiteral("-l"),
+                    folder + QStringLiteral("/server.log"), QStringLiteral("-w"), QStringLiteral("-o"),
+                    QStringLiteral("-c listen_addresses= -c unix_socket_directories=%1 -c fsync=off").arg(folder)}
+            + arguments);
 }
 
 bool PgScratchCluster::Start()
@@ -86,7 +89,7 @@ bool PgScratchCluster::Start()
                        {QStringLiteral("-D"), folder + QStringLiteral("/data"), QStringLiteral("-U"), User(),
                         QStringLiteral("--auth=trust"), QStringLiteral("-E"), QStringLiteral("UTF8"),
                         QStringLiteral("--locale=C.UTF-8")})
-               && PgCtl({QStringLiteral("start")});
+        && PgCtl({QStringLiteral("start")});
     return FRunning;
 }
 

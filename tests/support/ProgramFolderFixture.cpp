@@ -5,8 +5,7 @@
 #include <QFileInfo>
 
 ProgramFolderFixture::ProgramFolderFixture(const QString &folderName)
-    : FRoot(folderName.isEmpty() ? FDir.path() : FDir.filePath(folderName)),
-      FPreviousHome(qgetenv("KORP_HOME")),
+    : FRoot(folderName.isEmpty() ? FDir.path() : FDir.filePath(folderName)), FPreviousHome(qgetenv("KORP_HOME")),
       FHadHome(qEnvironmentVariableIsSet("KORP_HOME"))
 {
     QDir().mkpath(FRoot);

@@ -26,8 +26,7 @@ namespace {
 // Closes every open modal window, the innermost first.
 void RejectModals()
 {
-    while (QWidget *modal = QApplication::activeModalWidget())
-    {
+    while (QWidget *modal = QApplication::activeModalWidget()) {
         if (auto *dialog = qobject_cast<QDialog *>(modal))
             dialog->reject();
         else
@@ -37,7 +36,7 @@ void RejectModals()
     }
 }
 
-}  // namespace
+} // namespace
 
 void OnNextModal(std::function<void(QWidget *Modal)> Action, int TimeoutMs)
 {
@@ -63,13 +62,10 @@ void OnNextModal(std::function<void(QWidget *Modal)> Action, int TimeoutMs)
     // The guard: whatever is still open when the time is up is closed.
     QTimer::singleShot(TimeoutMs, [watch] {
         watch->poll.stop();
-        if (!watch->acted)
-        {
+        if (!watch->acted) {
             ADD_FAILURE() << "no modal window opened";
             RejectModals();
-        }
-        else if (watch->found && watch->found->isVisible())
-        {
+        } else if (watch->found && watch->found->isVisible()) {
             ADD_FAILURE() << "modal window left open";
             RejectModals();
         }

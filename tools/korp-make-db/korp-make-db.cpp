@@ -28,7 +28,8 @@ int Fail(const QString &message)
 int MakeServerDatabase()
 {
     if (!UseConfiguredServer())
-        return Fail(QStringLiteral("%1 names no server database ([Login] Database)").arg(TvePublicVar::GetDBConfigFile()));
+        return Fail(
+            QStringLiteral("%1 names no server database ([Login] Database)").arg(TvePublicVar::GetDBConfigFile()));
     const TLoginGlobals &login = LoginGlobals();
     TDMConn conn;
     if (!conn.Connected())

@@ -86,9 +86,7 @@ QJsonObject DescribeSession()
     const TLoginGlobals &globals = LoginGlobals();
     TRpPublicParam next;
     FillPublicParam(next);
-    return {{"user", globals.CurrentUser},
-            {"monthly", globals.IsMonthType},
-            {"next", Describe(next)}};
+    return {{"user", globals.CurrentUser}, {"monthly", globals.IsMonthType}, {"next", Describe(next)}};
 }
 
 void Log(const char *exportName, QJsonObject call)
@@ -133,10 +131,16 @@ void RecordWithPair(const char *exportName, const Record *param, TRpSelectionPai
 
 } // namespace
 
-#define PROBE_RECORD(Name, Type) \
-    KORP_EXPORT void Name(const Type *param) { Note(#Name, param); }
-#define PROBE_PAIR(Name, Type) \
-    KORP_EXPORT void Name(const Type *param, TRpSelectionPair *pair) { RecordWithPair(#Name, param, pair); }
+#define PROBE_RECORD(Name, Type)                                                                                       \
+    KORP_EXPORT void Name(const Type *param)                                                                           \
+    {                                                                                                                  \
+        Note(#Name, param);                                                                                            \
+    }
+#define PROBE_PAIR(Name, Type)                                                                                         \
+    KORP_EXPORT void Name(const Type *param, TRpSelectionPair *pair)                                                   \
+    {                                                                                                                  \
+        RecordWithPair(#Name, param, pair);                                                                            \
+    }
 
 PROBE_PAIR(ShowRpEntryMgr, TRpEntryParam)
 PROBE_RECORD(ShowRpExportIt, TRpExportItParam)
@@ -181,8 +185,9 @@ KORP_EXPORT void RpShowStandardColAnalyzeDialog(const TRpCrossParam *param, bool
 // error it raises reaches the caller's launcher.
 KORP_EXPORT void ShowRpCheckNormal(QWidget *appWindow, const QString *user, const QString *connection, int32_t kind)
 {
-    Log("ShowRpCheckNormal", {{"AppWindow", appWindow ? appWindow->objectName() : QStringLiteral("<none>")},
-                              {"user", *user},
-                              {"connection", *connection},
-                              {"kind", kind}});
+    Log("ShowRpCheckNormal",
+        {{"AppWindow", appWindow ? appWindow->objectName() : QStringLiteral("<none>")},
+         {"user", *user},
+         {"connection", *connection},
+         {"kind", kind}});
 }
