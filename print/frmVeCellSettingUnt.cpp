@@ -25,6 +25,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <tuple>
 
 namespace {
 
@@ -48,6 +49,21 @@ QRadioButton *Radio(QWidget *parent, const char *name, const QString &caption)
     auto *button = new QRadioButton(caption, parent);
     button->setObjectName(QLatin1String(name));
     return button;
+}
+
+// A titled box of two choices side by side, added to `layout`.
+std::pair<QRadioButton *, QRadioButton *> ChoiceBox(QWidget *page, QBoxLayout *layout, const QString &title,
+                                                    const char *firstName, const QString &first, const char *secondName,
+                                                    const QString &second)
+{
+    auto *box = new QGroupBox(title, page);
+    auto *row = new QHBoxLayout(box);
+    QRadioButton *one = Radio(box, firstName, first);
+    QRadioButton *two = Radio(box, secondName, second);
+    row->addWidget(one);
+    row->addWidget(two);
+    layout->addWidget(box);
+    return {one, two};
 }
 
 bool AllDigits(const QString &text)
@@ -146,21 +162,11 @@ QWidget *TfrmVeCellSetting::BuildPaperPage()
     sizeForm->addRow(QStringLiteral("高度"), edtHeight);
     layout->addWidget(size);
 
-    auto *orientation = new QGroupBox(QStringLiteral("方向"), page);
-    auto *orientationRow = new QHBoxLayout(orientation);
-    rbOrgV = Radio(orientation, "rbOrgV", QStringLiteral("纵向"));
-    rbOrgH = Radio(orientation, "rbOrgH", QStringLiteral("横向"));
-    orientationRow->addWidget(rbOrgV);
-    orientationRow->addWidget(rbOrgH);
-    layout->addWidget(orientation);
-
-    auto *order = new QGroupBox(QStringLiteral("打印顺序"), page);
-    auto *orderRow = new QHBoxLayout(order);
-    rbPrintOrder1 = Radio(order, "rbPrintOrder1", QStringLiteral("先列后行"));
-    rbPrintOrder2 = Radio(order, "rbPrintOrder2", QStringLiteral("先行后列"));
-    orderRow->addWidget(rbPrintOrder1);
-    orderRow->addWidget(rbPrintOrder2);
-    layout->addWidget(order);
+    std::tie(rbOrgV, rbOrgH) = ChoiceBox(page, layout, QStringLiteral("方向"), "rbOrgV", QStringLiteral("纵向"),
+                                         "rbOrgH", QStringLiteral("横向"));
+    std::tie(rbPrintOrder1, rbPrintOrder2) =
+        ChoiceBox(page, layout, QStringLiteral("打印顺序"), "rbPrintOrder1", QStringLiteral("先列后行"),
+                  "rbPrintOrder2", QStringLiteral("先行后列"));
     layout->addStretch();
 
     connect(cboPapers, &QComboBox::activated, this, [this] { PaperChosen(); });
