@@ -17,7 +17,7 @@ namespace {
 // The character set of the fonts the form picks: GB2312.
 constexpr int kGB2312CharSet = 134;
 
-const int kAllSides[] = {F1BorderLeft, F1BorderTop, F1BorderRight, F1BorderBottom, F1BorderInsideHorizontal,
+const int kAllSides[] = {F1BorderLeft,          F1BorderTop, F1BorderRight, F1BorderBottom, F1BorderInsideHorizontal,
                          F1BorderInsideVertical};
 const int kOutline[] = {F1BorderLeft, F1BorderRight, F1BorderTop, F1BorderBottom};
 const int kInside[] = {F1BorderInsideHorizontal, F1BorderInsideVertical};
@@ -28,7 +28,7 @@ bool BorderSet(const TF1CellFormat &format, int side)
 }
 
 // A format setting the given sides to a thin black line, or to none.
-template<typename Sides>
+template <typename Sides>
 TF1CellFormat BorderFormat(const Sides &sides, bool on)
 {
     TF1CellFormat format;
@@ -79,7 +79,8 @@ void TfrmFDesignBase::CreateActions()
         action->setStatusTip(hint);
         connect(action, &QAction::triggered, this, [this, handler] { RunShowingErrors(this, handler); });
     };
-    make(acLineLeft, "acLineLeft", QStringLiteral("左"), QStringLiteral("左边线"), [this] { ToggleBorder(F1BorderLeft); });
+    make(acLineLeft, "acLineLeft", QStringLiteral("左"), QStringLiteral("左边线"),
+         [this] { ToggleBorder(F1BorderLeft); });
     make(acLineRight, "acLineRight", QStringLiteral("右"), QStringLiteral("右边线"),
          [this] { ToggleBorder(F1BorderRight); });
     make(acLineTop, "acLineTop", QStringLiteral("上"), QStringLiteral("上边线"), [this] { ToggleBorder(F1BorderTop); });
@@ -104,16 +105,20 @@ void TfrmFDesignBase::CreateActions()
     make(acBreakLine, "acBreakLine", QStringLiteral("折行"), QStringLiteral("自动折行"),
          [this] { acBreakLineExecute(); });
     make(acCellFont, "acCellFont", QStringLiteral("字体"), QStringLiteral("字体"), [this] { acCellFontExecute(); });
-    make(acCellCopy, "acCellCopy", QStringLiteral("复制"), QStringLiteral("复制"), [this] { acCellCopyExecute(); },
-         QKeySequence(Qt::CTRL | Qt::Key_C));
-    make(acCellPatse, "acCellPatse", QStringLiteral("粘贴"), QStringLiteral("粘贴"), [this] { acCellPatseExecute(); },
-         QKeySequence(Qt::CTRL | Qt::Key_V));
+    make(
+        acCellCopy, "acCellCopy", QStringLiteral("复制"), QStringLiteral("复制"), [this] { acCellCopyExecute(); },
+        QKeySequence(Qt::CTRL | Qt::Key_C));
+    make(
+        acCellPatse, "acCellPatse", QStringLiteral("粘贴"), QStringLiteral("粘贴"), [this] { acCellPatseExecute(); },
+        QKeySequence(Qt::CTRL | Qt::Key_V));
     make(acCellPatseValue, "acCellPatseValue", QStringLiteral("粘贴值"), QStringLiteral("粘贴值"),
          [this] { acCellPatseValueExecute(); });
-    make(acCellClear, "acCellClear", QStringLiteral("删除"), QStringLiteral("删除"), [this] { acCellClearExecute(); },
-         QKeySequence(Qt::CTRL | Qt::Key_D));
-    make(acCellCut, "acCellCut", QStringLiteral("剪切"), QStringLiteral("剪切"), [this] { acCellCutExecute(); },
-         QKeySequence(Qt::CTRL | Qt::Key_X));
+    make(
+        acCellClear, "acCellClear", QStringLiteral("删除"), QStringLiteral("删除"), [this] { acCellClearExecute(); },
+        QKeySequence(Qt::CTRL | Qt::Key_D));
+    make(
+        acCellCut, "acCellCut", QStringLiteral("剪切"), QStringLiteral("剪切"), [this] { acCellCutExecute(); },
+        QKeySequence(Qt::CTRL | Qt::Key_X));
     make(acHAlignLeft, "acHAlignLeft", QStringLiteral("靠左"), QStringLiteral("靠左"),
          [this] { ApplyAlignment(true, F1HAlignLeft); });
     make(acHAlignCenter, "acHAlignCenter", QStringLiteral("居中"), QStringLiteral("水平居中"),
@@ -190,8 +195,8 @@ void TfrmFDesignBase::ToggleBorder(int side)
 void TfrmFDesignBase::acLineRectExecute()
 {
     const TF1CellFormat current = Book().GetCellFormat();
-    const bool all = std::all_of(std::begin(kOutline), std::end(kOutline),
-                                 [&](int side) { return BorderSet(current, side); });
+    const bool all =
+        std::all_of(std::begin(kOutline), std::end(kOutline), [&](int side) { return BorderSet(current, side); });
     ApplyFormat(BorderFormat(kOutline, !all));
 }
 
@@ -208,8 +213,8 @@ void TfrmFDesignBase::acLineAllExecute()
 void TfrmFDesignBase::acLineInsideExecute()
 {
     const TF1CellFormat current = Book().GetCellFormat();
-    const bool both = std::all_of(std::begin(kInside), std::end(kInside),
-                                  [&](int side) { return BorderSet(current, side); });
+    const bool both =
+        std::all_of(std::begin(kInside), std::end(kInside), [&](int side) { return BorderSet(current, side); });
     ApplyFormat(BorderFormat(kInside, !both));
 }
 
@@ -281,8 +286,7 @@ void TfrmFDesignBase::acCellCopyExecute()
 {
     try {
         Book().EditCopy();
-    } catch (const std::exception &) {
-    }
+    } catch (const std::exception &) {}
 }
 
 void TfrmFDesignBase::acCellPatseExecute()
@@ -290,8 +294,7 @@ void TfrmFDesignBase::acCellPatseExecute()
     try {
         Book().EditPaste(F1ClearAll);
         GridChanged();
-    } catch (const std::exception &) {
-    }
+    } catch (const std::exception &) {}
 }
 
 void TfrmFDesignBase::acCellPatseValueExecute()
@@ -299,8 +302,7 @@ void TfrmFDesignBase::acCellPatseValueExecute()
     try {
         Book().EditPaste(F1ClearValues);
         GridChanged();
-    } catch (const std::exception &) {
-    }
+    } catch (const std::exception &) {}
 }
 
 void TfrmFDesignBase::acCellClearExecute()

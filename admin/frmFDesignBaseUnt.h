@@ -3,6 +3,7 @@
 #include "frmBaseUnt.h"
 
 #include <QList>
+#include <functional>
 
 class QAction;
 class QMainWindow;

@@ -14,6 +14,7 @@
 #include "frmRpChangeOrderUnt.h"
 #include "frmRpItemAddUnt.h"
 #include "frmRpTBInfoItemsUnt.h"
+#include "frmRpTempletDesignUnt.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -114,6 +115,8 @@ void TfrmRpTempletManger::CreateActions()
     };
     on(actEditAddClass, &TfrmRpTempletManger::AddClass);
     on(actEditAddTB, &TfrmRpTempletManger::AddTB);
+    on(actEditAddZB, &TfrmRpTempletManger::AddZB);
+    on(actEditModify, &TfrmRpTempletManger::ModifyZB);
     on(actEditReName, &TfrmRpTempletManger::StartRename);
     on(actEditDelete, &TfrmRpTempletManger::DeleteSelected);
     on(actEditSort, &TfrmRpTempletManger::Sort);
@@ -412,6 +415,22 @@ void TfrmRpTempletManger::AddTB()
     if (!InsertTB(FConn, classId, par.NewID, par.Name))
         ShowRefusedChange(this, QStringLiteral("套表 %1 没有建立").arg(par.Name));
     Reload({classId, par.NewID});
+}
+
+void TfrmRpTempletManger::AddZB()
+{
+    const TSelection selection = Selected();
+    if (!selection.IsEmpty() && NewRpTempletDesign(FConn, this, selection.ClassID, selection.TBID))
+        Reload(selection);
+}
+
+void TfrmRpTempletManger::ModifyZB()
+{
+    const TSelection selection = Selected();
+    if (selection.Level() == TRpCatalogLevel::ZB) {
+        OpenRpTempletDesign(FConn, this, selection.ClassID, selection.TBID, selection.ZBID);
+        ShowPreview(selection); // the preview shows what was saved
+    }
 }
 
 void TfrmRpTempletManger::StartRename()
