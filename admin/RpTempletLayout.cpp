@@ -44,8 +44,8 @@ void PaintDataArea(TF1Book &book, const TempletDesignInfo &info, bool newLayout)
         format.SetAlignHorizontal(F1HAlignRight);
         format.SetAlignVertical(F1VAlignCenter);
     }
-    for (int side : {F1BorderLeft, F1BorderRight, F1BorderTop, F1BorderBottom, F1BorderInsideHorizontal,
-                     F1BorderInsideVertical}) {
+    for (int side :
+         {F1BorderLeft, F1BorderRight, F1BorderTop, F1BorderBottom, F1BorderInsideHorizontal, F1BorderInsideVertical}) {
         format.SetBorderStyle(side, F1LineThin);
         format.SetBorderColor(side, kDataBorderColor);
     }
@@ -125,7 +125,7 @@ void PaintHeadings(TF1Book &book, const TempletDesignInfo &info)
     }
 }
 
-template<typename Visit>
+template <typename Visit>
 void ForEachCell(const TF1Range &rect, Visit visit)
 {
     for (int r = rect.Row1; r <= rect.Row2; ++r)
@@ -140,7 +140,8 @@ bool RaiseToDataArea(const TempletDesignInfo &info, TF1Range &rect)
         return true;
     rect.Row1 = std::max(rect.Row1, info.FixedRows + 1);
     rect.Col1 = std::max(rect.Col1, info.FixedCols + 1);
-    return rect.Row1 <= rect.Row2 && rect.Col1 <= rect.Col2 && info.InDataRect(rect.Row1, rect.Col1, rect.Row2, rect.Col2);
+    return rect.Row1 <= rect.Row2 && rect.Col1 <= rect.Col2
+        && info.InDataRect(rect.Row1, rect.Col1, rect.Row2, rect.Col2);
 }
 
 void ToggleMarks(TempletDesignInfo &info, TRpDesignCells &cells, const TF1Range &rect)
@@ -256,9 +257,7 @@ void ChangeTempletSizes(TF1Book &book, TempletDesignInfo &info, int fixedRows, i
         try {
             if (dc != 0)
                 book.MoveRange(1, info.FixedCols + 1, info.FixedRows, book.MaxCol(), 0, dc);
-        } catch (const EF1Error &) {
-        }
-    } catch (const EF1Error &) {
-    }
+        } catch (const EF1Error &) {}
+    } catch (const EF1Error &) {}
     info.SetSizes(fixedRows, fixedCols, dataRows, dataCols);
 }

@@ -10,9 +10,9 @@ class TempletDesignInfo;
 // numbering and size commands. The grid's selection is never changed here.
 
 // Colours of the marked areas (grid colour values, 0x00BBGGRR).
-constexpr quint32 kDataAreaColor = 15132390;   // RGB 230, 230, 230
-constexpr quint32 kTotalAreaColor = 16184998;  // RGB 166, 246, 246
-constexpr quint32 kDataBorderColor = 8421504;  // RGB 128, 128, 128
+constexpr quint32 kDataAreaColor = 15132390;  // RGB 230, 230, 230
+constexpr quint32 kTotalAreaColor = 16184998; // RGB 166, 246, 246
+constexpr quint32 kDataBorderColor = 8421504; // RGB 128, 128, 128
 
 // Repaints the grid from the model: extent, fills of the data and total
 // cells, the data area's borders (and, for a new layout, its alignment),

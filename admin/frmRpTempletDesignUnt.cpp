@@ -87,11 +87,13 @@ void TfrmRpTempletDesign::CreateDesignActions()
         };
     };
 
-    make(actFileNew, "actFileNew", QStringLiteral("新建"), [this] { FileNew(); }, QKeySequence(Qt::CTRL | Qt::Key_N));
-    make(actFileOpen, "actFileOpen", QStringLiteral("打开..."), [this] { FileOpen(); },
-         QKeySequence(Qt::CTRL | Qt::Key_O));
-    make(actFileSave, "actFileSave", QStringLiteral("保存"), [this] { FileSave(); },
-         QKeySequence(Qt::CTRL | Qt::Key_S));
+    make(
+        actFileNew, "actFileNew", QStringLiteral("新建"), [this] { FileNew(); }, QKeySequence(Qt::CTRL | Qt::Key_N));
+    make(
+        actFileOpen, "actFileOpen", QStringLiteral("打开..."), [this] { FileOpen(); },
+        QKeySequence(Qt::CTRL | Qt::Key_O));
+    make(
+        actFileSave, "actFileSave", QStringLiteral("保存"), [this] { FileSave(); }, QKeySequence(Qt::CTRL | Qt::Key_S));
     make(actFileSaveAS, "actFileSaveAS", QStringLiteral("另存为..."), [this] { FileSaveAs(); });
     make(actFileInPortExcel, "actFileInPortExcel", QStringLiteral("导入 Excel..."));
     make(actFileInPortVTS, "actFileInPortVTS", QStringLiteral("导入 VTS..."));
@@ -101,8 +103,8 @@ void TfrmRpTempletDesign::CreateDesignActions()
     make(actFilePageSetup, "actFilePageSetup", QStringLiteral("页面设置..."));
     make(actFilePreview, "actFilePreview", QStringLiteral("预览..."), {}, QKeySequence(Qt::CTRL | Qt::Key_P));
     make(actFilePrint, "actFilePrint", QStringLiteral("打印"));
-    make(actFileClose, "actFileClose", QStringLiteral("关闭"), [this] { reject(); },
-         QKeySequence(Qt::ALT | Qt::Key_X));
+    make(
+        actFileClose, "actFileClose", QStringLiteral("关闭"), [this] { reject(); }, QKeySequence(Qt::ALT | Qt::Key_X));
     // Import, export and printing of templates are not offered yet.
     for (QAction *action : {actFileInPortExcel, actFileInPortVTS, actFileInPortBdy, actFileExport, actFilePageSetup,
                             actFilePreview, actFilePrint})
@@ -115,14 +117,14 @@ void TfrmRpTempletDesign::CreateDesignActions()
     acCellPatseValue->setText(QStringLiteral("文字"));
     acCellClear->setText(QStringLiteral("全部"));
     acCellClear->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    make(acCellPasteValueFormat, "acCellPasteValueFormat", QStringLiteral("文字+格式"),
-         [this] { TfrmFDesignBase::acCellPatseExecute(); }, QKeySequence(Qt::CTRL | Qt::Key_V));
+    make(
+        acCellPasteValueFormat, "acCellPasteValueFormat", QStringLiteral("文字+格式"),
+        [this] { TfrmFDesignBase::acCellPatseExecute(); }, QKeySequence(Qt::CTRL | Qt::Key_V));
     make(acCellPatseFormat, "acCellPatseFormat", QStringLiteral("格式"), [this] {
         try {
             Book().EditPaste(F1ClearFormats);
             GridChanged();
-        } catch (const std::exception &) {
-        }
+        } catch (const std::exception &) {}
     });
     make(acCellPatseCondition, "acCellPatseCondition", QStringLiteral("条件"), {},
          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
@@ -131,13 +133,15 @@ void TfrmRpTempletDesign::CreateDesignActions()
     make(acClearFormat, "acClearFormat", QStringLiteral("格式"),
          dirtyFirst([this] { Book().EditClear(F1ClearFormats); }));
     make(acClearCondition, "acClearCondition", QStringLiteral("条件"), {}, QKeySequence(Qt::SHIFT | Qt::Key_Delete));
-    make(actEditMulLineEdit, "actEditMulLineEdit", QStringLiteral("多行编辑"), [this] { MulLineEdit(); },
-         QKeySequence(Qt::Key_F2));
+    make(
+        actEditMulLineEdit, "actEditMulLineEdit", QStringLiteral("多行编辑"), [this] { MulLineEdit(); },
+        QKeySequence(Qt::Key_F2));
 
     make(actRowColIDStart, "actRowColIDStart", QStringLiteral("甲栏+编号栏起始"), [this] { SetNumbering(true, true); });
     make(actRowIDStart, "actRowIDStart", QStringLiteral("甲栏起始"), [this] { SetNumbering(true, false); });
     make(actColIDStart, "actColIDStart", QStringLiteral("编号栏起始"), [this] { SetNumbering(false, true); });
-    make(actRowIDDelete, "actRowIDDelete", QStringLiteral("删除甲栏"), dirtyFirst([this] { FInfo.RowIDStartRow = -1; }));
+    make(actRowIDDelete, "actRowIDDelete", QStringLiteral("删除甲栏"),
+         dirtyFirst([this] { FInfo.RowIDStartRow = -1; }));
     make(actColIDDelete, "actColIDDelete", QStringLiteral("删除编号栏"),
          dirtyFirst([this] { FInfo.ColIDStartCol = -1; }));
     make(actRowPageBreak, "actRowPageBreak", QStringLiteral("行分页符"), [this] { TogglePageBreak(true); });
@@ -152,8 +156,10 @@ void TfrmRpTempletDesign::CreateDesignActions()
     make(actToolStandard, "actToolStandard", QStringLiteral("标准工具栏"));
     make(actToolFormat, "actToolFormat", QStringLiteral("格式工具栏"));
     make(actToolStatusBar, "actToolStatusBar", QStringLiteral("状态栏"));
-    make(actZoomAdd, "actZoomAdd", QStringLiteral("放大"), [this] { Zoom(kZoomStep); }, QKeySequence(Qt::Key_F11));
-    make(actZoomDec, "actZoomDec", QStringLiteral("缩小"), [this] { Zoom(-kZoomStep); }, QKeySequence(Qt::Key_F12));
+    make(
+        actZoomAdd, "actZoomAdd", QStringLiteral("放大"), [this] { Zoom(kZoomStep); }, QKeySequence(Qt::Key_F11));
+    make(
+        actZoomDec, "actZoomDec", QStringLiteral("缩小"), [this] { Zoom(-kZoomStep); }, QKeySequence(Qt::Key_F12));
     make(actZoomDefault, "actZoomDefault", QStringLiteral("还原"), [this] { Zoom(0); });
     make(actShowCellLine, "actShowCellLine", QStringLiteral("显示表格线"), [this] { ShowCellLine(); });
     for (QAction *action : {actToolStandard, actToolFormat, actToolStatusBar, actShowCellLine}) {
@@ -176,12 +182,14 @@ void TfrmRpTempletDesign::CreateDesignActions()
     make(actSetRowCol, "actSetRowCol", QStringLiteral("设置标题、数据行列数"), [this] { SetRowCol(); });
     make(actSetNote, "actSetNote", QStringLiteral("表附注"), [this] { SetNote(); });
     make(actSetPersonFields, "actSetPersonFields", QStringLiteral("定义备注人员指标"));
-    make(actDataRange, "actDataRange", QStringLiteral("数据区"),
-         [this] { RangeCommand([this](const TF1Range &rect) { MarkDataRange(FInfo, rect); }); },
-         QKeySequence(Qt::CTRL | Qt::Key_D));
-    make(actTotalRange, "actTotalRange", QStringLiteral("统计区"),
-         [this] { RangeCommand([this](const TF1Range &rect) { MarkTotalRange(FInfo, rect); }); },
-         QKeySequence(Qt::CTRL | Qt::Key_T));
+    make(
+        actDataRange, "actDataRange", QStringLiteral("数据区"),
+        [this] { RangeCommand([this](const TF1Range &rect) { MarkDataRange(FInfo, rect); }); },
+        QKeySequence(Qt::CTRL | Qt::Key_D));
+    make(
+        actTotalRange, "actTotalRange", QStringLiteral("统计区"),
+        [this] { RangeCommand([this](const TF1Range &rect) { MarkTotalRange(FInfo, rect); }); },
+        QKeySequence(Qt::CTRL | Qt::Key_T));
     make(actTempletRange, "actTempletRange", QStringLiteral("删除、数据区统计区"),
          [this] { RangeCommand([this](const TF1Range &rect) { DeleteRanges(FInfo, rect); }); });
     make(actReadOnlyRange, "actReadOnlyRange", QStringLiteral("只读单元格"),
@@ -194,13 +202,14 @@ void TfrmRpTempletDesign::CreateDesignActions()
     for (QAction *action : {actSetPersonFields, actSetFormula})
         action->setEnabled(false);
 
-    make(actHelpContent, "actHelpContent", QStringLiteral("内容..."),
-         [] {
-             const QString help = ProgramPath(QStringLiteral("RpHelp.chm"));
-             if (QFileInfo::exists(help))
-                 QDesktopServices::openUrl(QUrl::fromLocalFile(help));
-         },
-         QKeySequence(Qt::Key_F1));
+    make(
+        actHelpContent, "actHelpContent", QStringLiteral("内容..."),
+        [] {
+            const QString help = ProgramPath(QStringLiteral("RpHelp.chm"));
+            if (QFileInfo::exists(help))
+                QDesktopServices::openUrl(QUrl::fromLocalFile(help));
+        },
+        QKeySequence(Qt::Key_F1));
     make(actHelpAbout, "actHelpAbout", QStringLiteral("关于"));
 }
 

@@ -166,10 +166,10 @@ TEST(RpTempletLayout, NewSizesMoveTheTitlesAndEveryStoredCoordinate)
     const struct
     {
         int fixedRows, fixedCols, dataRows, dataCols;
-        int conditionRow;     // of the row condition at old row 4
-        int columnRuleCol;    // of the column condition at old column 5
-        int rowTitleRow;      // where "一行" of cell (4, 1) went
-        int colTitleCol;      // where "一列" of cell (1, 4) went
+        int conditionRow;  // of the row condition at old row 4
+        int columnRuleCol; // of the column condition at old column 5
+        int rowTitleRow;   // where "一行" of cell (4, 1) went
+        int colTitleCol;   // where "一列" of cell (1, 4) went
         int readOnlyCount;
     } cases[] = {
         {2, 2, 4, 3, 4, 5, 4, 4, 1},

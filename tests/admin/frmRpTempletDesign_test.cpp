@@ -6,6 +6,7 @@
 #include "frmRpNumberFmtUnt.h"
 #include "frmRpTempletDesignNewUnt.h"
 #include "frmRpTempletDesignUnt.h"
+#include "frmRpTempletMangerUnt.h"
 #include "frmRpTempletSaveAsUnt.h"
 #include "veEdit.h"
 
@@ -121,7 +122,8 @@ protected:
     // A click on a row's heading selects the whole row.
     void ClickRowHeading(int row)
     {
-        QTest::mouseClick(grid(), Qt::LeftButton, {}, QPoint(window->F1->CellRect(row, 1).left() / 2, Centre(row, 1).y()));
+        QTest::mouseClick(grid(), Qt::LeftButton, {},
+                          QPoint(window->F1->CellRect(row, 1).left() / 2, Centre(row, 1).y()));
     }
     // Chinese text arrives from the input method, then Enter stores it.
     void Type(int row, int col, const QString &text)
@@ -387,7 +389,8 @@ TEST_P(TempletDesign, CaptionZoomAndRefusals)
     {
         int row, col;
         const char *caption;
-    } captions[] = {{3, 3, "表样设计 [1 行,1 列]"}, {1, 1, "表样设计"}, {3, 2, "表样设计"}, {12, 10, "表样设计 [10 行,8 列]"}};
+    } captions[] = {
+        {3, 3, "表样设计 [1 行,1 列]"}, {1, 1, "表样设计"}, {3, 2, "表样设计"}, {12, 10, "表样设计 [10 行,8 列]"}};
     for (const auto &c : captions) {
         Click(c.row, c.col);
         EXPECT_EQ(window->windowTitle(), c.caption);
@@ -413,8 +416,9 @@ TEST_P(TempletDesign, CaptionZoomAndRefusals)
     window->actRowPageBreak->trigger();
     Click(2, 2);
     window->acinsertCol->trigger();
-    EXPECT_EQ(watcher.MessageTexts(), (QStringList{"只能在标题区域合并", "请先选择要设置高度的行",
-                                                   "分页符不能插入到标题行", "请选择需要插入列的位置"}));
+    EXPECT_EQ(watcher.MessageTexts(),
+              (QStringList{"只能在标题区域合并", "请先选择要设置高度的行", "分页符不能插入到标题行",
+                           "请选择需要插入列的位置"}));
 }
 
 TEST_P(TempletDesign, AdvancedTemplatesShowTheirRangeCommands)
@@ -440,6 +444,33 @@ TEST_P(TempletDesign, AdvancedTemplatesShowTheirRangeCommands)
     Click(2, 2);
     EXPECT_EQ(window->windowTitle(), "表样设计 [2 行,2 列]");
     SaveGrab(window.get(), "RpTempletDesignAdvanced");
+}
+
+TEST_P(TempletDesign, TheManagerOpensTheDesignerOnANewOrTheSelectedSubTable)
+{
+    TfrmRpTempletManger manager(Conn());
+    manager.show();
+    manager.Locate({1, 1, 2});
+    QStringList seen;
+    const auto look = [&](QWidget *modal) {
+        if (auto *designer = qobject_cast<TfrmRpTempletDesign *>(modal)) {
+            seen << QStringLiteral("%1 %2 %3 %4")
+                        .arg(designer->Info().ClassID)
+                        .arg(designer->Info().TBID)
+                        .arg(designer->Info().ZBID)
+                        .arg(designer->sbPanels[1]->text());
+            designer->reject();
+        } else {
+            DesignerAnswers{}(modal);
+        }
+    };
+    {
+        ModalWatcher watcher(look);
+        manager.actEditModify->trigger();
+        manager.actEditAddZB->trigger();
+    }
+    EXPECT_EQ(seen, (QStringList{"1 1 2 月报", "1 1 -1 月报"}));
+    EXPECT_EQ(manager.Selected().ZBID, 2);
 }
 
 KORP_DB_TEST_ENGINES(TempletDesign);
