@@ -20,8 +20,8 @@ const QString kAdministrator = QStringLiteral("ADMIN");
 
 // How the figures of a sub-table hang together.
 enum class TSums {
-    FirstRowOfRest,    // the first row is the sum of the rows below it
-    FirstColOfRest,    // the first column is the sum of the columns right of it
+    FirstRowOfRest,     // the first row is the sum of the rows below it
+    FirstColOfRest,     // the first column is the sum of the columns right of it
     ProfitAndYearToDate // rows: income, costs ..., profit last; columns: month, year to date
 };
 
@@ -47,7 +47,7 @@ struct TDemoTB
 
 const TDemoTB kTableSets[] = {{1, QStringLiteral("劳动工资月报")}, {2, QStringLiteral("财务状况月报")}};
 
-const QString kRoles[] = {QStringLiteral("合计"), QStringLiteral("管理人员"), QStringLiteral("专业技术人员"),
+const QString kRoles[] = {QStringLiteral("合计"),     QStringLiteral("管理人员"),     QStringLiteral("专业技术人员"),
                           QStringLiteral("办事人员"), QStringLiteral("生产操作人员"), QStringLiteral("其他人员")};
 
 QStringList Roles()
@@ -58,25 +58,51 @@ QStringList Roles()
 QList<TDemoZB> DemoZBs()
 {
     return {
-        {1, 1, QStringLiteral("从业人员情况"), QStringLiteral("从业人员情况表"), QStringLiteral("计量单位：人"),
+        {1,
+         1,
+         QStringLiteral("从业人员情况"),
+         QStringLiteral("从业人员情况表"),
+         QStringLiteral("计量单位：人"),
          {QStringLiteral("期末人数"), QStringLiteral("其中：女性"), QStringLiteral("其中：劳务派遣"),
           QStringLiteral("本月平均人数")},
-         Roles(), QStringLiteral("0"), TSums::FirstRowOfRest, 120},
-        {1, 2, QStringLiteral("工资总额构成"), QStringLiteral("工资总额构成情况表"), QStringLiteral("计量单位：千元"),
+         Roles(),
+         QStringLiteral("0"),
+         TSums::FirstRowOfRest,
+         120},
+        {1,
+         2,
+         QStringLiteral("工资总额构成"),
+         QStringLiteral("工资总额构成情况表"),
+         QStringLiteral("计量单位：千元"),
          {QStringLiteral("工资总额"), QStringLiteral("计时工资"), QStringLiteral("奖金"), QStringLiteral("津贴和补贴"),
           QStringLiteral("加班加点工资")},
-         Roles(), QStringLiteral("0.00"), TSums::FirstColOfRest, 300},
-        {2, 1, QStringLiteral("利润表"), QStringLiteral("利润表"), QStringLiteral("计量单位：千元"),
+         Roles(),
+         QStringLiteral("0.00"),
+         TSums::FirstColOfRest,
+         300},
+        {2,
+         1,
+         QStringLiteral("利润表"),
+         QStringLiteral("利润表"),
+         QStringLiteral("计量单位：千元"),
          {QStringLiteral("本月数"), QStringLiteral("本年累计数")},
          {QStringLiteral("营业收入"), QStringLiteral("营业成本"), QStringLiteral("税金及附加"),
           QStringLiteral("销售费用"), QStringLiteral("管理费用"), QStringLiteral("财务费用"),
           QStringLiteral("营业利润")},
-         QStringLiteral("#,##0.00"), TSums::ProfitAndYearToDate, 5000},
-        {2, 2, QStringLiteral("资产负债简表"), QStringLiteral("资产负债简表"), QStringLiteral("计量单位：千元"),
+         QStringLiteral("#,##0.00"),
+         TSums::ProfitAndYearToDate,
+         5000},
+        {2,
+         2,
+         QStringLiteral("资产负债简表"),
+         QStringLiteral("资产负债简表"),
+         QStringLiteral("计量单位：千元"),
          {QStringLiteral("年初数"), QStringLiteral("期末数")},
          {QStringLiteral("资产总计"), QStringLiteral("货币资金"), QStringLiteral("应收账款"), QStringLiteral("存货"),
           QStringLiteral("固定资产"), QStringLiteral("其他资产")},
-         QStringLiteral("#,##0.00"), TSums::FirstRowOfRest, 20000},
+         QStringLiteral("#,##0.00"),
+         TSums::FirstRowOfRest,
+         20000},
     };
 }
 
@@ -87,8 +113,8 @@ const QString kUnits[] = {QStringLiteral("第一机械厂"), QStringLiteral("红
 TF1CellFormat Borders()
 {
     TF1CellFormat format;
-    for (int side : {F1BorderLeft, F1BorderRight, F1BorderTop, F1BorderBottom, F1BorderInsideHorizontal,
-                     F1BorderInsideVertical})
+    for (int side :
+         {F1BorderLeft, F1BorderRight, F1BorderTop, F1BorderBottom, F1BorderInsideHorizontal, F1BorderInsideVertical})
         format.SetBorderStyle(side, F1LineThin);
     return format;
 }
@@ -136,8 +162,9 @@ void LayOut(const TDemoZB &zb, TF1Book &book, TempletDesignInfo &info)
     for (int c = 0; c < zb.ColHeads.size(); ++c)
         book.SetEntry(3, 3 + c, zb.ColHeads[c]);
     for (int r = 0; r < zb.RowHeads.size(); ++r)
-        book.SetEntry(5 + r, 1, r == 0 || zb.Sums != TSums::FirstRowOfRest ? zb.RowHeads[r]
-                                                                            : QStringLiteral("  ") + zb.RowHeads[r]);
+        book.SetEntry(5 + r, 1,
+                      r == 0 || zb.Sums != TSums::FirstRowOfRest ? zb.RowHeads[r]
+                                                                 : QStringLiteral("  ") + zb.RowHeads[r]);
     book.SetRowHeight(3, 3, 600, false);
     book.SetColWidth(1, 1, 5200);
     book.SetColWidth(2, 2, 1300);
@@ -239,8 +266,7 @@ bool MakeRpDemoSystem(TDMConn &conn, QString &report)
         LayOut(zb, book, info);
         const TRpTempletSheet sheet{book.WriteToBytes(), QString(), true};
         QString error;
-        if (!SaveTempletDesign(conn, info, sheet, {kClassID, zb.TBID, zb.ZBID, zb.Name, true}, kAdministrator,
-                               &error))
+        if (!SaveTempletDesign(conn, info, sheet, {kClassID, zb.TBID, zb.ZBID, zb.Name, true}, kAdministrator, &error))
             return fail(QStringLiteral("the sub-table %1 could not be saved: %2").arg(zb.Name, error));
         QVector<TZBDataRow> rows;
         for (int month = 0; month < 3; ++month)

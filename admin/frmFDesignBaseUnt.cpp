@@ -291,16 +291,18 @@ void TfrmFDesignBase::acCellCopyExecute()
 
 void TfrmFDesignBase::acCellPatseExecute()
 {
-    try {
-        Book().EditPaste(F1ClearAll);
-        GridChanged();
-    } catch (const std::exception &) {}
+    PasteFromClipboard(F1ClearAll);
 }
 
 void TfrmFDesignBase::acCellPatseValueExecute()
 {
+    PasteFromClipboard(F1ClearValues);
+}
+
+void TfrmFDesignBase::PasteFromClipboard(TF1PasteKind what)
+{
     try {
-        Book().EditPaste(F1ClearValues);
+        Book().EditPaste(what);
         GridChanged();
     } catch (const std::exception &) {}
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "F1Types.h"
 #include "frmBaseUnt.h"
 
 #include <QList>
@@ -86,6 +87,9 @@ protected:
 
     // Applies a format in which only the given attributes are set to the selection.
     void ApplyFormat(const TF1CellFormat &format);
+    // Pastes what the clipboard holds (all, values or formats) at the
+    // selection; a clipboard the grid cannot paste leaves it as it was.
+    void PasteFromClipboard(TF1PasteKind what);
     // The base row (column) deletion; false, after telling the user, when a
     // merged area is in the way.
     bool DeleteSelectedLines(bool rows);

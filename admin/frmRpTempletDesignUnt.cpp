@@ -2,10 +2,11 @@
 
 #include "DMConnUnt.h"
 #include "KoMessageBox.h"
-#include "ProgramFolder.h"
 #include "PublicVar_Lib.h"
+#include "RpKey_Lib.h"
 #include "RpTempletDesignStore.h"
 #include "RpTempletLayout.h"
+#include "RpWaitCursor.h"
 #include "TF1Book6.h"
 #include "TempletDesignGrid.h"
 #include "frmInputBoxDialogUnt.h"
@@ -19,8 +20,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDesktopServices>
-#include <QFileInfo>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
@@ -28,18 +27,8 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
-#include <QUrl>
 
 namespace {
-
-// The hourglass for a scope.
-struct WaitCursor
-{
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 const QString kCaption = QStringLiteral("表样设计");
 constexpr int kZoomStep = 10, kZoomMin = 20, kZoomMax = 300, kZoomDefault = 100;
@@ -119,13 +108,9 @@ void TfrmRpTempletDesign::CreateDesignActions()
     acCellClear->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
     make(
         acCellPasteValueFormat, "acCellPasteValueFormat", QStringLiteral("文字+格式"),
-        [this] { TfrmFDesignBase::acCellPatseExecute(); }, QKeySequence(Qt::CTRL | Qt::Key_V));
-    make(acCellPatseFormat, "acCellPatseFormat", QStringLiteral("格式"), [this] {
-        try {
-            Book().EditPaste(F1ClearFormats);
-            GridChanged();
-        } catch (const std::exception &) {}
-    });
+        [this] { PasteFromClipboard(F1ClearAll); }, QKeySequence(Qt::CTRL | Qt::Key_V));
+    make(acCellPatseFormat, "acCellPatseFormat", QStringLiteral("格式"),
+         [this] { PasteFromClipboard(F1ClearFormats); });
     make(acCellPatseCondition, "acCellPatseCondition", QStringLiteral("条件"), {},
          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
     make(acClearValue, "acClearValue", QStringLiteral("文字"), dirtyFirst([this] { Book().EditClear(F1ClearValues); }),
@@ -203,14 +188,7 @@ void TfrmRpTempletDesign::CreateDesignActions()
         action->setEnabled(false);
 
     make(
-        actHelpContent, "actHelpContent", QStringLiteral("内容..."),
-        [] {
-            const QString help = ProgramPath(QStringLiteral("RpHelp.chm"));
-            if (QFileInfo::exists(help))
-                QDesktopServices::openUrl(QUrl::fromLocalFile(help));
-        },
-        QKeySequence(Qt::Key_F1));
-    make(actHelpAbout, "actHelpAbout", QStringLiteral("关于"));
+        actHelpContent, "actHelpContent", QStringLiteral("内容..."), [] { ShowRpHelp(); }, QKeySequence(Qt::Key_F1));
 }
 
 void TfrmRpTempletDesign::CreateDesignMenus()
@@ -389,10 +367,18 @@ void TfrmRpTempletDesign::GridChanged()
 
 void TfrmRpTempletDesign::LoadTemplet(int32_t classId, int32_t tbId, int32_t zbId)
 {
-    WaitCursor wait;
+    TRpWaitCursor wait;
     TempletDesignInfo info = FInfo;
     TRpTempletSheet sheet;
-    if (LoadTempletDesign(FConn, classId, tbId, zbId, info, sheet)) {
+    bool found = false;
+    try {
+        found = LoadTempletDesign(FConn, classId, tbId, zbId, info, sheet);
+    } catch (const EDatabaseError &) {
+        throw;
+    } catch (const std::runtime_error &error) { // a damaged stored list: the window stays as it was
+        ShowError(this, QStringLiteral("打开表样失败！%1").arg(QString::fromUtf8(error.what())));
+    }
+    if (found) {
         // A workbook the grid cannot read leaves the book, and so the window, as it was.
         bool readable = true;
         try {
@@ -432,7 +418,7 @@ bool TfrmRpTempletDesign::SaveTemplet(int32_t classId, int32_t tbId, bool isPubl
     QString error;
     bool saved = false;
     {
-        WaitCursor wait;
+        TRpWaitCursor wait;
         saved = SaveTempletDesign(FConn, FInfo, sheet, {classId, tbId, zbId, name, isPublic},
                                   LoginGlobals().CurrentUser, &error);
     }
@@ -785,7 +771,7 @@ void TfrmRpTempletDesign::SetRowCol()
     TRpTempletDesignSizes sizes{FInfo.FixedRows, FInfo.FixedCols, FInfo.DataRows, FInfo.DataCols, FInfo.IsStandard};
     if (!ShowRpTempletDesignRowCol(sizes, this))
         return;
-    WaitCursor wait;
+    TRpWaitCursor wait;
     ChangeTempletSizes(Book(), FInfo, sizes.FixedRows, sizes.FixedCols, sizes.DataRows, sizes.DataCols);
     RefreshLayout(true);
     SetDirty();
@@ -846,7 +832,7 @@ bool OpenRpTempletDesign(TDMConn &conn, QWidget *parent, int32_t classId, int32_
 {
     std::unique_ptr<TfrmRpTempletDesign> designer;
     {
-        WaitCursor wait;
+        TRpWaitCursor wait;
         designer = std::make_unique<TfrmRpTempletDesign>(conn, parent);
         designer->LoadTemplet(classId, tbId, zbId);
     }
@@ -859,7 +845,7 @@ bool NewRpTempletDesign(TDMConn &conn, QWidget *parent, int32_t classId, int32_t
 {
     std::unique_ptr<TfrmRpTempletDesign> designer;
     {
-        WaitCursor wait;
+        TRpWaitCursor wait;
         designer = std::make_unique<TfrmRpTempletDesign>(conn, parent);
     }
     if (!designer->NewTemplet())

@@ -67,7 +67,7 @@ public:
         *actCondNew;
     QAction *actSetRowCol, *actSetNote, *actSetPersonFields, *actDataRange, *actTotalRange, *actTempletRange,
         *actReadOnlyRange, *actPersonRange, *actSetCoverParam, *actSetFormula;
-    QAction *actHelpContent, *actHelpAbout;
+    QAction *actHelpContent;
 
 public Q_SLOTS:
     // Closing asks first when the template changed.

@@ -11,8 +11,7 @@
 namespace {
 
 class RpDemoSystem : public KorpSchemaTest
-{
-};
+{};
 
 TEST_P(RpDemoSystem, AnEmptyDatabaseGetsTemplatesUnitsAndFiguresOnce)
 {
