@@ -121,7 +121,9 @@ void TfrmRpTempletSaveAs::LoadPar(const TTempletSaveAsPar &par)
     setWindowTitle(par.Caption);
     if (par.IsSave) {
         edtName->setText(par.Name);
-        edtID->setText(QString::number(par.ZBID));
+        // A template not stored yet (-1) keeps the proposed number.
+        if (par.ZBID > 0)
+            edtID->setText(QString::number(par.ZBID));
     } else {
         pnlSave->setVisible(false);
     }

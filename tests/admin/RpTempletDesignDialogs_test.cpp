@@ -203,6 +203,8 @@ TEST_P(RpTempletDesignDbDialogs, SaveAsListsTheTableSetAndFocusesTheNumber)
     EXPECT_EQ(dialog->lvMain->currentItem()->text(0), QStringLiteral("2"));
     EXPECT_EQ(dialog->edtID->text(), QStringLiteral("2"));
 
+    auto unnumbered = SaveAs(true, -1);
+    EXPECT_EQ(unnumbered->edtID->text(), QStringLiteral("1"));
     auto missing = SaveAs(false, 9);
     EXPECT_EQ(missing->lvMain->currentItem(), nullptr);
     EXPECT_FALSE(missing->pnlSave->isVisibleTo(missing.get()));
