@@ -1,7 +1,6 @@
 #include "TempletDesignGrid.h"
 
 #include "TF1Book.h"
-#include "TF1BookStream.h"
 #include "TempletDesignInfo.h"
 
 #include <algorithm>
@@ -56,33 +55,4 @@ bool FindMergedDataCell(TF1Book &book, const TempletDesignInfo &info)
         return false;
     book.SetActiveCell(first->first, first->second);
     return true;
-}
-
-bool LoadTempletDesignInto(TDMConn &conn, int32_t classId, int32_t tbId, int32_t zbId, TempletDesignInfo &info,
-                           TF1Book &book, QString &printSetup)
-{
-    TempletDesignInfo loaded = info;
-    TRpTempletSheet sheet;
-    if (!LoadTempletDesign(conn, classId, tbId, zbId, loaded, sheet))
-        return false;
-    // A sub-table made elsewhere may have no workbook: it opens blank.
-    book.ReadFromBytes(sheet.Templet.isEmpty() ? TF1BookStream::Write(TF1Workbook()) : sheet.Templet);
-    info = std::move(loaded);
-    if (sheet.Templet.isEmpty()) {
-        book.SetMaxRow(info.RowCount());
-        book.SetMaxCol(info.ColCount());
-    }
-    book.SetShowGridLines(sheet.ShowGridLines);
-    SetDesignerGridSwitches(book);
-    book.SetTopRow(1);
-    book.SetLeftCol(1);
-    printSetup = sheet.PrintSetup;
-    return true;
-}
-
-TRpTempletSheet TempletSheetOf(TF1Book &book, const QString &printSetup)
-{
-    if (book.ShowTabs())
-        book.SetShowTabs(false);
-    return {book.WriteToBytes(), printSetup, book.ShowGridLines()};
 }

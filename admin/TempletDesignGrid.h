@@ -1,7 +1,5 @@
 #pragma once
 
-#include "RpTempletDesignStore.h"
-
 class TF1Book;
 class TempletDesignInfo;
 
@@ -22,18 +20,3 @@ void SetDesignerGridSwitches(TF1Book &book);
 // lies in a merged area, selected; false when there is none and for advanced
 // templates (the selection is then kept).
 bool FindMergedDataCell(TF1Book &book, const TempletDesignInfo &info);
-
-// Loads the sub-table into the model and the grid: false, both untouched,
-// when it has no row. The grid takes the stored workbook (a blank one of the
-// model's size when none is stored), shows its grid lines as stored, gets
-// the designer's switches and scrolls to (1, 1); printSetup receives the
-// print object's settings text. A workbook the grid cannot read raises
-// EF1ReadError, and nothing changes; database errors raise EDatabaseError.
-bool LoadTempletDesignInto(TDMConn &conn, int32_t classId, int32_t tbId, int32_t zbId, TempletDesignInfo &info,
-                           TF1Book &book, QString &printSetup);
-
-// What a save stores of the grid: its workbook (sheet tabs hidden first) and
-// whether its grid lines show; with the print object's settings text.
-// Show "保存完毕" only when SaveTempletDesign returned true; on false the old
-// template is still stored and its error says why.
-TRpTempletSheet TempletSheetOf(TF1Book &book, const QString &printSetup);

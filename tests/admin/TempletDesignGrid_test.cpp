@@ -1,8 +1,9 @@
-#include "AdminCatalogTest.h"
 #include "F1Types.h"
 #include "TF1Book.h"
 #include "TempletDesignGrid.h"
 #include "TempletDesignInfo.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -48,61 +49,5 @@ TEST(TempletDesignGrid, AMergedDataCellIsFoundRowsFirst)
     info.IsStandard = false;
     EXPECT_FALSE(FindMergedDataCell(book, info));
 }
-
-class TempletDesignGridDb : public AdminCatalogTest
-{};
-
-TEST_P(TempletDesignGridDb, ALoadedTemplateFillsModelAndGrid)
-{
-    TF1Book stored;
-    stored.SetMaxRow(12);
-    stored.SetMaxCol(10);
-    stored.SetText(1, 1, QStringLiteral("职工人数表"));
-    stored.SetShowTabs(true);
-    TempletDesignInfo info(true);
-    const TRpTempletSheet sheet = TempletSheetOf(stored, QStringLiteral("setup"));
-    EXPECT_FALSE(stored.ShowTabs());
-    ASSERT_TRUE(SaveTempletDesign(Conn(), info, {sheet.Templet, sheet.PrintSetup, false}, {1, 1, 2, "工资表", true},
-                                  QStringLiteral("ADMIN")));
-
-    TF1Book book;
-    book.SetTopRow(5);
-    TempletDesignInfo loaded(false);
-    QString printSetup;
-    ASSERT_TRUE(LoadTempletDesignInto(Conn(), 1, 1, 2, loaded, book, printSetup));
-    EXPECT_EQ(book.Text(1, 1), QStringLiteral("职工人数表"));
-    EXPECT_FALSE(book.ShowGridLines());
-    EXPECT_FALSE(book.AllowDelete());
-    EXPECT_FALSE(book.AllowFormulas());
-    EXPECT_EQ(book.TopRow(), 1);
-    EXPECT_EQ(printSetup, QStringLiteral("setup"));
-    EXPECT_TRUE(loaded.IsStandard);
-    EXPECT_EQ(loaded.ClassName, QStringLiteral("工资统计"));
-
-    // Sub-table 1 has no stored workbook: a blank grid of its size.
-    ASSERT_TRUE(Conn().ExecSQL("UPDATE Rp_ZB SET sFixedRows=1, sFixedCols=1, sDataRows=4, sDataCols=3 "
-                               "WHERE sClassID=1 AND sTBID=1 AND sZBID=1"));
-    ASSERT_TRUE(LoadTempletDesignInto(Conn(), 1, 1, 1, loaded, book, printSetup));
-    EXPECT_EQ(book.Text(1, 1), QString());
-    EXPECT_EQ(book.MaxRow(), 5);
-    EXPECT_EQ(book.MaxCol(), 4);
-}
-
-TEST_P(TempletDesignGridDb, AnUnreadableWorkbookChangesNothing)
-{
-    ASSERT_TRUE(Conn().ExecSQLParam("UPDATE Rp_ZB SET sTemplet=:t WHERE sClassID=1 AND sTBID=1 AND sZBID=2",
-                                    QByteArray("F1BK broken")));
-    TF1Book book;
-    book.SetText(1, 1, QStringLiteral("正在编辑"));
-    TempletDesignInfo info(false);
-    info.Name = QStringLiteral("正在编辑");
-    QString printSetup;
-    EXPECT_THROW(LoadTempletDesignInto(Conn(), 1, 1, 2, info, book, printSetup), EF1ReadError);
-    EXPECT_EQ(book.Text(1, 1), QStringLiteral("正在编辑"));
-    EXPECT_EQ(info.Name, QStringLiteral("正在编辑"));
-    EXPECT_FALSE(LoadTempletDesignInto(Conn(), 1, 1, 99, info, book, printSetup));
-}
-
-KORP_DB_TEST_ENGINES(TempletDesignGridDb);
 
 } // namespace
