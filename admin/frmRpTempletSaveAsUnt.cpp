@@ -127,8 +127,7 @@ void TfrmRpTempletSaveAs::LoadPar(const TTempletSaveAsPar &par)
     } else {
         pnlSave->setVisible(false);
     }
-    famRpClassTree->LocateTB(par.ClassID, par.TBID);
-    famRpClassTreeveTreeChange();
+    famRpClassTree->LocateTB(par.ClassID, par.TBID); // fills the list
     FocusNumber(par.ZBID);
 }
 
