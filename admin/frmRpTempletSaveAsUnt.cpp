@@ -86,7 +86,8 @@ TfrmRpTempletSaveAs::TfrmRpTempletSaveAs(TDMConn &conn, QWidget *parent) : TForm
     const TDialogButtonRow buttons = MakeDialogButtonRow(this);
     btOK = buttons.OK;
     btOK->setText(QStringLiteral("确定"));
-    buttons.OK->setAutoDefault(false);
+    // Not a default button: Enter means OK only in the name.
+    btOK->setAutoDefault(false);
     btOK->setDefault(false);
     auto *product = new QLabel(QStringLiteral("弘嘉报表"), this);
     product->setEnabled(false);

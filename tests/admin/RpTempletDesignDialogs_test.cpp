@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTextCursor>
 #include <QTreeWidget>
 
@@ -208,6 +209,22 @@ TEST_P(RpTempletDesignDbDialogs, SaveAsListsTheTableSetAndFocusesTheNumber)
     auto missing = SaveAs(false, 9);
     EXPECT_EQ(missing->lvMain->currentItem(), nullptr);
     EXPECT_FALSE(missing->pnlSave->isVisibleTo(missing.get()));
+}
+
+TEST_P(RpTempletDesignDbDialogs, TheNumberTakesDigitsAndEnterMovesOn)
+{
+    auto dialog = SaveAs(true);
+    ShowActive(dialog.get());
+    dialog->edtID->clear();
+    dialog->edtID->setFocus();
+    QTest::keyClicks(dialog->edtID, QStringLiteral("a1-2.345678"));
+    EXPECT_EQ(dialog->edtID->text(), QStringLiteral("12345")); // digits only, five at most
+    QTest::keyClick(dialog->edtID, Qt::Key_Return);
+    QApplication::processEvents(); // the focus moves on once the key is handled
+    EXPECT_TRUE(dialog->edtName->hasFocus());
+    EXPECT_TRUE(dialog->isVisible());
+    QTest::keyClick(dialog->edtName, Qt::Key_Return);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
 }
 
 struct SaveAsCase
