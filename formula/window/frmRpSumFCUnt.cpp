@@ -4,12 +4,12 @@
 #include "RpImageLists.h"
 #include "TF1Book6.h"
 #include "TF1CellFormat.h"
+#include "veF1BookExcelExport.h"
 #include "veReportF1Book.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QPointer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -182,15 +182,9 @@ bool TfrmRpSumFC::ExportToExcelFile(const QString &fileName)
 
 void TfrmRpSumFC::AskExport()
 {
-    QFileDialog dialog(this, QStringLiteral("导出文件"));
-    dialog.setObjectName(QStringLiteral("SaveDialog1"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(QStringLiteral("Excel 文件(*.xlsx)"));
-    dialog.setDefaultSuffix(QStringLiteral("xlsx"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const QString fileName = AskExcelFileName(this, QStringLiteral("导出文件"), QStringLiteral("SaveDialog1"));
+    if (fileName.isEmpty())
         return;
-    const QString fileName = dialog.selectedFiles().first();
     if (!ExportToExcelFile(fileName))
         ShowError(this, QStringLiteral("文件 %1 不能写入，没有导出。").arg(fileName));
 }

@@ -5,17 +5,9 @@
 namespace {
 
 // The quarter's total of both units, drilled back cell by cell.
-class SumFCModel : public TotalDbTest
+class SumFCModel : public AggregatedDbTest
 {
 protected:
-    void SetUp() override
-    {
-        TotalDbTest::SetUp();
-        if (IsSkipped())
-            return;
-        Aggregate();
-    }
-
     static TRpSumFCPar Par(qint32 zbId = 1, qint32 row = 1, qint32 col = 1, qint32 dwId = kTarget)
     {
         return {1, 1, zbId, dwId, row, col, Month(1), Month(3), zbId == 1};

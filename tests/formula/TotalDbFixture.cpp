@@ -109,3 +109,10 @@ QString TotalDbTest::Composition(const char *column, qint32 zbId)
     return Conn().QueryStr(QStringLiteral("SELECT %1 FROM Rp_TotalFC WHERE ").arg(column)
                            + GetZBDWDateWhere(1, 1, zbId, kTarget, Month(1), Month(3)));
 }
+
+void AggregatedDbTest::SetUp()
+{
+    TotalDbTest::SetUp();
+    if (!IsSkipped())
+        Aggregate();
+}

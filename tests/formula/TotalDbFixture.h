@@ -42,3 +42,10 @@ protected:
     QString Special(qint32 row, qint32 col);
     QString Composition(const char *column, qint32 zbId = 1);
 };
+
+// The same with both sub-tables totalled for the quarter.
+class AggregatedDbTest : public TotalDbTest
+{
+protected:
+    void SetUp() override;
+};

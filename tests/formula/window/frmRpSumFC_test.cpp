@@ -14,20 +14,13 @@ Q_DECLARE_METATYPE(TRpSumFCJump)
 
 namespace {
 
-class SumFCWindow : public TotalDbTest
+class SumFCWindow : public AggregatedDbTest
 {
 protected:
-    void SetUp() override
-    {
-        TotalDbTest::SetUp();
-        if (IsSkipped())
-            return;
-        Aggregate();
-    }
     void TearDown() override
     {
         CloseRpSumFC();
-        TotalDbTest::TearDown();
+        AggregatedDbTest::TearDown();
     }
 
     bool Show(qint32 row = 1, qint32 col = 1, qint32 dwId = kTarget)
