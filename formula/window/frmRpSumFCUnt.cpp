@@ -157,7 +157,8 @@ void TfrmRpSumFC::BindReportToGrid()
 void TfrmRpSumFC::Print()
 {
     BindReportToGrid();
-    // The editor's own page settings stay its own.
+    // What the operator chooses in the preview comes back in the next preview
+    // of this window; the report itself returns to its own settings.
     const QString kept = FReport->SaveSettings();
     if (!gPrintSettings.isEmpty())
         FReport->LoadSettings(gPrintSettings);
