@@ -146,7 +146,10 @@ TEST_P(Aggregation, CalculationAfterwardsRunsOnTheTarget)
     ASSERT_TRUE(Conn().ExecSQLParam("UPDATE Rp_ZB SET sCellCalc=:t WHERE sZBID=1", QString("[3,3] = [1,1] + 1")));
     TveTotal total(Conn(), Rp());
     total.CalcAfter = true;
+    QList<std::pair<int, int>> progress;
+    total.OnProgress = [&](int position, int maximum) { progress.append({position, maximum}); };
     Aggregate(total, {"1"});
+    EXPECT_EQ(progress, (QList<std::pair<int, int>>{{10, 20}, {20, 20}}));
     EXPECT_EQ(Cell(3, 3), "6667");
     EXPECT_TRUE(total.CalcErrors.isEmpty()) << total.CalcErrors.join('\n').toStdString();
 }
