@@ -233,6 +233,12 @@ bool LoadTempletDesign(TDMConn &conn, int32_t classId, int32_t tbId, int32_t zbI
 bool SaveTempletDesign(TDMConn &conn, TempletDesignInfo &info, const TRpTempletSheet &sheet,
                        const TRpTempletTarget &target, const QString &ownerUser, QString *error)
 {
+    // A sub-table is numbered from 1 and belongs to a stored table set.
+    if (target.ClassID <= 0 || target.TBID <= 0 || target.ZBID <= 0) {
+        if (error)
+            *error = QStringLiteral("表号只能为正整数");
+        return false;
+    }
     bool saved = false;
     try {
         TDMConnTrans trans(conn);

@@ -46,7 +46,8 @@ bool LoadTempletDesign(TDMConn &conn, int32_t classId, int32_t tbId, int32_t zbI
 // ownerUser; sRowCalc and sColCalc are left empty; a standard template stores
 // no data or total cells. On success the model takes the target's ids, name
 // and public mark and is no longer dirty; on failure nothing is changed in
-// the database or the model and error holds the driver's text.
+// the database or the model and error holds the driver's text. A target
+// without a system, table set or a sub-table number above 0 is refused.
 bool SaveTempletDesign(TDMConn &conn, TempletDesignInfo &info, const TRpTempletSheet &sheet,
                        const TRpTempletTarget &target, const QString &ownerUser, QString *error = nullptr);
 

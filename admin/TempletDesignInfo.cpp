@@ -25,11 +25,6 @@ int32_t Shifted(int32_t value, int32_t by)
     return value > 0 ? value + by : value;
 }
 
-bool Beyond(int32_t row, int32_t col, int32_t rowCount, int32_t colCount)
-{
-    return row > rowCount || col > colCount;
-}
-
 template <typename List, typename Pred>
 void RemoveWhere(List &items, Pred pred)
 {
@@ -37,6 +32,56 @@ void RemoveWhere(List &items, Pred pred)
 }
 
 } // namespace
+
+// TRpDesignList
+
+template <typename Entry>
+void TRpDesignList<Entry>::Shift(int32_t dr, int32_t dc)
+{
+    for (Entry &entry : FItems) {
+        entry.Row = Shifted(entry.Row, dr);
+        entry.Col = Shifted(entry.Col, dc);
+    }
+}
+
+template <typename Entry>
+void TRpDesignList<Entry>::InsertRow(int32_t row)
+{
+    for (Entry &entry : FItems)
+        entry.Row = Inserted(entry.Row, row);
+}
+
+template <typename Entry>
+void TRpDesignList<Entry>::InsertCol(int32_t col)
+{
+    for (Entry &entry : FItems)
+        entry.Col = Inserted(entry.Col, col);
+}
+
+template <typename Entry>
+void TRpDesignList<Entry>::DeleteRow(int32_t row)
+{
+    RemoveWhere(FItems, [row](const Entry &entry) { return entry.Row == row; });
+    for (Entry &entry : FItems)
+        entry.Row = Deleted(entry.Row, row);
+}
+
+template <typename Entry>
+void TRpDesignList<Entry>::DeleteCol(int32_t col)
+{
+    RemoveWhere(FItems, [col](const Entry &entry) { return entry.Col == col; });
+    for (Entry &entry : FItems)
+        entry.Col = Deleted(entry.Col, col);
+}
+
+template <typename Entry>
+void TRpDesignList<Entry>::RemoveBeyond(int32_t rowCount, int32_t colCount)
+{
+    RemoveWhere(FItems, [=](const Entry &entry) { return entry.Row > rowCount || entry.Col > colCount; });
+}
+
+template class TRpDesignList<TRpDesignCell>;
+template class TRpDesignList<TRpDesignRule>;
 
 // TRpDesignCells
 
@@ -93,43 +138,6 @@ bool TRpDesignCells::SetText(const QString &text)
     return true;
 }
 
-void TRpDesignCells::Shift(int32_t dr, int32_t dc)
-{
-    for (TRpDesignCell &cell : FItems)
-        cell = {Shifted(cell.Row, dr), Shifted(cell.Col, dc)};
-}
-
-void TRpDesignCells::InsertRow(int32_t row)
-{
-    for (TRpDesignCell &cell : FItems)
-        cell.Row = Inserted(cell.Row, row);
-}
-
-void TRpDesignCells::InsertCol(int32_t col)
-{
-    for (TRpDesignCell &cell : FItems)
-        cell.Col = Inserted(cell.Col, col);
-}
-
-void TRpDesignCells::DeleteRow(int32_t row)
-{
-    RemoveWhere(FItems, [row](const TRpDesignCell &cell) { return cell.Row == row; });
-    for (TRpDesignCell &cell : FItems)
-        cell.Row = Deleted(cell.Row, row);
-}
-
-void TRpDesignCells::DeleteCol(int32_t col)
-{
-    RemoveWhere(FItems, [col](const TRpDesignCell &cell) { return cell.Col == col; });
-    for (TRpDesignCell &cell : FItems)
-        cell.Col = Deleted(cell.Col, col);
-}
-
-void TRpDesignCells::RemoveBeyond(int32_t rowCount, int32_t colCount)
-{
-    RemoveWhere(FItems, [=](const TRpDesignCell &cell) { return Beyond(cell.Row, cell.Col, rowCount, colCount); });
-}
-
 // TRpDesignRules
 
 const TRpDesignRule *TRpDesignRules::Find(int32_t row, int32_t col) const
@@ -153,45 +161,6 @@ void TRpDesignRules::Set(int32_t row, int32_t col, const QString &text)
 void TRpDesignRules::Delete(int32_t row, int32_t col)
 {
     RemoveWhere(FItems, [=](const TRpDesignRule &rule) { return rule.Row == row && rule.Col == col; });
-}
-
-void TRpDesignRules::Shift(int32_t dr, int32_t dc)
-{
-    for (TRpDesignRule &rule : FItems) {
-        rule.Row = Shifted(rule.Row, dr);
-        rule.Col = Shifted(rule.Col, dc);
-    }
-}
-
-void TRpDesignRules::InsertRow(int32_t row)
-{
-    for (TRpDesignRule &rule : FItems)
-        rule.Row = Inserted(rule.Row, row);
-}
-
-void TRpDesignRules::InsertCol(int32_t col)
-{
-    for (TRpDesignRule &rule : FItems)
-        rule.Col = Inserted(rule.Col, col);
-}
-
-void TRpDesignRules::DeleteRow(int32_t row)
-{
-    RemoveWhere(FItems, [row](const TRpDesignRule &rule) { return rule.Row == row; });
-    for (TRpDesignRule &rule : FItems)
-        rule.Row = Deleted(rule.Row, row);
-}
-
-void TRpDesignRules::DeleteCol(int32_t col)
-{
-    RemoveWhere(FItems, [col](const TRpDesignRule &rule) { return rule.Col == col; });
-    for (TRpDesignRule &rule : FItems)
-        rule.Col = Deleted(rule.Col, col);
-}
-
-void TRpDesignRules::RemoveBeyond(int32_t rowCount, int32_t colCount)
-{
-    RemoveWhere(FItems, [=](const TRpDesignRule &rule) { return Beyond(rule.Row, rule.Col, rowCount, colCount); });
 }
 
 // TempletDesignInfo

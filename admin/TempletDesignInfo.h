@@ -21,41 +21,6 @@ struct TRpDesignCell
     bool operator==(const TRpDesignCell &) const = default;
 };
 
-// A list of cells with a role (data, total, read-only, person note); stored
-// as "row:col" entries joined by ",".
-class TRpDesignCells
-{
-public:
-    int Count() const { return FItems.size(); }
-    const TRpDesignCell &GetItem(int index) const { return FItems.at(index); }
-    const QVector<TRpDesignCell> &Items() const { return FItems; }
-    bool Contains(int32_t row, int32_t col) const;
-    // Appends the cell unless it is listed already.
-    void Add(int32_t row, int32_t col);
-    void Delete(int32_t row, int32_t col);
-    // Removes the cell when listed, else adds it.
-    void Toggle(int32_t row, int32_t col);
-    void Clear() { FItems.clear(); }
-
-    // Empty when the list is empty.
-    QString GetText() const;
-    // Reads the entries in order (duplicates kept, as stored) up to the first
-    // empty one; false, with the entries read before it kept, when an entry is
-    // not two integers around ":".
-    bool SetText(const QString &text);
-
-    // Structure edits: see TempletDesignInfo.
-    void Shift(int32_t dr, int32_t dc);
-    void InsertRow(int32_t row);
-    void InsertCol(int32_t col);
-    void DeleteRow(int32_t row);
-    void DeleteCol(int32_t col);
-    void RemoveBeyond(int32_t rowCount, int32_t colCount);
-
-private:
-    QVector<TRpDesignCell> FItems;
-};
-
 // A condition or fetch rule in its stored text form, at its position.
 struct TRpDesignRule
 {
@@ -64,30 +29,62 @@ struct TRpDesignRule
     QString Text;
 };
 
-// The conditions (or the fetch rules) of a template, one per position.
-class TRpDesignRules
+// Entries at sheet positions (cells or rules), kept with their rows and
+// columns through the layout edits. A coordinate of -1 (a rule of a whole
+// row or column) never moves.
+template <typename Entry>
+class TRpDesignList
 {
 public:
     int Count() const { return FItems.size(); }
-    const TRpDesignRule &GetItem(int index) const { return FItems.at(index); }
-    const QVector<TRpDesignRule> &Items() const { return FItems; }
+    const Entry &GetItem(int index) const { return FItems.at(index); }
+    const QVector<Entry> &Items() const { return FItems; }
+    void Clear() { FItems.clear(); }
+
+    // Every row above 0 moves by dr, every column above 0 by dc.
+    void Shift(int32_t dr, int32_t dc);
+    // A whole row (column) inserted before `row` (`col`).
+    void InsertRow(int32_t row);
+    void InsertCol(int32_t col);
+    // A whole row (column) deleted: its entries go, those after it move back.
+    void DeleteRow(int32_t row);
+    void DeleteCol(int32_t col);
+    // Removes the entries below rowCount or right of colCount.
+    void RemoveBeyond(int32_t rowCount, int32_t colCount);
+
+protected:
+    QVector<Entry> FItems;
+};
+
+// A list of cells with a role (data, total, read-only, person note); stored
+// as "row:col" entries joined by ",".
+class TRpDesignCells : public TRpDesignList<TRpDesignCell>
+{
+public:
+    bool Contains(int32_t row, int32_t col) const;
+    // Appends the cell unless it is listed already.
+    void Add(int32_t row, int32_t col);
+    void Delete(int32_t row, int32_t col);
+    // Removes the cell when listed, else adds it.
+    void Toggle(int32_t row, int32_t col);
+
+    // Empty when the list is empty.
+    QString GetText() const;
+    // Reads the entries in order (duplicates kept, as stored) up to the first
+    // empty one; false, with the entries read before it kept, when an entry is
+    // not two integers around ":".
+    bool SetText(const QString &text);
+};
+
+// The conditions (or the fetch rules) of a template, one per position.
+class TRpDesignRules : public TRpDesignList<TRpDesignRule>
+{
+public:
     // The rule at exactly this position (-1 included), or null.
     const TRpDesignRule *Find(int32_t row, int32_t col) const;
     // Replaces the text of the rule at the position, or appends one.
     void Set(int32_t row, int32_t col, const QString &text);
     void Delete(int32_t row, int32_t col);
-    void Clear() { FItems.clear(); }
-
-    // Structure edits: a coordinate of -1 (the whole row or column) never moves.
-    void Shift(int32_t dr, int32_t dc);
-    void InsertRow(int32_t row);
-    void InsertCol(int32_t col);
-    void DeleteRow(int32_t row);
-    void DeleteCol(int32_t col);
-    void RemoveBeyond(int32_t rowCount, int32_t colCount);
-
-private:
-    QVector<TRpDesignRule> FItems;
 };
 
 // One person item of the sub-table (Rp_BiuldItems).

@@ -16,8 +16,9 @@ TfrmRpMulEdit::TfrmRpMulEdit(QWidget *parent) : TFormDlgEsc(parent)
     groupLayout->addWidget(mm);
 
     const TDialogButtonRow buttons = MakeDialogButtonRow(this, QStringLiteral("取消(&C)"));
-    buttons.OK->setText(QStringLiteral("确定(&O)"));
-    connect(buttons.OK, &QPushButton::clicked, this, &QDialog::accept);
+    btOK = buttons.OK;
+    btOK->setText(QStringLiteral("确定(&O)"));
+    connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(group);
     layout->addLayout(buttons.Layout);

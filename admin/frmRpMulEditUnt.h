@@ -3,6 +3,7 @@
 #include "frmBaseUnt.h"
 
 class QPlainTextEdit;
+class QPushButton;
 
 // A cell's text over several lines.
 class TfrmRpMulEdit : public TFormDlgEsc
@@ -12,6 +13,7 @@ public:
     explicit TfrmRpMulEdit(QWidget *parent = nullptr);
 
     QPlainTextEdit *mm;
+    QPushButton *btOK;
 };
 
 // True on OK, with text the edited text.

@@ -177,7 +177,8 @@ TfrmRpNumberFmt::TfrmRpNumberFmt(QWidget *parent) : TFormDlgEsc(parent)
     tabs->addTab(page, QStringLiteral("数字格式"));
 
     const TDialogButtonRow buttons = MakeDialogButtonRow(this);
-    buttons.OK->setText(QStringLiteral("确定"));
+    Button1 = buttons.OK;
+    Button1->setText(QStringLiteral("确定"));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(tabs, 1);
     layout->addLayout(buttons.Layout);
@@ -193,7 +194,7 @@ TfrmRpNumberFmt::TfrmRpNumberFmt(QWidget *parent) : TFormDlgEsc(parent)
     connect(udDecimal, &QSpinBox::valueChanged, this, &TfrmRpNumberFmt::RefreshExample);
     connect(cbxUseKiloSeparate, &QCheckBox::toggled, this, &TfrmRpNumberFmt::RefreshExample);
     connect(cboCurrency, &QComboBox::currentIndexChanged, this, &TfrmRpNumberFmt::RefreshExample);
-    connect(buttons.OK, &QPushButton::clicked, this, [this] {
+    connect(Button1, &QPushButton::clicked, this, [this] {
         if (FPar && WritePar(*FPar))
             accept();
     });

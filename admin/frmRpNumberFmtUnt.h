@@ -11,6 +11,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QPushButton;
 class QSpinBox;
 class QWidget;
 
@@ -75,6 +76,7 @@ public:
     QListWidget *lbDateTime;
     QLineEdit *edtCustom;
     QListWidget *lbCustom;
+    QPushButton *Button1; // 确定
 
 private:
     void KindChanged();

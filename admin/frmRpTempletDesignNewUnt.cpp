@@ -20,8 +20,9 @@ TfrmRpTempletDesignNew::TfrmRpTempletDesignNew(QWidget *parent) : TFormDlgEsc(pa
     group->addWidget(rbAdvanced);
 
     const TDialogButtonRow buttons = MakeDialogButtonRow(this);
-    buttons.OK->setText(QStringLiteral("确定"));
-    connect(buttons.OK, &QPushButton::clicked, this, &QDialog::accept);
+    btOK = buttons.OK;
+    btOK->setText(QStringLiteral("确定"));
+    connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(rgType);
     layout->addStretch();

@@ -2,6 +2,7 @@
 
 #include "frmBaseUnt.h"
 
+class QPushButton;
 class QRadioButton;
 
 // The kind of a new template: standard (relative addressing) or advanced.
@@ -13,6 +14,7 @@ public:
 
     QRadioButton *rbStandard;
     QRadioButton *rbAdvanced;
+    QPushButton *btOK;
 };
 
 // True on OK, with isStandard the chosen kind.

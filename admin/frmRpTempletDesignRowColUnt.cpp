@@ -73,8 +73,9 @@ TfrmRpTempletDesignRowCol::TfrmRpTempletDesignRowCol(TRpTempletDesignSizes &size
         makeGroup(QStringLiteral("数据"), QStringLiteral("数据行"), edtDataRow, QStringLiteral("数据列"), edtDataCol));
 
     const TDialogButtonRow buttons = MakeDialogButtonRow(this);
-    buttons.OK->setText(QStringLiteral("确定"));
-    connect(buttons.OK, &QPushButton::clicked, this, [this] {
+    btOK = buttons.OK;
+    btOK->setText(QStringLiteral("确定"));
+    connect(btOK, &QPushButton::clicked, this, [this] {
         if (CheckInput())
             accept();
     });

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+class QPushButton;
 class TveEdit2;
 
 // The title and data sizes of a template.
@@ -36,6 +37,7 @@ public:
     TveEdit2 *edtFixedCol;
     TveEdit2 *edtDataRow;
     TveEdit2 *edtDataCol;
+    QPushButton *btOK;
 
 private:
     TRpTempletDesignSizes &FSizes;

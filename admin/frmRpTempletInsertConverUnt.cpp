@@ -30,12 +30,13 @@ TfrmRpTempletInsertConver::TfrmRpTempletInsertConver(const QStringList &paramete
     lbitem->addItems(parameters);
     lbitem->setCurrentRow(0);
     const TDialogButtonRow buttons = MakeDialogButtonRow(this);
-    buttons.OK->setText(QStringLiteral("确定"));
+    btOK = buttons.OK;
+    btOK->setText(QStringLiteral("确定"));
     const auto ok = [this] {
         if (lbitem->currentItem())
             accept();
     };
-    connect(buttons.OK, &QPushButton::clicked, this, ok);
+    connect(btOK, &QPushButton::clicked, this, ok);
     connect(lbitem, &QListWidget::itemDoubleClicked, this, ok);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(lbitem);

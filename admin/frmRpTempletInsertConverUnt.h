@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class QListWidget;
+class QPushButton;
 class TDMConn;
 
 struct TInsertConverPar
@@ -27,6 +28,7 @@ public:
     TfrmRpTempletInsertConver(const QStringList &parameters, QWidget *parent = nullptr);
 
     QListWidget *lbitem;
+    QPushButton *btOK;
 };
 
 bool ShowRpTempletInsertConver(TDMConn &conn, TInsertConverPar &par, QWidget *parent = nullptr);

@@ -86,7 +86,8 @@ TfrmRpTempletSaveAs::TfrmRpTempletSaveAs(TDMConn &conn, QWidget *parent) : TForm
     const TDialogButtonRow buttons = MakeDialogButtonRow(this);
     btOK = buttons.OK;
     btOK->setText(QStringLiteral("确定"));
-    buttons.OK->setAutoDefault(false);
+    // Not a default button: Enter means OK only in the name.
+    btOK->setAutoDefault(false);
     btOK->setDefault(false);
     auto *product = new QLabel(QStringLiteral("弘嘉报表"), this);
     product->setEnabled(false);
@@ -121,12 +122,13 @@ void TfrmRpTempletSaveAs::LoadPar(const TTempletSaveAsPar &par)
     setWindowTitle(par.Caption);
     if (par.IsSave) {
         edtName->setText(par.Name);
-        edtID->setText(QString::number(par.ZBID));
+        // A template not stored yet (-1) keeps the proposed number.
+        if (par.ZBID > 0)
+            edtID->setText(QString::number(par.ZBID));
     } else {
         pnlSave->setVisible(false);
     }
-    famRpClassTree->LocateTB(par.ClassID, par.TBID);
-    famRpClassTreeveTreeChange();
+    famRpClassTree->LocateTB(par.ClassID, par.TBID); // fills the list
     FocusNumber(par.ZBID);
 }
 

@@ -303,6 +303,19 @@ TEST_P(RpTempletDesignStore, AFailedSaveLeavesTheOldTemplate)
               QStringList{"旧表 10"});
 }
 
+TEST_P(RpTempletDesignStore, SubTableZeroIsRefused)
+{
+    TempletDesignInfo info(true);
+    info.Dirty = true;
+    for (const auto &[classId, tbId, zbId] : {std::tuple{1, 1, 0}, {1, 1, -1}, {-1, 1, 3}, {1, 0, 3}}) {
+        QString error;
+        EXPECT_FALSE(Save(info, {}, classId, tbId, zbId, &error));
+        EXPECT_EQ(error, QStringLiteral("表号只能为正整数"));
+    }
+    EXPECT_TRUE(info.Dirty);
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM Rp_ZB"), QStringList{"3"});
+}
+
 TEST_P(RpTempletDesignStore, ADamagedCellListIsReportedByName)
 {
     ASSERT_TRUE(Conn().ExecSQL("UPDATE Rp_ZB SET sReadOnlyRange='3:x' WHERE sZBID=2"));
