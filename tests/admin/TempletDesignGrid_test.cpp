@@ -44,7 +44,7 @@ TEST(TempletDesignGrid, AMergedDataCellIsFoundRowsFirst)
     book.ActiveSheet().Merge({6, 8, 7, 9});
     book.ActiveSheet().Merge({2, 5, 5, 5}); // from the title into the data
     ASSERT_TRUE(FindMergedDataCell(book, info));
-    EXPECT_EQ(book.Row(), 3);
+    EXPECT_EQ(book.GetSelection(0), (TF1Range{2, 5, 5, 5})); // entered at its first cell
     EXPECT_EQ(book.Col(), 5);
     info.IsStandard = false;
     EXPECT_FALSE(FindMergedDataCell(book, info));
