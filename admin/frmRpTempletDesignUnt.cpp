@@ -289,7 +289,7 @@ void TfrmRpTempletDesign::CreateDesignToolBars()
     // A tool bar shows or hides its widgets through their actions.
     FRangeButton = tbStandard->addWidget(btRange);
     tbStandard->addAction(actSetRowCol);
-    tbStandard->actions().last()->setText(QStringLiteral("设置"));
+    actSetRowCol->setIconText(QStringLiteral("设置")); // the tool bar shows the short name
     tbStandard->addAction(actFileClose);
     MainArea->insertToolBar(tbFormat, tbStandard);
     MainArea->insertToolBarBreak(tbFormat);

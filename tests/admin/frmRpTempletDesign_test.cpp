@@ -433,6 +433,7 @@ TEST_P(TempletDesign, AdvancedTemplatesShowTheirRangeCommands)
     EXPECT_TRUE(window->actSetCoverParam->isVisible());
     EXPECT_TRUE(window->btRange->isVisible());
     EXPECT_EQ(window->sbPanels[4]->text(), "高级表样");
+    EXPECT_EQ(window->actSetRowCol->text(), "设置标题、数据行列数");
 
     Select(2, 2, 3, 4);
     Key(Qt::Key_D, Qt::ControlModifier);
