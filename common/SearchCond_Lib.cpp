@@ -1,5 +1,6 @@
 #include "SearchCond_Lib.h"
 
+#include "DMConnUnt.h"
 #include "SqlDialect.h"
 #include "veFieldManger.h"
 #include "veStringVar.h"
@@ -411,6 +412,10 @@ void DropEmptyLines(QList<TExprToken> &tokens)
 
 TSearchCond::TSearchCond(const TveFields *fields, bool searchType, TPersonnelSqlForm form)
     : Fields(fields), SearchType(searchType), Form(form), EndDate(QDate::currentDate()), StartDate(QDate::currentDate())
+{}
+
+TSearchCond::TSearchCond(const TveFields *fields, bool searchType, const TDMConn &conn)
+    : TSearchCond(fields, searchType, PersonnelSqlFormOf(conn.Dialect()))
 {}
 
 void TSearchCond::SetText(const QString &text)

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <stdexcept>
 
+class TDMConn;
 class TveFields;
 
 // One condition line: item Field compared by Compare with Value, joined to the
@@ -58,6 +59,8 @@ class TSearchCond : public TFilterConditions
 {
 public:
     TSearchCond(const TveFields *fields, bool searchType, TPersonnelSqlForm form);
+    // In the form of the connection's engine.
+    TSearchCond(const TveFields *fields, bool searchType, const TDMConn &conn);
 
     const TveFields *Fields;
     QString FilterExpr;

@@ -279,7 +279,7 @@ protected:
     }
     TSearchCond Line(const char *field, const char *op, const QString &value, int flag = 0, bool expr = false)
     {
-        TSearchCond cond(&FFields, expr, EngineForm());
+        TSearchCond cond(&FFields, expr, Conn());
         cond.PeriodMode = true;
         cond.StartDate = QDate(1970, 1, 1);
         cond.EndDate = QDate(2024, 12, 1);
