@@ -24,20 +24,15 @@ constexpr int MaxSignatureLength = 199; // the longest first record read as a si
 
 // A write to the archive that failed (error 4).
 struct TArchiveWriteFailure
-{
-};
+{};
 
 int ZlibLevel(TCompressionLevel level)
 {
     switch (level) {
-    case clFastest:
-        return 1;
-    case clNone:
-        return 0;
-    case clMax:
-        return 9;
-    case clDefault:
-        break;
+    case clFastest: return 1;
+    case clNone: return 0;
+    case clMax: return 9;
+    case clDefault: break;
     }
     return Z_DEFAULT_COMPRESSION;
 }
@@ -166,9 +161,11 @@ QString BackupVolumeName(const QString &archive, int volume)
     return base + QStringLiteral(".%1").arg(volume, 3, 10, QLatin1Char('0'));
 }
 
-TKoBackupFile::TKoBackupFile() : TKoBackupFile(TArchiveForm::Signed) {}
+TKoBackupFile::TKoBackupFile() : TKoBackupFile(TArchiveForm::Signed)
+{}
 
-TKoBackupFile::TKoBackupFile(TArchiveForm form) : FForm(form), FCodec(std::make_unique<TCodec>()) {}
+TKoBackupFile::TKoBackupFile(TArchiveForm form) : FForm(form), FCodec(std::make_unique<TCodec>())
+{}
 
 TKoBackupFile::~TKoBackupFile() = default;
 
@@ -182,20 +179,13 @@ void TKoBackupFile::SetBackupMode(TBackupMode mode)
 QString TKoBackupFile::ErrorText(int code) const
 {
     switch (code) {
-    case 1:
-        return QStringLiteral("不能读取文件");
-    case 2:
-        return QStringLiteral("不能覆盖");
-    case 3:
-        return QStringLiteral("不能读取压缩文件");
-    case 4:
-        return QStringLiteral("不能写压缩文件");
-    case 5:
-        return QStringLiteral("文件类型无效");
-    case 6:
-        return QStringLiteral("执行压缩错误");
-    case 7:
-        return QStringLiteral("不能创建临时文件");
+    case 1: return QStringLiteral("不能读取文件");
+    case 2: return QStringLiteral("不能覆盖");
+    case 3: return QStringLiteral("不能读取压缩文件");
+    case 4: return QStringLiteral("不能写压缩文件");
+    case 5: return QStringLiteral("文件类型无效");
+    case 6: return QStringLiteral("执行压缩错误");
+    case 7: return QStringLiteral("不能创建临时文件");
     }
     return QString();
 }
@@ -259,10 +249,9 @@ void TKoBackupFile::CollectFiles(const QString &line, QStringList &files, const 
     const QDir folder(maskInfo.absolutePath());
     const QString pattern = maskInfo.fileName();
     if (recursive) {
-        for (const QString &sub : folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks,
-                                                   QDir::Name))
-            CollectFiles(folder.filePath(sub) + QLatin1Char('/') + pattern + QLatin1String(" /s"), files,
-                         archivePath);
+        for (const QString &sub :
+             folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks, QDir::Name))
+            CollectFiles(folder.filePath(sub) + QLatin1Char('/') + pattern + QLatin1String(" /s"), files, archivePath);
     }
     // Names match without case, as masks always have; a file keeps its real name.
     for (const QFileInfo &file :
@@ -700,16 +689,11 @@ bool TKoBackupFile::ShouldRestore(const QString &target, qint32 storedTime) cons
     const bool exists = info.exists();
     const qint32 targetTime = exists ? ToDosDateTime(info.lastModified()) : -1;
     switch (RestoreMode) {
-    case rmAll:
-        return true;
-    case rmNoOverwrite:
-        return !exists;
-    case rmNewer:
-        return !(exists && targetTime >= storedTime);
-    case rmExisting:
-        return exists;
-    case rmExistingNewer:
-        return exists && targetTime < storedTime;
+    case rmAll: return true;
+    case rmNoOverwrite: return !exists;
+    case rmNewer: return !(exists && targetTime >= storedTime);
+    case rmExisting: return exists;
+    case rmExistingNewer: return exists && targetTime < storedTime;
     }
     return false;
 }
@@ -784,20 +768,13 @@ bool TKoBackupFile::IsBackupArchive(const QString &fileName)
 QString TveBackupFile::ErrorText(int code) const
 {
     switch (code) {
-    case 1:
-        return QStringLiteral("Cannot read file");
-    case 2:
-        return QStringLiteral("Overwriting file failed");
-    case 3:
-        return QStringLiteral("Cannot read archive");
-    case 4:
-        return QStringLiteral("Cannot write to archive");
-    case 5:
-        return QStringLiteral("Invalid archive type");
-    case 6:
-        return QStringLiteral("Compression error");
-    case 7:
-        return QStringLiteral("Cannot create temporary file to save the file IDs");
+    case 1: return QStringLiteral("Cannot read file");
+    case 2: return QStringLiteral("Overwriting file failed");
+    case 3: return QStringLiteral("Cannot read archive");
+    case 4: return QStringLiteral("Cannot write to archive");
+    case 5: return QStringLiteral("Invalid archive type");
+    case 6: return QStringLiteral("Compression error");
+    case 7: return QStringLiteral("Cannot create temporary file to save the file IDs");
     }
     return QString();
 }

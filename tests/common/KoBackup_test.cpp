@@ -200,15 +200,15 @@ TEST_F(KoBackupTest, HandBuiltArchivePinsTheFormat)
     Backup.CompressionLevel = clFastest;
     ASSERT_TRUE(Backup.BackupFiles({first, second}, Path(QStringLiteral("out.korp"))));
 
-    const QByteArray expected = TArchiveBytes()
-                                    .Header(qint32(small.size() + incompressible.size()), 2)
-                                    .Entry(ToGbk(first.toLower()))
-                                    .Segment({Zlib(small, 1)})
-                                    .Entry(ToGbk(second.toLower()))
-                                    .Raw(QByteArray("EC2\0", 4) + Int32(-incompressible.size()) + incompressible
-                                         + Int32(0))
-                                    .End()
-                                    .Bytes;
+    const QByteArray expected =
+        TArchiveBytes()
+            .Header(qint32(small.size() + incompressible.size()), 2)
+            .Entry(ToGbk(first.toLower()))
+            .Segment({Zlib(small, 1)})
+            .Entry(ToGbk(second.toLower()))
+            .Raw(QByteArray("EC2\0", 4) + Int32(-incompressible.size()) + incompressible + Int32(0))
+            .End()
+            .Bytes;
     EXPECT_EQ(FirstDifference(Read(Path(QStringLiteral("out.korp"))), expected), -1);
     EXPECT_EQ(Backup.FileCount(), 2);
 
@@ -237,9 +237,9 @@ TEST_F(KoBackupTest, DosTimesAndPercentages)
         qint64 processed, total;
         int percent;
     };
-    for (const Case &c : {Case{0, 0, 0}, Case{10, 0, 100}, Case{1, 3, 33}, Case{2, 3, 67},
-                          Case{3'000'000'000LL, 4'000'000'000LL, 75}, Case{5'000'000'000LL, 0x90000000LL, 100},
-                          Case{50, -7, 100}})
+    for (const Case &c :
+         {Case{0, 0, 0}, Case{10, 0, 100}, Case{1, 3, 33}, Case{2, 3, 67}, Case{3'000'000'000LL, 4'000'000'000LL, 75},
+          Case{5'000'000'000LL, 0x90000000LL, 100}, Case{50, -7, 100}})
         EXPECT_EQ(BackupProgressPercent(c.processed, c.total), c.percent) << c.processed << " of " << c.total;
     EXPECT_EQ(BackupVolumeName(QStringLiteral("/a.b/backup.korp"), 2), QStringLiteral("/a.b/backup.002"));
     EXPECT_EQ(BackupVolumeName(QStringLiteral("/a.b/backup.002"), 3), QStringLiteral("/a.b/backup.003"));
@@ -255,8 +255,8 @@ TEST_F(KoBackupTest, RoundTripsSizesAndLevels)
     };
     const int block = TKoBackupFile::BlockSize;
     for (const int size : {0, 1, block, block + 1, 100000}) {
-        for (const Level level : {Level{clNone, "none"}, Level{clFastest, "fastest"}, Level{clMax, "max"},
-                                  Level{clDefault, "default"}}) {
+        for (const Level level :
+             {Level{clNone, "none"}, Level{clFastest, "fastest"}, Level{clMax, "max"}, Level{clDefault, "default"}}) {
             SCOPED_TRACE(testing::Message() << size << " bytes, level " << level.name);
             // Half random, half repeated: both block kinds at the compressing levels.
             QByteArray content = RandomBytes(size / 2, quint32(size));
@@ -296,12 +296,12 @@ TEST_F(KoBackupTest, CollectsMasksWithRealNamesAndSkipsTheArchive)
         progress << QFileInfo(name).fileName() + QLatin1Char('=') + QString::number(percent);
     };
     const QString archive = Path(QStringLiteral("Source/all.dat"));
-    ASSERT_TRUE(Backup.BackupFiles({Path(QStringLiteral("Source/*.DAT /s")), Path(QStringLiteral("Source/one.dat"))},
-                                   archive));
+    ASSERT_TRUE(
+        Backup.BackupFiles({Path(QStringLiteral("Source/*.DAT /s")), Path(QStringLiteral("Source/one.dat"))}, archive));
     EXPECT_EQ(Backup.FileCount(), 4);
-    EXPECT_EQ(progress, QStringList({QStringLiteral("=0"), QStringLiteral("Four.dat=40"),
-                                     QStringLiteral(".Hidden.dat=70"), QStringLiteral("One.DAT=80"),
-                                     QStringLiteral("two.dat=100"), QStringLiteral("=100")}));
+    EXPECT_EQ(progress,
+              QStringList({QStringLiteral("=0"), QStringLiteral("Four.dat=40"), QStringLiteral(".Hidden.dat=70"),
+                           QStringLiteral("One.DAT=80"), QStringLiteral("two.dat=100"), QStringLiteral("=100")}));
     ASSERT_TRUE(Backup.RestoreFiles(archive, Path(QStringLiteral("Target"))));
     EXPECT_EQ(QDir(Path(QStringLiteral("Target"))).entryList(QDir::Files | QDir::Hidden, QDir::Name),
               QStringList({QStringLiteral(".hidden.dat"), QStringLiteral("four.dat"), QStringLiteral("one.dat"),
@@ -365,11 +365,21 @@ TEST_F(KoBackupTest, RestoreModesDecidePerEntryAndReadPast)
         bool written;
     };
     const Case cases[] = {
-        {rmAll, Absent, true},          {rmAll, Older, true},           {rmAll, Newer, true},
-        {rmNoOverwrite, Absent, true},  {rmNoOverwrite, Older, false},  {rmNoOverwrite, Newer, false},
-        {rmNewer, Absent, true},        {rmNewer, Older, true},         {rmNewer, Newer, false},
-        {rmExisting, Absent, false},    {rmExisting, Older, true},      {rmExisting, Newer, true},
-        {rmExistingNewer, Absent, false}, {rmExistingNewer, Older, true}, {rmExistingNewer, Newer, false},
+        {rmAll, Absent, true},
+        {rmAll, Older, true},
+        {rmAll, Newer, true},
+        {rmNoOverwrite, Absent, true},
+        {rmNoOverwrite, Older, false},
+        {rmNoOverwrite, Newer, false},
+        {rmNewer, Absent, true},
+        {rmNewer, Older, true},
+        {rmNewer, Newer, false},
+        {rmExisting, Absent, false},
+        {rmExisting, Older, true},
+        {rmExisting, Newer, true},
+        {rmExistingNewer, Absent, false},
+        {rmExistingNewer, Older, true},
+        {rmExistingNewer, Newer, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", target " << c.target);
@@ -380,7 +390,8 @@ TEST_F(KoBackupTest, RestoreModesDecidePerEntryAndReadPast)
             WriteFile(QStringLiteral("Target/f.txt"), "local", FixedTime.addDays(c.target == Older ? -1 : 1));
         Backup.RestoreMode = c.mode;
         ASSERT_TRUE(Backup.RestoreFiles(archive, Path(QStringLiteral("Target"))));
-        EXPECT_EQ(Read(target), c.written ? QByteArray("stored") : QByteArray(c.target == Absent ? "<missing>" : "local"));
+        EXPECT_EQ(Read(target),
+                  c.written ? QByteArray("stored") : QByteArray(c.target == Absent ? "<missing>" : "local"));
         // The entry after a skipped one is still found.
         EXPECT_EQ(Read(Path(QStringLiteral("Target/z.txt"))),
                   c.mode == rmExisting || c.mode == rmExistingNewer ? QByteArray("<missing>") : QByteArray("after"));
@@ -457,38 +468,105 @@ TEST_F(KoBackupTest, HostileArchivesWriteNothingOutsideTheTarget)
         const char *written; // the one file then in Target, or nullptr
     };
     const Case cases[] = {
-        {"parent folder", TArchiveBytes().Header(3, 1).Entry("a\\..").Segment({abc}).End().Bytes, "文件类型无效",
-         false, {}, nullptr},
-        {"dot", TArchiveBytes().Header(3, 1).Entry("c:/x/.").Segment({abc}).End().Bytes, "文件类型无效", false, {},
+        {"parent folder",
+         TArchiveBytes().Header(3, 1).Entry("a\\..").Segment({abc}).End().Bytes,
+         "文件类型无效",
+         false,
+         {},
          nullptr},
-        {"absolute name", TArchiveBytes().Header(3, 1).Entry(outside.toUtf8()).Segment({abc}).End().Bytes, "", true,
-         {}, "outside.txt"},
-        {"climbing name", TArchiveBytes().Header(3, 1).Entry("..\\..\\evil.txt").Segment({abc}).End().Bytes, "", true,
-         {}, "evil.txt"},
-        {"file list as a target", TArchiveBytes().Header(3, 1).Entry("c:\\x\\file:list").Segment({abc}).End().Bytes,
-         "", true, {}, nullptr},
-        {"block too long", TArchiveBytes().Header(3, 1).Entry("a.txt").Raw(QByteArray("EC2\0", 4) + Int32(16385))
-                               .Raw(QByteArray(16385, 'x')).Raw(Int32(0)).End().Bytes,
-         "文件类型无效", false, {}, "a.txt"},
-        {"raw block too long", TArchiveBytes().Header(3, 1).Entry("a.txt").Raw(QByteArray("EC2\0", 4) + Int32(-16385))
-                                   .Raw(QByteArray(16385, 'x')).Raw(Int32(0)).End().Bytes,
-         "文件类型无效", false, {}, "a.txt"},
-        {"total 0 with blocks", TArchiveBytes().Header(0, 1).Entry("a.txt").Segment({abc}).End().Bytes, "", true, {},
+        {"dot",
+         TArchiveBytes().Header(3, 1).Entry("c:/x/.").Segment({abc}).End().Bytes,
+         "文件类型无效",
+         false,
+         {},
+         nullptr},
+        {"absolute name",
+         TArchiveBytes().Header(3, 1).Entry(outside.toUtf8()).Segment({abc}).End().Bytes,
+         "",
+         true,
+         {},
+         "outside.txt"},
+        {"climbing name",
+         TArchiveBytes().Header(3, 1).Entry("..\\..\\evil.txt").Segment({abc}).End().Bytes,
+         "",
+         true,
+         {},
+         "evil.txt"},
+        {"file list as a target",
+         TArchiveBytes().Header(3, 1).Entry("c:\\x\\file:list").Segment({abc}).End().Bytes,
+         "",
+         true,
+         {},
+         nullptr},
+        {"block too long",
+         TArchiveBytes()
+             .Header(3, 1)
+             .Entry("a.txt")
+             .Raw(QByteArray("EC2\0", 4) + Int32(16385))
+             .Raw(QByteArray(16385, 'x'))
+             .Raw(Int32(0))
+             .End()
+             .Bytes,
+         "文件类型无效",
+         false,
+         {},
          "a.txt"},
-        {"truncated", TArchiveBytes().Header(3, 1).Entry("a.txt").Segment({abc}).Bytes.chopped(6), "文件类型无效",
-         false, {}, "a.txt"},
+        {"raw block too long",
+         TArchiveBytes()
+             .Header(3, 1)
+             .Entry("a.txt")
+             .Raw(QByteArray("EC2\0", 4) + Int32(-16385))
+             .Raw(QByteArray(16385, 'x'))
+             .Raw(Int32(0))
+             .End()
+             .Bytes,
+         "文件类型无效",
+         false,
+         {},
+         "a.txt"},
+        {"total 0 with blocks",
+         TArchiveBytes().Header(0, 1).Entry("a.txt").Segment({abc}).End().Bytes,
+         "",
+         true,
+         {},
+         "a.txt"},
+        {"truncated",
+         TArchiveBytes().Header(3, 1).Entry("a.txt").Segment({abc}).Bytes.chopped(6),
+         "文件类型无效",
+         false,
+         {},
+         "a.txt"},
         {"header cut", TArchiveBytes().Header(3, 1).Bytes.left(50), "不能读取压缩文件", false, {}, nullptr},
-        {"name past the end", TArchiveBytes().Header(3, 1).Raw(Int32(1000) + "a.txt").Bytes, "文件类型无效", false,
-         {}, nullptr},
-        {"block past the end", TArchiveBytes().Header(3, 1).Entry("a.txt").Raw(QByteArray("EC2\0", 4) + Int32(9000))
-                                   .Raw("abc").Bytes,
-         "文件类型无效", false, {}, "a.txt"},
-        {"damaged deflate block", TArchiveBytes().Header(3, 1).Entry("a.txt").Segment({damaged}).End().Bytes, "",
-         false, {6}, "a.txt"},
-        {"no marker", TArchiveBytes().Header(3, 1).Entry("a.txt").Raw("EC3").Raw(QByteArray(1, '\0')).Bytes,
-         "文件类型无效", false, {}, "a.txt"},
-        {"bad volume record", TArchiveBytes().Header(3, 1).Raw(Text("NEXT:DISK0x2")).Bytes,
-         "文件类型无效", false, {}, nullptr},
+        {"name past the end",
+         TArchiveBytes().Header(3, 1).Raw(Int32(1000) + "a.txt").Bytes,
+         "文件类型无效",
+         false,
+         {},
+         nullptr},
+        {"block past the end",
+         TArchiveBytes().Header(3, 1).Entry("a.txt").Raw(QByteArray("EC2\0", 4) + Int32(9000)).Raw("abc").Bytes,
+         "文件类型无效",
+         false,
+         {},
+         "a.txt"},
+        {"damaged deflate block",
+         TArchiveBytes().Header(3, 1).Entry("a.txt").Segment({damaged}).End().Bytes,
+         "",
+         false,
+         {6},
+         "a.txt"},
+        {"no marker",
+         TArchiveBytes().Header(3, 1).Entry("a.txt").Raw("EC3").Raw(QByteArray(1, '\0')).Bytes,
+         "文件类型无效",
+         false,
+         {},
+         "a.txt"},
+        {"bad volume record",
+         TArchiveBytes().Header(3, 1).Raw(Text("NEXT:DISK0x2")).Bytes,
+         "文件类型无效",
+         false,
+         {},
+         nullptr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -502,7 +580,8 @@ TEST_F(KoBackupTest, HostileArchivesWriteNothingOutsideTheTarget)
         }
         EXPECT_EQ(Errors, c.errors);
         EXPECT_EQ(StrayFiles(), QStringList());
-        const QStringList written = QDir(Path(QStringLiteral("Target"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        const QStringList written =
+            QDir(Path(QStringLiteral("Target"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
         EXPECT_EQ(written, c.written ? QStringList({QString::fromLatin1(c.written)}) : QStringList());
     }
 
