@@ -25,9 +25,7 @@ QList<QPair<QDate, QDate>> ClearedPeriods(const TRpClearPeriod &period)
 
 QString ClearPeriodLabel(const TRpClearPeriod &period, int reportYear)
 {
-    const auto yearMonth = [](const QDate &date) {
-        return QStringLiteral("%1.%2").arg(date.year()).arg(date.month());
-    };
+    const auto yearMonth = [](const QDate &date) { return QStringLiteral("%1.%2").arg(date.year()).arg(date.month()); };
     if (period.IsYearly)
         return QString::number(reportYear) + QStringLiteral(" 年");
     if (period.StartDate == period.EndDate)
@@ -36,7 +34,7 @@ QString ClearPeriodLabel(const TRpClearPeriod &period, int reportYear)
         return yearMonth(period.StartDate) + QStringLiteral(" - ") + yearMonth(period.EndDate);
     QString label;
     for (const auto &month : ClearedPeriods(period))
-        label += month.first.toString(QStringLiteral("yyyy.MM ")) ;
+        label += month.first.toString(QStringLiteral("yyyy.MM "));
     return label.left(LabelLength);
 }
 
@@ -62,7 +60,8 @@ bool ClearZBData(TDMConn &conn, const TRpZBKey &zb, const TRpClearPeriod &period
         dates << start << end;
     }
     const QString periodCondition = QLatin1Char('(') + terms.join(QStringLiteral(" OR ")) + QLatin1Char(')');
-    const QString key = QStringLiteral("sClassID=%1 AND sTBID=%2 AND sZBID=%3").arg(zb.ClassID).arg(zb.TBID).arg(zb.ZBID);
+    const QString key =
+        QStringLiteral("sClassID=%1 AND sTBID=%2 AND sZBID=%3").arg(zb.ClassID).arg(zb.TBID).arg(zb.ZBID);
     const QString kind = QStringLiteral("sFlag=%1").arg(ClearedKind);
 
     const struct
@@ -82,8 +81,8 @@ bool ClearZBData(TDMConn &conn, const TRpZBKey &zb, const TRpClearPeriod &period
     for (const auto &step : deletes) {
         if (!conn.TableExists(step.table))
             continue;
-        ok = conn.ExecSQLValues(QStringLiteral("DELETE FROM ") + step.table + QStringLiteral(" WHERE ")
-                                    + step.condition + QStringLiteral(" AND ") + periodCondition,
+        ok = conn.ExecSQLValues(QStringLiteral("DELETE FROM ") + step.table + QStringLiteral(" WHERE ") + step.condition
+                                    + QStringLiteral(" AND ") + periodCondition,
                                 dates)
             && ok;
     }

@@ -4,7 +4,8 @@
 
 QList<TRpCoverItem> ReadCoverItems(TDMConn &conn)
 {
-    QSqlQuery query = conn.OpenQuery(QStringLiteral("SELECT sItemID, sItemName FROM Rp_TBInfoItems ORDER BY sItemOrder"));
+    QSqlQuery query =
+        conn.OpenQuery(QStringLiteral("SELECT sItemID, sItemName FROM Rp_TBInfoItems ORDER BY sItemOrder"));
     QList<TRpCoverItem> items;
     while (query.next())
         items.append({FieldText(query.value(0)), FieldText(query.value(1))});
@@ -13,8 +14,8 @@ QList<TRpCoverItem> ReadCoverItems(TDMConn &conn)
 
 QHash<QString, QString> ReadCoverValues(TDMConn &conn, int classId, int tbId)
 {
-    QSqlQuery query = conn.OpenQuery(QStringLiteral("SELECT sItemID, sValue FROM Rp_TBInfo WHERE sClassID=? AND sTBID=?"),
-                                     {classId, tbId});
+    QSqlQuery query = conn.OpenQuery(
+        QStringLiteral("SELECT sItemID, sValue FROM Rp_TBInfo WHERE sClassID=? AND sTBID=?"), {classId, tbId});
     QHash<QString, QString> values;
     while (query.next())
         values.insert(FieldText(query.value(0)), FieldText(query.value(1)));

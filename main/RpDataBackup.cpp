@@ -153,7 +153,8 @@ public:
             if (QCoreApplication::instance())
                 QCoreApplication::processEvents();
         if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-            error = QStringLiteral("%1 失败：%2").arg(program, QString::fromLocal8Bit(process.readAllStandardError()).trimmed());
+            error = QStringLiteral("%1 失败：%2")
+                        .arg(program, QString::fromLocal8Bit(process.readAllStandardError()).trimmed());
             return false;
         }
         return true;
@@ -197,8 +198,7 @@ bool DumpServerDatabase(const QString &fileName, QString &error)
                            {QStringLiteral("--format=custom"), QStringLiteral("--file=") + fileName}, error);
 }
 
-bool RestoreServerDatabase(TDMConn &conn, const QString &dump, const QString &scratch,
-                           QString &error)
+bool RestoreServerDatabase(TDMConn &conn, const QString &dump, const QString &scratch, QString &error)
 {
     if (FileHead(dump, DumpHeader.size()) != DumpHeader) {
         error = QStringLiteral("备份文件中的 KoRp2003.dump 不是数据库服务器的备份。");
@@ -206,10 +206,10 @@ bool RestoreServerDatabase(TDMConn &conn, const QString &dump, const QString &sc
     }
     // The dump as one script, checked by pg_restore before the server is touched.
     const QString script = QDir(scratch).filePath(QStringLiteral("restore.sql"));
-    if (!TPgClient().Run(QStringLiteral("pg_restore"),
-                         {QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"),
-                          QStringLiteral("--file=") + script, dump},
-                         error))
+    if (!TPgClient().Run(
+            QStringLiteral("pg_restore"),
+            {QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"), QStringLiteral("--file=") + script, dump},
+            error))
         return false;
     conn.Close();
     if (!DumpServerDatabase(RestoreCopyName(), error)) {
@@ -322,8 +322,8 @@ bool RestoreDatabase(TDMConn &conn, TKoBackupFile &backup, const QString &archiv
     const QString restored = FindEntry(scratch->path(), entry);
     if (restored.isEmpty()) {
         error = QStringLiteral("备份文件中没有 %1，不是本系统%2的备份。")
-                    .arg(entry, conn.Dialect().IsPostgreSQL() ? QStringLiteral("数据库服务器")
-                                                                : QStringLiteral("数据库文件"));
+                    .arg(entry,
+                         conn.Dialect().IsPostgreSQL() ? QStringLiteral("数据库服务器") : QStringLiteral("数据库文件"));
         return false;
     }
     if (conn.Dialect().IsPostgreSQL())

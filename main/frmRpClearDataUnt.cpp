@@ -154,11 +154,8 @@ QList<TRpZBKey> TfrmRpClearData::TickedZBs()
             if (!ticked(parent))
                 add(ReadClearedZBs(FConn, TfamRpClassTree::NodeID(parent), TfamRpClassTree::NodeID(node)));
             break;
-        case rnkClass:
-            add(ReadClearedZBs(FConn, TfamRpClassTree::NodeID(node)));
-            break;
-        case rnkDW:
-            break;
+        case rnkClass: add(ReadClearedZBs(FConn, TfamRpClassTree::NodeID(node))); break;
+        case rnkDW: break;
         }
     }
     return zbs;

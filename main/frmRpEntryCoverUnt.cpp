@@ -9,6 +9,7 @@
 #include "famRpClassTreeUnt.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QListWidget>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -77,6 +78,7 @@ TfrmRpEntryCover::TfrmRpEntryCover(TDMConn &conn, QWidget *parent) : TFormBase(p
     resize(800, 560);
     setWindowState(Qt::WindowMaximized);
 
+    GridValue->viewport()->installEventFilter(this);
     TF1Book *book = GridValue->Book();
     book->SetShowRowHeading(false);
     book->SetShowColHeading(false);
@@ -135,7 +137,8 @@ void TfrmRpEntryCover::ShowTBs(int classId)
 
 void TfrmRpEntryCover::lvTBDblClick(QListWidgetItem *item)
 {
-    RunShowingErrors(this, [this, item] { famTree->LocateTB(item->data(ClassRole).toInt(), item->data(TBRole).toInt()); });
+    RunShowingErrors(this,
+                     [this, item] { famTree->LocateTB(item->data(ClassRole).toInt(), item->data(TBRole).toInt()); });
 }
 
 void TfrmRpEntryCover::PrepareGrid()
@@ -150,11 +153,10 @@ void TfrmRpEntryCover::PrepareGrid()
     book->SetText(1, 2, QStringLiteral("内容"));
     TF1CellFormat heading;
     heading.SetFontBold(true);
-    heading.SetAlignHorizontal(2); // centred
+    heading.SetAlignHorizontal(F1HAlignCenter);
     book->SetCellFormat(TF1Range{1, 1, 1, 2}, heading);
     book->SetColWidth(1, 20 * 256);
-    // The value column fills the grid.
-    book->SetColWidth(2, qMax(20 * 256, GridValue->viewport()->width() * 35 - book->ColWidth(1)));
+    FitValueColumn();
     for (int i = 0; i < FItems.size(); ++i)
         book->SetText(FirstItemRow + i, 1, FItems[i].ItemName);
     if (!FItems.isEmpty()) {
@@ -167,6 +169,21 @@ void TfrmRpEntryCover::PrepareGrid()
         names.SetPatternFG(0xF0F0F0);
         book->SetCellFormat(TF1Range{FirstItemRow, 1, lastRow, 1}, names);
     }
+}
+
+// The value column fills the grid: its width in pixels x 35 (the grid's
+// width units), less the name column.
+void TfrmRpEntryCover::FitValueColumn()
+{
+    TF1Book *book = GridValue->Book();
+    book->SetColWidth(2, qMax(20 * 256, GridValue->viewport()->width() * 35 - book->ColWidth(1)));
+}
+
+bool TfrmRpEntryCover::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == GridValue->viewport() && event->type() == QEvent::Resize && FPrepared)
+        FitValueColumn();
+    return TFormBase::eventFilter(watched, event);
 }
 
 void TfrmRpEntryCover::ShowValues(int classId, int tbId)

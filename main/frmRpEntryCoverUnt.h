@@ -34,7 +34,11 @@ public:
     // The table set whose values are shown; false when none is.
     bool ShownTB(int &classId, int &tbId) const;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void FitValueColumn();
     void famTreeChange(QTreeWidgetItem *node);
     void lvTBDblClick(QListWidgetItem *item);
     void GridValueDblClick(int row, int col);

@@ -2,6 +2,7 @@
 #include "ModalWatcher.h"
 #include "PublicVar_Lib.h"
 #include "RpClearData.h"
+#include "WidgetHelpers.h"
 #include "famRpClassTreeUnt.h"
 #include "frmRpClearDataUnt.h"
 
@@ -55,19 +56,16 @@ protected:
 
     QString Date() { return Conn().Dialect().DateTimeType(); }
 
-    static QList<QPair<QDate, QDate>> Periods()
-    {
-        return {{Jan, Jan}, {Feb, Feb}, {Mar, Mar}, {Apr, Apr}, {Jan, Mar}};
-    }
+    static QList<QPair<QDate, QDate>> Periods() { return {{Jan, Jan}, {Feb, Feb}, {Mar, Mar}, {Apr, Apr}, {Jan, Mar}}; }
 
     void Insert(const QString &table, const char *columns, const QVariantList &values)
     {
         QStringList marks;
         for (int i = 0; i < values.size(); ++i)
             marks << QStringLiteral("?");
-        ASSERT_TRUE(Conn().ExecSQLValues(QStringLiteral("INSERT INTO %1 %2 VALUES (%3)")
-                                             .arg(table, QString::fromLatin1(columns), marks.join(',')),
-                                         values));
+        ASSERT_TRUE(Conn().ExecSQLValues(
+            QStringLiteral("INSERT INTO %1 %2 VALUES (%3)").arg(table, QString::fromLatin1(columns), marks.join(',')),
+            values));
     }
 
     // The periods left of one sub-table and kind in a table, as "MM-MM" of
@@ -77,7 +75,8 @@ protected:
         const bool shared = !table.startsWith(QLatin1String("Rp_SJ_1_1_"));
         QString sql = QStringLiteral("SELECT sStartDate, sEndDate FROM ") + table;
         // Rp_TotalFC keeps the kind in sDWID here: it has no data kind.
-        const QString kindColumn = table == QLatin1String("Rp_TotalFC") ? QStringLiteral("sDWID") : QStringLiteral("sFlag");
+        const QString kindColumn =
+            table == QLatin1String("Rp_TotalFC") ? QStringLiteral("sDWID") : QStringLiteral("sFlag");
         sql += QStringLiteral(" WHERE %1=%2").arg(kindColumn).arg(kind);
         if (shared)
             sql += QStringLiteral(" AND sZBID=%1").arg(zb);
@@ -182,6 +181,8 @@ TEST_P(RpClearData, TheDialogClearsEachTickedSubTableOnce)
     EXPECT_FALSE(dialog.lblYear->isVisibleTo(&dialog));
     EXPECT_EQ(dialog.lblDesc->text(), ClearPeriodLabel(dialog.Period(), 0));
     ASSERT_TRUE(dialog.famClass->LocateZB(1, 1, 2));
+    ShowActive(&dialog);
+    SaveGrab(&dialog, QStringLiteral("clear-data"));
     QTreeWidgetItem *zb = dialog.famClass->veTree->currentItem();
     QTreeWidgetItem *tb = zb->parent();
     QTreeWidgetItem *system = tb->parent();
@@ -207,8 +208,9 @@ TEST_P(RpClearData, TheDialogClearsEachTickedSubTableOnce)
             }
     });
     dialog.btOK->click();
-    EXPECT_EQ(yes.MessageTexts(), QStringList({QStringLiteral("此操作将删除报表中的所有数据，且不可恢复，要继续吗？"),
-                                               QStringLiteral("清除完毕！")}));
+    EXPECT_EQ(yes.MessageTexts(),
+              QStringList({QStringLiteral("此操作将删除报表中的所有数据，且不可恢复，要继续吗？"),
+                           QStringLiteral("清除完毕！")}));
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     for (int zbId : {1, 2})
         EXPECT_EQ(Left(QStringLiteral("Rp_SJ_1_1_%1").arg(zbId), zbId, 2),

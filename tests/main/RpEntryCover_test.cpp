@@ -62,10 +62,10 @@ TEST_P(RpEntryCover, StoreUpdatesElseInserts)
         QStringList stored;
     };
     const Case cases[] = {
-        {1, "02", "0012", {"02=0012"}},                // no row: inserted, digits kept as text
-        {1, "02", "0034", {"02=0034"}},                // the row: updated
-        {2, "01", "新名称", {"01=新名称"}},            // an existing value
-        {1, "03", "", {"02=0034", "03="}},             // an empty value is stored too
+        {1, "02", "0012", {"02=0012"}},     // no row: inserted, digits kept as text
+        {1, "02", "0034", {"02=0034"}},     // the row: updated
+        {2, "01", "新名称", {"01=新名称"}}, // an existing value
+        {1, "03", "", {"02=0034", "03="}},  // an empty value is stored too
     };
     for (const Case &c : cases) {
         EXPECT_TRUE(StoreCoverValue(Conn(), 1, c.tb, QString::fromUtf8(c.item), QString::fromUtf8(c.value)));
