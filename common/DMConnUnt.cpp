@@ -274,9 +274,11 @@ void TDMConn::Close()
     if (FTransDepth > 0 || !FConn.isOpen())
         return;
     FPrepared.clear();
-    DS.finish();
-    AdsTemp.finish();
+    DS = QSqlQuery();
+    AdsTemp = QSqlQuery();
     FConn.close();
+    DS = QSqlQuery(FConn);
+    AdsTemp = QSqlQuery(FConn);
     FLost = true;
     FReopenQuietly = true;
 }

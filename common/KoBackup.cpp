@@ -660,7 +660,10 @@ QString TKoBackupFile::TargetFor(const QString &storedName) const
         return QString();
     QStringList parts;
     if (RestoreFullPath && !FDestFolder.isEmpty()) {
-        for (const QString &part : storedName.mid(3).split(separators, Qt::SkipEmptyParts)) {
+        // A drive letter ("c:") is dropped; the rest stays below the folder.
+        static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
+        const QString path = QString(storedName).remove(drive);
+        for (const QString &part : path.split(separators, Qt::SkipEmptyParts)) {
             if (part == QLatin1String(".."))
                 refuse();
             if (part != QLatin1String("."))

@@ -51,7 +51,8 @@ void MakeDatabase(const QString &fileName)
                                              "sEndDate DateTime, sFlag smallint, sRow int")
                               + columns + QLatin1Char(')')),
                    query.lastError().text());
-        const QString insert = QStringLiteral("INSERT INTO Rp_SJ_1_1_1 VALUES (?, ?, ?, ?, ?") + marks + QLatin1Char(')');
+        const QString insert =
+            QStringLiteral("INSERT INTO Rp_SJ_1_1_1 VALUES (?, ?, ?, ?, ?") + marks + QLatin1Char(')');
         int unit = 0;
         while (QFileInfo(fileName).size() < kDatabaseSize) {
             db.transaction();
