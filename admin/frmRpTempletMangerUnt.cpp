@@ -81,6 +81,8 @@ TfrmRpTempletManger::TfrmRpTempletManger(TDMConn &conn, QWidget *parent) : TForm
     famTree->LoadTree();
     PCMain->setVisible(false);
     UpdateActions();
+    if (!UpgradeBiuldItems(conn))
+        ShowRefusedChange(this, QStringLiteral("子表人员指标的小数位没有加入"));
 }
 
 void TfrmRpTempletManger::CreateActions()
