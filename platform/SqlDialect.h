@@ -46,6 +46,10 @@ public:
     static QString FitIdentifier(const QString &name);
 
     QString DropTableIfExists(const QString &table) const;
+    // A table private to the connection, gone when it closes; dropping it
+    // never touches a lasting table of the same name.
+    QString CreateTempTable(const QString &table, const QString &columns) const;
+    QString DropTempTableIfExists(const QString &table) const;
     QString DropViewIfExists(const QString &view) const;
     // Both engines take one column per ALTER.
     QString AddColumn(const QString &table, const QString &columnDefinition) const;
