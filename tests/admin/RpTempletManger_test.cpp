@@ -7,6 +7,7 @@
 #include "famRpClassTreeUnt.h"
 #include "frmRpChangeOrderUnt.h"
 #include "frmRpItemAddUnt.h"
+#include "frmRpStaticWaitMsg.h"
 #include "frmRpTempletMangerUnt.h"
 #include "veEdit.h"
 
@@ -103,7 +104,8 @@ TEST_P(RpTempletManger, TheActionsFollowTheSelectedLevel)
 
 TEST_P(RpTempletManger, EachLevelHasItsPage)
 {
-    window->Locate({1});
+    window->Locate({1}); // the node the tree selected on opening: its page is shown
+    EXPECT_TRUE(window->PCMain->isVisible());
     EXPECT_EQ(window->PCMain->currentWidget(), window->tsTB);
     ASSERT_EQ(window->lvTB->count(), 2);
     EXPECT_EQ(window->lvTB->item(0)->text(), "月报");
@@ -227,6 +229,7 @@ TEST_P(RpTempletManger, DeletingRunsTheCascadeAndTheLastSystemTakesThePages)
     EXPECT_EQ(Conn().QueryInt("SELECT COUNT(*) FROM Rp_ZB"), 0);
     EXPECT_EQ(window->famTree->veTree->topLevelItemCount(), 0);
     EXPECT_FALSE(window->PCMain->isVisible());
+    EXPECT_EQ(StaticWaitMsg(), nullptr); // the wait note of the cascade is gone
 }
 
 TEST_P(RpTempletManger, SortingReloadsOnlyAfterAChange)
