@@ -131,6 +131,35 @@ TEST_P(RpTBItemsPage, ItemsAreAddedChangedMovedAndDeleted)
     SaveGrab(page.get(), "RpTBItemsPage");
 }
 
+// Each move in turn: the first row cannot go up nor the last down (nothing is
+// written then); a move numbers every item 1..n, closing the gaps a delete left.
+TEST_P(RpTBItemsPage, AMoveNumbersTheItemsOneToN)
+{
+    InsertRows(
+        "INSERT INTO Rp_TBItems (sClassID, sTBID, ItemID, ItemName, ItemType, ItemLen, ItemOrder) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?)",
+        {{1, 1, "RP001", "电话", "S", 20, 1}, {1, 1, "RP002", "人数", "N", 8, 5}, {1, 1, "RP003", "传真", "S", 20, 9}});
+    page->Load(1, 1);
+    const struct
+    {
+        int row;
+        bool up;
+        int current;
+        const char *stored;
+    } moves[] = {
+        {1, true, 1, "RP001 1,RP002 5,RP003 9"},  {3, false, 3, "RP001 1,RP002 5,RP003 9"},
+        {2, true, 1, "RP002 1,RP001 2,RP003 3"},  {1, false, 2, "RP001 1,RP002 2,RP003 3"},
+        {2, false, 3, "RP001 1,RP003 2,RP002 3"},
+    };
+    for (const auto &m : moves) {
+        page->TBItems->SelectRow(m.row);
+        (m.up ? page->actUp : page->actDown)->trigger();
+        EXPECT_EQ(page->TBItems->CurrentRow(), m.current) << m.stored;
+        EXPECT_EQ(Rows("SELECT ItemID, ItemOrder FROM Rp_TBItems ORDER BY ItemOrder").join(',').toStdString(),
+                  m.stored);
+    }
+}
+
 TEST_P(RpTBItemsPage, TheDialogRefusesWithTheFirstFailingCheck)
 {
     InsertRows("INSERT INTO Rp_TBItems (sClassID, sTBID, ItemID, ItemName, ItemType, ItemLen, ItemOrder) "
