@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFile>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -340,6 +341,28 @@ TEST_P(RpTempletManger, AnOlderDatabaseGetsTheDecimalsOfPersonItemsOnce)
     ASSERT_TRUE(Conn().ExecSQL("UPDATE Rp_BiuldItems SET sItemDecimal=2"));
     TfrmRpTempletManger again(Conn());
     EXPECT_EQ(Rows("SELECT sItemID, sItemDecimal FROM Rp_BiuldItems"), QStringList{"A0101 2"});
+}
+
+// Receiving a template disk ends with the tree read again, the selection kept.
+TEST_P(RpTempletManger, ReceivingRefreshesTheTreeAndKeepsTheSelection)
+{
+    window->Locate({2, 1}); // the system's table sets are read now
+    window->Locate({1, 1, 2});
+    InsertRows("INSERT INTO Rp_TB (sClassID, sTBID, sDispOrder, sName) VALUES (?, ?, ?, ?)", {{2, 2, 2, "年报"}});
+    const QString disk = TestFolder() + "/模板.QZP";
+    QFile file(disk);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    QStringList titles;
+    {
+        ModalWatcher watcher(ChooseFile(disk, &titles));
+        window->actInport->trigger();
+    }
+    EXPECT_EQ(titles, QStringList{"接收表样"});
+    EXPECT_EQ(SelectedText(), "工资表");
+    window->Locate({2, 2}); // known only to a tree read again
+    EXPECT_EQ(SelectedText(), "年报");
+    EXPECT_EQ(window->Selected().ClassID, 2);
 }
 
 TEST_P(RpTempletManger, TheWindowOpensOnTheCurrentTableSet)
