@@ -9,12 +9,14 @@
 #include "RpImageLists.h"
 #include "RpSchema_Lib.h"
 #include "RpTBItemsPage.h"
+#include "RpWaitCursor.h"
 #include "TF1Book6.h"
 #include "famRpClassTreeUnt.h"
 #include "frmRpChangeOrderUnt.h"
 #include "frmRpItemAddUnt.h"
 #include "frmRpStaticWaitMsg.h"
 #include "frmRpTBInfoItemsUnt.h"
+#include "frmRpTempletDesignUnt.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -40,17 +42,8 @@
 
 namespace {
 
-// The hourglass for a scope.
-struct WaitCursor
-{
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
-
 // The wait note with the hourglass for a long step; both go also when it raises.
-struct WaitNote : WaitCursor
+struct WaitNote : TRpWaitCursor
 {
     WaitNote() { ShowStaticWaitMsg(); }
     ~WaitNote() { CloseStaticWaitMsg(); }
@@ -123,6 +116,8 @@ void TfrmRpTempletManger::CreateActions()
     };
     on(actEditAddClass, &TfrmRpTempletManger::AddClass);
     on(actEditAddTB, &TfrmRpTempletManger::AddTB);
+    on(actEditAddZB, &TfrmRpTempletManger::AddZB);
+    on(actEditModify, &TfrmRpTempletManger::ModifyZB);
     on(actEditReName, &TfrmRpTempletManger::StartRename);
     on(actEditDelete, &TfrmRpTempletManger::DeleteSelected);
     on(actEditSort, &TfrmRpTempletManger::Sort);
@@ -344,7 +339,7 @@ void TfrmRpTempletManger::ShowTBs(int32_t classId)
 
 void TfrmRpTempletManger::ShowPreview(const TSelection &zb)
 {
-    WaitCursor wait;
+    TRpWaitCursor wait;
     const TRpZBPreview preview = ReadZBPreview(FConn, zb.ClassID, zb.TBID, zb.ZBID);
     TF1Book *book = F1Book->Book();
     // A sub-table without a stored template previews as an empty sheet.
@@ -421,6 +416,22 @@ void TfrmRpTempletManger::AddTB()
     if (!InsertTB(FConn, classId, par.NewID, par.Name))
         ShowRefusedChange(this, QStringLiteral("套表 %1 没有建立").arg(par.Name));
     Reload({classId, par.NewID});
+}
+
+void TfrmRpTempletManger::AddZB()
+{
+    const TSelection selection = Selected();
+    if (!selection.IsEmpty() && NewRpTempletDesign(FConn, this, selection.ClassID, selection.TBID))
+        Reload(selection);
+}
+
+void TfrmRpTempletManger::ModifyZB()
+{
+    const TSelection selection = Selected();
+    if (selection.Level() == TRpCatalogLevel::ZB) {
+        OpenRpTempletDesign(FConn, this, selection.ClassID, selection.TBID, selection.ZBID);
+        ShowPreview(selection); // the preview shows what was saved
+    }
 }
 
 void TfrmRpTempletManger::StartRename()
@@ -500,7 +511,7 @@ void TfrmRpTempletManger::Sort()
 
 void TfrmRpTempletManger::Refresh()
 {
-    WaitCursor wait;
+    TRpWaitCursor wait;
     Reload(Selected());
 }
 
@@ -558,7 +569,7 @@ void ShowRpTempletManger(TDMConn &conn, QWidget *parent)
 {
     std::unique_ptr<TfrmRpTempletManger> window;
     {
-        WaitCursor wait;
+        TRpWaitCursor wait;
         window = std::make_unique<TfrmRpTempletManger>(conn, parent);
         window->Locate({LoginGlobals().CurClassID, LoginGlobals().CurTBID});
         // Every catalogue action is offered at opening, whatever is selected.
