@@ -51,14 +51,13 @@ TfrmRpTempletPriv::TfrmRpTempletPriv(TDMConn &conn, QWidget *parent) : TFormDlg(
     toolBar->addAction(actSave);
     toolBar->addSeparator();
     toolBar->addAction(actClose);
-    pnlPrivilege = new QWidget(toolBar);
+    pnlPrivilege = new QWidget(this);
     auto *checks = new QHBoxLayout(pnlPrivilege);
     checks->setContentsMargins(12, 0, 0, 0);
     cbBrowse = new QCheckBox(QStringLiteral("浏览"), pnlPrivilege);
     cbModify = new QCheckBox(QStringLiteral("修改"), pnlPrivilege);
     checks->addWidget(cbBrowse);
     checks->addWidget(cbModify);
-    FPrivilegeAction = toolBar->addWidget(pnlPrivilege);
 
     famTree = new TfamRpClassTree(this);
     famTree->setObjectName(QStringLiteral("famTree"));
@@ -79,7 +78,11 @@ TfrmRpTempletPriv::TfrmRpTempletPriv(TDMConn &conn, QWidget *parent) : TFormDlg(
     split->setSizes({180, 420});
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(toolBar);
+    auto *top = new QHBoxLayout;
+    top->addWidget(toolBar);
+    top->addWidget(pnlPrivilege);
+    top->addStretch();
+    layout->addLayout(top);
     layout->addWidget(split, 1);
     SetClientSize(640, 460);
 
@@ -95,7 +98,7 @@ TfrmRpTempletPriv::TfrmRpTempletPriv(TDMConn &conn, QWidget *parent) : TFormDlg(
     connect(DCUser, &QTreeWidget::currentItemChanged, this, guarded(&TfrmRpTempletPriv::UserChanged));
     connect(famTree->veTree, &QTreeWidget::currentItemChanged, this, guarded(&TfrmRpTempletPriv::ClassNodeChanged));
     // Shown only for a table set or a sub-table.
-    FPrivilegeAction->setVisible(false);
+    pnlPrivilege->hide();
 
     famTree->LoadTree();
     LoadLoginUserTree(conn, DCUser);
@@ -172,7 +175,7 @@ void TfrmRpTempletPriv::ClassNodeChanged()
     QTreeWidgetItem *node = famTree->veTree->currentItem();
     const TRpNodeKind kind = node ? TfamRpClassTree::NodeKind(node) : rnkClass;
     const bool shown = node && node->parent() && (kind == rnkTB || kind == rnkZB);
-    FPrivilegeAction->setVisible(shown);
+    pnlPrivilege->setVisible(shown);
     const QString rights = NodeRights(node);
     cbBrowse->setChecked(rights.contains(QStringLiteral("浏览")));
     cbModify->setChecked(rights.contains(QStringLiteral("修改")));

@@ -52,7 +52,6 @@ private:
     static TRpZBKey NodeKey(const QTreeWidgetItem *node);
 
     TDMConn &FConn;
-    QAction *FPrivilegeAction;
     // The rights changed on screen since the user was selected or saved.
     QMap<TRpZBKey, QString> FChanges;
 };

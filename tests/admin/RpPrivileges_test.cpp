@@ -113,6 +113,7 @@ TEST_P(RpPrivileges, TempletWindowShowsAndSavesMarks)
     ASSERT_TRUE(window.famTree->LocateZB(1, 1, 1));
     QTreeWidgetItem *zb = window.famTree->veTree->currentItem();
     EXPECT_EQ(TfrmRpTempletPriv::NodeRights(zb), "修改");
+    EXPECT_TRUE(window.cbBrowse->isVisible()); // the rights of a sub-table are offered
     EXPECT_FALSE(window.cbBrowse->isChecked());
     EXPECT_TRUE(window.cbModify->isChecked());
     window.cbModify->click(); // unchecked: 浏览 stays as it was (unchecked): no rights
