@@ -2,6 +2,7 @@
 
 #include "DBErrorText.h"
 #include "KoMessageBox.h"
+#include "PersonnelFunctions.h"
 #include "PublicVar_Lib.h"
 
 #include <QApplication>
@@ -253,6 +254,10 @@ bool TDMConn::Connect()
                 failure = probe.lastError().text();
         }
     }
+    // The personnel product's functions live in the server's schema; on
+    // SQLite they belong to each connection.
+    if (failure.isEmpty() && !server && !RegisterSqlitePersonnelFunctions(FConn))
+        failure = QStringLiteral("Ko_CodeItemIDToName");
     if (!failure.isEmpty()) {
         FConn.close();
         Notifier()(DatabaseErrorMessage(QStringLiteral("连接数据库失败"), failure));
