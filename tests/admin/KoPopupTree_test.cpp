@@ -18,18 +18,15 @@ TEST(KoPopupTreeSQL, TextKinds)
     EXPECT_EQ(FilterKindOf("b1"), TKoFilterKind::Code);
 }
 
-// Code set AB of CodeItems (01 北京 with 0101 东城, 0102 西城; 02 上海; 0102
-// denied to 张三) and the organisation (units 01 总部 and 02 分公司, department
-// 0101 办公室 under 01, job 9 司机).
-class KoPopupTree : public KorpSchemaTest
+// The personnel data set, with a code set of two levels, AB (01 北京 with
+// 0101 东城, 0102 西城; 02 上海; 0102 denied to 张三), and in the organisation
+// a second unit 02 分公司 and a job 9 司机 beside the data set's unit 01
+// (set M) and its departments 0101, 0102 (set N).
+class KoPopupTree : public KorpPersonnelTest
 {
 protected:
     void FillDatabase() override
     {
-        QSqlRecord columns = Conn().OpenQuery("SELECT * FROM CodeItems WHERE 1=2").record();
-        if (columns.indexOf("Sign") < 0) {
-            ASSERT_TRUE(Conn().ExecSQL("ALTER TABLE CodeItems ADD Sign varchar(40)"));
-        }
         InsertRows("Insert Into CodeItems (CodeID, CodeItemID, CodeItemName, Parent, Child, Sign) "
                    "Values ('AB',?,?,?,?,?)",
                    {{"01", "北京", "01", "1", "BJ"},
@@ -39,10 +36,7 @@ protected:
         InsertRows("Insert Into CodeItemsPriv (CodeID, CodeItemID, SOwnerUser) Values (?,?,?)",
                    {{"AB", "0102", ",张三,李四,"}});
         InsertRows("Insert Into Organization (CodeID, CodeItemID, CodeItemName, Parent, Child) Values (?,?,?,?,?)",
-                   {{"N", "01", "总部", "01", "1"},
-                    {"M", "0101", "办公室", "01", "0"},
-                    {"N", "02", "分公司", "02", "0"},
-                    {"G", "9", "司机", "9", "0"}});
+                   {{"M", "02", "分公司", "02", "0"}, {"G", "9", "司机", "9", "0"}});
     }
 
     // The codes a statement selects, in its order.
@@ -83,6 +77,13 @@ TEST_P(KoPopupTree, GenericStatementsRunForEveryUserAndText)
     }
 }
 
+// The data set keeps its units under M and its departments under N.
+void UseDataSetSets(TKoOrgCodeQueries &queries)
+{
+    queries.UnitCodeID = "M";
+    queries.DeptCodeID = "N";
+}
+
 TEST_P(KoPopupTree, OrganisationSetsShareOneTree)
 {
     if (IsSkipped())
@@ -92,10 +93,11 @@ TEST_P(KoPopupTree, OrganisationSetsShareOneTree)
         const char *set, *kind, *text, *codes;
     };
     for (const Case &c :
-         {Case{"N", "root", "", "01 02"}, Case{"n", "child", "01", ""}, Case{"M", "child", "01", "0101"},
-          Case{"G", "root", "", "01 02 9"}, Case{"M", "filter", "办", "0101"}, Case{"N", "filter", "0", "01 02"},
-          Case{"M", "name", "办公室", "0101"}, Case{"AB", "root", "", "01 02"}}) {
+         {Case{"M", "root", "", "01 02"}, Case{"m", "child", "01", ""}, Case{"N", "child", "01", "0101 0102"},
+          Case{"G", "root", "", "01 02 9"}, Case{"N", "filter", "办", "0101"}, Case{"M", "filter", "0", "01 02"},
+          Case{"N", "name", "办公室", "0101"}, Case{"AB", "root", "", "01 02"}}) {
         TKoOrgCodeQueries queries;
+        UseDataSetSets(queries);
         const QString kind = c.kind, text = QString::fromUtf8(c.text);
         const TKoSQL sql = kind == "root" ? queries.GetRootSQL(c.set)
             : kind == "child"             ? queries.GetChildSQL(c.set, text)
@@ -160,12 +162,13 @@ TEST_P(KoPopupTree, GreyDepartmentsCannotBePicked)
     QWidget form;
     auto *picker = new TKoStdOrgPopupTree(&form);
     picker->SetAdoConnection(&Conn());
+    UseDataSetSets(picker->OrgQueries());
     picker->IsEnableDept = false;
     int picks = 0;
     picker->OnCodeItemSelected = [&](const QString &, const QString &, const QString &, QTreeWidgetItem *,
                                      TKoPopupOption) { ++picks; };
     ShowActive(&form);
-    ASSERT_TRUE(picker->Popup("M", "0101", true, kpoTree));
+    ASSERT_TRUE(picker->Popup("N", "0101", true, kpoTree));
     QTreeWidgetItem *dept = picker->Tree->currentItem();
     ASSERT_TRUE(dept);
     EXPECT_EQ(dept->text(0), "0101 办公室");
