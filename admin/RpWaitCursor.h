@@ -2,8 +2,7 @@
 
 #include <QApplication>
 
-// The hourglass for a scope: long work of the unit windows shows it, and it
-// goes also when the work raises.
+// The hourglass for a scope: long work of a window shows it until it ends.
 struct TRpWaitCursor
 {
     TRpWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }

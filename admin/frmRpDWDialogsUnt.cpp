@@ -178,10 +178,9 @@ bool ShowRpDWPublic(QWidget *parent, TDMConn &conn, const TRpDWSet &set, QString
     return true;
 }
 
-bool ShowRpDWDescript(QWidget *parent, QString &text, const QString &caption)
+bool ShowRpDWDescript(QWidget *parent, QString &text)
 {
     TfrmRpDWDescript dialog(parent);
-    dialog.setWindowTitle(caption);
     dialog.mm->setPlainText(text);
     if (dialog.exec() != QDialog::Accepted)
         return false;

@@ -69,5 +69,4 @@ bool ShowRpDWBatAdd(QWidget *parent, QStringList &lines);
 // when the names cannot be read.
 bool ShowRpDWPublic(QWidget *parent, TDMConn &conn, const TRpDWSet &set, QStringList &names);
 // True on 确定 with text the new description; else text stays as it was.
-// Memo items of the unit information are typed in it too, under their name.
-bool ShowRpDWDescript(QWidget *parent, QString &text, const QString &caption = QStringLiteral("备注"));
+bool ShowRpDWDescript(QWidget *parent, QString &text);

@@ -10,7 +10,7 @@
 #include "RpAdminMessages.h"
 #include "RpDWInfoTable.h"
 #include "RpDWUnits.h"
-#include "frmRpDWDialogsUnt.h"
+#include "frmRpMulEditUnt.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -223,9 +223,8 @@ void TfrmRpDWInfoEdit::OKClick()
 
 void TfrmRpDWInfoEdit::EditMemo(QPushButton *button)
 {
-    const int index = button->property("item").toInt();
     QString text = button->property(MemoProperty).toString();
-    if (!ShowRpDWDescript(this, text, FItems.GetItem(index).ItemName))
+    if (!ShowRpMulEdit(text, this))
         return;
     button->setProperty(MemoProperty, text);
     button->setToolTip(text);

@@ -14,8 +14,6 @@
 
 namespace {
 
-const int kKeyColumns = 5; // sDWID, sStartDate, sEndDate, sFlag, sRow
-
 QString ValueColumns(int from, int to, const QString &pattern)
 {
     QStringList columns;
@@ -68,7 +66,7 @@ QString UpdateRowsSQL(const QString &tableName, const std::vector<int32_t> &colu
 // COPY, far faster than the literals of a statement with a value per figure.
 QVariantList ColumnArrays(const QVector<TZBDataRow> &rows, const QList<qsizetype> &order, int colCount)
 {
-    std::vector<QByteArray> columns(size_t(kKeyColumns + colCount), QByteArray("{"));
+    std::vector<QByteArray> columns(size_t(kZBDataKeyColumns + colCount), QByteArray("{"));
     char number[32];
     for (const qsizetype index : order) {
         const TZBDataRow &row = rows.at(index);
@@ -78,7 +76,7 @@ QVariantList ColumnArrays(const QVector<TZBDataRow> &rows, const QList<qsizetype
         columns[3] += QByteArray::number(row.Flag) + ',';
         columns[4] += QByteArray::number(row.Row) + ',';
         for (int k = 0; k < colCount; ++k) {
-            QByteArray &column = columns[size_t(kKeyColumns + k)];
+            QByteArray &column = columns[size_t(kZBDataKeyColumns + k)];
             const double figure = k < row.Values.size() ? row.Values.at(k) : NAN;
             if (std::isnan(figure))
                 column += "NULL";
@@ -202,7 +200,7 @@ bool TDMRp::PrepareZBDataTable(const QString &tableName, int colCount, TZBExtraC
         FConn->ExecSQL(sql);
         return false;
     }
-    const int present = columns - kKeyColumns;
+    const int present = columns - kZBDataKeyColumns;
     if (present == colCount || (present > colCount && extra == TZBExtraColumns::Keep))
         return true;
 
@@ -333,7 +331,7 @@ bool TDMRp::WriteRowArrays(const QString &tableName, int colCount, const QVector
 bool TDMRp::WriteRowStatements(const QString &tableName, int colCount, const QVector<TZBDataRow> &rows,
                                const QList<qsizetype> &order)
 {
-    const int valuesPerRow = kKeyColumns + colCount;
+    const int valuesPerRow = kZBDataKeyColumns + colCount;
     const int mostRows = MostRowsPerStatement(valuesPerRow, FConn->Dialect());
     const QString marks = QStringLiteral("(?,?,?,?,?") + QStringLiteral(",?").repeated(colCount) + QStringLiteral("),");
     QDate start, end;

@@ -25,7 +25,7 @@ void TKoSearchAnimation::paintEvent(QPaintEvent *)
     p.drawRect(screen);
     p.setBrush(Qt::gray);
     p.drawRect(QRect(12, 25, 10, 4));
-    static const QPoint path[FrameCount] = {{10, 11}, {16, 9}, {22, 11}, {24, 16},
+    static const QPoint path[FrameCount] = {{10, 11}, {16, 9},  {22, 11}, {24, 16},
                                             {22, 21}, {16, 23}, {10, 21}, {8, 16}};
     const QPoint lens = path[FFrame];
     p.setPen(QPen(QColor(128, 64, 0), 2));

@@ -110,7 +110,6 @@ public:
 
 private:
     bool Ours() const { return FCond.Form == TPersonnelSqlForm::SQLite || FCond.Form == TPersonnelSqlForm::PostgreSQL; }
-    bool Postgres() const { return FCond.Form == TPersonnelSqlForm::PostgreSQL; }
 
     // Report variables (ids from "_") are quoted names on Oracle.
     QString Name(const QString &id) const
@@ -121,11 +120,7 @@ private:
     {
         return FOracle ? QLatin1Char('"') + id.toUpper() + QLatin1Char('"') : id;
     }
-    // PostgreSQL compares a number or a date with '' only as text.
-    QString AsText(const QString &column) const
-    {
-        return Postgres() ? QStringLiteral("CAST(%1 AS VARCHAR)").arg(column) : column;
-    }
+    QString AsText(const QString &column) const { return Ours() ? FDialect.AsText(column) : column; }
 
     QString EmptyValue(const QString &id, const QString &op) const
     {
@@ -203,10 +198,8 @@ private:
     // The reference date: the period end in period mode, else today.
     QString Reference() const
     {
-        if (FCond.PeriodMode) {
-            const QString end = SqlDialect::DateLiteral(FCond.EndDate);
-            return Postgres() ? QStringLiteral("CAST(%1 AS DATE)").arg(end) : end;
-        }
+        if (FCond.PeriodMode)
+            return Ours() ? FDialect.DateValue(FCond.EndDate) : SqlDialect::DateLiteral(FCond.EndDate);
         return Ours() ? FDialect.CurrentDate() : QStringLiteral("GetDate()");
     }
 

@@ -109,8 +109,7 @@ void TveOtherFun::LoadItems(TDMConn &Conn, TveFields &Fields, bool WantSelected,
     else
         conditions << (PersonSets ? QStringLiteral("DBType='1'") : QStringLiteral("DBType='2'"));
     // Items not built (Selected NULL) come after the built ones on every engine.
-    const QString selectedOrder = Conn.Dialect().IsPostgreSQL() ? QStringLiteral("SetItems.Selected desc nulls last")
-                                                                : QStringLiteral("SetItems.Selected desc");
+    const QString selectedOrder = Conn.Dialect().DescNullsLast(QStringLiteral("SetItems.Selected"));
     QSqlQuery rows = Conn.OpenQuery(
         QStringLiteral("Select SetItems.SetID, ItemID, ItemName, ItemType, CodeID, ItemLen, ItemDecimal,DispWidth "
                        "from SetItems left join SetTable on SetItems.SetID=SetTable.SetID  where ")

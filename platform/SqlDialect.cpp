@@ -96,6 +96,17 @@ QString SqlDialect::DropTableIfExists(const QString &table) const
     return QStringLiteral("DROP TABLE IF EXISTS ") + table;
 }
 
+QString SqlDialect::CreateTempTable(const QString &table, const QString &columns) const
+{
+    return QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(table, columns);
+}
+
+QString SqlDialect::DropTempTableIfExists(const QString &table) const
+{
+    return QStringLiteral("DROP TABLE IF EXISTS %1.%2")
+        .arg(IsPostgreSQL() ? QStringLiteral("pg_temp") : QStringLiteral("temp"), table);
+}
+
 QString SqlDialect::DropViewIfExists(const QString &view) const
 {
     return QStringLiteral("DROP VIEW IF EXISTS ") + view;
@@ -177,4 +188,19 @@ QString SqlDialect::Round(const QString &expr, int decimals) const
     if (IsPostgreSQL())
         return QStringLiteral("CAST(ROUND(CAST(%1 AS NUMERIC), %2) AS DOUBLE PRECISION)").arg(expr).arg(decimals);
     return QStringLiteral("ROUND(%1, %2)").arg(expr).arg(decimals);
+}
+
+QString SqlDialect::DateValue(const QDate &date) const
+{
+    return IsPostgreSQL() ? QStringLiteral("CAST(%1 AS DATE)").arg(DateLiteral(date)) : DateLiteral(date);
+}
+
+QString SqlDialect::AsText(const QString &expr) const
+{
+    return IsPostgreSQL() ? QStringLiteral("CAST(%1 AS VARCHAR)").arg(expr) : expr;
+}
+
+QString SqlDialect::DescNullsLast(const QString &expr) const
+{
+    return expr + (IsPostgreSQL() ? QStringLiteral(" desc nulls last") : QStringLiteral(" desc"));
 }

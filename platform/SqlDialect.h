@@ -46,6 +46,10 @@ public:
     static QString FitIdentifier(const QString &name);
 
     QString DropTableIfExists(const QString &table) const;
+    // A table private to the connection, gone when it closes; dropping it
+    // never touches a lasting table of the same name.
+    QString CreateTempTable(const QString &table, const QString &columns) const;
+    QString DropTempTableIfExists(const QString &table) const;
     QString DropViewIfExists(const QString &view) const;
     // Both engines take one column per ALTER.
     QString AddColumn(const QString &table, const QString &columnDefinition) const;
@@ -65,6 +69,14 @@ public:
     QString Month(const QString &dateExpr) const;
     QString Day(const QString &dateExpr) const;
     QString Round(const QString &expr, int decimals) const;
+    // A date the date parts above can take as their argument (PostgreSQL
+    // needs the literal typed).
+    QString DateValue(const QDate &date) const;
+    // A column of any type compared with text ('' for an empty value):
+    // PostgreSQL compares numbers and dates with text only as text.
+    QString AsText(const QString &expr) const;
+    // Descending with NULL last, as SQLite and SQL Server order it.
+    QString DescNullsLast(const QString &expr) const;
 
 private:
     Engine FEngine;

@@ -34,6 +34,11 @@ TEST_P(SqlDialectTest, FormsGiveTheSameValuesOnBothEngines)
         {"CASE WHEN day = " + date + " THEN 1 ELSE 0 END", "1"},
         {"CASE WHEN flag = " + d.BoolLiteral(true) + " THEN 1 ELSE 0 END", "1"},
         {d.Year(d.CurrentDate()), QString::number(QDate::currentDate().year())},
+        {d.Month(d.DateValue(QDate(2024, 11, 30))), "11"},
+        {"CASE WHEN " + d.AsText("num") + " = '' OR " + d.AsText("day") + " = '' THEN 1 ELSE 0 END", "0"},
+        {"(SELECT txt FROM (SELECT NULL AS txt UNION ALL SELECT 'a') t ORDER BY " + d.DescNullsLast("txt")
+             + " LIMIT 1)",
+         "a"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(Conn().QueryStr("SELECT " + c.expr + " FROM d"), c.expected) << c.expr.toStdString();
@@ -49,6 +54,20 @@ TEST_P(SqlDialectTest, ColumnsAreAddedAndDroppedOneAtATime)
     EXPECT_TRUE(Conn().ExecSQL(d.DropTableIfExists("a")));
     EXPECT_TRUE(Conn().ExecSQL(d.DropTableIfExists("a")));
     EXPECT_FALSE(Conn().TableExists("a"));
+}
+
+// Dropping the private table leaves a lasting one of the same name alone.
+TEST_P(SqlDialectTest, TempTablesArePrivateAndDroppedAlone)
+{
+    const SqlDialect &d = Conn().Dialect();
+    ASSERT_TRUE(Conn().ExecSQL("CREATE TABLE t (x int)"));
+    ASSERT_TRUE(Conn().ExecSQL("INSERT INTO t VALUES (1)"));
+    EXPECT_TRUE(Conn().ExecSQL(d.DropTempTableIfExists("t")));
+    ASSERT_TRUE(Conn().ExecSQL(d.CreateTempTable("t", "x int")));
+    EXPECT_EQ(Conn().QueryInt("SELECT COUNT(*) FROM t"), 0); // the private table hides the lasting one
+    EXPECT_TRUE(Conn().ExecSQL(d.DropTempTableIfExists("t")));
+    EXPECT_TRUE(Conn().ExecSQL(d.DropTempTableIfExists("t")));
+    EXPECT_EQ(Conn().QueryInt("SELECT x FROM t"), 1);
 }
 
 KORP_DB_TEST_ENGINES(SqlDialectTest);
