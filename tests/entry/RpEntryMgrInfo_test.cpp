@@ -1,0 +1,209 @@
+#include "DMConnUnt.h"
+#include "KoMessageBox.h"
+#include "KorpDbTest.h"
+#include "RpEntryMgrInfo.h"
+#include "TF1Book.h"
+#include "WidgetHelpers.h"
+
+#include <QMessageBox>
+#include <QSqlQuery>
+
+namespace {
+
+// A sub-table of 2 title rows, 1 title column and 3 x 3 data cells (standard),
+// or free-form figures in 3:2 and 3:3 (3:3 in both ranges), with a read-only
+// cell 4:2; unit 9, data kind 1, January 2024.
+class RpEntryMgrInfoTest : public KorpSchemaTest
+{
+protected:
+    void AddZB(int zbId, bool standard)
+    {
+        TF1Book book;
+        book.SetMaxRow(5);
+        book.SetMaxCol(4);
+        book.SetEntry(1, 1, QStringLiteral("收入情况表"));
+        book.SetEntry(3, 1, QStringLiteral("工资"));
+        InsertRows("INSERT INTO Rp_ZB (sClassID, sTBID, sZBID, sName, sDataRows, sDataCols, sFixedRows, sFixedCols, "
+                   "sIsStandardTable, sDataRange, sTotalRange, sReadOnlyRange) "
+                   "VALUES (1, 2, ?, ?, 3, 3, 2, 1, ?, ?, ?, ?)",
+                   {{zbId, QStringLiteral("表%1").arg(zbId), standard, QStringLiteral("3:2,3:3"), QStringLiteral("3:3"),
+                     QStringLiteral("4:2")}});
+        ASSERT_TRUE(Conn().ExecSQLValues("UPDATE Rp_ZB SET sTemplet=? WHERE sZBID=?", {book.WriteToBytes(), zbId}));
+    }
+    std::unique_ptr<TRpEntryMgrInfo> Open(int zbId)
+    {
+        auto info = std::make_unique<TRpEntryMgrInfo>(Rp(), &FGrid);
+        info->ReadOnlyText = QStringLiteral("—");
+        info->OpenReport(1, 2, zbId, 9, Jan, Jan);
+        return info;
+    }
+    void StoreRow(int row, const QVariantList &figures)
+    {
+        QVariantList values{9, Jan, Jan, 1, row};
+        values += figures;
+        ASSERT_TRUE(Conn().ExecSQLValues(
+            "INSERT INTO " + Table + " (sDWID, sStartDate, sEndDate, sFlag, sRow, C1, C2, C3) VALUES (?,?,?,?,?,?,?,?)",
+            values))
+            << Conn().LastErrorText().toStdString();
+    }
+    QVariant Stored(int row, int col)
+    {
+        QSqlQuery query =
+            Conn().OpenQuery(QStringLiteral("SELECT C%1 FROM %2 WHERE sDWID=9 AND sRow=?").arg(col).arg(Table), {row});
+        return query.next() ? query.value(0) : QVariant();
+    }
+    // The text typed into a cell, as the operator's edit leaves it.
+    void Type(int row, int col, const QString &text) { FGrid.SetEntry(row, col, text); }
+
+    const QDate Jan{2024, 1, 1};
+    const QString Table = GetZBDataTableName(1, 2, 5);
+    TF1Book FGrid;
+};
+
+TEST_P(RpEntryMgrInfoTest, OpeningShowsTheTemplateAndTheFiguresAtFiveDecimals)
+{
+    if (IsSkipped())
+        return;
+    AddZB(5, true);
+    auto info = Open(5);
+    StoreRow(1, {1.234567, 0, QVariant()});
+    StoreRow(7, {5, 5, 5}); // beyond the data area
+    info->ReloadData();
+    EXPECT_EQ(FGrid.Text(1, 1), "收入情况表");
+    EXPECT_EQ(FGrid.MaxRow(), 5);
+    EXPECT_EQ(FGrid.MaxCol(), 4);
+    EXPECT_EQ(FGrid.Text(3, 2), "1.23457");
+    EXPECT_EQ(FGrid.Text(3, 3), "");
+    EXPECT_EQ(FGrid.Text(3, 4), "");
+    EXPECT_EQ(FGrid.Text(4, 2), "—"); // the read-only placeholder
+    EXPECT_EQ(info->HiddenStoredRows, 1);
+    EXPECT_FALSE(info->Modified);
+}
+
+TEST(RpEntryFigureText, AtMostFiveDecimalsAndZeroEmpty)
+{
+    const struct
+    {
+        double value;
+        const char *text;
+    } cases[] = {{0, ""},    {-0.0, ""},     {1.234567, "1.23457"}, {2.5, "2.5"},
+                 {-3, "-3"}, {0.000001, ""}, {100000, "100000"},    {1e-5, "0.00001"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(TRpEntryMgrInfo::FigureText(c.value), QString::fromUtf8(c.text)) << c.value;
+}
+
+TEST_P(RpEntryMgrInfoTest, SavingWritesOnlyChangedFiguresAtFullPrecision)
+{
+    if (IsSkipped())
+        return;
+    AddZB(5, true);
+    auto info = Open(5);
+    StoreRow(1, {1.234567, 2, 3});
+    info->ReloadData();
+    for (int save = 0; save < 3; ++save) {
+        Type(3, 3, QString::number(10 + save));
+        info->Modified = true;
+        ASSERT_TRUE(info->SaveData());
+        EXPECT_FALSE(info->Modified);
+    }
+    EXPECT_EQ(Stored(1, 1).toDouble(), 1.234567);
+    EXPECT_EQ(Stored(1, 2).toDouble(), 12);
+    info->ReloadData();
+    EXPECT_EQ(FGrid.Text(3, 2), "1.23457");
+    EXPECT_EQ(FGrid.Text(3, 3), "12");
+}
+
+TEST_P(RpEntryMgrInfoTest, RowsAreInsertedOnlyWithFigures)
+{
+    if (IsSkipped())
+        return;
+    AddZB(5, true);
+    auto info = Open(5);
+    StoreRow(2, {4, 4, 4});
+    info->ReloadData();
+    Type(5, 2, QStringLiteral("0")); // a new row of zeros: not created
+    Type(4, 3, QString());           // a stored row emptied: kept, its figure 0
+    Type(4, 4, QStringLiteral("6.5"));
+    info->WriteChanges();
+    EXPECT_EQ(Conn().QueryInt("SELECT COUNT(*) FROM " + Table), 1);
+    EXPECT_EQ(Stored(2, 2).toDouble(), 0);
+    EXPECT_EQ(Stored(2, 3).toDouble(), 6.5);
+    Type(5, 3, QStringLiteral("-2"));
+    info->WriteChanges();
+    EXPECT_EQ(Stored(3, 2).toDouble(), -2);
+    EXPECT_TRUE(Stored(3, 1).isNull());
+}
+
+TEST_P(RpEntryMgrInfoTest, TextInAFigureCellStopsTheSaveBeforeAnyWrite)
+{
+    if (IsSkipped())
+        return;
+    AddZB(5, true);
+    auto info = Open(5);
+    Type(3, 2, QStringLiteral("7"));
+    Type(5, 3, QStringLiteral("abc"));
+    try {
+        info->WriteChanges();
+        FAIL() << "saved";
+    } catch (const ERpEntrySaveError &error) {
+        EXPECT_STREQ(error.what(), "3行,2列 abc 数据错误");
+    }
+    EXPECT_EQ(Conn().QueryInt("SELECT COUNT(*) FROM " + Table), 0);
+    // The placeholder saves as 0; any other text in the read-only cell is wrong.
+    Type(5, 3, QString());
+    EXPECT_EQ(info->GetSaveValue(4, 2), 0);
+    Type(4, 2, QStringLiteral("x"));
+    EXPECT_THROW(info->GetSaveValue(4, 2), ERpEntrySaveError);
+}
+
+TEST_P(RpEntryMgrInfoTest, AFailedStatementRollsTheWholeSaveBack)
+{
+    if (IsSkipped())
+        return;
+    AddZB(5, true);
+    auto info = Open(5);
+    StoreRow(1, {1, 1, 1});
+    StoreRow(2, {2, 2, 2});
+    info->ReloadData();
+    Type(3, 2, QStringLiteral("100"));
+    Type(4, 4, QStringLiteral("200"));
+    info->Modified = true;
+    // The column the second row's figure goes to is gone.
+    ASSERT_TRUE(Conn().ExecSQL(Conn().Dialect().DropColumn(Table, "C3")));
+    Conn().ForgetPrepared();
+    QString shown;
+    OnNextModal([&shown](QWidget *box) {
+        shown = static_cast<QMessageBox *>(box)->text();
+        static_cast<QMessageBox *>(box)->accept();
+    });
+    EXPECT_FALSE(info->SaveData());
+    EXPECT_TRUE(info->Modified);
+    EXPECT_FALSE(shown.isEmpty());
+    EXPECT_NE(shown, "保存完毕");
+    EXPECT_EQ(Stored(1, 1).toDouble(), 1);
+}
+
+TEST_P(RpEntryMgrInfoTest, FreeFormFiguresLiveInTheirCells)
+{
+    if (IsSkipped())
+        return;
+    AddZB(6, false);
+    auto info = Open(6);
+    ASSERT_TRUE(Conn().ExecSQLValues("INSERT INTO Rp_SJ_DataSpecial (sClassID, sTBID, sZBID, sDWID, sStartDate, "
+                                     "sEndDate, sFlag, sRow, sCol, sData) VALUES (1, 2, 6, 9, ?, ?, 1, ?, ?, ?)",
+                                     {Jan, Jan, 3, 2, 0.1234567}));
+    ASSERT_TRUE(Conn().ExecSQLValues("INSERT INTO Rp_SJ_DataSpecial (sClassID, sTBID, sZBID, sDWID, sStartDate, "
+                                     "sEndDate, sFlag, sRow, sCol, sData) VALUES (1, 2, 6, 9, ?, ?, 1, ?, ?, ?)",
+                                     {Jan, Jan, 5, 4, 8})); // not a figure cell
+    info->ReloadData();
+    EXPECT_EQ(FGrid.Text(3, 2), "0.12346");
+    EXPECT_EQ(FGrid.Text(5, 4), "");
+    Type(3, 3, QStringLiteral("9"));
+    info->WriteChanges();
+    EXPECT_EQ(Conn().QueryInt("SELECT COUNT(*) FROM Rp_SJ_DataSpecial WHERE sRow=3 AND sCol=3"), 1);
+    EXPECT_EQ(Conn().QueryStr("SELECT sData FROM Rp_SJ_DataSpecial WHERE sRow=3 AND sCol=2").toDouble(), 0.1234567);
+}
+
+KORP_DB_TEST_ENGINES(RpEntryMgrInfoTest);
+
+} // namespace
