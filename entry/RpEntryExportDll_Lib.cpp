@@ -3,13 +3,40 @@
 // live for the call, a selection pair is written back on every return and
 // nothing escapes. The frame also starts every call from fresh login
 // globals, so nothing of one call leaks into the next.
+#include "KoMessageBox.h"
+#include "PublicVar_Lib.h"
+#include "RpEntryPeriod.h"
 #include "RpExportFrame.h"
+#include "frmRpEntryMgrUnt.h"
 
 // The editor with its open-report dialog (录改 of the main window). The
-// window is not part of the library yet: the frame runs, the work does
+// dialog is not part of the library yet: the frame runs, the work does
 // nothing, as a missing export would.
 KORP_EXPORT void ShowRpEntryMgr(const TRpEntryParam *param, TRpSelectionPair *pair)
 {
     RunRpExport("ShowRpEntryMgr", param, pair, TRpExportAccess::AnyUser,
                 [](const TRpEntryParam &, TRpExportModules &) {});
+}
+
+// The editor on a given sub-table, unit and period of the caller's table set.
+KORP_EXPORT void ShowRpEntryMgrEx(const TRpEntryParamEx *param, TRpSelectionPair *pair)
+{
+    RunRpExport("ShowRpEntryMgrEx", param, pair, TRpExportAccess::AnyUser,
+                [](const TRpEntryParamEx &record, TRpExportModules &modules) {
+                    QDate start = record.StartDate, end = record.EndDate;
+                    NormalizeEntryPeriod(start, end);
+                    TfrmRpEntryMgr window(modules.Rp, RpAppWindow());
+                    TRpEntryMgrInfo &info = window.EntryInfo();
+                    info.Flag = record.DWFlag;
+                    info.ClassName = record.ClassName;
+                    info.TBName = record.TBName;
+                    info.ZBName = record.ZBName;
+                    info.DWName = record.DWName;
+                    const TLoginGlobals &globals = LoginGlobals();
+                    info.OpenReport(globals.CurClassID, globals.CurTBID, record.ZBID, record.DWID, start, end);
+                    window.showMaximized();
+                    window.exec();
+                    if (globals.IsMonthType)
+                        SavePeriodToIni(info.Flag, info.StartDate, info.EndDate);
+                });
 }

@@ -6,6 +6,7 @@
 #include "KoIniUtils.h"
 #include "KoMessageBox.h"
 #include "PublicVar_Lib.h"
+#include "RpEntryInput.h"
 #include "RpKey_Lib.h"
 #include "TF1Book.h"
 
@@ -185,6 +186,11 @@ void TRpEntryMgrInfo::ShowFigure(int row, int col, double value)
     if (text.isEmpty())
         return;
     Grid->SetEntry(row, col, text);
+    MarkTextCell(row, col);
+}
+
+void TRpEntryMgrInfo::MarkTextCell(int row, int col)
+{
     // A figure stays the text shown: "General" would show it in its own way.
     TF1CellFormat format = Grid->CellFormatAt(row, col);
     const QString numberFormat = format.NumberFormat();
@@ -268,6 +274,25 @@ void TRpEntryMgrInfo::FillReadOnlyText()
         Grid->SetText(row, col, ReadOnlyText);
         Grid->SetCellFormat(TF1Range::Cell(row, col), format);
     }
+}
+
+bool TRpEntryMgrInfo::EndEditText(int32_t row, int32_t col, QString &text)
+{
+    if (!IsFigureCell(row, col))
+        return true;
+    if (TempletInfo.ReadOnlyRange.Find(row, col)) {
+        text = Grid->Text(row, col);
+        return true;
+    }
+    const QString plain = PlainFigureText(text).trimmed();
+    if (!plain.isEmpty() && !TveFunctionStr::IsFloat(plain)) {
+        text = Grid->Text(row, col);
+        return false;
+    }
+    Modified = true;
+    text = plain.isEmpty() || plain.toDouble() != 0 ? plain : QString();
+    MarkTextCell(row, col);
+    return true;
 }
 
 double TRpEntryMgrInfo::GetSaveValue(int32_t row, int32_t col) const

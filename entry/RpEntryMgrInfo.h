@@ -77,16 +77,24 @@ public:
     // A stored figure as shown: at most five decimals, zero as an empty cell.
     static QString FigureText(double value);
 
+    // What the end of an edit of (row, col) leaves in the cell: a figure
+    // (full-width digits made plain, zero as empty) marks the report modified;
+    // a read-only cell keeps its text; other text is refused (false) and the
+    // cell keeps its text. Cells that hold no figure take any text.
+    bool EndEditText(int32_t row, int32_t col, QString &text);
+
     // Grid cells that hold figures, in saving order (free-form: the total
     // range first, then the data cells not in it).
     QVector<QPoint> FigureCells() const;
+
+    bool IsFigureCell(int row, int col) const;
 
 private:
     void SetupGrid();
     void ClearDataCells();
     void ShowFigure(int row, int col, double value);
     void FillReadOnlyText();
-    bool IsFigureCell(int row, int col) const;
+    void MarkTextCell(int row, int col);
     void WriteStandardRows(const QHash<quint64, double> &changed);
     void WriteSpecialCells(const QHash<quint64, double> &changed);
 

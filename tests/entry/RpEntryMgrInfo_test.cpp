@@ -1,6 +1,6 @@
 #include "DMConnUnt.h"
 #include "KoMessageBox.h"
-#include "KorpDbTest.h"
+#include "RpEntryFixture.h"
 #include "RpEntryMgrInfo.h"
 #include "TF1Book.h"
 #include "WidgetHelpers.h"
@@ -10,26 +10,9 @@
 
 namespace {
 
-// A sub-table of 2 title rows, 1 title column and 3 x 3 data cells (standard),
-// or free-form figures in 3:2 and 3:3 (3:3 in both ranges), with a read-only
-// cell 4:2; unit 9, data kind 1, January 2024.
-class RpEntryMgrInfoTest : public KorpSchemaTest
+class RpEntryMgrInfoTest : public RpEntryFixture
 {
 protected:
-    void AddZB(int zbId, bool standard)
-    {
-        TF1Book book;
-        book.SetMaxRow(5);
-        book.SetMaxCol(4);
-        book.SetEntry(1, 1, QStringLiteral("收入情况表"));
-        book.SetEntry(3, 1, QStringLiteral("工资"));
-        InsertRows("INSERT INTO Rp_ZB (sClassID, sTBID, sZBID, sName, sDataRows, sDataCols, sFixedRows, sFixedCols, "
-                   "sIsStandardTable, sDataRange, sTotalRange, sReadOnlyRange) "
-                   "VALUES (1, 2, ?, ?, 3, 3, 2, 1, ?, ?, ?, ?)",
-                   {{zbId, QStringLiteral("表%1").arg(zbId), standard, QStringLiteral("3:2,3:3"), QStringLiteral("3:3"),
-                     QStringLiteral("4:2")}});
-        ASSERT_TRUE(Conn().ExecSQLValues("UPDATE Rp_ZB SET sTemplet=? WHERE sZBID=?", {book.WriteToBytes(), zbId}));
-    }
     std::unique_ptr<TRpEntryMgrInfo> Open(int zbId)
     {
         auto info = std::make_unique<TRpEntryMgrInfo>(Rp(), &FGrid);
@@ -37,26 +20,9 @@ protected:
         info->OpenReport(1, 2, zbId, 9, Jan, Jan);
         return info;
     }
-    void StoreRow(int row, const QVariantList &figures)
-    {
-        QVariantList values{9, Jan, Jan, 1, row};
-        values += figures;
-        ASSERT_TRUE(Conn().ExecSQLValues(
-            "INSERT INTO " + Table + " (sDWID, sStartDate, sEndDate, sFlag, sRow, C1, C2, C3) VALUES (?,?,?,?,?,?,?,?)",
-            values))
-            << Conn().LastErrorText().toStdString();
-    }
-    QVariant Stored(int row, int col)
-    {
-        QSqlQuery query =
-            Conn().OpenQuery(QStringLiteral("SELECT C%1 FROM %2 WHERE sDWID=9 AND sRow=?").arg(col).arg(Table), {row});
-        return query.next() ? query.value(0) : QVariant();
-    }
     // The text typed into a cell, as the operator's edit leaves it.
     void Type(int row, int col, const QString &text) { FGrid.SetEntry(row, col, text); }
 
-    const QDate Jan{2024, 1, 1};
-    const QString Table = GetZBDataTableName(1, 2, 5);
     TF1Book FGrid;
 };
 
@@ -202,6 +168,32 @@ TEST_P(RpEntryMgrInfoTest, FreeFormFiguresLiveInTheirCells)
     info->WriteChanges();
     EXPECT_EQ(Conn().QueryInt("SELECT COUNT(*) FROM Rp_SJ_DataSpecial WHERE sRow=3 AND sCol=3"), 1);
     EXPECT_EQ(Conn().QueryStr("SELECT sData FROM Rp_SJ_DataSpecial WHERE sRow=3 AND sCol=2").toDouble(), 0.1234567);
+}
+
+TEST_P(RpEntryMgrInfoTest, TheEndOfAnEditKeepsOnlyFigures)
+{
+    if (IsSkipped())
+        return;
+    AddZB(5, true);
+    auto info = Open(5);
+    Type(3, 2, QStringLiteral("8"));
+    const struct
+    {
+        int row, col;
+        const char *typed;
+        bool accepted;
+        const char *left;
+    } cases[] = {
+        {3, 2, "１２．５", true, "12.5"}, {3, 2, "0", true, ""},    {3, 2, "-", false, "8"},
+        {3, 2, "abc", false, "8"},        {3, 2, "", true, ""},     {4, 2, "5", true, "—"}, // read-only
+        {1, 1, "标题", true, "标题"},     {3, 3, " 7 ", true, "7"},
+    };
+    for (const auto &c : cases) {
+        QString text = QString::fromUtf8(c.typed);
+        info->Modified = false;
+        EXPECT_EQ(info->EndEditText(c.row, c.col, text), c.accepted) << c.typed;
+        EXPECT_EQ(text, QString::fromUtf8(c.left)) << c.typed;
+    }
 }
 
 KORP_DB_TEST_ENGINES(RpEntryMgrInfoTest);
