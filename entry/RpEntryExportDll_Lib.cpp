@@ -9,13 +9,33 @@
 #include "RpExportFrame.h"
 #include "frmRpEntryMgrUnt.h"
 
-// The editor with its open-report dialog (录改 of the main window). The
-// dialog is not part of the library yet: the frame runs, the work does
-// nothing, as a missing export would.
+// The editor after the open-report dialog (录改 of the main window). In
+// monthly mode the period is the one remembered for the data kind.
 KORP_EXPORT void ShowRpEntryMgr(const TRpEntryParam *param, TRpSelectionPair *pair)
 {
     RunRpExport("ShowRpEntryMgr", param, pair, TRpExportAccess::AnyUser,
-                [](const TRpEntryParam &, TRpExportModules &) {});
+                [](const TRpEntryParam &record, TRpExportModules &modules) {
+                    QDate start = record.StartDate, end = record.EndDate;
+                    NormalizeEntryPeriod(start, end);
+                    const TLoginGlobals &globals = LoginGlobals();
+                    if (globals.IsMonthType) {
+                        LoadPeriodFromIni(record.DWFlag, start, end);
+                        NormalizeEntryPeriod(start, end);
+                    }
+                    TfrmRpEntryMgr window(modules.Rp, RpAppWindow());
+                    TRpEntryMgrInfo &info = window.EntryInfo();
+                    info.Flag = record.DWFlag;
+                    info.StartDate = start;
+                    info.EndDate = end;
+                    info.ClassID = globals.CurClassID;
+                    info.TBID = globals.CurTBID;
+                    if (!window.SelectAndOpen())
+                        return;
+                    window.setWindowState(Qt::WindowMaximized);
+                    window.exec();
+                    if (globals.IsMonthType)
+                        SavePeriodToIni(info.Flag, info.StartDate, info.EndDate);
+                });
 }
 
 // The editor on a given sub-table, unit and period of the caller's table set.
@@ -34,7 +54,7 @@ KORP_EXPORT void ShowRpEntryMgrEx(const TRpEntryParamEx *param, TRpSelectionPair
                     info.DWName = record.DWName;
                     const TLoginGlobals &globals = LoginGlobals();
                     info.OpenReport(globals.CurClassID, globals.CurTBID, record.ZBID, record.DWID, start, end);
-                    window.showMaximized();
+                    window.setWindowState(Qt::WindowMaximized);
                     window.exec();
                     if (globals.IsMonthType)
                         SavePeriodToIni(info.Flag, info.StartDate, info.EndDate);

@@ -1,7 +1,9 @@
 #include "frmRpEntryMgrUnt.h"
 
+#include "DMRpUnt.h"
 #include "KoMessageBox.h"
 #include "TF1Book6.h"
+#include "frmRpSelZBDWUnt.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -10,19 +12,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-namespace {
-
-QString PeriodText(const QDate &start, const QDate &end)
-{
-    const QString first = QStringLiteral("%1-%2").arg(start.year()).arg(start.month());
-    if (start == end)
-        return first;
-    return first + QStringLiteral("<==>%1-%2").arg(end.year()).arg(end.month());
-}
-
-} // namespace
-
-TfrmRpEntryMgr::TfrmRpEntryMgr(TDMRp &rp, QWidget *parent) : TFormBase(parent), FInfo(rp, &FBook)
+TfrmRpEntryMgr::TfrmRpEntryMgr(TDMRp &rp, QWidget *parent) : TFormBase(parent), FRp(rp), FInfo(rp, &FBook)
 {
     setWindowTitle(QStringLiteral("编辑"));
     setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
@@ -32,8 +22,10 @@ TfrmRpEntryMgr::TfrmRpEntryMgr(TDMRp &rp, QWidget *parent) : TFormBase(parent), 
 
     auto *tools = new QToolBar(this);
     tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    QAction *open = AddWindowAction(this, "actFileOpen", QStringLiteral("打开"), QKeySequence(Qt::CTRL | Qt::Key_O));
     QAction *save = AddWindowAction(this, "actFileSave", QStringLiteral("保存"), QKeySequence(Qt::CTRL | Qt::Key_S));
     QAction *close = AddWindowAction(this, "actFileClose", QStringLiteral(" 退出 "));
+    tools->addAction(open);
     tools->addAction(save);
     tools->addSeparator();
     tools->addAction(close);
@@ -41,6 +33,10 @@ TfrmRpEntryMgr::TfrmRpEntryMgr(TDMRp &rp, QWidget *parent) : TFormBase(parent), 
     connect(save, &QAction::triggered, this, [this] {
         if (SaveData())
             ShowMessageBox(this, QStringLiteral("保存完毕"), NoticeCaption, MB_OK | MB_ICONINFORMATION);
+    });
+    connect(open, &QAction::triggered, this, [this] {
+        if (QuerySaveData())
+            RunShowingErrors(this, [this] { SelectAndOpen(); });
     });
     connect(close, &QAction::triggered, this, &QWidget::close);
 
@@ -51,6 +47,9 @@ TfrmRpEntryMgr::TfrmRpEntryMgr(TDMRp &rp, QWidget *parent) : TFormBase(parent), 
     FDWName = new QLabel(header);
     FZBName = new QLabel(header);
     FDate = new QLabel(header);
+    FDWName->setObjectName(QStringLiteral("lblDWName"));
+    FZBName->setObjectName(QStringLiteral("lblZBName"));
+    FDate->setObjectName(QStringLiteral("lblDate"));
     headerRow->addWidget(new QLabel(QStringLiteral("单 位："), header));
     headerRow->addWidget(FDWName, 1);
     headerRow->addWidget(new QLabel(QStringLiteral("子表："), header));
@@ -72,7 +71,7 @@ void TfrmRpEntryMgr::RefreshHeader()
 {
     FDWName->setText(FInfo.DWName);
     FZBName->setText(FInfo.ZBName);
-    FDate->setText(PeriodText(FInfo.StartDate, FInfo.EndDate));
+    FDate->setText(RpPeriodText(FInfo.StartDate, FInfo.EndDate));
     if (FInfo.HiddenStoredRows > 0)
         FStatus->showMessage(
             QStringLiteral("另有 %1 行已存数据超出本表的数据区，未显示，也不会改动").arg(FInfo.HiddenStoredRows));
@@ -91,6 +90,38 @@ bool TfrmRpEntryMgr::SaveData()
 {
     FBook.EndEdit();
     return FInfo.SaveData();
+}
+
+bool TfrmRpEntryMgr::QuerySaveData()
+{
+    FBook.EndEdit();
+    if (!FInfo.Modified)
+        return true;
+    if (ShowMessageBox(this, QStringLiteral("数据已经改变,需要保存吗?"), NoticeCaption, MB_YESNO | MB_ICONQUESTION)
+        != IDYES)
+        return true;
+    return FInfo.SaveData();
+}
+
+bool TfrmRpEntryMgr::SelectAndOpen()
+{
+    TRpSelZBDW choice;
+    choice.Flag = FInfo.Flag;
+    choice.StartDate = FInfo.StartDate;
+    choice.EndDate = FInfo.EndDate;
+    choice.ClassID = FInfo.ClassID;
+    choice.TBID = FInfo.TBID;
+    choice.ZBID = FInfo.ZBID;
+    choice.DWID = FInfo.DWID;
+    if (!ShowRpSelZBDWDialog(*FRp.Conn(), choice))
+        return false;
+    FInfo.ClassName = choice.ClassName;
+    FInfo.TBName = choice.TBName;
+    FInfo.ZBName = choice.ZBName;
+    FInfo.DWName = choice.DWName;
+    FInfo.OpenReport(choice.ClassID, choice.TBID, choice.ZBID, choice.DWID, choice.StartDate, choice.EndDate);
+    RefreshHeader();
+    return true;
 }
 
 void TfrmRpEntryMgr::closeEvent(QCloseEvent *event)

@@ -23,6 +23,12 @@ public:
     // Commits the grid's edit and saves a modified report; after a failed
     // save the report stays modified and the failure has been shown.
     bool SaveData();
+    // Commits the grid's edit and, when the report is modified, asks whether
+    // to save it; true when the caller may go on.
+    bool QuerySaveData();
+    // Runs the open-report dialog on the open report and opens the choice;
+    // false when the operator cancelled.
+    bool SelectAndOpen();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -31,6 +37,7 @@ private:
     void RefreshHeader();
     void GridEndEditing(QString &text, bool &cancel);
 
+    TDMRp &FRp;
     TF1Book FBook;
     TRpEntryMgrInfo FInfo;
     TF1Book6 *FGridWidget;
