@@ -9,11 +9,14 @@
 #include "RpImageLists.h"
 #include "RpSchema_Lib.h"
 #include "RpTBItemsPage.h"
+#include "RpWaitCursor.h"
 #include "TF1Book6.h"
 #include "famRpClassTreeUnt.h"
 #include "frmRpChangeOrderUnt.h"
 #include "frmRpItemAddUnt.h"
+#include "frmRpStaticWaitMsg.h"
 #include "frmRpTBInfoItemsUnt.h"
+#include "frmRpTempletDesignUnt.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -39,13 +42,11 @@
 
 namespace {
 
-// The hourglass for a scope.
-struct WaitCursor
+// The wait note with the hourglass for a long step; both go also when it raises.
+struct WaitNote : TRpWaitCursor
 {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
+    WaitNote() { ShowStaticWaitMsg(); }
+    ~WaitNote() { CloseStaticWaitMsg(); }
 };
 
 const int kZooms[] = {200, 150, 100, 80, 60, 40, 20};
@@ -79,8 +80,9 @@ TfrmRpTempletManger::TfrmRpTempletManger(TDMConn &conn, QWidget *parent) : TForm
     famTree->SetAdoConnection(&conn);
     famTree->SetImages(ImageListEdit());
     famTree->LoadTree();
-    PCMain->setVisible(false);
-    UpdateActions();
+    TreeChange(); // the page of the node the tree selected, or none
+    if (!UpgradeBiuldItems(conn))
+        ShowRefusedChange(this, QStringLiteral("子表人员指标的小数位没有加入"));
 }
 
 void TfrmRpTempletManger::CreateActions()
@@ -114,6 +116,8 @@ void TfrmRpTempletManger::CreateActions()
     };
     on(actEditAddClass, &TfrmRpTempletManger::AddClass);
     on(actEditAddTB, &TfrmRpTempletManger::AddTB);
+    on(actEditAddZB, &TfrmRpTempletManger::AddZB);
+    on(actEditModify, &TfrmRpTempletManger::ModifyZB);
     on(actEditReName, &TfrmRpTempletManger::StartRename);
     on(actEditDelete, &TfrmRpTempletManger::DeleteSelected);
     on(actEditSort, &TfrmRpTempletManger::Sort);
@@ -335,7 +339,7 @@ void TfrmRpTempletManger::ShowTBs(int32_t classId)
 
 void TfrmRpTempletManger::ShowPreview(const TSelection &zb)
 {
-    WaitCursor wait;
+    TRpWaitCursor wait;
     const TRpZBPreview preview = ReadZBPreview(FConn, zb.ClassID, zb.TBID, zb.ZBID);
     TF1Book *book = F1Book->Book();
     // A sub-table without a stored template previews as an empty sheet.
@@ -414,6 +418,22 @@ void TfrmRpTempletManger::AddTB()
     Reload({classId, par.NewID});
 }
 
+void TfrmRpTempletManger::AddZB()
+{
+    const TSelection selection = Selected();
+    if (!selection.IsEmpty() && NewRpTempletDesign(FConn, this, selection.ClassID, selection.TBID))
+        Reload(selection);
+}
+
+void TfrmRpTempletManger::ModifyZB()
+{
+    const TSelection selection = Selected();
+    if (selection.Level() == TRpCatalogLevel::ZB) {
+        OpenRpTempletDesign(FConn, this, selection.ClassID, selection.TBID, selection.ZBID);
+        ShowPreview(selection); // the preview shows what was saved
+    }
+}
+
 void TfrmRpTempletManger::StartRename()
 {
     QTreeWidgetItem *node = famTree->veTree->currentItem();
@@ -465,7 +485,8 @@ void TfrmRpTempletManger::DeleteSelected()
         return;
     bool deleted = false;
     {
-        WaitCursor wait;
+        // A system's cascade drops the data tables of all its sub-tables.
+        WaitNote wait;
         switch (selection.Level()) {
         case TRpCatalogLevel::Class: deleted = DeleteRpClass(FConn, selection.ClassID); break;
         case TRpCatalogLevel::TB: deleted = DeleteRpTB(FConn, selection.ClassID, selection.TBID); break;
@@ -490,7 +511,7 @@ void TfrmRpTempletManger::Sort()
 
 void TfrmRpTempletManger::Refresh()
 {
-    WaitCursor wait;
+    TRpWaitCursor wait;
     Reload(Selected());
 }
 
@@ -548,7 +569,7 @@ void ShowRpTempletManger(TDMConn &conn, QWidget *parent)
 {
     std::unique_ptr<TfrmRpTempletManger> window;
     {
-        WaitCursor wait;
+        TRpWaitCursor wait;
         window = std::make_unique<TfrmRpTempletManger>(conn, parent);
         window->Locate({LoginGlobals().CurClassID, LoginGlobals().CurTBID});
         // Every catalogue action is offered at opening, whatever is selected.

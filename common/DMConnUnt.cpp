@@ -18,6 +18,7 @@
 #include <mutex>
 #include <sys/socket.h>
 #include <thread>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcKorpSql, "korp.sql", QtWarningMsg)
 
@@ -273,6 +274,20 @@ bool TDMConn::Connected()
     return FConn.isOpen() || (FLost && EnsureConnected(QString()));
 }
 
+void TDMConn::Close()
+{
+    if (FTransDepth > 0 || !FConn.isOpen())
+        return;
+    FPrepared.clear();
+    DS = QSqlQuery();
+    AdsTemp = QSqlQuery();
+    FConn.close();
+    DS = QSqlQuery(FConn);
+    AdsTemp = QSqlQuery(FConn);
+    FLost = true;
+    FReopenQuietly = true;
+}
+
 bool TDMConn::EnsureConnected(const QString &sql)
 {
     if (FConn.isOpen())
@@ -280,8 +295,10 @@ bool TDMConn::EnsureConnected(const QString &sql)
     // Inside a transaction the lost work cannot be redone: it fails whole.
     if (FLost && FTransDepth == 0) {
         FPrepared.clear(); // prepared on the lost connection
+        const bool quietly = std::exchange(FReopenQuietly, false);
         if (Connect()) {
-            qCWarning(lcKorpSql) << "reconnected to the database server";
+            if (!quietly)
+                qCWarning(lcKorpSql) << "reconnected to the database server";
             return true;
         }
     }
@@ -519,12 +536,14 @@ QString TDMConn::QueryStrParam(const QString &sql, const QVariant &value)
     return FirstField(sql, {value});
 }
 
-QStringList TDMConn::TableNames() const
+QStringList TDMConn::TableNames()
 {
+    // A closed or lost connection is opened again first: it lists nothing.
+    EnsureConnected(QString());
     return FConn.tables(QSql::Tables) + FConn.tables(QSql::Views);
 }
 
-bool TDMConn::TableExists(const QString &name) const
+bool TDMConn::TableExists(const QString &name)
 {
     return SqlDialect::ContainsName(TableNames(), name);
 }

@@ -53,6 +53,9 @@ public:
 
     // Open; a lost server connection is reopened first.
     bool Connected();
+    // Closes the connection while the database file is replaced or copied
+    // (outside a transaction only); the next access opens it again.
+    void Close();
     QSqlDatabase &ADOConn() { return FConn; }
     const SqlDialect &Dialect() const { return FDialect; }
     TveBatSQLServer *BatExec() const { return FBatExec.get(); }
@@ -87,8 +90,8 @@ public:
     QString LastErrorText() const { return FLastError; }
 
     // The connection's table and view names (system tables excluded).
-    QStringList TableNames() const;
-    bool TableExists(const QString &name) const;
+    QStringList TableNames();
+    bool TableExists(const QString &name);
     // The number of columns of a table, -1 when there is none; raises when
     // the table cannot be read. Asked once and remembered until a statement
     // of this connection changes the schema (CREATE, ALTER, DROP), fails (the
@@ -152,7 +155,8 @@ private:
     QString FLastError;
     int FTransDepth = 0;
     bool FTransFailed = false;
-    bool FLost = false; // the server connection was lost; reopened at the next access
+    bool FLost = false;          // the server connection was lost; reopened at the next access
+    bool FReopenQuietly = false; // closed on purpose (Close), not lost
 };
 
 // A holder of statements run as a batch; bound to a connection. Nothing in
