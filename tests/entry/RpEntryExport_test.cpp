@@ -70,6 +70,8 @@ TEST_P(RpEntryExportTest, TheOpenDialogLeadsToTheEditor)
     EXPECT_EQ(opened, "表5/第二分厂/2024-1");
     EXPECT_EQ(pair.ClassID, 1);
     EXPECT_EQ(pair.TBID, 2);
+    // The library's connection left the caller's open.
+    EXPECT_EQ(Conn().QueryInt("SELECT COUNT(*) FROM Rp_DW"), 2);
 }
 
 TEST_P(RpEntryExportTest, AnIncompleteChoiceIsNamed)
