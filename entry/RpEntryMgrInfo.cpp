@@ -13,6 +13,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QPoint>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <map>
 
@@ -284,6 +285,8 @@ bool TRpEntryMgrInfo::EndEditText(int32_t row, int32_t col, QString &text)
         text = Grid->Text(row, col);
         return true;
     }
+    if (CopyLine(row, col, text))
+        return true;
     const QString plain = PlainFigureText(text).trimmed();
     if (!plain.isEmpty() && !TveFunctionStr::IsFloat(plain)) {
         text = Grid->Text(row, col);
@@ -292,6 +295,31 @@ bool TRpEntryMgrInfo::EndEditText(int32_t row, int32_t col, QString &text)
     Modified = true;
     text = plain.isEmpty() || plain.toDouble() != 0 ? plain : QString();
     MarkTextCell(row, col);
+    return true;
+}
+
+bool TRpEntryMgrInfo::CopyLine(int32_t row, int32_t col, QString &text)
+{
+    const TveTempletInfo &info = TempletInfo;
+    static const QRegularExpression request(QStringLiteral("^=[0-9]{1,5}$"));
+    if (!info.IsStandardTable || !request.match(text).hasMatch())
+        return false;
+    const int n = text.mid(1).toInt();
+    if (n < 1 || n > (HorizontalInput ? info.DataRows : info.DataCols))
+        return false;
+    // Along the row from a data row, or down the column from a data column;
+    // read-only cells keep their text, as they do when typed into.
+    const int last = HorizontalInput ? Grid->MaxCol() : Grid->MaxRow();
+    const int first = HorizontalInput ? col : row;
+    for (int k = first; k <= last; ++k) {
+        const int targetRow = HorizontalInput ? row : k, targetCol = HorizontalInput ? k : col;
+        const QString source = HorizontalInput ? Grid->Text(info.FixedRows + n, k) : Grid->Text(k, info.FixedCols + n);
+        if (k == first)
+            text = source;
+        else if (!info.ReadOnlyRange.Find(targetRow, targetCol))
+            Grid->SetEntry(targetRow, targetCol, source);
+    }
+    Modified = true;
     return true;
 }
 

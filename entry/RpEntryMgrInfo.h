@@ -79,8 +79,9 @@ public:
 
     // What the end of an edit of (row, col) leaves in the cell: a figure
     // (full-width digits made plain, zero as empty) marks the report modified;
-    // a read-only cell keeps its text; other text is refused (false) and the
-    // cell keeps its text. Cells that hold no figure take any text.
+    // a read-only cell keeps its text; "=N" copies a data row or column; other
+    // text is refused (false) and the cell keeps its text. Cells that hold no
+    // figure take any text.
     bool EndEditText(int32_t row, int32_t col, QString &text);
 
     // Grid cells that hold figures, in saving order (free-form: the total
@@ -95,6 +96,9 @@ private:
     void ShowFigure(int row, int col, double value);
     void FillReadOnlyText();
     void MarkTextCell(int row, int col);
+    // "=N" in a standard table: copies data row N along the row (HorizontalInput),
+    // or data column N down the column, from the cell on; false for any other text.
+    bool CopyLine(int32_t row, int32_t col, QString &text);
     void WriteStandardRows(const QHash<quint64, double> &changed);
     void WriteSpecialCells(const QHash<quint64, double> &changed);
 

@@ -196,6 +196,45 @@ TEST_P(RpEntryMgrInfoTest, TheEndOfAnEditKeepsOnlyFigures)
     }
 }
 
+// Data rows 1 to 3 hold 1 2 3 / 4 5 6 / 7 8 9; 4:2 is read-only.
+TEST_P(RpEntryMgrInfoTest, EqualsNCopiesADataRowOrColumnButNotIntoReadOnlyCells)
+{
+    if (IsSkipped())
+        return;
+    AddZB(5, true);
+    const struct
+    {
+        bool horizontal;
+        int row, col;
+        const char *typed;
+        bool accepted;
+        const char *cellText;
+        const char *rows; // the data area afterwards, row by row
+    } cases[] = {
+        {true, 5, 2, "=1", true, "1", "1,2,3|—,5,6|1,2,3"},  {true, 5, 3, "=2", true, "5", "1,2,3|—,5,6|7,5,6"},
+        {true, 4, 3, "=3", true, "8", "1,2,3|—,8,9|7,8,9"},  // 4:2 left of the cell: untouched anyway
+        {false, 3, 2, "=3", true, "3", "3,2,3|—,5,6|9,8,9"}, // read-only 4:2 keeps its text
+        {true, 5, 2, "=4", false, "7", "1,2,3|—,5,6|7,8,9"}, // beyond the data rows: not a number
+        {true, 5, 2, "=0", false, "7", "1,2,3|—,5,6|7,8,9"},
+    };
+    for (const auto &c : cases) {
+        auto info = Open(5);
+        for (int r = 0; r < 3; ++r)
+            for (int k = 0; k < 3; ++k)
+                if (r != 1 || k != 0)
+                    Type(3 + r, 2 + k, QString::number(r * 3 + k + 1));
+        info->HorizontalInput = c.horizontal;
+        QString text = QString::fromUtf8(c.typed);
+        EXPECT_EQ(info->EndEditText(c.row, c.col, text), c.accepted) << c.typed;
+        FGrid.SetEntry(c.row, c.col, text);
+        QStringList rows;
+        for (int r = 3; r <= 5; ++r)
+            rows << QStringList{FGrid.Text(r, 2), FGrid.Text(r, 3), FGrid.Text(r, 4)}.join(u',');
+        EXPECT_EQ(text, QString::fromUtf8(c.cellText)) << c.typed;
+        EXPECT_EQ(rows.join(u'|'), QString::fromUtf8(c.rows)) << c.horizontal << c.typed;
+    }
+}
+
 KORP_DB_TEST_ENGINES(RpEntryMgrInfoTest);
 
 } // namespace
