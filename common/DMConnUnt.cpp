@@ -10,8 +10,9 @@
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlRecord>
+#include <QSqlResult>
 #include <QtDebug>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -22,9 +23,12 @@
 
 Q_LOGGING_CATEGORY(lcKorpSql, "korp.sql", QtWarningMsg)
 
-// The PostgreSQL driver hands out its libpq connection under this type.
+// The PostgreSQL driver hands out its libpq connection and a statement's rows
+// under these types.
 Q_DECLARE_OPAQUE_POINTER(PGconn *)
 Q_DECLARE_METATYPE(PGconn *)
+Q_DECLARE_OPAQUE_POINTER(PGresult *)
+Q_DECLARE_METATYPE(PGresult *)
 
 // Ends a statement the server does not answer: when the time is up the
 // connection's socket is shut down, so the driver call blocked on it returns
@@ -169,6 +173,22 @@ bool ChangesSchema(const QString &sql)
     return false;
 }
 
+const PGresult *ServerRows(const QSqlQuery &query)
+{
+    const QVariant handle = query.result() ? query.result()->handle() : QVariant();
+    return handle.metaType() == QMetaType::fromType<PGresult *>() ? handle.value<PGresult *>() : nullptr;
+}
+
+// A field of the server's rows, read as the driver reads it (in any locale).
+template <typename Number>
+Number ServerField(const PGresult *rows, int row, int column)
+{
+    const char *text = PQgetvalue(rows, row, column);
+    Number number{};
+    std::from_chars(text, text + PQgetlength(rows, row, column), number);
+    return number;
+}
+
 PGconn *ServerHandle(const QSqlDatabase &db)
 {
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
@@ -190,6 +210,7 @@ bool TDMStatement::Next()
 
 void TDMStatement::Finish()
 {
+    FServerRows = nullptr;
     if (FDirect)
         FDirect->Finish();
     else
@@ -198,6 +219,8 @@ void TDMStatement::Finish()
 
 int TDMStatement::Int(int column) const
 {
+    if (FServerRows)
+        return ServerField<int>(FServerRows, FQuery.at(), column);
     return FDirect ? FDirect->Int(column) : FQuery.value(column).toInt();
 }
 
@@ -205,6 +228,9 @@ double TDMStatement::Figure(int column) const
 {
     if (FDirect)
         return FDirect->Figure(column);
+    if (FServerRows)
+        return PQgetisnull(FServerRows, FQuery.at(), column) ? NAN
+                                                             : ServerField<double>(FServerRows, FQuery.at(), column);
     const QVariant value = FQuery.value(column);
     return value.isNull() ? NAN : value.toDouble();
 }
@@ -401,6 +427,7 @@ bool TDMConn::Execute(TDMStatement &statement, const QString &sql, const QVarian
     if (statement.FDirect)
         return statement.FDirect->Exec(values);
     QSqlQuery &query = statement.FQuery;
+    statement.FServerRows = nullptr;
     if (values.isEmpty())
         return query.exec(sql);
     // A kept statement is bound again (one that failed is not kept).
@@ -411,7 +438,10 @@ bool TDMConn::Execute(TDMStatement &statement, const QString &sql, const QVarian
         return false;
     for (int i = 0; i < values.size(); ++i)
         query.bindValue(Placeholder(i), values.at(i));
-    return query.exec();
+    if (!query.exec())
+        return false;
+    statement.FServerRows = ServerRows(query);
+    return true;
 }
 
 bool TDMConn::Run(TDMStatement &statement, const QString &sql, const QVariantList &values)
@@ -584,11 +614,10 @@ int TDMConn::ColumnCount(const QString &table)
 {
     const QString key = table.toLower();
     auto known = FColumnCounts.constFind(key);
-    if (known == FColumnCounts.cend())
-        known = FColumnCounts.insert(
-            key,
-            TableExists(table) ? OpenQuery(QStringLiteral("select * from %1 where 1=2").arg(table)).record().count()
-                               : -1);
+    if (known == FColumnCounts.cend()) {
+        const int count = QueryIntParam(FDialect.ColumnCountQuery(), table);
+        known = FColumnCounts.insert(key, count > 0 ? count : -1);
+    }
     return known.value();
 }
 

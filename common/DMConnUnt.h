@@ -26,6 +26,7 @@ public:
 class TveBatSQLServer;
 class TStatementWatchdog;
 class TSqliteStatement;
+struct pg_result;
 
 // Every statement the connection runs (debug) and every failed one (warning):
 // QT_LOGGING_RULES="korp.sql.debug=true" traces them.
@@ -39,7 +40,8 @@ inline QString FieldText(const QVariant &value)
 
 // A statement the connection keeps for its text, with its rows: read them to
 // their end (or Finish()) before the connection runs another statement. On
-// SQLite it runs on the C interface (TSqliteStatement), elsewhere through Qt.
+// SQLite it runs on the C interface (TSqliteStatement), on PostgreSQL through
+// Qt, its fields read from the server's rows.
 class TDMStatement
 {
 public:
@@ -62,6 +64,9 @@ private:
 
     QSqlQuery FQuery;
     std::unique_ptr<TSqliteStatement> FDirect;
+    // The rows of the last run on PostgreSQL: Qt makes a variant of each
+    // field it hands out, several times the work of reading the text.
+    const pg_result *FServerRows = nullptr;
 };
 
 // The one database connection of a deliverable, made from the login globals:
