@@ -455,14 +455,18 @@ bool TDMConn::Run(TDMStatement &statement, const QString &sql, const QVariantLis
     if (server)
         FWatchdog->Arm(PQsocket(server));
     // Inside a PostgreSQL transaction one failure would abort the rest.
+    // The savepoint of the statement before is released in the same round
+    // trip; the last one goes with the transaction.
     const bool guarded = FTransDepth > 0 && FDialect.IsPostgreSQL();
-    if (guarded)
-        QSqlQuery(FConn).exec(QStringLiteral("SAVEPOINT ") + kSavepoint);
+    if (guarded) {
+        QSqlQuery(FConn).exec(FSavepointHeld ? QStringLiteral("RELEASE SAVEPOINT %1; SAVEPOINT %1").arg(kSavepoint)
+                                             : QStringLiteral("SAVEPOINT ") + kSavepoint);
+        FSavepointHeld = true;
+    }
     const bool ok = Execute(statement, sql, values);
     const QSqlError error = ok ? QSqlError() : statement.Error();
-    if (guarded)
-        QSqlQuery(FConn).exec((ok ? QStringLiteral("RELEASE SAVEPOINT ") : QStringLiteral("ROLLBACK TO SAVEPOINT "))
-                              + kSavepoint);
+    if (guarded && !ok)
+        QSqlQuery(FConn).exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + kSavepoint);
     const bool timedOut = server && FWatchdog->Disarm();
     // A failure may come from a table changed elsewhere.
     if (!ok || (values.isEmpty() && ChangesSchema(sql)))
@@ -631,6 +635,7 @@ bool TDMConn::BeginTrans()
             return false;
         }
         FTransFailed = false;
+        FSavepointHeld = false;
     }
     ++FTransDepth;
     return true;

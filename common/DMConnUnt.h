@@ -188,7 +188,8 @@ private:
     QString FLastError;
     int FTransDepth = 0;
     bool FTransFailed = false;
-    bool FLost = false; // the server connection was lost; reopened at the next access
+    bool FSavepointHeld = false; // a statement's savepoint, kept until the next statement or the end
+    bool FLost = false;          // the server connection was lost; reopened at the next access
 };
 
 // A holder of statements run as a batch; bound to a connection. Nothing in
