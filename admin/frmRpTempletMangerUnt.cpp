@@ -9,11 +9,13 @@
 #include "RpImageLists.h"
 #include "RpSchema_Lib.h"
 #include "RpTBItemsPage.h"
+#include "RpWaitCursor.h"
 #include "TF1Book6.h"
 #include "famRpClassTreeUnt.h"
 #include "frmRpChangeOrderUnt.h"
 #include "frmRpItemAddUnt.h"
 #include "frmRpTBInfoItemsUnt.h"
+#include "frmRpTempletDesignUnt.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -38,15 +40,6 @@
 #include <algorithm>
 
 namespace {
-
-// The hourglass for a scope.
-struct WaitCursor
-{
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 const int kZooms[] = {200, 150, 100, 80, 60, 40, 20};
 
@@ -114,6 +107,8 @@ void TfrmRpTempletManger::CreateActions()
     };
     on(actEditAddClass, &TfrmRpTempletManger::AddClass);
     on(actEditAddTB, &TfrmRpTempletManger::AddTB);
+    on(actEditAddZB, &TfrmRpTempletManger::AddZB);
+    on(actEditModify, &TfrmRpTempletManger::ModifyZB);
     on(actEditReName, &TfrmRpTempletManger::StartRename);
     on(actEditDelete, &TfrmRpTempletManger::DeleteSelected);
     on(actEditSort, &TfrmRpTempletManger::Sort);
@@ -335,7 +330,7 @@ void TfrmRpTempletManger::ShowTBs(int32_t classId)
 
 void TfrmRpTempletManger::ShowPreview(const TSelection &zb)
 {
-    WaitCursor wait;
+    TRpWaitCursor wait;
     const TRpZBPreview preview = ReadZBPreview(FConn, zb.ClassID, zb.TBID, zb.ZBID);
     TF1Book *book = F1Book->Book();
     // A sub-table without a stored template previews as an empty sheet.
@@ -414,6 +409,22 @@ void TfrmRpTempletManger::AddTB()
     Reload({classId, par.NewID});
 }
 
+void TfrmRpTempletManger::AddZB()
+{
+    const TSelection selection = Selected();
+    if (!selection.IsEmpty() && NewRpTempletDesign(FConn, this, selection.ClassID, selection.TBID))
+        Reload(selection);
+}
+
+void TfrmRpTempletManger::ModifyZB()
+{
+    const TSelection selection = Selected();
+    if (selection.Level() == TRpCatalogLevel::ZB) {
+        OpenRpTempletDesign(FConn, this, selection.ClassID, selection.TBID, selection.ZBID);
+        ShowPreview(selection); // the preview shows what was saved
+    }
+}
+
 void TfrmRpTempletManger::StartRename()
 {
     QTreeWidgetItem *node = famTree->veTree->currentItem();
@@ -465,7 +476,7 @@ void TfrmRpTempletManger::DeleteSelected()
         return;
     bool deleted = false;
     {
-        WaitCursor wait;
+        TRpWaitCursor wait;
         switch (selection.Level()) {
         case TRpCatalogLevel::Class: deleted = DeleteRpClass(FConn, selection.ClassID); break;
         case TRpCatalogLevel::TB: deleted = DeleteRpTB(FConn, selection.ClassID, selection.TBID); break;
@@ -490,7 +501,7 @@ void TfrmRpTempletManger::Sort()
 
 void TfrmRpTempletManger::Refresh()
 {
-    WaitCursor wait;
+    TRpWaitCursor wait;
     Reload(Selected());
 }
 
@@ -548,7 +559,7 @@ void ShowRpTempletManger(TDMConn &conn, QWidget *parent)
 {
     std::unique_ptr<TfrmRpTempletManger> window;
     {
-        WaitCursor wait;
+        TRpWaitCursor wait;
         window = std::make_unique<TfrmRpTempletManger>(conn, parent);
         window->Locate({LoginGlobals().CurClassID, LoginGlobals().CurTBID});
         // Every catalogue action is offered at opening, whatever is selected.

@@ -73,6 +73,9 @@ private:
     void Reload(const TSelection &selection);
     void AddClass();
     void AddTB();
+    // A new sub-table of the selected table set, or the selected sub-table, in the designer.
+    void AddZB();
+    void ModifyZB();
     void StartRename();
     void FinishRename(QTreeWidgetItem *node);
     void DeleteSelected();

@@ -15,8 +15,6 @@
 
 namespace {
 
-const int kKeyColumns = 5; // sDWID, sStartDate, sEndDate, sFlag, sRow
-
 // The pattern once per column from..to, its "%1"s the column's number, joined
 // by commas (appended directly: long statements are built per write).
 QString ValueColumns(int from, int to, const QString &pattern)
@@ -79,7 +77,7 @@ QString UpdateRowsSQL(const QString &tableName, const std::vector<int32_t> &colu
 // COPY, far faster than the literals of a statement with a value per figure.
 QVariantList ColumnArrays(const QVector<TZBDataRow> &rows, const QList<qsizetype> &order, int colCount)
 {
-    std::vector<QByteArray> columns(size_t(kKeyColumns + colCount), QByteArray("{"));
+    std::vector<QByteArray> columns(size_t(kZBDataKeyColumns + colCount), QByteArray("{"));
     char number[32];
     for (const qsizetype index : order) {
         const TZBDataRow &row = rows.at(index);
@@ -89,7 +87,7 @@ QVariantList ColumnArrays(const QVector<TZBDataRow> &rows, const QList<qsizetype
         columns[3] += QByteArray::number(row.Flag) + ',';
         columns[4] += QByteArray::number(row.Row) + ',';
         for (int k = 0; k < colCount; ++k) {
-            QByteArray &column = columns[size_t(kKeyColumns + k)];
+            QByteArray &column = columns[size_t(kZBDataKeyColumns + k)];
             const double figure = k < row.Values.size() ? row.Values.at(k) : NAN;
             if (std::isnan(figure))
                 column += "NULL";
@@ -221,7 +219,7 @@ bool TDMRp::PrepareZBDataTable(const QString &tableName, int colCount, TZBExtraC
         FConn->ExecSQL(sql);
         return false;
     }
-    const int present = columns - kKeyColumns;
+    const int present = columns - kZBDataKeyColumns;
     if (present == colCount || (present > colCount && extra == TZBExtraColumns::Keep))
         return true;
 
@@ -352,7 +350,7 @@ bool TDMRp::WriteRowArrays(const QString &tableName, int colCount, const QVector
 bool TDMRp::WriteRowStatements(const QString &tableName, int colCount, const QVector<TZBDataRow> &rows,
                                const QList<qsizetype> &order)
 {
-    const int valuesPerRow = kKeyColumns + colCount;
+    const int valuesPerRow = kZBDataKeyColumns + colCount;
     const int mostRows = MostRowsPerStatement(valuesPerRow, FConn->Dialect());
     const QString marks = QStringLiteral("(?,?,?,?,?") + QStringLiteral(",?").repeated(colCount) + QStringLiteral("),");
     std::map<int, QString> statements; // by rows: made once per write

@@ -11,6 +11,9 @@
 
 class TDMConn;
 
+// The key columns that lead a data table: sDWID, sStartDate, sEndDate, sFlag, sRow.
+inline constexpr int kZBDataKeyColumns = 5;
+
 // Names of the per-sub-table tables (ids in plain decimal).
 QString GetZBDataTableName(int32_t classId, int32_t tbId, int32_t zbId);   // Rp_SJ_3_1_12
 QString GetZBPersonTableName(int32_t classId, int32_t tbId, int32_t zbId); // Rp_SJ_3_1_12P

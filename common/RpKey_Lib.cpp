@@ -26,9 +26,10 @@ bool IsIdentChar(QChar ch)
     return ch.unicode() < 128 && (ch.isLetterOrNumber() || ch == QLatin1Char('_'));
 }
 
-// A period date given as text. The stored dates carry no time, so a text
-// with a midnight time, or without leading zeros, names the same day; any
-// other time names no stored day.
+} // namespace
+
+// The stored dates carry no time, so a text with a midnight time, or without
+// leading zeros, names the same day; any other time names no stored day.
 QDate PeriodDateFromText(const QString &text)
 {
     const QString trimmed = text.trimmed();
@@ -37,8 +38,6 @@ QDate PeriodDateFromText(const QString &text)
         return QDate();
     return QDate::fromString(cut < 0 ? trimmed : trimmed.left(cut), QStringLiteral("yyyy-M-d"));
 }
-
-} // namespace
 
 QString GetRowColWhere(int32_t row, int32_t col)
 {

@@ -26,6 +26,8 @@ QString GetDateWhere(const QDate &startDate, const QDate &endDate);
 // they are read as dates first ("2024-1-1" and a midnight time name the same
 // day); a text that is not one selects no row.
 QString GetDateTextWhere(const QString &startText, const QString &endText);
+// Such a text as a date; invalid when it is not one.
+QDate PeriodDateFromText(const QString &text);
 QString GetDWDateWhere(int32_t dwId, const QDate &startDate, const QDate &endDate);
 QString GetDWDateRowWhere(int32_t dwId, int32_t row, const QDate &startDate, const QDate &endDate);
 QString GetDWDateCellWhere(int32_t dwId, int32_t row, int32_t col, const QDate &startDate, const QDate &endDate);

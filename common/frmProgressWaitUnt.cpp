@@ -1,53 +1,14 @@
 #include "frmProgressWaitUnt.h"
 
 #include "FontSubstitution.h"
+#include "KoSearchAnimation.h"
 #include "veLabel3D.h"
 
 #include <QCoreApplication>
-#include <QPainter>
 #include <QPointer>
 #include <QProgressBar>
-#include <QTimer>
 
 namespace {
-
-// The busy animation: a magnifier searching over a computer screen.
-class TSearchAnimation : public QWidget
-{
-public:
-    explicit TSearchAnimation(QWidget *parent) : QWidget(parent)
-    {
-        QObject::connect(&FTimer, &QTimer::timeout, this, [this] {
-            FFrame = (FFrame + 1) % 8;
-            update();
-        });
-        FTimer.start(120);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRect screen(4, 6, 26, 18);
-        p.setPen(QPen(Qt::black, 1));
-        p.setBrush(QColor(0, 128, 128));
-        p.drawRect(screen);
-        p.setBrush(Qt::gray);
-        p.drawRect(QRect(12, 25, 10, 4));
-        static const QPoint path[8] = {{10, 11}, {16, 9}, {22, 11}, {24, 16}, {22, 21}, {16, 23}, {10, 21}, {8, 16}};
-        const QPoint lens = path[FFrame];
-        p.setPen(QPen(QColor(128, 64, 0), 2));
-        p.drawLine(lens, lens + QPoint(6, 7));
-        p.setPen(QPen(Qt::black, 1));
-        p.setBrush(QColor(255, 255, 255, 160));
-        p.drawEllipse(lens, 4, 4);
-    }
-
-private:
-    QTimer FTimer;
-    int FFrame = 0;
-};
 
 QPointer<TfrmProgressWait> ProgressWait;
 
@@ -85,7 +46,7 @@ TfrmProgressWait::TfrmProgressWait(QWidget *parent) : TFormDlg(parent)
     bar.setColor(QPalette::Highlight, QColor(0, 0, 128));
     ProgressBar->setPalette(bar);
 
-    Animate1 = new TSearchAnimation(this);
+    Animate1 = new TKoSearchAnimation(this);
     Animate1->setGeometry(380, 0, 35, 38);
 }
 

@@ -172,3 +172,9 @@ std::optional<qint64> RoundHalfEven(long double value)
         return std::nullopt;
     return static_cast<qint64>(std::nearbyint(value));
 }
+
+double RoundToDigits(double value, int digits)
+{
+    const double factor = std::pow(10.0, -double(digits));
+    return std::nearbyint(value / factor) * factor;
+}

@@ -24,3 +24,8 @@ bool EqualAt15Digits(long double a, long double b);
 
 // Nearest integer, halves to the even neighbour; empty outside 64-bit range.
 std::optional<qint64> RoundHalfEven(long double value);
+
+// The value rounded to a number of decimals (negative: to tens, hundreds,
+// ...), halves to the even neighbour, in double precision as figures are
+// stored: the rule of the calculator's RoundTo and of the 小数 total method.
+double RoundToDigits(double value, int digits);

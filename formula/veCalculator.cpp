@@ -240,12 +240,7 @@ long double BuiltInFunctionValue(int id, std::span<const long double> args, TCal
             throw ECalculatorEorror(QStringLiteral("%1 函数,参数必须为 %2 个").arg(QStringLiteral("IIF")).arg(3));
         return args[0] != 0 ? args[1] : args[2];
     case fnRound: return Rounded(argument(0));
-    case fnRoundTo: {
-        // In double precision, as the figures are stored.
-        const double factor = std::pow(10.0, -double(Rounded32(argument(1))));
-        const double quotient = std::nearbyint(double(argument(0)) / factor);
-        return Checked(quotient * factor);
-    }
+    case fnRoundTo: return Checked(RoundToDigits(double(argument(0)), Rounded32(argument(1))));
     case fnCeil: return Integer32(std::ceil(argument(0)));
     case fnFloor: return Integer32(std::floor(argument(0)));
     case fnRandom: {

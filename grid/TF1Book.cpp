@@ -462,7 +462,9 @@ void TF1Book::SetActiveCell(int row, int col)
     TF1Sheet::CheckCell(row, col);
     const TF1Range block = ActiveSheet().GrowToMerges(TF1Range::Cell(row, col));
     FRawFirstBlock = block;
-    StoreSelection({block}, row, col);
+    // A merged area is entered at its first cell, which holds its text.
+    const TF1Range area = ActiveSheet().MergedAreaAt(row, col);
+    StoreSelection({block}, area.Row1, area.Col1);
 }
 
 void TF1Book::SetSelection(int row1, int col1, int row2, int col2)

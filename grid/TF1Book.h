@@ -342,6 +342,8 @@ public:
     // Fits the widths of columns col1..col2 to the texts of rows row1..row2
     // (TF1BookAutoFit.cpp); an empty column keeps its width.
     void SetColWidthAuto(int row1, int col1, int row2, int col2, bool setDefault);
+    // Widens columns col1..col2 that are narrower than their heading text.
+    void WidenColsToHeadings(int col1, int col2);
 
 Q_SIGNALS:
     // The selection or the active cell changed, by the user or by a call.

@@ -104,6 +104,17 @@ QString SqlDialect::DropTableIfExists(const QString &table) const
     return QStringLiteral("DROP TABLE IF EXISTS ") + table;
 }
 
+QString SqlDialect::CreateTempTable(const QString &table, const QString &columns) const
+{
+    return QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(table, columns);
+}
+
+QString SqlDialect::DropTempTableIfExists(const QString &table) const
+{
+    return QStringLiteral("DROP TABLE IF EXISTS %1.%2")
+        .arg(IsPostgreSQL() ? QStringLiteral("pg_temp") : QStringLiteral("temp"), table);
+}
+
 QString SqlDialect::DropViewIfExists(const QString &view) const
 {
     return QStringLiteral("DROP VIEW IF EXISTS ") + view;

@@ -49,6 +49,10 @@ public:
     // (without case), as one field: 0 when there is none.
     QString ColumnCountQuery() const;
     QString DropTableIfExists(const QString &table) const;
+    // A table private to the connection, gone when it closes; dropping it
+    // never touches a lasting table of the same name.
+    QString CreateTempTable(const QString &table, const QString &columns) const;
+    QString DropTempTableIfExists(const QString &table) const;
     QString DropViewIfExists(const QString &view) const;
     // Both engines take one column per ALTER.
     QString AddColumn(const QString &table, const QString &columnDefinition) const;

@@ -1,6 +1,7 @@
 #include "frmVeF1BookPreviewUnt.h"
 
 #include "KoMessageBox.h"
+#include "veF1BookExcelExport.h"
 #include "vePrinterDevice.h"
 #include "veQtCanvas.h"
 #include "veReportInfo.h"
@@ -8,7 +9,6 @@
 
 #include <QActionGroup>
 #include <QApplication>
-#include <QFileDialog>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QMenu>
@@ -385,15 +385,9 @@ void TfrmVeF1BookPreview::PrintWithDialog()
 
 void TfrmVeF1BookPreview::Export()
 {
-    QFileDialog dialog(this, QStringLiteral("导出到 Excel"));
-    dialog.setObjectName(QStringLiteral("dlgExportExcel"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(QStringLiteral("Excel 文件(*.xlsx)"));
-    dialog.setDefaultSuffix(QStringLiteral("xlsx"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const QString fileName = AskExcelFileName(this, QStringLiteral("导出到 Excel"), QStringLiteral("dlgExportExcel"));
+    if (fileName.isEmpty())
         return;
-    const QString fileName = dialog.selectedFiles().first();
     const bool written = FReport.ExportToExcelFile(fileName, true);
     FPage->update();
     ShowMessageBox(this, written ? QStringLiteral("成功的输出文件到\r\n") + fileName : QStringLiteral("输出失败"),

@@ -9,6 +9,7 @@
 #include "veReportF1Book.h"
 #include "veReportInfo.h"
 
+#include <QFileDialog>
 #include <cmath>
 
 int ExcelPaperCode(int widthMM, int heightMM)
@@ -198,4 +199,17 @@ bool TveF1BookReport::ExportToExcelFile(const QString &fileName, bool convertNum
     } catch (const std::exception &) {
         return false;
     }
+}
+
+QString AskExcelFileName(QWidget *parent, const QString &caption, const QString &objectName)
+{
+    QFileDialog dialog(parent, caption);
+    dialog.setObjectName(objectName);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(QStringLiteral("Excel 文件(*.xlsx)"));
+    dialog.setDefaultSuffix(QStringLiteral("xlsx"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().first();
 }

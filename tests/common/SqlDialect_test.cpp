@@ -51,6 +51,20 @@ TEST_P(SqlDialectTest, ColumnsAreAddedAndDroppedOneAtATime)
     EXPECT_FALSE(Conn().TableExists("a"));
 }
 
+// Dropping the private table leaves a lasting one of the same name alone.
+TEST_P(SqlDialectTest, TempTablesArePrivateAndDroppedAlone)
+{
+    const SqlDialect &d = Conn().Dialect();
+    ASSERT_TRUE(Conn().ExecSQL("CREATE TABLE t (x int)"));
+    ASSERT_TRUE(Conn().ExecSQL("INSERT INTO t VALUES (1)"));
+    EXPECT_TRUE(Conn().ExecSQL(d.DropTempTableIfExists("t")));
+    ASSERT_TRUE(Conn().ExecSQL(d.CreateTempTable("t", "x int")));
+    EXPECT_EQ(Conn().QueryInt("SELECT COUNT(*) FROM t"), 0); // the private table hides the lasting one
+    EXPECT_TRUE(Conn().ExecSQL(d.DropTempTableIfExists("t")));
+    EXPECT_TRUE(Conn().ExecSQL(d.DropTempTableIfExists("t")));
+    EXPECT_EQ(Conn().QueryInt("SELECT x FROM t"), 1);
+}
+
 KORP_DB_TEST_ENGINES(SqlDialectTest);
 
 } // namespace

@@ -124,6 +124,18 @@ TEST(BookAutoFit, WidensToTheLongestTextAndResetsEmptyColumns)
     EXPECT_EQ(book.ColWidth(3), TF1Sheet::DefaultColWidthUnits);
 }
 
+TEST(BookAutoFit, HeadingsWidenNarrowerColumnsOnly)
+{
+    TF1Book book;
+    book.SetColWidth(1, 256);
+    book.SetColWidth(2, 9000);
+    book.SetColHeadingText(1, QStringLiteral("(12行,3列)"));
+    book.SetColHeadingText(2, QStringLiteral("短"));
+    book.WidenColsToHeadings(1, 2);
+    EXPECT_GT(book.ColWidth(1), 256 * 6);
+    EXPECT_EQ(book.ColWidth(2), 9000);
+}
+
 TEST(ClipText, SplitsLinesAndCells)
 {
     EXPECT_EQ(TF1ClipText::Split(QStringLiteral("a\tb\r\nc\n\nd\r")).size(), 4u);

@@ -106,9 +106,13 @@ TEST(BookFormat, MergingAndSelectionGrowth)
     EXPECT_EQ(book.ActiveSheet().Merges().size(), 1u);
 
     QSignalSpy changes(&book, &TF1Book::SelChange);
+    book.SetActiveCell(5, 5);
     book.SetActiveCell(3, 3);
-    EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(changes.count(), 2);
     EXPECT_EQ(book.GetSelection(0), (TF1Range{2, 2, 3, 4}));
+    // A merged area is entered at its first cell, where typing goes.
+    EXPECT_EQ(book.Row(), 2);
+    EXPECT_EQ(book.Col(), 2);
     const TF1CellFormat read = book.GetCellFormat();
     EXPECT_TRUE(read.MergeCells());
     EXPECT_EQ(read.BorderStyle(F1BorderTop), F1LineMedium);
