@@ -219,9 +219,11 @@ void TDMStatement::Finish()
 
 int TDMStatement::Int(int column) const
 {
+    if (FDirect)
+        return FDirect->Int(column);
     if (FServerRows)
         return ServerField<int>(FServerRows, FQuery.at(), column);
-    return FDirect ? FDirect->Int(column) : FQuery.value(column).toInt();
+    return FQuery.value(column).toInt();
 }
 
 double TDMStatement::Figure(int column) const
