@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QToolButton>
@@ -247,6 +248,7 @@ void TKoInspectorGrid::MakeEditor(TKoInspectorCol &col)
     }
     case TKoInspectorCol::ckMaskEdit: {
         auto *edit = new TveEdit2(FPanel);
+        edit->installEventFilter(this); // Escape returns to the grid
         connect(edit, &QLineEdit::textChanged, this, [this, column](const QString &text) { WriteCell(*column, text); });
         col.FEditor = edit;
         break;
@@ -345,6 +347,16 @@ void TKoInspectorGrid::PlacePanel()
         col->FEditor->setGeometry(x, 0, FGrid->columnWidth(col->Index()), kRowHeight);
     }
     FPanel->setVisible(top >= 0 && top < FGrid->viewport()->height());
+}
+
+bool TKoInspectorGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape
+        && qobject_cast<TveEdit2 *>(watched)) {
+        FGrid->setFocus();
+        return true;
+    }
+    return QFrame::eventFilter(watched, event);
 }
 
 void TKoInspectorGrid::resizeEvent(QResizeEvent *event)

@@ -89,6 +89,7 @@ public:
     std::function<void(QObject *sender, int row)> OnInspectorGridRowChange;
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

@@ -101,7 +101,7 @@ TRpTempletItemInfo ReadTBItem(TDMConn &conn, int32_t classId, int32_t tbId, cons
         item.CodeID = query.value(3).toString();
         item.ItemInputMask = query.value(4).toString();
         item.ItemInputLen = query.value(5).toInt();
-        item.NotEmpty = query.value(6).toInt() == 0;
+        item.NotEmpty = !query.value(6).isNull() && query.value(6).toInt() == 0; // no value: may stay empty
     }
     return item;
 }
@@ -122,13 +122,18 @@ QVector<TRpCodeSet> ReadCodeSets(TDMConn &conn)
 
 int CodeItemMaxLen(TDMConn &conn, const QString &codeId)
 {
-    const QString id = codeId.toUpper();
-    if (id == QLatin1String("N") || id == QLatin1String("M"))
-        return 30;
     QSqlQuery query = conn.OpenQuery(QStringLiteral("SELECT MAX(%1) FROM CodeItems WHERE CodeID=?")
                                          .arg(conn.Dialect().Length(QStringLiteral("CodeItemID"))),
                                      {codeId});
     return query.next() ? query.value(0).toInt() : 0;
+}
+
+int ProposedCodeItemLen(TDMConn &conn, const QString &codeId)
+{
+    const QString id = codeId.toUpper();
+    if (id == QLatin1String("N") || id == QLatin1String("M"))
+        return 30;
+    return CodeItemMaxLen(conn, codeId) + 2;
 }
 
 QString CheckTBItemInput(const TRpTempletItemInput &input)
@@ -232,4 +237,20 @@ bool StoreTBItemOrder(TDMConn &conn, int32_t classId, int32_t tbId, const QStrin
             return false;
     }
     return trans.Commit();
+}
+
+TRpDWInfoSync::Outcome ChangeTBItems(TDMConn &conn, int32_t classId, int32_t tbId, const std::function<bool()> &change,
+                                     const TRpDWInfoConfirm &confirm)
+{
+    try {
+        TDMConnTrans trans(conn);
+        if (!change())
+            return TRpDWInfoSync::Failed;
+        const TRpDWInfoSync::Outcome outcome = SyncDWInfoTable(conn, classId, tbId, confirm).Result;
+        if (outcome != TRpDWInfoSync::Done)
+            return outcome;
+        return trans.Commit() ? TRpDWInfoSync::Done : TRpDWInfoSync::Failed;
+    } catch (const EDatabaseError &) {
+        return TRpDWInfoSync::Failed;
+    }
 }

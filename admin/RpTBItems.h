@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RpDWInfoTable.h"
+
 #include <QString>
 #include <QVector>
 #include <cstdint>
@@ -45,9 +47,12 @@ struct TRpCodeSet
 };
 // The personnel product's code sets (when its table is there), then "N 单位" and "M 部门".
 QVector<TRpCodeSet> ReadCodeSets(TDMConn &conn);
-// The length a code item needs: 30 for units and departments, else the
-// longest item id of the code set.
+// The longest item id of the code set (0 when it has none): the least
+// length of an item of that code set.
 int CodeItemMaxLen(TDMConn &conn, const QString &codeId);
+// The length proposed for an item of the code set: 30 for units and
+// departments, else the longest item id with two to spare.
+int ProposedCodeItemLen(TDMConn &conn, const QString &codeId);
 
 // The item dialog's fields as typed.
 struct TRpTempletItemInput
@@ -78,3 +83,11 @@ bool UpdateTBItem(TDMConn &conn, const QString &oldId, const TRpTempletItemInfo 
 bool DeleteTBItem(TDMConn &conn, int32_t classId, int32_t tbId, const QString &id);
 // ItemOrder 1..n in the order of ids, in one transaction.
 bool StoreTBItemOrder(TDMConn &conn, int32_t classId, int32_t tbId, const QStringList &ids);
+
+// Runs change (a write above on the table set's items; false when it failed)
+// and brings the table set's unit-information table in line with the items,
+// in one transaction: a failed write, a failed change of the table or a
+// declined question leaves both as they were. The administrator who changes
+// the items answers for the units' values, not whoever opens them next.
+TRpDWInfoSync::Outcome ChangeTBItems(TDMConn &conn, int32_t classId, int32_t tbId, const std::function<bool()> &change,
+                                     const TRpDWInfoConfirm &confirm);

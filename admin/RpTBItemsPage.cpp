@@ -13,12 +13,16 @@
 TRpTBItemsPage::TRpTBItemsPage(TDMConn &conn, QWidget *parent) : QWidget(parent), FConn(conn)
 {
     auto *toolBar = new QToolBar(this);
-    actAddItem = toolBar->addAction(QStringLiteral("添加指标"), this, &TRpTBItemsPage::AddItem);
-    actModifyItem = toolBar->addAction(QStringLiteral("修改指标"), this, &TRpTBItemsPage::ModifyItem);
-    actDeleteItem = toolBar->addAction(QStringLiteral("删除指标"), this, &TRpTBItemsPage::DeleteItem);
+    // A database that cannot be read is told; nothing leaves the slot.
+    const auto add = [this, toolBar](const QString &caption, const std::function<void()> &work) {
+        return toolBar->addAction(caption, this, [this, work] { RunShowingErrors(this, work); });
+    };
+    actAddItem = add(QStringLiteral("添加指标"), [this] { AddItem(); });
+    actModifyItem = add(QStringLiteral("修改指标"), [this] { ModifyItem(); });
+    actDeleteItem = add(QStringLiteral("删除指标"), [this] { DeleteItem(); });
     toolBar->addSeparator();
-    actUp = toolBar->addAction(QStringLiteral("上移"), this, [this] { Move(-1); });
-    actDown = toolBar->addAction(QStringLiteral("下移"), this, [this] { Move(1); });
+    actUp = add(QStringLiteral("上移"), [this] { Move(-1); });
+    actDown = add(QStringLiteral("下移"), [this] { Move(1); });
 
     TBItems = new TKoInspectorGrid(this);
     TBItems->setObjectName(QStringLiteral("TBItems"));
@@ -62,10 +66,11 @@ void TRpTBItemsPage::AddItem()
     pars.Item.TBID = FTBID;
     pars.Caption = QStringLiteral("添加指标");
     pars.OnAccept = [this](const TRpTempletItemInfo &item) {
-        if (!InsertTBItem(FConn, item)) {
+        const TRpDWInfoSync::Outcome added = Store([&] { return InsertTBItem(FConn, item); });
+        if (added == TRpDWInfoSync::Failed)
             ShowMessageBox(this, QStringLiteral("添加指标出错"), NoticeCaption, MB_OK | MB_ICONINFORMATION);
+        if (added != TRpDWInfoSync::Done)
             return false;
-        }
         const int row = TBItems->AddRow(true);
         ShowRow(row, item.ItemID, item.ItemName, item.ItemType);
         TBItems->RefreshRow();
@@ -89,8 +94,11 @@ void TRpTBItemsPage::ModifyItem()
     const QString oldId = pars.Item.ItemID;
     if (!ShowRpTempletNewItem(FConn, pars, this))
         return;
-    if (!UpdateTBItem(FConn, oldId, pars.Item))
+    const TRpDWInfoSync::Outcome changed = Store([&] { return UpdateTBItem(FConn, oldId, pars.Item); });
+    if (changed == TRpDWInfoSync::Failed)
         return Failed(QStringLiteral("指标 %1 没有修改").arg(oldId));
+    if (changed == TRpDWInfoSync::Declined)
+        return;
     ShowRow(row, pars.Item.ItemID, pars.Item.ItemName, pars.Item.ItemType);
     TBItems->RefreshRow();
 }
@@ -102,9 +110,12 @@ void TRpTBItemsPage::DeleteItem()
         || ShowMessageBox(this, QStringLiteral("确定要删除该指标吗？"), NoticeCaption, MB_YESNO | MB_ICONINFORMATION)
             != IDYES)
         return;
-    if (!DeleteTBItem(FConn, FClassID, FTBID, TBItems->Cells(0, row)))
-        return Failed(QStringLiteral("指标 %1 没有删除").arg(TBItems->Cells(0, row)));
-    TBItems->DeleteRow(row, false);
+    const QString id = TBItems->Cells(0, row);
+    const TRpDWInfoSync::Outcome deleted = Store([&] { return DeleteTBItem(FConn, FClassID, FTBID, id); });
+    if (deleted == TRpDWInfoSync::Failed)
+        return Failed(QStringLiteral("指标 %1 没有删除").arg(id));
+    if (deleted == TRpDWInfoSync::Done)
+        TBItems->DeleteRow(row, false);
 }
 
 void TRpTBItemsPage::Move(int step)
@@ -120,6 +131,13 @@ void TRpTBItemsPage::Move(int step)
         ids << TBItems->Cells(0, r);
     if (!StoreTBItemOrder(FConn, FClassID, FTBID, ids))
         Failed(QStringLiteral("指标的顺序没有保存"));
+}
+
+TRpDWInfoSync::Outcome TRpTBItemsPage::Store(const std::function<bool()> &change)
+{
+    return ChangeTBItems(FConn, FClassID, FTBID, change, [this](const QString &question) {
+        return ShowMessageBox(this, question, NoticeCaption, MB_YESNO | MB_ICONQUESTION) == IDYES;
+    });
 }
 
 void TRpTBItemsPage::Failed(const QString &text)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RpDWInfoTable.h"
+
 #include <QWidget>
 #include <cstdint>
 
@@ -9,7 +11,9 @@ class TKoInspectorGrid;
 
 // The table-set page of the template manager: the table set's
 // unit-information items, added, changed, deleted and moved. Every change is
-// stored first; a refused one is told and the list shows what is stored.
+// stored first, the unit-information table following it (values it would
+// lose are asked about); a refused one is told and the list shows what is
+// stored.
 class TRpTBItemsPage : public QWidget
 {
     Q_OBJECT
@@ -28,6 +32,8 @@ private:
     void DeleteItem();
     void Move(int step);
     void ShowRow(int row, const QString &id, const QString &name, const QString &type);
+    // Stores a change of the items with the unit-information table following it.
+    TRpDWInfoSync::Outcome Store(const std::function<bool()> &change);
     void Failed(const QString &text);
 
     TDMConn &FConn;

@@ -5,6 +5,7 @@
 #include "RpKey_Lib.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <algorithm>
 
 namespace {
@@ -41,6 +42,19 @@ OrderTable OrderTableOf(TRpCatalogLevel level, int32_t classId, int32_t tbId)
 }
 
 } // namespace
+
+bool UpgradeBiuldItems(TDMConn &conn)
+{
+    const QString table = QStringLiteral("Rp_BiuldItems");
+    if (conn.OpenQuery(QStringLiteral("SELECT * FROM %1 WHERE 1=2").arg(table))
+            .record()
+            .indexOf(QStringLiteral("sItemDecimal"))
+        >= 0)
+        return true;
+    TDMConnTrans trans(conn);
+    return conn.ExecSQL(conn.Dialect().AddColumn(table, QStringLiteral("sItemDecimal int")))
+        && conn.ExecSQL(QStringLiteral("UPDATE %1 SET sItemDecimal=0").arg(table)) && trans.Commit();
+}
 
 int32_t ProposeClassID(TDMConn &conn)
 {

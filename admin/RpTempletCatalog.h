@@ -16,6 +16,11 @@ class TDMConn;
 // table sets of a system or the sub-tables of a table set.
 enum class TRpCatalogLevel { Class, TB, ZB };
 
+// Databases made before the person items of a sub-table had decimals lack
+// Rp_BiuldItems.sItemDecimal: it is added, and set to 0, once. False when the
+// database refuses it (nothing changes then).
+bool UpgradeBiuldItems(TDMConn &conn);
+
 // The proposed id of a new system, or of a new table set of a system: the
 // highest one + 1 (1 when there is none).
 int32_t ProposeClassID(TDMConn &conn);

@@ -471,7 +471,9 @@ bool TfrmRpTempletDesign::FileSave()
     RefreshLayout(false);
     if (CheckMergedData())
         return false;
-    if (FInfo.ClassID <= 0 || FInfo.TBID <= 0 || FInfo.ZBID < 0)
+    // A template without a place of its own (new, or imported with number 0)
+    // is given one in Save As; storage refuses number 0.
+    if (FInfo.ClassID <= 0 || FInfo.TBID <= 0 || FInfo.ZBID <= 0)
         return FileSaveAs();
     actFileSave->setEnabled(false);
     const bool saved = SaveTemplet(FInfo.ClassID, FInfo.TBID, FInfo.IsPublic, FInfo.Name, FInfo.ZBID);

@@ -14,6 +14,7 @@
 #include "famRpClassTreeUnt.h"
 #include "frmRpChangeOrderUnt.h"
 #include "frmRpItemAddUnt.h"
+#include "frmRpStaticWaitMsg.h"
 #include "frmRpTBInfoItemsUnt.h"
 #include "frmRpTempletDesignUnt.h"
 
@@ -40,6 +41,13 @@
 #include <algorithm>
 
 namespace {
+
+// The wait note with the hourglass for a long step; both go also when it raises.
+struct WaitNote : TRpWaitCursor
+{
+    WaitNote() { ShowStaticWaitMsg(); }
+    ~WaitNote() { CloseStaticWaitMsg(); }
+};
 
 const int kZooms[] = {200, 150, 100, 80, 60, 40, 20};
 
@@ -72,8 +80,9 @@ TfrmRpTempletManger::TfrmRpTempletManger(TDMConn &conn, QWidget *parent) : TForm
     famTree->SetAdoConnection(&conn);
     famTree->SetImages(ImageListEdit());
     famTree->LoadTree();
-    PCMain->setVisible(false);
-    UpdateActions();
+    TreeChange(); // the page of the node the tree selected, or none
+    if (!UpgradeBiuldItems(conn))
+        ShowRefusedChange(this, QStringLiteral("子表人员指标的小数位没有加入"));
 }
 
 void TfrmRpTempletManger::CreateActions()
@@ -476,7 +485,8 @@ void TfrmRpTempletManger::DeleteSelected()
         return;
     bool deleted = false;
     {
-        TRpWaitCursor wait;
+        // A system's cascade drops the data tables of all its sub-tables.
+        WaitNote wait;
         switch (selection.Level()) {
         case TRpCatalogLevel::Class: deleted = DeleteRpClass(FConn, selection.ClassID); break;
         case TRpCatalogLevel::TB: deleted = DeleteRpTB(FConn, selection.ClassID, selection.TBID); break;

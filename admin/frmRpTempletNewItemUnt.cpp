@@ -141,7 +141,7 @@ void TfrmRpTempletNewItem::cboCodeSetChange()
 {
     const int index = cboCodeSet->currentIndex();
     if (index >= 0)
-        edtItemLen->setText(QString::number(CodeItemMaxLen(FConn, FCodeSets[index].CodeID)));
+        edtItemLen->setText(QString::number(ProposedCodeItemLen(FConn, FCodeSets[index].CodeID)));
 }
 
 TRpTempletItemInfo TfrmRpTempletNewItem::Collect() const

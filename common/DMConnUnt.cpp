@@ -2,6 +2,7 @@
 
 #include "DBErrorText.h"
 #include "KoMessageBox.h"
+#include "PersonnelFunctions.h"
 #include "PublicVar_Lib.h"
 #include "SqliteStatement.h"
 
@@ -20,6 +21,7 @@
 #include <mutex>
 #include <sys/socket.h>
 #include <thread>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcKorpSql, "korp.sql", QtWarningMsg)
 
@@ -325,6 +327,10 @@ bool TDMConn::Connect()
                 failure = probe.lastError().text();
         }
     }
+    // The personnel product's functions live in the server's schema; on
+    // SQLite they belong to each connection.
+    if (failure.isEmpty() && !server && !RegisterSqlitePersonnelFunctions(FConn))
+        failure = QStringLiteral("Ko_CodeItemIDToName");
     if (!failure.isEmpty()) {
         FConn.close();
         Notifier()(DatabaseErrorMessage(QStringLiteral("连接数据库失败"), failure));
@@ -340,6 +346,20 @@ bool TDMConn::Connected()
     return FConn.isOpen() || (FLost && EnsureConnected(QString()));
 }
 
+void TDMConn::Close()
+{
+    if (FTransDepth > 0 || !FConn.isOpen())
+        return;
+    FPrepared.clear();
+    DS = QSqlQuery();
+    AdsTemp = QSqlQuery();
+    FConn.close();
+    DS = QSqlQuery(FConn);
+    AdsTemp = QSqlQuery(FConn);
+    FLost = true;
+    FReopenQuietly = true;
+}
+
 bool TDMConn::EnsureConnected(const QString &sql)
 {
     if (FConn.isOpen())
@@ -347,8 +367,10 @@ bool TDMConn::EnsureConnected(const QString &sql)
     // Inside a transaction the lost work cannot be redone: it fails whole.
     if (FLost && FTransDepth == 0) {
         FPrepared.clear(); // prepared on the lost connection
+        const bool quietly = std::exchange(FReopenQuietly, false);
         if (Connect()) {
-            qCWarning(lcKorpSql) << "reconnected to the database server";
+            if (!quietly)
+                qCWarning(lcKorpSql) << "reconnected to the database server";
             return true;
         }
     }
@@ -606,12 +628,14 @@ QString TDMConn::QueryStrParam(const QString &sql, const QVariant &value)
     return FirstField(sql, {value});
 }
 
-QStringList TDMConn::TableNames() const
+QStringList TDMConn::TableNames()
 {
+    // A closed or lost connection is opened again first: it lists nothing.
+    EnsureConnected(QString());
     return FConn.tables(QSql::Tables) + FConn.tables(QSql::Views);
 }
 
-bool TDMConn::TableExists(const QString &name) const
+bool TDMConn::TableExists(const QString &name)
 {
     return SqlDialect::ContainsName(TableNames(), name);
 }

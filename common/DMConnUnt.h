@@ -88,6 +88,9 @@ public:
 
     // Open; a lost server connection is reopened first.
     bool Connected();
+    // Closes the connection while the database file is replaced or copied
+    // (outside a transaction only); the next access opens it again.
+    void Close();
     QSqlDatabase &ADOConn() { return FConn; }
     const SqlDialect &Dialect() const { return FDialect; }
     TveBatSQLServer *BatExec() const { return FBatExec.get(); }
@@ -121,8 +124,8 @@ public:
     QString LastErrorText() const { return FLastError; }
 
     // The connection's table and view names (system tables excluded).
-    QStringList TableNames() const;
-    bool TableExists(const QString &name) const;
+    QStringList TableNames();
+    bool TableExists(const QString &name);
     // The number of columns of a table, -1 when there is none; raises when
     // the table cannot be read. Asked once and remembered until a statement
     // of this connection changes the schema (CREATE, ALTER, DROP), fails (the
@@ -190,6 +193,7 @@ private:
     bool FTransFailed = false;
     bool FSavepointHeld = false; // a statement's savepoint, kept until the next statement or the end
     bool FLost = false;          // the server connection was lost; reopened at the next access
+    bool FReopenQuietly = false; // closed on purpose (Close), not lost
 };
 
 // A holder of statements run as a batch; bound to a connection. Nothing in

@@ -29,6 +29,7 @@ public:
     int Count() const { return static_cast<int>(FItems.size()); }
     void Delete(int index) { FItems.erase(FItems.begin() + index); }
     void Clear() { FItems.clear(); }
+    void Swap(TKoObjectList &other) { FItems.swap(other.FItems); }
 
 private:
     std::vector<std::unique_ptr<T>> FItems;

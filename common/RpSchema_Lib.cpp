@@ -2,6 +2,7 @@
 
 #include "DMConnUnt.h"
 #include "DMRpUnt.h"
+#include "PersonnelFunctions.h"
 #include "PublicVar_Lib.h"
 #include "RpKey_Lib.h"
 
@@ -73,9 +74,19 @@ const TableDefinition kPersonnelTables[] = {
      "PRIMARY KEY(CodeID,CodeItemID)"},
     {"LoginGroup", "GroupID int, GroupName varchar(50)"},
     {"LoginUsers", "UserID int, UserName varchar(50), GroupID int"},
+    // The person set and the repeating sets keep their rows per person in
+    // DispOrder; a set's items are its columns.
     {"A01",
-     "PersonID int, PClassID varchar(10), DispOrder int, A0101 varchar(50), B0001 varchar(40), B0002 varchar(40)"},
+     "PersonID varchar(10), PClassID varchar(10), DispOrder int, A0101 varchar(50), A0107 varchar(40), "
+     "A0111 DATE, A0124 varchar(40), A0131 float, A0141 DATE, A0199 MEMO, B0001 varchar(40), B0002 varchar(40)"},
+    {"A02", "PersonID varchar(10), DispOrder int, A0201 varchar(40), A0205 DATE"},
+    {"A04", "PersonID varchar(10), DispOrder int, A0405 varchar(40), A0415 DATE"},
+    {"B01", "UnitID varchar(50), B0105 varchar(100), B0110 float"},
     {"G01", "TobID varchar(40), G0001 varchar(100)"},
+    {"P_SearchGroup", "sID varchar(20), sName varchar(100), sChild varchar(1), sParent varchar(20)"},
+    {"P_SearchPublic",
+     "sID varchar(20), sName varchar(100), sGroupID varchar(20), SIsPublic int, SOwnerUser varchar(88), "
+     "SDispOrder int, sCondition MEMO"},
 };
 
 const TableDefinition kViews[] = {
@@ -135,6 +146,9 @@ bool CreateMissingTables(TDMConn &conn, const QStringList &existing)
         if (!SqlDialect::ContainsName(existing, name))
             ok = conn.ExecSQL(QStringLiteral("CREATE VIEW %1 AS %2").arg(name, QLatin1String(view.columns))) && ok;
     }
+    // On SQLite the connection registers them itself.
+    if (conn.Dialect().IsPostgreSQL())
+        ok = conn.ExecSQL(PostgresPersonnelFunctionsSQL()) && ok;
     return ok;
 }
 
@@ -220,6 +234,37 @@ QStringList RpSchemaTableNames()
     for (const TableDefinition &view : kViews)
         names << QLatin1String(view.name);
     return names;
+}
+
+bool RunSqlScript(TDMConn &conn, const QString &script, QString *error)
+{
+    TDMConnTrans trans(conn);
+    for (QString line : script.split(QLatin1Char('\n'))) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1String("--")))
+            continue;
+        if (line.endsWith(QLatin1Char(';')))
+            line.chop(1);
+        if (!conn.ExecSQL(line)) {
+            if (error)
+                *error = line + QLatin1Char('\n') + conn.LastErrorText();
+            return false;
+        }
+    }
+    return trans.Commit();
+}
+
+bool LoadPersonnelData(TDMConn &conn, const QString &script, QString *error)
+{
+    try {
+        if (conn.QueryInt(QStringLiteral("SELECT count(*) FROM A01")) > 0)
+            return true;
+    } catch (const EDatabaseError &failure) {
+        if (error)
+            *error = QString::fromUtf8(failure.what());
+        return false;
+    }
+    return RunSqlScript(conn, script, error);
 }
 
 bool CreateRpTables(TDMConn &conn, const QStringList &names)

@@ -12,6 +12,15 @@ class TDMConn;
 // views are created; existing ones are left as they are. One transaction.
 bool CreateRpSchema(TDMConn &conn);
 
+// Runs a script of statements, one a line ("--" starts a comment line, a
+// final ";" is dropped), in one transaction: all of them or none. False,
+// with the failing statement and the driver's text in error, when one fails.
+bool RunSqlScript(TDMConn &conn, const QString &script, QString *error = nullptr);
+
+// Puts the persons of a personnel script (tests/fixtures/personnel.sql) into
+// a database whose person set A01 is empty; an A01 with rows is left alone.
+bool LoadPersonnelData(TDMConn &conn, const QString &script, QString *error = nullptr);
+
 // Creates those of the named schema tables that are missing (names without
 // regard to case); false when one cannot be created or is not a schema table.
 bool CreateRpTables(TDMConn &conn, const QStringList &names);

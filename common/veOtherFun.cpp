@@ -7,11 +7,13 @@
 #include "RpParams.h"
 #include "ShellOpen.h"
 #include "TextConvert.h"
+#include "veFieldManger.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QSet>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QtDebug>
 
@@ -89,6 +91,43 @@ void TveOtherFun::FillCommParam(TCommParam &Param)
     Param.DBUser = login.DBUser;
     Param.Reserved1.clear();
     Param.Reserved2.clear();
+}
+
+void TveOtherFun::LoadItems(TDMConn &Conn, TveFields &Fields, bool WantSelected, bool WantUnselected, bool PersonSets,
+                            bool UnitSets, bool WithKind3)
+{
+    if ((!WantSelected && !WantUnselected) || (!PersonSets && !UnitSets))
+        return;
+    QStringList conditions;
+    if (WantSelected != WantUnselected)
+        conditions << (WantSelected ? QStringLiteral("SetItems.Selected='1'")
+                                    : QStringLiteral("(SetItems.Selected<>'1' or SetItems.Selected is null)"));
+    if (PersonSets && UnitSets)
+        conditions << (WithKind3 && LoginGlobals().DBType == 0
+                           ? QStringLiteral("(DBType='1' or DBType='2' or DBType='3' )")
+                           : QStringLiteral("(DBType='1' or DBType='2')"));
+    else
+        conditions << (PersonSets ? QStringLiteral("DBType='1'") : QStringLiteral("DBType='2'"));
+    // Items not built (Selected NULL) come after the built ones on every engine.
+    const QString selectedOrder = Conn.Dialect().DescNullsLast(QStringLiteral("SetItems.Selected"));
+    QSqlQuery rows = Conn.OpenQuery(
+        QStringLiteral("Select SetItems.SetID, ItemID, ItemName, ItemType, CodeID, ItemLen, ItemDecimal,DispWidth "
+                       "from SetItems left join SetTable on SetItems.SetID=SetTable.SetID  where ")
+        + conditions.join(QStringLiteral(" and ")) + QStringLiteral(" order by setitems.setid, ") + selectedOrder
+        + QStringLiteral(", setitems.itemorder ,setitems.itemid"));
+    TveFields loaded;
+    while (rows.next()) {
+        TveField *field = loaded.Add();
+        field->SetID = FieldText(rows.value(0));
+        field->ItemID = FieldText(rows.value(1));
+        field->ItemName = FieldText(rows.value(2));
+        field->ItemType = FieldText(rows.value(3));
+        field->CodeID = FieldText(rows.value(4));
+        field->ItemLen = rows.value(5).toInt();
+        field->ItemDecimal = rows.value(6).toInt();
+        field->DispWidth = rows.value(7).toInt();
+    }
+    Fields.Assign(loaded);
 }
 
 bool TveOtherFun::CheckItemsExist(TDMConn &Conn, QStringList &ItemIDs, bool ReplaceWithUnbuilt)

@@ -7,6 +7,7 @@
 struct TCommParam;
 class QTableView;
 class TDMConn;
+class TveFields;
 
 // The remaining shared routines of the function facade (FunctionFacade.Other).
 // INI values: one file access per call; reads give the default for a missing
@@ -30,6 +31,15 @@ public:
 
     // The record for the maker's outside libraries, from the login globals.
     static void FillCommParam(TCommParam &Param);
+
+    // Fields := the personnel items of the chosen sets (person sets, unit
+    // sets; with WithKind3 on the SQL Server kind also sets of kind 3) that
+    // are built (WantSelected), not built (WantUnselected) or either, ordered
+    // by set, built items first, then item order and id. Without a choice of
+    // either pair Fields is left as it is. Database errors are raised
+    // (EDatabaseError); Fields then keeps what it held.
+    static void LoadItems(TDMConn &Conn, TveFields &Fields, bool WantSelected, bool WantUnselected, bool PersonSets,
+                          bool UnitSets, bool WithKind3);
 
     // True when every personnel item id exists and is built. Otherwise the
     // missing and the unbuilt items are listed in View/ItemErr.txt, which is

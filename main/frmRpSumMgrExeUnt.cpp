@@ -11,6 +11,7 @@
 #include "ProgramFolder.h"
 #include "PublicVar_Lib.h"
 #include "RpConnStr.h"
+#include "RpDataBackup.h"
 #include "RpExportFrame.h"
 #include "RpImageLists.h"
 #include "RpMainConfig.h"
@@ -18,10 +19,13 @@
 #include "RpUserKind.h"
 #include "frmBaseUnt.h"
 #include "frmKoRpAboutUnt.h"
+#include "frmRpClearDataUnt.h"
+#include "frmRpEntryCoverUnt.h"
 #include "frmRpExitUnt.h"
 #include "frmRpLoginUnt.h"
 #include "frmRpModifyPassWordUnt.h"
 #include "frmRpSetYearUnt.h"
+#include "frmRpStaticWaitMsg.h"
 #include "frmRpSysSetupUnt.h"
 #include "veFunCalc.h"
 #include "veFunDialog.h"
@@ -52,6 +56,38 @@ constexpr int32_t UnitKind = 2; // the reporting units it manages
 constexpr int CompactionDays = 15;
 constexpr int SplitWidth = 9; // the narrow drop-down buttons of the tool bar
 const QString QzpFilter = QStringLiteral("报表数据文件(*.QZP)");
+// Manual backups are named .KoRp, those made on exit .korp.
+const QString BackupFilter = QStringLiteral("弘嘉报表备份(*.KoRp *.korp)");
+
+// While the database is backed up, restored or compacted: the window takes
+// no clicks, the wait note and the hourglass show.
+class TBusyWindow
+{
+public:
+    explicit TBusyWindow(QWidget *window) : FWindow(window)
+    {
+        FWindow->setEnabled(false);
+        ShowStaticWaitMsg(QStringLiteral("系统处理中，请稍候 ..."));
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~TBusyWindow()
+    {
+        QApplication::restoreOverrideCursor();
+        CloseStaticWaitMsg();
+        FWindow->setEnabled(true);
+    }
+    TBusyWindow(const TBusyWindow &) = delete;
+    TBusyWindow &operator=(const TBusyWindow &) = delete;
+
+private:
+    QWidget *FWindow;
+};
+
+void ShowResult(QWidget *owner, bool done, const QString &success, const QString &failure, const QString &why)
+{
+    ShowMessageBox(owner, done ? success : failure + (why.isEmpty() ? QString() : QLatin1Char('\n') + why),
+                   NoticeCaption, MB_OK | MB_ICONINFORMATION);
+}
 
 // The menu entry of an action: its caption (or its own) with the shortcut
 // shown, triggering the action and following its enabled state.
@@ -110,6 +146,7 @@ TfrmRpSumMgr::TfrmRpSumMgr(TDMConn &conn, QWidget *parent) : QMainWindow(parent)
     resize(800, 560);
 
     ConnectActions();
+    PrepareBackupComponent(BK);
     TimerCheck.setInterval(100);
     TimerCheck.setSingleShot(true);
     connect(&TimerCheck, &QTimer::timeout, this, &TfrmRpSumMgr::CheckCompaction);
@@ -168,11 +205,6 @@ void TfrmRpSumMgr::CreateActions()
     make(actHelpOperation, "actHelpOperation", QStringLiteral("操作说明"), QKeySequence(Qt::Key_F2));
     make(actHelpAbout, "actHelpAbout", QStringLiteral("关于"));
     make(actFileExit, "actFileExit", QStringLiteral("退出"));
-
-    // The report cover, clearing, compaction, backup and restore are not in
-    // this program yet: their actions stay disabled rather than pretend.
-    for (QAction *action : {actRpEntryCover, actSysClearData, actSysCompact, actBackup, actRestore})
-        action->setEnabled(false);
 }
 
 void TfrmRpSumMgr::CreateMenus()
@@ -544,6 +576,11 @@ void TfrmRpSumMgr::ConnectActions()
     on(actFileRangeRecive, &TfrmRpSumMgr::ReceiveTemplates);
     on(actSysSetup, &TfrmRpSumMgr::SystemSetup);
     on(actModifyPass, [this] { ShowRpModifyPassWord(FConn, this); });
+    on(actRpEntryCover, [this] { ShowRpEntryCover(FConn, this); });
+    on(actSysClearData, [this] { ShowRpClearData(FConn, this); });
+    on(actSysCompact, &TfrmRpSumMgr::CompactData);
+    on(actBackup, &TfrmRpSumMgr::Backup);
+    on(actRestore, &TfrmRpSumMgr::Restore);
     on(actToolCalc, &TfrmRpSumMgr::StartCalculator);
     on(actToolViewLast, [this] { ViewLog(QStringLiteral("CheckErr.txt")); });
     on(ActToolViewEmpty, [this] { ViewLog(QStringLiteral("EmptyDataInfo.txt")); });
@@ -713,6 +750,83 @@ void TfrmRpSumMgr::StartCalculator()
     }
 }
 
+void TfrmRpSumMgr::Backup()
+{
+    FConn.Close();
+    QFileDialog dialog(this, QStringLiteral("备份数据"), GetBackupFolder() + QStringLiteral("报表备份"), BackupFilter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("KoRp"));
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        BackupTo(dialog.selectedFiles().first());
+}
+
+bool TfrmRpSumMgr::BackupTo(const QString &archive)
+{
+    QString error;
+    bool done = false;
+    {
+        TBusyWindow busy(this);
+        done = BackupDatabase(FConn, BK, archive, error);
+    }
+    ShowResult(this, done, QStringLiteral("备份完毕！"), QStringLiteral("备份失败！"), error);
+    return done;
+}
+
+bool TfrmRpSumMgr::BackupOnExit(const QString &prefix)
+{
+    QString error;
+    bool done = false;
+    {
+        TBusyWindow busy(this);
+        done = BackupDatabase(FConn, BK, ExitBackupFileName(prefix, QDateTime::currentDateTime()), error);
+    }
+    if (!done)
+        ShowResult(this, false, QString(), QStringLiteral("备份失败！"), error);
+    return done;
+}
+
+void TfrmRpSumMgr::Restore()
+{
+    FConn.Close();
+    QFileDialog dialog(this, QStringLiteral("恢复数据"), GetBackupFolder(), BackupFilter);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(QStringLiteral("KoRp"));
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        RestoreFrom(dialog.selectedFiles().first());
+}
+
+bool TfrmRpSumMgr::RestoreFrom(const QString &archive)
+{
+    // A file the component cannot read it has reported itself.
+    if (!BK.IsBackupArchive(archive))
+        return false;
+    QString error;
+    bool done = false;
+    {
+        TBusyWindow busy(this);
+        done = RestoreDatabase(FConn, BK, archive, error);
+    }
+    // The restored database may lack the tables added since.
+    if (done)
+        EnsureTables();
+    ShowResult(this, done, QStringLiteral("恢复数据完毕！"), QStringLiteral("恢复数据失败！"), error);
+    return done;
+}
+
+bool TfrmRpSumMgr::CompactData()
+{
+    QString error;
+    bool done = false;
+    {
+        TBusyWindow busy(this);
+        done = CompactDatabase(FConn, error);
+    }
+    if (done)
+        RpMainConfig::WriteDate(KoRpSection, QStringLiteral("PrevCompactDate"), QDate::currentDate());
+    ShowResult(this, done, QStringLiteral("优化完毕！"), QStringLiteral("优化数据失败！"), error);
+    return done;
+}
+
 void TfrmRpSumMgr::EnsureTables()
 {
     CreateRpTables(FConn, {QStringLiteral("Rp_TBItems"), QStringLiteral("CodeItemsPriv")});
@@ -732,9 +846,6 @@ void TfrmRpSumMgr::showEvent(QShowEvent *event)
 void TfrmRpSumMgr::CheckCompaction()
 {
     TimerCheck.stop();
-    // Without the compaction there is nothing to remind of.
-    if (!actSysCompact->isEnabled())
-        return;
     const QDate today = QDate::currentDate();
     const QString key = QStringLiteral("PrevCompactDate");
     const QDate last = RpMainConfig::ReadDate(KoRpSection, key, today);
@@ -764,8 +875,9 @@ void TfrmRpSumMgr::WMActivateInstance()
 
 void TfrmRpSumMgr::closeEvent(QCloseEvent *event)
 {
-    // The database backup is not in this program yet: no backup choice.
-    if (ShowRpExit(false, this) == TRpExitChoice::Cancel) {
+    const TRpExitChoice choice = ShowRpExit(true, this);
+    // A backup that failed keeps the program open: the user decides again.
+    if (choice == TRpExitChoice::Cancel || (choice == TRpExitChoice::BackupThenExit && !BackupOnExit(QString()))) {
         event->ignore();
         return;
     }

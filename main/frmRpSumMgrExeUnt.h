@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KoBackup.h"
 #include "RpJqConfig.h"
 #include "RpParams.h"
 
@@ -44,6 +45,14 @@ public:
     QToolButton *ToolButton(const QString &name) const;
     QString StatusText(int panel) const;
     bool HasBackground() const;
+
+    // Backup, restore and compaction of the database, each with its result
+    // message; true when done.
+    bool BackupTo(const QString &archive);
+    bool RestoreFrom(const QString &archive);
+    bool CompactData();
+    // The dated archive in the backup folder, without a message unless it failed.
+    bool BackupOnExit(const QString &prefix);
 
     QAction *actRpEntry, *actRpPrn, *actSysDWMgr, *actSysTemplet, *actRpCheck, *actRpCheckIgnore, *actRpCalc, *actRpSum,
         *ActRpSumDate, *actRpStudy, *actRpRowAnalyze, *actRpColAnalyze, *actRpEntryCover, *actFileSendData,
@@ -91,9 +100,12 @@ private:
     void ViewLog(const QString &fileName);
     void StartCalculator();
     void CheckCompaction();
+    void Backup();
+    void Restore();
     void SaveSessionAndCleanUp();
 
     TDMConn &FConn;
+    TKoBackupFile BK;
     TRpSysConfig FConfig;
     QHash<QAction *, QAction *> FEntries;
     QHash<QString, QToolButton *> FButtons;

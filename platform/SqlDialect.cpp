@@ -189,3 +189,18 @@ QString SqlDialect::Round(const QString &expr, int decimals) const
         return QStringLiteral("CAST(ROUND(CAST(%1 AS NUMERIC), %2) AS DOUBLE PRECISION)").arg(expr).arg(decimals);
     return QStringLiteral("ROUND(%1, %2)").arg(expr).arg(decimals);
 }
+
+QString SqlDialect::DateValue(const QDate &date) const
+{
+    return IsPostgreSQL() ? QStringLiteral("CAST(%1 AS DATE)").arg(DateLiteral(date)) : DateLiteral(date);
+}
+
+QString SqlDialect::AsText(const QString &expr) const
+{
+    return IsPostgreSQL() ? QStringLiteral("CAST(%1 AS VARCHAR)").arg(expr) : expr;
+}
+
+QString SqlDialect::DescNullsLast(const QString &expr) const
+{
+    return expr + (IsPostgreSQL() ? QStringLiteral(" desc nulls last") : QStringLiteral(" desc"));
+}

@@ -68,6 +68,14 @@ public:
     QString Month(const QString &dateExpr) const;
     QString Day(const QString &dateExpr) const;
     QString Round(const QString &expr, int decimals) const;
+    // A date the date parts above can take as their argument (PostgreSQL
+    // needs the literal typed).
+    QString DateValue(const QDate &date) const;
+    // A column of any type compared with text ('' for an empty value):
+    // PostgreSQL compares numbers and dates with text only as text.
+    QString AsText(const QString &expr) const;
+    // Descending with NULL last, as SQLite and SQL Server order it.
+    QString DescNullsLast(const QString &expr) const;
 
 private:
     Engine FEngine;

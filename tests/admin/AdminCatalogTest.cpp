@@ -20,8 +20,25 @@ QStringList AdminCatalogTest::Rows(const QString &sql)
     while (query.next()) {
         QStringList columns;
         for (int i = 0; i < query.record().count(); ++i)
-            columns << query.value(i).toString();
+            columns << FieldText(query.value(i));
         rows << columns.join(' ');
     }
     return rows;
+}
+
+void AdminCatalogTest::RefuseWrites(const char *table)
+{
+    if (IsPostgreSQL()) {
+        ASSERT_TRUE(Conn().ExecSQL("CREATE OR REPLACE FUNCTION korp_refuse() RETURNS trigger AS $$ BEGIN "
+                                   "RAISE EXCEPTION 'refused'; END $$ LANGUAGE plpgsql"));
+        ASSERT_TRUE(
+            Conn().ExecSQL(QStringLiteral("CREATE OR REPLACE TRIGGER refuse_%1 BEFORE INSERT OR UPDATE OR DELETE ON %1 "
+                                          "FOR EACH ROW EXECUTE FUNCTION korp_refuse()")
+                               .arg(table)));
+        return;
+    }
+    for (const char *change : {"INSERT", "UPDATE", "DELETE"})
+        ASSERT_TRUE(Conn().ExecSQL(QStringLiteral("CREATE TRIGGER IF NOT EXISTS refuse_%1_%2 BEFORE %2 ON %1 BEGIN "
+                                                  "SELECT RAISE(ABORT, 'refused'); END")
+                                       .arg(table, change)));
 }

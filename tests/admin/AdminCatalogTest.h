@@ -11,4 +11,6 @@ protected:
     void FillDatabase() override;
     // The rows of a query, each its columns' texts joined by spaces.
     QStringList Rows(const QString &sql);
+    // Makes the table refuse every change from now on.
+    void RefuseWrites(const char *table);
 };

@@ -116,6 +116,43 @@ TEST_F(KoInspectorGrid, DeletingAndExchangingRows)
     EXPECT_FALSE(grid.EditorPanel()->isVisible());
 }
 
+TEST_F(KoInspectorGrid, TheColumnsRaiseTheirEventsAndEscapeLeavesTheEditor)
+{
+    int listChanges = 0, clicks = 0;
+    grid.Column(2)->OnChange = [&] { ++listChanges; };
+    button->OnButtonClick = [&] { ++clicks; };
+    grid.AddRow(true);
+    grid.SetCells(2, 1, "字符型");
+    grid.RefreshRow(); // loading raises nothing
+    EXPECT_EQ(listChanges, 0);
+    EditorOf<QComboBox>(2)->setCurrentIndex(1);
+    EXPECT_EQ(listChanges, 1);
+    EditorOf<QToolButton>(4)->click();
+    EXPECT_EQ(clicks, 1);
+
+    QLineEdit *edit = EditorOf<QLineEdit>(1);
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_TRUE(grid.DataGrid()->hasFocus());
+}
+
+TEST_F(KoInspectorGrid, SettingTheCurrentRowMovesTheEditorsWithoutReloadingThem)
+{
+    grid.SetCells(1, grid.AddRow(false), "一");
+    grid.SetCells(1, grid.AddRow(false), "二");
+    grid.SelectRow(1);
+    changes.clear();
+    grid.SetCurrentRow(2);
+    EXPECT_EQ(grid.CurrentRow(), 2);
+    EXPECT_TRUE(changes.isEmpty());
+    EXPECT_EQ(EditorOf<QLineEdit>(1)->text(), "一");
+    grid.SetCurrentRow(3); // outside the rows: ignored
+    EXPECT_EQ(grid.CurrentRow(), 2);
+    grid.RefreshRow();
+    EXPECT_EQ(EditorOf<QLineEdit>(1)->text(), "二");
+    EXPECT_EQ(changes, QList<int>{2});
+}
+
 TEST_F(KoInspectorGrid, TitleWidthsMoveOnlyWhenResizingIsAllowed)
 {
     grid.SetColWidths({86, 188, 98, 40, 40});

@@ -3,7 +3,9 @@
 #include "RpExportFrame.h"
 #include "RpUserKind.h"
 
+#include <QDialog>
 #include <QLibrary>
+#include <QTreeWidget>
 #include <functional>
 
 namespace {
@@ -117,6 +119,48 @@ TEST_P(RpAdminExport, TheUnitManagerWritesThePairBackForEveryUser)
         EXPECT_EQ(pair.TBID, 4);
         EXPECT_TRUE(watcher.MessageTexts().isEmpty()) << watcher.MessageTexts().join('\n').toStdString();
     }
+}
+
+// The manager is the library's own: it is known by its caption and its tree.
+TEST_P(RpAdminExport, TheManagerOpensOnTheRecordsTableSetEachTime)
+{
+    ASSERT_TRUE(Conn().ExecSQL("INSERT INTO Rp_TBClass (sClassID, sDispOrder, sName) VALUES (1, 1, '工资统计'), "
+                               "(2, 2, '人员统计')"));
+    ASSERT_TRUE(Conn().ExecSQL("INSERT INTO Rp_TB (sClassID, sTBID, sDispOrder, sName) VALUES (1, 1, 1, '月报'), "
+                               "(1, 2, 2, '年报'), (2, 1, 1, '季报')"));
+    auto *show = Export<void(const TRpAdminMgrParam *)>("ShowRpAdminMgr");
+    ASSERT_NE(show, nullptr);
+    const struct
+    {
+        int32_t classId, tbId;
+        const char *opened;
+    } cases[] = {{1, 2, "年报"}, {2, 1, "季报"}, {1, 1, "月报"}};
+    for (const auto &c : cases) {
+        auto record = RecordOf<TRpAdminMgrParam>(RpAdministratorUser);
+        record.CurClassID = c.classId;
+        record.CurTBID = c.tbId;
+        QString caption, opened;
+        ModalWatcher watcher([&](QWidget *modal) {
+            caption = modal->windowTitle();
+            if (auto *tree = modal->findChild<QTreeWidget *>(); tree && tree->currentItem())
+                opened = tree->currentItem()->text(0);
+            if (auto *dialog = qobject_cast<QDialog *>(modal))
+                dialog->reject();
+        });
+        show(&record);
+        EXPECT_EQ(caption, "报表管理器");
+        EXPECT_EQ(opened.toStdString(), c.opened);
+        EXPECT_TRUE(watcher.MessageTexts().isEmpty()) << watcher.MessageTexts().join('\n').toStdString();
+    }
+}
+
+TEST_P(RpAdminExport, AManagerThatCannotReadTheCatalogueIsToldAndReturns)
+{
+    ASSERT_TRUE(Conn().ExecSQL("ALTER TABLE Rp_TBClass RENAME TO Rp_TBClassGone"));
+    auto record = RecordOf<TRpAdminMgrParam>(RpAdministratorUser);
+    ModalWatcher watcher;
+    Export<void(const TRpAdminMgrParam *)>("ShowRpAdminMgr")(&record);
+    EXPECT_EQ(watcher.MessageTexts().size(), 1);
 }
 
 TEST_P(RpAdminExport, NoRecordDoesNothing)

@@ -205,6 +205,18 @@ TEST_P(RpDWInfoTable, ReorderedItemsKeepTheirColumnsAndNewOnesFollowItemOrder)
     EXPECT_EQ(Columns(), (QStringList{"SDWID", "SFLAG", "RP001", "RP002", "RP004", "RP003"}));
 }
 
+TEST_P(RpDWInfoTable, ColumnNamesAreComparedWithoutCase)
+{
+    ASSERT_TRUE(Conn().ExecSQL("CREATE TABLE " + Table
+                               + " (sDWID int, sFlag smallint, rp001 varchar(10), "
+                                 "CONSTRAINT "
+                               + Table + "_Constraint PRIMARY KEY (sDWID, sFlag))"));
+    Store("rp001", {"abc"});
+    SyncOrFail({Item("RP001", "S", 10), Item("Rp002", "N")});
+    EXPECT_EQ(Columns(), (QStringList{"SDWID", "SFLAG", "RP001", "RP002"}));
+    EXPECT_EQ(Values("RP001"), QStringList{"abc"});
+}
+
 TEST_P(RpDWInfoTable, TheItemsAreReadFromTheTableSetWhenNotGiven)
 {
     ASSERT_TRUE(

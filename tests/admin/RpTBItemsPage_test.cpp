@@ -7,6 +7,8 @@
 #include "veEdit.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QMessageBox>
 #include <QPushButton>
@@ -14,13 +16,14 @@
 
 namespace {
 
-// Presses the button of a question whose text starts with press.
+// Presses the button whose text starts with press; a message without one is closed.
 void Press(QMessageBox *box, const QString &press)
 {
     for (QAbstractButton *button : box->buttons()) {
         if (button->text().startsWith(press))
-            button->click();
+            return button->click();
     }
+    box->accept();
 }
 
 // Fills the item dialog and presses OK; answers 否 to the next-item question.
@@ -34,8 +37,10 @@ ModalWatcher::Answer FillItem(const QString &id, const QString &name, const QStr
             if (box->text().startsWith("添加下一个"))
                 return Press(box, "否");
             box->accept();
-            if (auto *dialog = qobject_cast<QDialog *>(box->parentWidget()))
-                QTimer::singleShot(0, dialog, &QDialog::reject);
+            QTimer::singleShot(0, [] {
+                if (auto *dialog = qobject_cast<TfrmRpTempletNewItem *>(QApplication::activeModalWidget()))
+                    dialog->reject();
+            });
             return;
         }
         auto *dialog = qobject_cast<TfrmRpTempletNewItem *>(modal);
@@ -126,26 +131,175 @@ TEST_P(RpTBItemsPage, ItemsAreAddedChangedMovedAndDeleted)
     SaveGrab(page.get(), "RpTBItemsPage");
 }
 
+// Each move in turn: the first row cannot go up nor the last down (nothing is
+// written then); a move numbers every item 1..n, closing the gaps a delete left.
+TEST_P(RpTBItemsPage, AMoveNumbersTheItemsOneToN)
+{
+    InsertRows(
+        "INSERT INTO Rp_TBItems (sClassID, sTBID, ItemID, ItemName, ItemType, ItemLen, ItemOrder) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?)",
+        {{1, 1, "RP001", "电话", "S", 20, 1}, {1, 1, "RP002", "人数", "N", 8, 5}, {1, 1, "RP003", "传真", "S", 20, 9}});
+    page->Load(1, 1);
+    const struct
+    {
+        int row;
+        bool up;
+        int current;
+        const char *stored;
+    } moves[] = {
+        {1, true, 1, "RP001 1,RP002 5,RP003 9"},  {3, false, 3, "RP001 1,RP002 5,RP003 9"},
+        {2, true, 1, "RP002 1,RP001 2,RP003 3"},  {1, false, 2, "RP001 1,RP002 2,RP003 3"},
+        {2, false, 3, "RP001 1,RP003 2,RP002 3"},
+    };
+    for (const auto &m : moves) {
+        page->TBItems->SelectRow(m.row);
+        (m.up ? page->actUp : page->actDown)->trigger();
+        EXPECT_EQ(page->TBItems->CurrentRow(), m.current) << m.stored;
+        EXPECT_EQ(Rows("SELECT ItemID, ItemOrder FROM Rp_TBItems ORDER BY ItemOrder").join(',').toStdString(),
+                  m.stored);
+    }
+}
+
 TEST_P(RpTBItemsPage, TheDialogRefusesWithTheFirstFailingCheck)
 {
     InsertRows("INSERT INTO Rp_TBItems (sClassID, sTBID, ItemID, ItemName, ItemType, ItemLen, ItemOrder) "
                "VALUES (?, ?, ?, ?, ?, ?, ?)",
-               {{1, 1, "RP001", "电话", "S", 20, 1}});
+               {{1, 1, "RP001", "电话", "S", 20, 1}, {1, 1, "RP002", "人数", "N", 8, 2}});
+    page->Load(1, 1);
     const struct
     {
+        QAction *TRpTBItemsPage::*action;
         const char *id, *name, *length, *message;
     } cases[] = {
-        {"XX001", "人数", "8", "指标必须以字符\"Rp\" 打头"},
-        {"RP001", "人数", "8", "指标代号已经存在"},
-        {"RP002", "电话", "8", "指标名称已经存在"},
-        {"RP002", "人数", "0", "指标长度 必须大于 零"},
+        {&TRpTBItemsPage::actAddItem, "XX001", "人数", "8", "指标必须以字符\"Rp\" 打头"},
+        {&TRpTBItemsPage::actAddItem, "RP001", "人数", "8", "指标代号已经存在"},
+        {&TRpTBItemsPage::actAddItem, "RP003", "电话", "8", "指标名称已经存在"},
+        {&TRpTBItemsPage::actAddItem, "RP003", "人口", "0", "指标长度 必须大于 零"},
+        // Adding tests the id first, changing the name first.
+        {&TRpTBItemsPage::actAddItem, "RP002", "电话", "8", "指标代号已经存在"},
+        {&TRpTBItemsPage::actModifyItem, "RP001", "电话", "8", "指标名称已经存在"},
+        {&TRpTBItemsPage::actModifyItem, "RP001", "人口", "8", "指标代号已经存在"},
     };
     for (const auto &c : cases) {
+        SCOPED_TRACE(c.message);
+        page->TBItems->SelectRow(2);
         ModalWatcher watcher(FillItem(c.id, c.name, "数字型", c.length));
-        page->actAddItem->trigger();
+        (page.get()->*c.action)->trigger();
         EXPECT_EQ(watcher.MessageTexts(), QStringList{c.message});
     }
-    EXPECT_EQ(Stored(), QStringList{"RP001 电话 S 20 1"});
+    EXPECT_EQ(Stored(), (QStringList{"RP001 电话 S 20 1", "RP002 人数 N 8 2"}));
+}
+
+TEST_P(RpTBItemsPage, TheItemDialogShowsTheFieldsOfTheChosenType)
+{
+    InsertRows("INSERT INTO CodeItems (CodeID, CodeItemID, CodeItemName) VALUES (?, ?, ?)", {{"N", "0101", "某局"}});
+    InsertRows("INSERT INTO Rp_TBItems (sClassID, sTBID, ItemID, ItemName, ItemType, ItemLen, CodeID, ItemInputMask, "
+               "ItemInputLen, ItemAllowEmpty, ItemOrder) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+               {{1, 1, "RP001", "主管部门", "C", 30, "M", "", 4, 0, 1}});
+    TRpTempletNewItemPars pars;
+    pars.Item.ClassID = 1;
+    pars.Item.TBID = 1;
+    pars.Caption = "添加指标";
+    {
+        TfrmRpTempletNewItem dialog(Conn(), pars);
+        ShowActive(&dialog);
+        EXPECT_EQ(dialog.edtItemID->text(), "RP002");
+        EXPECT_FALSE(dialog.pnlLeng->isVisible());
+        const struct
+        {
+            const char *type;
+            bool length, codeSet;
+        } types[] = {{"字符型", true, false},
+                     {"数字型", true, false},
+                     {"日期型", false, false},
+                     {"备注型", false, false},
+                     {"代码型", true, true}};
+        for (const auto &t : types) {
+            dialog.cboType->setCurrentText(t.type);
+            EXPECT_EQ(dialog.pnlLeng->isVisible(), t.length) << t.type;
+            EXPECT_EQ(dialog.pnlCodeType->isVisible(), t.codeSet) << t.type;
+        }
+        ASSERT_EQ(dialog.cboCodeSet->count(), 2);
+        dialog.cboCodeSet->setCurrentIndex(0);
+        dialog.cboCodeSet->activated(0); // N 单位: 30, whatever its items
+        EXPECT_EQ(dialog.edtItemLen->text(), "30");
+        dialog.cbxAllowEmpty->click();
+        EXPECT_TRUE(dialog.edInputLen->isEnabled());
+        SaveGrab(&dialog, "RpTempletNewItemCode");
+    }
+    pars.Modify = true;
+    pars.Item.ItemID = "RP001";
+    pars.Caption = "修改指标 RP001,主管部门";
+    TfrmRpTempletNewItem dialog(Conn(), pars);
+    ShowActive(&dialog);
+    EXPECT_EQ(dialog.edtItemName->text(), "主管部门");
+    EXPECT_EQ(dialog.cboType->currentText(), "代码型");
+    EXPECT_EQ(dialog.cboCodeSet->currentText(), "M 部门");
+    EXPECT_EQ(dialog.edtItemLen->text(), "30");
+    EXPECT_TRUE(dialog.cbxAllowEmpty->isChecked());
+    EXPECT_TRUE(dialog.edInputLen->isEnabled());
+    EXPECT_EQ(dialog.edInputLen->text(), "4");
+    SaveGrab(&dialog, "RpTempletNewItemModify");
+}
+
+// Deleting an item whose units hold values asks a second time; "no" keeps
+// the item, its row and the values.
+TEST_P(RpTBItemsPage, DeletingAnItemWithUnitValuesAsksFirst)
+{
+    {
+        ModalWatcher watcher(FillItem("", "电话", "字符型", "20"));
+        page->actAddItem->trigger();
+    }
+    ASSERT_TRUE(Conn().ExecSQL("INSERT INTO Rp_DWInfo_1_1 (sDWID, sFlag, RP001) VALUES (1, 2, '1234567')"));
+    for (const char *answer : {"否", "是"}) {
+        ModalWatcher watcher([answer](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            Press(box, box->text().startsWith("确定要删除") ? "是" : answer);
+        });
+        page->actDeleteItem->trigger();
+        ASSERT_EQ(watcher.MessageTexts().size(), 2);
+        EXPECT_EQ(watcher.MessageTexts()[1], "套表已没有单位信息项，1 个单位的单位信息将全部删除。是否继续？");
+    }
+    EXPECT_TRUE(Stored().isEmpty());
+    EXPECT_TRUE(page->TBItems->IsEmpty());
+    EXPECT_FALSE(Conn().TableExists("Rp_DWInfo_1_1"));
+}
+
+// Every write of the page refused by the database: the refusal is told and
+// the list shows what is stored.
+TEST_P(RpTBItemsPage, ARefusedChangeIsToldAndTheListShowsTheStoredItems)
+{
+    InsertRows("INSERT INTO Rp_TBItems (sClassID, sTBID, ItemID, ItemName, ItemType, ItemLen, ItemOrder) "
+               "VALUES (?, ?, ?, ?, ?, ?, ?)",
+               {{1, 1, "RP001", "电话", "S", 20, 1}, {1, 1, "RP002", "人数", "N", 8, 2}});
+    page->Load(1, 1);
+    RefuseWrites("Rp_TBItems");
+    const QStringList stored = Stored();
+    const QStringList shown = GridRows();
+    const struct
+    {
+        const char *name;
+        QAction *TRpTBItemsPage::*action;
+        ModalWatcher::Answer answer;
+        const char *message;
+    } cases[] = {
+        {"add", &TRpTBItemsPage::actAddItem, FillItem("", "传真", "字符型", "20"), "添加指标出错"},
+        {"modify", &TRpTBItemsPage::actModifyItem, FillItem("RP001", "联系电话", "字符型", "30"),
+         "指标 RP001 没有修改：数据库拒绝了修改，请检查数据库后重试。"},
+        {"delete", &TRpTBItemsPage::actDeleteItem,
+         [](QWidget *modal) { Press(qobject_cast<QMessageBox *>(modal), "是"); },
+         "指标 RP001 没有删除：数据库拒绝了修改，请检查数据库后重试。"},
+        {"move", &TRpTBItemsPage::actDown, {}, "指标的顺序没有保存：数据库拒绝了修改，请检查数据库后重试。"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        page->TBItems->SelectRow(1);
+        ModalWatcher watcher(c.answer);
+        (page.get()->*c.action)->trigger();
+        EXPECT_TRUE(watcher.MessageTexts().contains(c.message)) << watcher.MessageTexts().join('\n').toStdString();
+        EXPECT_EQ(Stored(), stored);
+        EXPECT_EQ(GridRows(), shown);
+    }
 }
 
 KORP_DB_TEST_ENGINES(RpTBItemsPage);

@@ -3,6 +3,9 @@
 #include "RpKey_Lib.h"
 #include "RpTBItems.h"
 
+#include <QSqlRecord>
+#include <functional>
+
 namespace {
 
 TEST(RpTBItemTexts, TypeNamesFollowTheFirstLetter)
@@ -78,7 +81,8 @@ TEST(RpTBItemTexts, TheChecksRefuseInTheirOrder)
 
 class RpTBItems : public AdminCatalogTest
 {
-protected:
+public:
+    using AdminCatalogTest::Conn;
     TRpTempletItemInfo Item(const char *id, const char *name, const char *type = "S", int len = 10)
     {
         TRpTempletItemInfo item;
@@ -153,6 +157,102 @@ TEST_P(RpTBItems, ANewIdTakesTheUnitsValuesWithIt)
 
     EXPECT_FALSE(UpdateTBItem(Conn(), "RP009", Item("RP006", "x"))); // no such item
     EXPECT_EQ(IdsInOrder(), (QStringList{"RP005 1", "RP002 2"}));
+}
+
+TEST_P(RpTBItems, CodeSetsAndTheLengthsTheirItemsNeed)
+{
+    ASSERT_TRUE(Conn().ExecSQL("CREATE TABLE CodeTable (CodeID varchar(10), CodeName varchar(100))"));
+    InsertRows("INSERT INTO CodeTable (CodeID, CodeName) VALUES (?, ?)", {{"AX", "性别"}, {"AB", "学历"}});
+    InsertRows("INSERT INTO CodeItems (CodeID, CodeItemID, CodeItemName) VALUES (?, ?, ?)",
+               {{"AB", "1", "大学"}, {"AB", "0105", "研究生"}, {"AX", "1", "男"}});
+    QStringList texts;
+    for (const TRpCodeSet &set : ReadCodeSets(Conn()))
+        texts << set.CodeID + "=" + set.Text;
+    EXPECT_EQ(texts, (QStringList{"AB=AB 学历", "AX=AX 性别", "N=N 单位", "M=M 部门"}));
+
+    const struct
+    {
+        const char *codeId;
+        int maxLen, proposed;
+    } cases[] = {{"AB", 4, 6}, {"AX", 1, 3}, {"ZZ", 0, 2}, {"N", 0, 30}, {"m", 0, 30}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(CodeItemMaxLen(Conn(), c.codeId), c.maxLen) << c.codeId;
+        EXPECT_EQ(ProposedCodeItemLen(Conn(), c.codeId), c.proposed) << c.codeId;
+    }
+}
+
+// A change of the items with the unit-information table following it: what
+// the units keep, what is asked, and that a "no" or a failure changes nothing.
+TEST_P(RpTBItems, TheUnitInformationTableFollowsEachChangeOfTheItems)
+{
+    const QString table = GetDWInfoTableName(1, 1);
+    // The items in order, the table's item columns, and unit 1's values (empty for none).
+    const auto state = [&] {
+        QString columns = "no table", values;
+        if (Conn().TableExists(table)) {
+            const QStringList row = Rows("SELECT * FROM " + table + " WHERE sDWID=1");
+            const QSqlRecord record = Conn().OpenQuery("SELECT * FROM " + table + " WHERE 1=2").record();
+            QStringList names;
+            for (int i = 2; i < record.count(); ++i)
+                names << record.fieldName(i).toUpper();
+            columns = names.join(',');
+            values = row.value(0).section(' ', 2); // after sDWID and sFlag
+        }
+        return (IdsInOrder().join(',') + " | " + columns + " | " + values).toStdString();
+    };
+    using Change = std::function<bool(RpTBItems &)>;
+    const Change deleteFirst = [](RpTBItems &t) { return DeleteTBItem(t.Conn(), 1, 1, "RP001"); };
+    const Change deleteBoth = [](RpTBItems &t) {
+        return DeleteTBItem(t.Conn(), 1, 1, "RP001") && DeleteTBItem(t.Conn(), 1, 1, "RP002");
+    };
+    const Change shorter = [](RpTBItems &t) {
+        return UpdateTBItem(t.Conn(), "RP001", t.Item("RP001", "电话", "S", 3));
+    };
+    const std::string unchanged = "RP001 1,RP002 2 | RP001,RP002 | 1234567 ";
+    const struct
+    {
+        const char *name;
+        Change change;
+        bool yes;
+        int questions;
+        TRpDWInfoSync::Outcome outcome;
+        std::string after;
+    } cases[] = {
+        {"add", [](RpTBItems &t) { return InsertTBItem(t.Conn(), t.Item("RP003", "传真")); }, true, 0,
+         TRpDWInfoSync::Done, "RP001 1,RP002 2,RP003 3 | RP001,RP002,RP003 | 1234567  "},
+        {"a new id", [](RpTBItems &t) { return UpdateTBItem(t.Conn(), "RP001", t.Item("RP009", "电话")); }, true, 0,
+         TRpDWInfoSync::Done, "RP009 1,RP002 2 | RP009,RP002 | 1234567 "},
+        {"shorter, declined", shorter, false, 1, TRpDWInfoSync::Declined, unchanged},
+        {"shorter, accepted", shorter, true, 1, TRpDWInfoSync::Done, "RP001 1,RP002 2 | RP002,RP001 |  "},
+        {"delete, declined", deleteFirst, false, 1, TRpDWInfoSync::Declined, unchanged},
+        {"delete, accepted", deleteFirst, true, 1, TRpDWInfoSync::Done, "RP002 2 | RP002 | "},
+        {"delete the last ones, declined", deleteBoth, false, 1, TRpDWInfoSync::Declined, unchanged},
+        {"delete the last ones, accepted", deleteBoth, true, 1, TRpDWInfoSync::Done, " | no table | "},
+        {"a failed write", [](RpTBItems &t) { return DeleteTBItem(t.Conn(), 1, 1, "RP007"); }, true, 0,
+         TRpDWInfoSync::Failed, unchanged},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Conn().ExecSQL("DELETE FROM Rp_TBItems WHERE 1=1"));
+        ASSERT_TRUE(Conn().ExecSQL(Conn().Dialect().DropTableIfExists(table)));
+        const auto both = [&] {
+            return InsertTBItem(Conn(), Item("RP001", "电话")) && InsertTBItem(Conn(), Item("RP002", "人数", "N", 8));
+        };
+        ASSERT_EQ(ChangeTBItems(Conn(), 1, 1, both, {}), TRpDWInfoSync::Done);
+        ASSERT_TRUE(Conn().ExecSQL("INSERT INTO " + table + " (sDWID, sFlag, RP001) VALUES (1, 2, '1234567')"));
+        ASSERT_EQ(state(), unchanged);
+
+        QStringList questions;
+        const auto confirm = [&](const QString &question) {
+            questions << question;
+            return c.yes;
+        };
+        EXPECT_EQ(ChangeTBItems(
+                      Conn(), 1, 1, [&] { return c.change(*this); }, confirm),
+                  c.outcome);
+        EXPECT_EQ(questions.size(), c.questions) << questions.join('\n').toStdString();
+        EXPECT_EQ(state(), c.after);
+    }
 }
 
 KORP_DB_TEST_ENGINES(RpTBItems);

@@ -7,16 +7,19 @@
 #include "famRpClassTreeUnt.h"
 #include "frmRpChangeOrderUnt.h"
 #include "frmRpItemAddUnt.h"
+#include "frmRpStaticWaitMsg.h"
 #include "frmRpTempletMangerUnt.h"
 #include "veEdit.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFile>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -46,24 +49,6 @@ protected:
         return node ? node->text(0).toStdString() : std::string();
     }
 
-    // Makes the table refuse every change from now on.
-    void RefuseWrites(const char *table)
-    {
-        if (IsPostgreSQL()) {
-            ASSERT_TRUE(Conn().ExecSQL("CREATE OR REPLACE FUNCTION korp_refuse() RETURNS trigger AS $$ BEGIN "
-                                       "RAISE EXCEPTION 'refused'; END $$ LANGUAGE plpgsql"));
-            ASSERT_TRUE(
-                Conn().ExecSQL(QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE INSERT OR UPDATE OR DELETE ON %1 "
-                                              "FOR EACH ROW EXECUTE FUNCTION korp_refuse()")
-                                   .arg(table)));
-            return;
-        }
-        for (const char *change : {"INSERT", "UPDATE", "DELETE"})
-            ASSERT_TRUE(Conn().ExecSQL(QStringLiteral("CREATE TRIGGER refuse_%1_%2 BEFORE %2 ON %1 BEGIN "
-                                                      "SELECT RAISE(ABORT, 'refused'); END")
-                                           .arg(table, change)));
-    }
-
     std::unique_ptr<TfrmRpTempletManger> window;
 };
 
@@ -80,14 +65,15 @@ ModalWatcher::Answer NameIt(const QString &name)
     };
 }
 
-// Presses 是 in a question.
+// Presses 是 in a question; a message is closed.
 void PressYes(QWidget *modal)
 {
     if (auto *box = qobject_cast<QMessageBox *>(modal)) {
         for (QAbstractButton *button : box->buttons()) {
             if (button->text().startsWith("是"))
-                button->click();
+                return button->click();
         }
+        box->accept();
     }
 }
 
@@ -119,13 +105,16 @@ TEST_P(RpTempletManger, TheActionsFollowTheSelectedLevel)
 
 TEST_P(RpTempletManger, EachLevelHasItsPage)
 {
-    window->Locate({1});
+    window->Locate({1}); // the node the tree selected on opening: its page is shown
+    EXPECT_TRUE(window->PCMain->isVisible());
     EXPECT_EQ(window->PCMain->currentWidget(), window->tsTB);
     ASSERT_EQ(window->lvTB->count(), 2);
     EXPECT_EQ(window->lvTB->item(0)->text(), "月报");
+    SaveGrab(window.get(), "RpTempletMangerTB");
     window->lvTB->itemDoubleClicked(window->lvTB->item(1));
     EXPECT_EQ(SelectedText(), "年报");
     EXPECT_EQ(window->PCMain->currentWidget(), static_cast<QWidget *>(window->tsTBInfo));
+    SaveGrab(window.get(), "RpTempletMangerTBInfo");
 
     ASSERT_TRUE(Conn().ExecSQL("UPDATE Rp_ZB SET sNoteInfo='  注：单位为人 ', sFixedRows=2, sDataRows=5, sFixedCols=1, "
                                "sDataCols=3 WHERE sZBID=1"));
@@ -241,6 +230,7 @@ TEST_P(RpTempletManger, DeletingRunsTheCascadeAndTheLastSystemTakesThePages)
     EXPECT_EQ(Conn().QueryInt("SELECT COUNT(*) FROM Rp_ZB"), 0);
     EXPECT_EQ(window->famTree->veTree->topLevelItemCount(), 0);
     EXPECT_FALSE(window->PCMain->isVisible());
+    EXPECT_EQ(StaticWaitMsg(), nullptr); // the wait note of the cascade is gone
 }
 
 TEST_P(RpTempletManger, SortingReloadsOnlyAfterAChange)
@@ -263,6 +253,7 @@ TEST_P(RpTempletManger, TheTableSetOptionIsStored)
     window->Locate({1, 2});
     for (bool on : {true, false}) {
         ModalWatcher watcher([on](QWidget *modal) {
+            SaveGrab(modal, "RpSetupDWInfoCheck");
             modal->findChild<QCheckBox *>("cbAutoCheck")->setChecked(on);
             qobject_cast<QDialog *>(modal)->accept();
         });
@@ -270,6 +261,108 @@ TEST_P(RpTempletManger, TheTableSetOptionIsStored)
         EXPECT_EQ(Conn().QueryInt("SELECT COUNT(*) FROM Rp_TB WHERE sDescript LIKE '1'"), on ? 1 : 0);
         EXPECT_EQ(Conn().QueryInt("SELECT COUNT(*) FROM Rp_TB WHERE sDescript IS NULL"), on ? 2 : 3);
     }
+}
+
+// Each catalogue write of the manager and its dialogs, refused by the
+// database: the refusal is told and the stored rows and the tree stay.
+TEST_P(RpTempletManger, ARefusedCatalogueChangeIsToldAndChangesNothing)
+{
+    const struct
+    {
+        const char *name, *table;
+        TSelection at;
+        QAction *TfrmRpTempletManger::*action;
+        ModalWatcher::Answer answer;
+        const char *message, *rows, *selected;
+    } cases[] = {
+        {"order",
+         "Rp_TB",
+         {1, 2},
+         &TfrmRpTempletManger::actEditSort,
+         [tries = std::make_shared<int>(0)](QWidget *modal) {
+             // The dialog stays open after the refusal: closed the second time.
+             auto *order = qobject_cast<TfrmRpChangeOrder *>(modal);
+             if (order && (*tries)++ == 0) {
+                 order->lbItem->setCurrentRow(1);
+                 order->btUp->click();
+                 // From the dialog's own loop, so that the refusal it shows is answered in turn.
+                 QTimer::singleShot(0, order->btOK, &QPushButton::click);
+             } else {
+                 qobject_cast<QDialog *>(modal)->reject();
+             }
+         },
+         "顺序没有保存：数据库拒绝了修改，原来的顺序未变。",
+         "SELECT sName FROM Rp_TB ORDER BY sClassID, sDispOrder",
+         "年报"},
+        {"option",
+         "Rp_TB",
+         {1, 2},
+         &TfrmRpTempletManger::ActSetupDWInfoCheck,
+         [](QWidget *modal) {
+             if (auto *check = modal->findChild<QCheckBox *>("cbAutoCheck"))
+                 check->setChecked(true);
+             qobject_cast<QDialog *>(modal)->accept();
+         },
+         "套表设置选项没有保存：数据库拒绝了修改，请检查数据库后重试。",
+         "SELECT COUNT(*) FROM Rp_TB WHERE sDescript LIKE '1'",
+         "年报"},
+        {"delete",
+         "Rp_ZB",
+         {1, 1, 2},
+         &TfrmRpTempletManger::actEditDelete,
+         PressYes,
+         "工资表 没有全部删除：数据库拒绝了修改，请检查数据库后重试。",
+         "SELECT sName FROM Rp_ZB ORDER BY sClassID, sTBID, sZBID",
+         "工资表"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList before = Rows(c.rows);
+        RefuseWrites(c.table);
+        window->Locate(c.at);
+        {
+            ModalWatcher watcher(c.answer);
+            (window.get()->*c.action)->trigger();
+            EXPECT_TRUE(watcher.MessageTexts().contains(c.message)) << watcher.MessageTexts().join('\n').toStdString();
+        }
+        EXPECT_EQ(Rows(c.rows), before);
+        EXPECT_EQ(SelectedText(), c.selected);
+    }
+}
+
+TEST_P(RpTempletManger, AnOlderDatabaseGetsTheDecimalsOfPersonItemsOnce)
+{
+    window.reset();
+    InsertRows("INSERT INTO Rp_BiuldItems (sClassID, sTBID, sZBID, sItemID, sItemDecimal) VALUES (?, ?, ?, ?, ?)",
+               {{1, 1, 1, "A0101", 3}});
+    ASSERT_TRUE(Conn().ExecSQL(Conn().Dialect().DropColumn("Rp_BiuldItems", "sItemDecimal")));
+    TfrmRpTempletManger upgraded(Conn());
+    EXPECT_EQ(Rows("SELECT sItemID, sItemDecimal FROM Rp_BiuldItems"), QStringList{"A0101 0"});
+    ASSERT_TRUE(Conn().ExecSQL("UPDATE Rp_BiuldItems SET sItemDecimal=2"));
+    TfrmRpTempletManger again(Conn());
+    EXPECT_EQ(Rows("SELECT sItemID, sItemDecimal FROM Rp_BiuldItems"), QStringList{"A0101 2"});
+}
+
+// Receiving a template disk ends with the tree read again, the selection kept.
+TEST_P(RpTempletManger, ReceivingRefreshesTheTreeAndKeepsTheSelection)
+{
+    window->Locate({2, 1}); // the system's table sets are read now
+    window->Locate({1, 1, 2});
+    InsertRows("INSERT INTO Rp_TB (sClassID, sTBID, sDispOrder, sName) VALUES (?, ?, ?, ?)", {{2, 2, 2, "年报"}});
+    const QString disk = TestFolder() + "/模板.QZP";
+    QFile file(disk);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    QStringList titles;
+    {
+        ModalWatcher watcher(ChooseFile(disk, &titles));
+        window->actInport->trigger();
+    }
+    EXPECT_EQ(titles, QStringList{"接收表样"});
+    EXPECT_EQ(SelectedText(), "工资表");
+    window->Locate({2, 2}); // known only to a tree read again
+    EXPECT_EQ(SelectedText(), "年报");
+    EXPECT_EQ(window->Selected().ClassID, 2);
 }
 
 TEST_P(RpTempletManger, TheWindowOpensOnTheCurrentTableSet)

@@ -34,6 +34,11 @@ TEST_P(SqlDialectTest, FormsGiveTheSameValuesOnBothEngines)
         {"CASE WHEN day = " + date + " THEN 1 ELSE 0 END", "1"},
         {"CASE WHEN flag = " + d.BoolLiteral(true) + " THEN 1 ELSE 0 END", "1"},
         {d.Year(d.CurrentDate()), QString::number(QDate::currentDate().year())},
+        {d.Month(d.DateValue(QDate(2024, 11, 30))), "11"},
+        {"CASE WHEN " + d.AsText("num") + " = '' OR " + d.AsText("day") + " = '' THEN 1 ELSE 0 END", "0"},
+        {"(SELECT txt FROM (SELECT NULL AS txt UNION ALL SELECT 'a') t ORDER BY " + d.DescNullsLast("txt")
+             + " LIMIT 1)",
+         "a"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(Conn().QueryStr("SELECT " + c.expr + " FROM d"), c.expected) << c.expr.toStdString();

@@ -6,6 +6,7 @@
 #include "frmRpExitUnt.h"
 #include "frmRpSumMgrExeUnt.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QDir>
 #include <QFileDialog>
@@ -13,6 +14,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
 #include <functional>
@@ -373,7 +375,7 @@ TEST_P(MainWindow, LeavingSavesTheSessionAndRemovesTheScratchFolders)
         exit->btnExit->click();
     });
     EXPECT_TRUE(w.close());
-    EXPECT_FALSE(backupOffered);
+    EXPECT_TRUE(backupOffered);
     EXPECT_EQ(Config().ReadInteger("KoRp", "Class", 0), 9);
     EXPECT_EQ(Config().ReadInteger("KoRp", "TB", 0), 10);
     EXPECT_EQ(Config().ReadString("KoRp", "RpCurrYear", ""), "2022-01-01");
@@ -473,6 +475,113 @@ TEST_P(MainWindow, ASecondCopysRequestBringsTheWindowBack)
     w.WMActivateInstance();
     EXPECT_FALSE(w.isMinimized());
     EXPECT_TRUE(w.isVisible());
+}
+
+TEST_P(MainWindow, TheMaintenanceActionsAreThere)
+{
+    TfrmRpSumMgr &w = Open("管理员", true);
+    for (QAction *action : {w.actRpEntryCover, w.actSysClearData, w.actSysCompact, w.actBackup, w.actRestore})
+        EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
+    EXPECT_FALSE(w.MenuEntry(w.actRpEntryCover)->isVisible());
+    TfrmRpSumMgr &o = Open("操作员", true);
+    EXPECT_TRUE(o.actBackup->isEnabled());
+    EXPECT_TRUE(o.actSysCompact->isEnabled());
+    EXPECT_FALSE(o.actRestore->isEnabled());
+    EXPECT_FALSE(o.actSysClearData->isEnabled());
+}
+
+// Answers file dialogs with file and message boxes with their first button,
+// keeping the boxes' texts.
+ModalWatcher::Answer ChooseAndAcknowledge(const QString &file, QStringList &messages)
+{
+    return [&messages, choose = ChooseFile(file)](QWidget *modal) {
+        if (qobject_cast<QFileDialog *>(modal)) {
+            choose(modal);
+        } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            messages << box->text();
+            box->buttons().first()->click();
+        }
+    };
+}
+
+TEST_P(MainWindow, BackupRestoreAndCompactionTellTheirResult)
+{
+    TfrmRpSumMgr &w = Open("管理员", true);
+    const QString archive = ProgramFolder() + "Backup/今天.KoRp";
+    QStringList messages;
+    {
+        ModalWatcher answer(ChooseAndAcknowledge(archive, messages));
+        w.actBackup->trigger();
+    }
+    EXPECT_EQ(messages, QStringList({"备份完毕！"}));
+    EXPECT_TRUE(QFileInfo(archive).isFile());
+
+    ASSERT_TRUE(Conn().ExecSQL("DELETE FROM Jq_Config"));
+    messages.clear();
+    {
+        ModalWatcher answer(ChooseAndAcknowledge(archive, messages));
+        w.actRestore->trigger();
+    }
+    EXPECT_EQ(messages, QStringList({"恢复数据完毕！"}));
+    EXPECT_EQ(Conn().QueryInt("select count(*) from Jq_Config"), 1);
+    EXPECT_TRUE(w.isEnabled());
+
+    // A file that is not an archive: nothing happens, nothing is said.
+    const QString text = TestFolder() + "/note.KoRp";
+    QFile file(text);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("zzzzzzzzzzzz");
+    file.close();
+    messages.clear();
+    EXPECT_FALSE(w.RestoreFrom(text));
+    EXPECT_TRUE(messages.isEmpty());
+
+    messages.clear();
+    {
+        ModalWatcher answer(ChooseAndAcknowledge(QString(), messages));
+        EXPECT_TRUE(w.CompactData());
+    }
+    EXPECT_EQ(messages, QStringList({"优化完毕！"}));
+    EXPECT_EQ(Config().ReadString("KoRp", "PrevCompactDate", ""), QDate::currentDate().toString(Qt::ISODate));
+}
+
+TEST_P(MainWindow, TheCompactionReminderSpeaksAfterFifteenDays)
+{
+    Config().WriteString("KoRp", "PrevCompactDate", QDate::currentDate().addDays(-15).toString(Qt::ISODate));
+    TfrmRpSumMgr &w = Open("管理员", true);
+    QStringList questions;
+    ModalWatcher no([&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        ASSERT_TRUE(box);
+        questions << box->text();
+        for (QAbstractButton *button : box->buttons())
+            if (button->text().startsWith("否"))
+                button->click();
+    });
+    w.show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !questions.isEmpty(); }, 5000));
+    EXPECT_EQ(questions, QStringList({"已经 半个月 没有优化数据了, 现在要优化吗?"}));
+    EXPECT_EQ(Config().ReadString("KoRp", "PrevCompactDate", ""),
+              QDate::currentDate().addDays(-14).toString(Qt::ISODate));
+}
+
+TEST_P(MainWindow, LeavingWithABackupWritesTheDatedArchive)
+{
+    TfrmRpSumMgr &w = Open("管理员", true);
+    w.show();
+    ModalWatcher backup([&](QWidget *modal) {
+        auto *exit = qobject_cast<TfrmRpExit *>(modal);
+        ASSERT_TRUE(exit);
+        exit->btnBackup->click();
+    });
+    EXPECT_TRUE(w.close());
+    const QStringList archives = QDir(ProgramFolder() + "Backup").entryList({"*.korp"}, QDir::Files);
+    ASSERT_EQ(archives.size(), 1);
+    EXPECT_TRUE(QRegularExpression("^\\d{4}年\\d\\d月\\d\\d日 \\d\\d小时\\d\\d分\\d\\d秒\\.korp$")
+                    .match(archives.first())
+                    .hasMatch())
+        << archives.first().toStdString();
+    EXPECT_EQ(backup.Seen(), 1); // no message after a backup that worked
 }
 
 KORP_DB_TEST_ENGINES(MainWindow);

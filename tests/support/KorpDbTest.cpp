@@ -202,3 +202,26 @@ void KorpSchemaTest::InsertRows(const char *sql, std::initializer_list<QVariantL
         ASSERT_TRUE(Conn().ExecSQLValues(QString::fromUtf8(sql), values)) << sql;
     }
 }
+
+bool KorpSchemaTest::LoadPersonnel()
+{
+    QFile file(QStringLiteral(":/fixtures/personnel.sql"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "the personnel fixture is not built in";
+        return false;
+    }
+    QString error;
+    const bool ok = LoadPersonnelData(Conn(), QString::fromUtf8(file.readAll()), &error);
+    EXPECT_TRUE(ok) << error.toStdString();
+    return ok;
+}
+
+void KorpPersonnelTest::SetUp()
+{
+    KorpDbTest::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    ASSERT_TRUE(CreateSchema());
+    ASSERT_TRUE(LoadPersonnel());
+    FillDatabase();
+}

@@ -60,6 +60,20 @@ protected:
     virtual void FillDatabase() {}
     // Runs sql once for each row of bound values; byte texts are UTF-8.
     void InsertRows(const char *sql, std::initializer_list<QVariantList> rows);
+    // The personnel data set of tests/fixtures/personnel.sql: one unit (01)
+    // with the departments 0101 (persons 0001-0014) and 0102 (0015-0029),
+    // person 0030 in none; post records (A02) for persons 0001-0020 and
+    // education records (A04) for 0001-0025, several per person in DispOrder;
+    // code sets AX, AT (ids in mixed case: 01, 0a, 0B), AM, ZW.
+    bool LoadPersonnel();
+};
+
+// A KorpSchemaTest whose database holds the personnel data set before the
+// test's own rows.
+class KorpPersonnelTest : public KorpSchemaTest
+{
+protected:
+    void SetUp() override;
 };
 
 std::string KorpTestEngineName(const ::testing::TestParamInfo<KorpTestEngine> &info);

@@ -1,11 +1,13 @@
-// korp-make-db [--if-missing] FILE
-// korp-make-db --server
+// korp-make-db [--if-missing] [--people SCRIPT] FILE
+// korp-make-db --server [--people SCRIPT]
 // Creates the report database FILE (SQLite): the report schema with its
 // views and first rows, and the personnel product's tables, empty. On an
 // existing database only what is missing is added; with --if-missing an
 // existing file is left untouched. With --server the same goes into the
 // PostgreSQL database that the program folder's KoZnDBcfg.ini names, reached
-// as the program reaches it (the database itself must exist).
+// as the program reaches it (the database itself must exist). With --people
+// the personnel data of SCRIPT (one statement a line) go into a database
+// that holds no persons yet, for a demonstration.
 
 #include "DMConnUnt.h"
 #include "PublicVar_Lib.h"
@@ -25,7 +27,23 @@ int Fail(const QString &message)
     return 1;
 }
 
-int MakeServerDatabase()
+// The schema, then the persons of the people script when one is given.
+int FillDatabase(TDMConn &conn, const QString &where, const QString &peopleScript)
+{
+    if (!CreateRpSchema(conn))
+        return Fail(QStringLiteral("the schema could not be created in ") + where);
+    if (peopleScript.isEmpty())
+        return 0;
+    QFile file(peopleScript);
+    if (!file.open(QIODevice::ReadOnly))
+        return Fail(QStringLiteral("cannot read ") + peopleScript);
+    QString error;
+    if (!LoadPersonnelData(conn, QString::fromUtf8(file.readAll()), &error))
+        return Fail(QStringLiteral("the persons of %1 could not be put into %2:\n%3").arg(peopleScript, where, error));
+    return 0;
+}
+
+int MakeServerDatabase(const QString &peopleScript)
 {
     if (!UseConfiguredServer())
         return Fail(
@@ -34,10 +52,10 @@ int MakeServerDatabase()
     TDMConn conn;
     if (!conn.Connected())
         return 1;
-    if (!CreateRpSchema(conn))
-        return Fail(QStringLiteral("the schema could not be created in %1 on %2").arg(login.DBCatalog, login.DataBase));
-    std::printf("korp-make-db: report schema ready in %s on %s\n", qUtf8Printable(login.DBCatalog),
-                qUtf8Printable(login.DataBase));
+    const QString where = QStringLiteral("%1 on %2").arg(login.DBCatalog, login.DataBase);
+    if (const int failed = FillDatabase(conn, where, peopleScript))
+        return failed;
+    std::printf("korp-make-db: report schema ready in %s\n", qUtf8Printable(where));
     return 0;
 }
 
@@ -48,11 +66,21 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     TDMConn::SetConnectErrorNotifier([](const QString &message) { Fail(message); });
+    const QString usage = QStringLiteral(
+        "usage: korp-make-db [--if-missing] [--people SCRIPT] FILE | korp-make-db --server [--people SCRIPT]");
+    QString peopleScript;
+    const int people = args.indexOf(QStringLiteral("--people"));
+    if (people >= 0) {
+        if (people + 1 >= args.size())
+            return Fail(usage);
+        peopleScript = QFileInfo(args.at(people + 1)).absoluteFilePath();
+        args.remove(people, 2);
+    }
     if (args == QStringList{QStringLiteral("--server")})
-        return MakeServerDatabase();
+        return MakeServerDatabase(peopleScript);
     const bool ifMissing = args.removeAll(QStringLiteral("--if-missing")) > 0;
     if (args.size() != 1 || args.first().startsWith(QLatin1Char('-')))
-        return Fail(QStringLiteral("usage: korp-make-db [--if-missing] FILE | korp-make-db --server"));
+        return Fail(usage);
 
     const QString path = QFileInfo(args.first()).absoluteFilePath();
     const bool exists = QFileInfo::exists(path);
@@ -74,8 +102,8 @@ int main(int argc, char **argv)
         TDMConn conn;
         if (!conn.Connected())
             return 1;
-        if (!CreateRpSchema(conn))
-            return Fail(QStringLiteral("the schema could not be created in ") + target);
+        if (const int failed = FillDatabase(conn, target, peopleScript))
+            return failed;
     }
     if (!exists && !QFile::rename(target, path))
         return Fail(QStringLiteral("cannot move the new database to ") + path);
