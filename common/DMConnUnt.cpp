@@ -25,12 +25,9 @@
 
 Q_LOGGING_CATEGORY(lcKorpSql, "korp.sql", QtWarningMsg)
 
-// The PostgreSQL driver hands out its libpq connection and a statement's rows
-// under these types.
+// The PostgreSQL driver hands out its libpq connection under this type.
 Q_DECLARE_OPAQUE_POINTER(PGconn *)
 Q_DECLARE_METATYPE(PGconn *)
-Q_DECLARE_OPAQUE_POINTER(PGresult *)
-Q_DECLARE_METATYPE(PGresult *)
 
 // Ends a statement the server does not answer: when the time is up the
 // connection's socket is shut down, so the driver call blocked on it returns
@@ -175,10 +172,11 @@ bool ChangesSchema(const QString &sql)
     return false;
 }
 
+// The rows of a statement the PostgreSQL driver ran, by the name it gives their type.
 const PGresult *ServerRows(const QSqlQuery &query)
 {
     const QVariant handle = query.result() ? query.result()->handle() : QVariant();
-    return handle.metaType() == QMetaType::fromType<PGresult *>() ? handle.value<PGresult *>() : nullptr;
+    return qstrcmp(handle.typeName(), "PGresult*") == 0 ? *static_cast<PGresult *const *>(handle.constData()) : nullptr;
 }
 
 // A field of the server's rows, read as the driver reads it (in any locale).
@@ -464,7 +462,8 @@ bool TDMConn::Execute(TDMStatement &statement, const QString &sql, const QVarian
         query.bindValue(Placeholder(i), values.at(i));
     if (!query.exec())
         return false;
-    statement.FServerRows = ServerRows(query);
+    if (FDialect.IsPostgreSQL())
+        statement.FServerRows = ServerRows(query);
     return true;
 }
 
