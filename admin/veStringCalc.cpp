@@ -233,11 +233,10 @@ QString DateAddFn(Dialect d, const Operands &o)
                    : unit == DateUnit::Quarter ? " * 3)"
                                                : ")");
     case Dialect::SQLite: {
-        const char *modifier = unit == DateUnit::Year ? ")||' years')"
-            : unit == DateUnit::Quarter               ? ")*3||' months')"
-            : unit == DateUnit::Month                 ? ")||' months')"
-                                                      : ")||' days')";
-        return "date(" + a3 + ",(" + a2 + QLatin1String(modifier);
+        // || binds before *: the amount is bracketed whole
+        const QString amount = unit == DateUnit::Quarter ? "(" + a2 + ")*3" : a2;
+        const char *word = unit == DateUnit::Year ? " years" : unit == DateUnit::Day ? " days" : " months";
+        return "date(" + a3 + ",(" + amount + ")||'" + QLatin1String(word) + "')";
     }
     case Dialect::PostgreSQL: {
         const char *interval = unit == DateUnit::Year ? "1 year"
