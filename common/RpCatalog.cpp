@@ -4,6 +4,7 @@
 #include "RpKey_Lib.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace {
 
@@ -13,8 +14,10 @@ QList<TRpCatalogEntry> ReadEntries(TDMConn &conn, const QString &sql, const QVar
 {
     QList<TRpCatalogEntry> entries;
     QSqlQuery query = conn.OpenQuery(sql, values);
+    // Only sub-tables have a third column, the standard-table flag.
+    const bool hasFlag = query.record().count() > 2;
     while (query.next())
-        entries.append({query.value(0).toInt(), FieldText(query.value(1)), query.value(2).toBool()});
+        entries.append({query.value(0).toInt(), FieldText(query.value(1)), hasFlag && query.value(2).toBool()});
     return entries;
 }
 

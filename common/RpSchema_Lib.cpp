@@ -65,8 +65,10 @@ const TableDefinition kPersonnelTables[] = {
     {"SetItems",
      "SetID varchar(10), ItemID varchar(10), ItemName varchar(100), ItemType varchar(1), ItemLen int, "
      "ItemDecimal int, CodeID varchar(10), DispWidth int, ItemOrder int, Selected varchar(1)"},
+    // Sign: the search letters of an item, which the code picker filters by.
     {"CodeItems",
-     "CodeID varchar(10), CodeItemID varchar(40), CodeItemName varchar(100), Parent varchar(40), Child varchar(1)"},
+     "CodeID varchar(10), CodeItemID varchar(40), CodeItemName varchar(100), Parent varchar(40), Child varchar(1), "
+     "Sign varchar(40)"},
     {"Organization",
      "CodeID varchar(10), CodeItemID varchar(40), CodeItemName varchar(100), Parent varchar(40), Child varchar(1)"},
     {"CodeItemsPriv",

@@ -155,7 +155,7 @@ void TveEdit2::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
         TveEditState state = State();
-        if (FilterEditDelete(FDataFormat, state)) {
+        if (FilterDelete(state)) {
             ApplyState(state);
             event->accept();
             return;
@@ -168,7 +168,7 @@ void TveEdit2::CharTyped(QChar Key, QKeyEvent *event)
 {
     TveEditState state = State();
     QList<QChar> posted;
-    const QChar passed = FilterEditChar(FDataFormat, state, Key, posted);
+    const QChar passed = FilterChar(state, Key, posted);
     ApplyState(state);
     // Posted characters come back through this handler and pass every rule
     // again at the caret they then find.
@@ -181,10 +181,25 @@ void TveEdit2::CharTyped(QChar Key, QKeyEvent *event)
     PassChar(passed, event);
 }
 
+QChar TveEdit2::FilterChar(TveEditState &State, QChar Key, QList<QChar> &Posted)
+{
+    return FilterEditChar(FDataFormat, State, Key, Posted);
+}
+
+bool TveEdit2::FilterDelete(TveEditState &State)
+{
+    return FilterEditDelete(FDataFormat, State);
+}
+
+void TveEdit2::CheckOnLeave(TveEditState &State)
+{
+    CheckEditOnLeave(FDataFormat, State);
+}
+
 void TveEdit2::BeforeLeave()
 {
     TveEditState state = State();
-    CheckEditOnLeave(FDataFormat, state);
+    CheckOnLeave(state);
     if (state.Text != text() || state.Modified != isModified())
         ApplyState(state);
 }

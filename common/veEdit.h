@@ -68,10 +68,15 @@ protected:
     void CharTyped(QChar Key, QKeyEvent *event) override;
     void BeforeLeave() override;
 
-private:
+    // The rules of the data format; an edit with other formats replaces them.
+    virtual QChar FilterChar(TveEditState &State, QChar Key, QList<QChar> &Posted);
+    virtual bool FilterDelete(TveEditState &State);
+    virtual void CheckOnLeave(TveEditState &State);
+
     TveEditState State() const;
     void ApplyState(const TveEditState &State);
 
+private:
     TDataFormat FDataFormat = xdfNormal;
     bool FUseDefaultDate = false;
 };

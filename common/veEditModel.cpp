@@ -27,6 +27,14 @@ bool IsLeapYearOf(const QString &Text)
     return TryStrToInt(Text.left(4), year) && QDate::isLeapYear(year);
 }
 
+// The shape of a date text: a full date, or a year and month; and whether a
+// dash typed before a dash moves the caret over it.
+struct TDateShape
+{
+    bool FullDate = true;
+    bool DashSkips = false;
+};
+
 void ClearText(TveEditState &State)
 {
     State.Text.clear();
@@ -56,7 +64,7 @@ QChar FilterSigned(const TveEditState &State, QChar Key, bool AllowDot)
 
 // Step 6 of the date rules: corrections by caret position before the digit
 // is written.
-QChar CorrectDateDigit(TveEditState &State, int P, QChar K)
+QChar CorrectDateDigit(TveEditState &State, int P, QChar K, bool FullDate)
 {
     const QString &text = State.Text;
     const int L = text.size();
@@ -67,6 +75,8 @@ QChar CorrectDateDigit(TveEditState &State, int P, QChar K)
         K = u'2';
     else if (P == 6 && K == u'0' && L > 5 && CharAt(text, 6) == u'0')
         K = u'1';
+    else if (!FullDate)
+        return K;
     else if (P == 8 && K > u'3' && L == 8) {
         State.Text += u'0';
         State.SelStart = State.Text.size();
@@ -88,16 +98,16 @@ QChar CorrectDateDigit(TveEditState &State, int P, QChar K)
 }
 
 // Step 7: digits overwrite the character under the caret, skipping dashes.
-QChar OverwriteDateDigit(TveEditState &State, QChar K)
+QChar OverwriteDateDigit(TveEditState &State, QChar K, bool FullDate)
 {
     const int c = State.SelStart;
     if (K == KeyNull || K == KeyBackspace || K == KeyEnter || c >= State.Text.size())
         return K;
-    int i = (c == 4 || c == 7) ? c + 2 : c + 1;
+    int i = (c == 4 || (FullDate && c == 7)) ? c + 2 : c + 1;
     if (i == 6 && K > u'1') {
         State.Text[5] = u'0';
         i = 7;
-    } else if (i == 9 && K > u'3') {
+    } else if (FullDate && i == 9 && K > u'3') {
         State.Text[8] = u'0';
         i = 10;
     }
@@ -111,12 +121,15 @@ QChar OverwriteDateDigit(TveEditState &State, QChar K)
     return KeyNull;
 }
 
-QChar FilterDate(TveEditState &State, QChar K, QList<QChar> &Posted)
+QChar FilterDate(TveEditState &State, QChar K, QList<QChar> &Posted, TDateShape Shape = {})
 {
     if (K == KeyBackspace && WholeTextSelected(State)) {
         ClearText(State);
         return K;
     }
+    if (Shape.DashSkips && K == u'-' && State.SelStart < State.Text.size()
+        && (State.SelStart == 4 || (Shape.FullDate && State.SelStart == 7)))
+        ++State.SelStart;
     if (K == KeyBackspace && State.SelStart > 0 && State.SelLength == 0)
         --State.SelStart;
     State.SelLength = 0;
@@ -124,7 +137,7 @@ QChar FilterDate(TveEditState &State, QChar K, QList<QChar> &Posted)
         return KeyNull;
 
     const int p = State.SelStart;
-    if (p == State.Text.size() && (p == 4 || p == 7)) {
+    if (p == State.Text.size() && (p == 4 || (Shape.FullDate && p == 7))) {
         // The year or the month is complete: the dash comes by itself, and a
         // digit that cannot start a month or day gets its zero first.
         State.Text += u'-';
@@ -138,7 +151,16 @@ QChar FilterDate(TveEditState &State, QChar K, QList<QChar> &Posted)
         State.SelStart = State.Text.size();
         return KeyNull;
     }
-    return OverwriteDateDigit(State, CorrectDateDigit(State, p, K));
+    return OverwriteDateDigit(State, CorrectDateDigit(State, p, K, Shape.FullDate), Shape.FullDate);
+}
+
+// An integer or number text that does not convert is cleared.
+void ClearIfNotNumber(TveEditState &State, bool Float)
+{
+    int32_t integer = 0;
+    double number = 0;
+    if (Float ? !TryStrToFloat(State.Text, number) : !TryStrToInt(State.Text, integer))
+        ClearText(State);
 }
 
 } // namespace
@@ -167,23 +189,13 @@ void CheckEditOnLeave(TDataFormat Format, TveEditState &State)
 {
     if (State.Text.isEmpty())
         return;
-    switch (Format) {
-    case xdfDate: {
+    if (Format == xdfDate) {
         bool changed = false;
         State.Text = CompleteEditDate(State.Text, changed, QDate::currentDate());
         if (changed)
             State.Modified = true;
-        break;
-    }
-    case xdfInteger:
-        if (int32_t value = 0; !TryStrToInt(State.Text, value))
-            ClearText(State);
-        break;
-    case xdfNumber:
-        if (double value = 0; !TryStrToFloat(State.Text, value))
-            ClearText(State);
-        break;
-    case xdfNormal: break;
+    } else if (Format == xdfInteger || Format == xdfNumber) {
+        ClearIfNotNumber(State, Format == xdfNumber);
     }
 }
 
@@ -207,4 +219,51 @@ QString CompleteEditDate(const QString &Text, bool &Changed, const QDate &Today)
         Changed = true;
     }
     return result;
+}
+
+QChar FilterKoEditChar(TEditDataFormat Format, TveEditState &State, QChar Key, QList<QChar> &Posted)
+{
+    switch (Format) {
+    case edfNormal: return Key;
+    case edfInteger: return FilterSigned(State, Key, false);
+    case edfNumber: return FilterSigned(State, Key, true);
+    case edfDate: return FilterDate(State, Key, Posted, {true, true});
+    case edfDateYYYYMM: return FilterDate(State, Key, Posted, {false, true});
+    }
+    return Key;
+}
+
+bool FilterKoEditDelete(TEditDataFormat Format, TveEditState &State)
+{
+    return FilterEditDelete(Format == edfDate || Format == edfDateYYYYMM ? xdfDate : xdfNormal, State);
+}
+
+void CheckKoEditOnLeave(TEditDataFormat Format, TveEditState &State)
+{
+    if (State.Text.isEmpty())
+        return;
+    if (Format == edfDate || Format == edfDateYYYYMM) {
+        State.Text = CompleteKoEditDate(State.Text, Format == edfDateYYYYMM, QDate::currentDate());
+        State.Modified = true;
+    } else if (Format == edfInteger || Format == edfNumber) {
+        ClearIfNotNumber(State, Format == edfNumber);
+    }
+}
+
+QString CompleteKoEditDate(const QString &Text, bool YearMonth, const QDate &Today)
+{
+    QString pattern = QStringLiteral("2002-01-01");
+    if (Text.size() == 6 && Text.at(5) > u'0')
+        pattern = QStringLiteral("2002-00-01");
+    else if (Text.size() == 9 && Text.at(8) > u'0')
+        pattern = QStringLiteral("2002-01-00");
+    QString result = Text.size() < pattern.size() ? Text + pattern.mid(Text.size()) : Text;
+    QDate date;
+    if (!TryStrToDate(result, date))
+        result = DateToStr(Today);
+    else if (date.year() < 1901)
+        result = QStringLiteral("1901") + result.mid(4, 6);
+    else if (date.year() > 3000)
+        result = QStringLiteral("2999") + result.mid(4, 6);
+    return YearMonth ? result.left(7) : result;
 }

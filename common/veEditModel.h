@@ -44,3 +44,15 @@ void CheckEditOnLeave(TDataFormat Format, TveEditState &State);
 // 1901..2999, and falls back to Today when the text is no date. Changed tells
 // whether padding or the fall-back changed the text.
 QString CompleteEditDate(const QString &Text, bool &Changed, const QDate &Today);
+
+// The typed edit of the administration windows (TKoEdit) follows the same
+// rules with three differences: a year-and-month format without a day, a dash
+// typed just before a dash moves over it, and completion reads a lone month
+// or day digit as tens ("2004-1" is October, "2004-05-2" the 20th).
+enum TEditDataFormat { edfNormal, edfInteger, edfNumber, edfDate, edfDateYYYYMM };
+
+QChar FilterKoEditChar(TEditDataFormat Format, TveEditState &State, QChar Key, QList<QChar> &Posted);
+bool FilterKoEditDelete(TEditDataFormat Format, TveEditState &State);
+// A date is completed (and marked modified) whenever the text is not empty.
+void CheckKoEditOnLeave(TEditDataFormat Format, TveEditState &State);
+QString CompleteKoEditDate(const QString &Text, bool YearMonth, const QDate &Today);

@@ -122,6 +122,14 @@ QString SqlDialect::DropColumn(const QString &table, const QString &column) cons
     return QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(table, column);
 }
 
+QString SqlDialect::LockTableForWrite(const QString &table) const
+{
+    // SQLite: a write that changes nothing still takes the database's write
+    // lock, held to the end of the transaction.
+    return IsPostgreSQL() ? QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(table)
+                          : QStringLiteral("DELETE FROM %1 WHERE 1=0").arg(table);
+}
+
 QString SqlDialect::Limit(const QString &select, int count) const
 {
     return select + QStringLiteral(" LIMIT ") + QString::number(count);

@@ -54,6 +54,10 @@ public:
     // Both engines take one column per ALTER.
     QString AddColumn(const QString &table, const QString &columnDefinition) const;
     QString DropColumn(const QString &table, const QString &column) const;
+    // Run first in a transaction that reads a table's highest id and then
+    // inserts the next: other writers of the table wait until it ends, so
+    // two sessions never take the same id.
+    QString LockTableForWrite(const QString &table) const;
 
     // select ... LIMIT n in place of TOP n.
     QString Limit(const QString &select, int count) const;
