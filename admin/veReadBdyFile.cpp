@@ -401,6 +401,8 @@ void TveReadBdyFile::MergeRuns()
                 QString joined = pieces.join(u'\n');
                 joined = nameCol ? TrimLineBreaks(joined) : joined.trimmed();
                 book.SetCellFormat(TF1Range{first, col, row, col}, format);
+                // The merged cell holds every text; none stays hidden under it.
+                book.ClearRange(first + 1, col, row, col, F1ClearValues);
                 book.SetText(first, col, joined);
             }
             first = row + 1;

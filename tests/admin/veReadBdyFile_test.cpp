@@ -19,7 +19,7 @@ const QStringList kHead = {
     u"表头说明"_s,
     u"项目      │代码│本年实际│上年同期"_s,
     u"          │    ├────┼────"_s,
-    u"          │    │金额    │金额    "_s,
+    u"（万元）  │    │金额    │金额    "_s,
     u"─────┼──┼────┼────"_s,
     u"单位"_s,
     u"甲        │乙  │1       │2     "_s,
@@ -128,7 +128,7 @@ TEST_F(BdyReader, DrawsTheHeadAndRowHeads)
     EXPECT_TRUE(FBook.RowHeightDefaultFlag(3));
 
     const QString texts[6][4] = {
-        {u"项目      "_s, u"代码"_s, u"本年实际"_s, u"上年同期"_s},
+        {u"项目      \n（万元）"_s, u"代码"_s, u"本年实际"_s, u"上年同期"_s},
         {QString(), QString(), u"金额"_s, u"金额"_s},
         {u"甲"_s, u"乙"_s, u"1"_s, u"2"_s}, // the line before it ("单位") is dropped
         {u"名称"_s, u"甲"_s, QString(), QString()},
@@ -155,7 +155,9 @@ TEST_F(BdyReader, RulesGiveBordersAndUnruledCellsMerge)
     // No rule under 项目 and 代码: each merges with the cell below.
     EXPECT_EQ(FBook.MergedAreaAt(1, 1), (TF1Range{1, 1, 2, 1}));
     EXPECT_EQ(FBook.MergedAreaAt(1, 2), (TF1Range{1, 2, 2, 2}));
-    EXPECT_EQ(FBook.Text(1, 1), u"项目      "_s); // the name column keeps its spaces
+    // One text a line; the name column keeps its spaces, which indent.
+    EXPECT_EQ(FBook.Text(1, 1), u"项目      \n（万元）  "_s);
+    EXPECT_EQ(FBook.Text(2, 1), QString());
     EXPECT_EQ(FBook.CellXf(1, 1).HAlign, F1HAlignLeft);
     EXPECT_EQ(FBook.CellXf(1, 2).HAlign, F1HAlignCenter);
     // The partial rule parts the data columns.
