@@ -143,8 +143,13 @@ TDMConn::ConnectErrorNotifier &Notifier()
 
 QString NewConnectionName()
 {
+    // Qt's connection names are the process's, but each library counts with
+    // its own copy of this counter: its address keeps a library's names from
+    // replacing (and closing) the caller's connection.
     static QAtomicInt counter;
-    return QStringLiteral("KoRpConn_%1").arg(counter.fetchAndAddRelaxed(1));
+    return QStringLiteral("KoRpConn_%1_%2")
+        .arg(reinterpret_cast<quintptr>(&counter), 0, 16)
+        .arg(counter.fetchAndAddRelaxed(1));
 }
 
 void LogFailure(const QString &sql, const QString &error)

@@ -69,6 +69,8 @@ public:
     static bool NodeHasNoData(const QTreeWidgetItem *Node);
     static TRpNodeKind NodeKind(const QTreeWidgetItem *Node);
     static int NodeID(const QTreeWidgetItem *Node);
+    // The login user sees every sub-table (an administrator), whatever Rp_ZBPriv says.
+    bool SeesAllZBs() const;
 
 private:
     QTreeWidgetItem *AddNode(QTreeWidgetItem *Parent, int ID, const QString &Name, TRpNodeKind Kind, bool Loaded,
@@ -79,7 +81,6 @@ private:
     void LoadChildren(QTreeWidgetItem *Node);
     void LoadTBs(QTreeWidgetItem *ClassNode);
     void LoadZBsAndDWs(QTreeWidgetItem *TBNode);
-    bool SeesAllZBs() const;
     void veTreeExpanding(QTreeWidgetItem *Node);
     void CollapseOtherClasses(QTreeWidgetItem *Opened);
 

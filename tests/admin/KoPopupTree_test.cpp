@@ -36,7 +36,7 @@ protected:
         InsertRows("Insert Into CodeItemsPriv (CodeID, CodeItemID, SOwnerUser) Values (?,?,?)",
                    {{"AB", "0102", ",张三,李四,"}});
         InsertRows("Insert Into Organization (CodeID, CodeItemID, CodeItemName, Parent, Child) Values (?,?,?,?,?)",
-                   {{"M", "02", "分公司", "02", "0"}, {"G", "9", "司机", "9", "0"}});
+                   {{"N", "02", "分公司", "02", "0"}, {"G", "9", "司机", "9", "0"}});
     }
 
     // The codes a statement selects, in its order.
@@ -77,13 +77,6 @@ TEST_P(KoPopupTree, GenericStatementsRunForEveryUserAndText)
     }
 }
 
-// The data set keeps its units under M and its departments under N.
-void UseDataSetSets(TKoOrgCodeQueries &queries)
-{
-    queries.UnitCodeID = "M";
-    queries.DeptCodeID = "N";
-}
-
 TEST_P(KoPopupTree, OrganisationSetsShareOneTree)
 {
     if (IsSkipped())
@@ -93,11 +86,10 @@ TEST_P(KoPopupTree, OrganisationSetsShareOneTree)
         const char *set, *kind, *text, *codes;
     };
     for (const Case &c :
-         {Case{"M", "root", "", "01 02"}, Case{"m", "child", "01", ""}, Case{"N", "child", "01", "0101 0102"},
-          Case{"G", "root", "", "01 02 9"}, Case{"N", "filter", "办", "0101"}, Case{"M", "filter", "0", "01 02"},
-          Case{"N", "name", "办公室", "0101"}, Case{"AB", "root", "", "01 02"}}) {
+         {Case{"N", "root", "", "01 02"}, Case{"n", "child", "01", ""}, Case{"M", "child", "01", "0101 0102"},
+          Case{"G", "root", "", "01 02 9"}, Case{"M", "filter", "办", "0101"}, Case{"N", "filter", "0", "01 02"},
+          Case{"M", "name", "办公室", "0101"}, Case{"AB", "root", "", "01 02"}}) {
         TKoOrgCodeQueries queries;
-        UseDataSetSets(queries);
         const QString kind = c.kind, text = QString::fromUtf8(c.text);
         const TKoSQL sql = kind == "root" ? queries.GetRootSQL(c.set)
             : kind == "child"             ? queries.GetChildSQL(c.set, text)
@@ -162,13 +154,12 @@ TEST_P(KoPopupTree, GreyDepartmentsCannotBePicked)
     QWidget form;
     auto *picker = new TKoStdOrgPopupTree(&form);
     picker->SetAdoConnection(&Conn());
-    UseDataSetSets(picker->OrgQueries());
     picker->IsEnableDept = false;
     int picks = 0;
     picker->OnCodeItemSelected = [&](const QString &, const QString &, const QString &, QTreeWidgetItem *,
                                      TKoPopupOption) { ++picks; };
     ShowActive(&form);
-    ASSERT_TRUE(picker->Popup("N", "0101", true, kpoTree));
+    ASSERT_TRUE(picker->Popup("M", "0101", true, kpoTree));
     QTreeWidgetItem *dept = picker->Tree->currentItem();
     ASSERT_TRUE(dept);
     EXPECT_EQ(dept->text(0), "0101 办公室");

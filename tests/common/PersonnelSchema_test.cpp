@@ -33,7 +33,7 @@ TEST_P(PersonnelSchemaTest, CodeItemNamesOnBothEngines)
         const char *code, *item, *name;
     } cases[] = {
         {"AX", "1", "男"},     {"AT", "0a", "共青团员"}, {"AT", "0A", "<null>"},  // ids compare exactly
-        {"AT", "0B", "群众"},  {"M", "01", "示范单位"},  {"n", "0102", "统计科"}, // the organisation
+        {"AT", "0B", "群众"},  {"N", "01", "示范单位"},  {"m", "0102", "统计科"}, // the organisation
         {"AX", "9", "<null>"}, {"ZZ", "1", "<null>"},
     };
     for (const auto &c : cases)

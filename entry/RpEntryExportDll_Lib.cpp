@@ -1,0 +1,62 @@
+// The exports of the report editor library. Each runs in the export frame
+// (common/RpExportFrame.h): the caller's record is applied, the data modules
+// live for the call, a selection pair is written back on every return and
+// nothing escapes. The frame also starts every call from fresh login
+// globals, so nothing of one call leaks into the next.
+#include "KoMessageBox.h"
+#include "PublicVar_Lib.h"
+#include "RpEntryPeriod.h"
+#include "RpExportFrame.h"
+#include "frmRpEntryMgrUnt.h"
+
+// The editor after the open-report dialog (录改 of the main window). In
+// monthly mode the period is the one remembered for the data kind.
+KORP_EXPORT void ShowRpEntryMgr(const TRpEntryParam *param, TRpSelectionPair *pair)
+{
+    RunRpExport("ShowRpEntryMgr", param, pair, TRpExportAccess::AnyUser,
+                [](const TRpEntryParam &record, TRpExportModules &modules) {
+                    QDate start = record.StartDate, end = record.EndDate;
+                    NormalizeEntryPeriod(start, end);
+                    const TLoginGlobals &globals = LoginGlobals();
+                    if (globals.IsMonthType) {
+                        LoadPeriodFromIni(record.DWFlag, start, end);
+                        NormalizeEntryPeriod(start, end);
+                    }
+                    TfrmRpEntryMgr window(modules.Rp, RpAppWindow());
+                    TRpEntryMgrInfo &info = window.EntryInfo();
+                    info.Flag = record.DWFlag;
+                    info.StartDate = start;
+                    info.EndDate = end;
+                    info.ClassID = globals.CurClassID;
+                    info.TBID = globals.CurTBID;
+                    if (!window.SelectAndOpen())
+                        return;
+                    window.setWindowState(Qt::WindowMaximized);
+                    window.exec();
+                    if (globals.IsMonthType)
+                        SavePeriodToIni(info.Flag, info.StartDate, info.EndDate);
+                });
+}
+
+// The editor on a given sub-table, unit and period of the caller's table set.
+KORP_EXPORT void ShowRpEntryMgrEx(const TRpEntryParamEx *param, TRpSelectionPair *pair)
+{
+    RunRpExport("ShowRpEntryMgrEx", param, pair, TRpExportAccess::AnyUser,
+                [](const TRpEntryParamEx &record, TRpExportModules &modules) {
+                    QDate start = record.StartDate, end = record.EndDate;
+                    NormalizeEntryPeriod(start, end);
+                    TfrmRpEntryMgr window(modules.Rp, RpAppWindow());
+                    TRpEntryMgrInfo &info = window.EntryInfo();
+                    info.Flag = record.DWFlag;
+                    info.ClassName = record.ClassName;
+                    info.TBName = record.TBName;
+                    info.ZBName = record.ZBName;
+                    info.DWName = record.DWName;
+                    const TLoginGlobals &globals = LoginGlobals();
+                    info.OpenReport(globals.CurClassID, globals.CurTBID, record.ZBID, record.DWID, start, end);
+                    window.setWindowState(Qt::WindowMaximized);
+                    window.exec();
+                    if (globals.IsMonthType)
+                        SavePeriodToIni(info.Flag, info.StartDate, info.EndDate);
+                });
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "veTempletInfo.h"
+
+#include <QDate>
+#include <QHash>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+
+class TDMRp;
+class TF1Book;
+
+// A figure of the editor that cannot be saved (a cell holding text).
+class ERpEntrySaveError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The report open in the editor: which sub-table, unit, data kind and period
+// are shown on the grid, the sub-table's template information, and whether
+// the figures on the grid differ from the stored ones.
+class TRpEntryMgrInfo
+{
+public:
+    TRpEntryMgrInfo(TDMRp &rp, TF1Book *grid);
+    TRpEntryMgrInfo(const TRpEntryMgrInfo &) = delete;
+    TRpEntryMgrInfo &operator=(const TRpEntryMgrInfo &) = delete;
+
+    TF1Book *Grid;
+    std::function<void()> OnTemplateLoaded;
+    std::function<void()> OnDataLoaded;
+    int32_t Flag = 1;
+    int32_t ClassID = -1;
+    int32_t TBID = -1;
+    int32_t ZBID = -1;
+    int32_t DWID = -1;
+    QString ClassName;
+    QString TBName;
+    QString ZBName;
+    QString DWName;
+    QDate StartDate;
+    QDate EndDate;
+    TveTempletInfo TempletInfo;
+    bool Modified = false;
+    bool HorizontalInput = true;
+    bool ShowHeadings = false;
+    QString ReadOnlyText;
+    // Data rows stored beyond the template's data area at the last load: kept
+    // in the database, not shown.
+    int HiddenStoredRows = 0;
+
+    // Loads the template and the figures unless all six keys are the open ones.
+    void OpenReport(int32_t classId, int32_t tbId, int32_t zbId, int32_t dwId, const QDate &startDate,
+                    const QDate &endDate);
+    // The template information and the workbook, and the grid set up for
+    // entry. Raises EDatabaseError, EF1ReadError or EGridCellsError.
+    void LoadTemplate(int32_t classId, int32_t tbId, int32_t zbId);
+    // One unit's figures of the period. Raises EDatabaseError.
+    void LoadData(int32_t dwId, const QDate &startDate, const QDate &endDate);
+    void ReloadData() { LoadData(DWID, StartDate, EndDate); }
+
+    // Writes the figures changed since the load, all in one transaction;
+    // a figure nobody changed keeps its stored precision. True when nothing
+    // was modified or all was written; otherwise the failure (a cell holding
+    // text, the database's refusal) has been shown and nothing was written.
+    bool SaveData();
+    // The same without the message: raises ERpEntrySaveError or
+    // EDatabaseError, the database left as it was.
+    void WriteChanges();
+
+    // The value a cell saves: its number; 0 when empty or holding the
+    // read-only placeholder; raises ERpEntrySaveError for any other text.
+    double GetSaveValue(int32_t row, int32_t col) const;
+    // A stored figure as shown: at most five decimals, zero as an empty cell.
+    static QString FigureText(double value);
+
+    // What the end of an edit of (row, col) leaves in the cell: a figure
+    // (full-width digits made plain, zero as empty) marks the report modified;
+    // a read-only cell keeps its text; "=N" copies a data row or column; other
+    // text is refused (false) and the cell keeps its text. Cells that hold no
+    // figure take any text.
+    bool EndEditText(int32_t row, int32_t col, QString &text);
+
+    // Grid cells that hold figures, in saving order (free-form: the total
+    // range first, then the data cells not in it).
+    QVector<QPoint> FigureCells() const;
+
+    bool IsFigureCell(int row, int col) const;
+
+private:
+    void SetupGrid();
+    void ClearDataCells();
+    void ShowFigure(int row, int col, double value);
+    void FillReadOnlyText();
+    void MarkTextCell(int row, int col);
+    // "=N" in a standard table: copies data row N along the row (HorizontalInput),
+    // or data column N down the column, from the cell on; false for any other text.
+    bool CopyLine(int32_t row, int32_t col, QString &text);
+    void WriteStandardRows(const QHash<quint64, double> &changed);
+    void WriteSpecialCells(const QHash<quint64, double> &changed);
+
+    TDMRp &FRp;
+    // The text shown and the stored value of each figure cell at the last
+    // load or save, by cell key: what a save compares with.
+    QHash<quint64, QString> FShownText;
+    QHash<quint64, double> FStoredValue;
+};

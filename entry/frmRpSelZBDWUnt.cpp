@@ -1,0 +1,183 @@
+#include "frmRpSelZBDWUnt.h"
+
+#include "DMConnUnt.h"
+#include "KoMessageBox.h"
+#include "PublicVar_Lib.h"
+#include "famRpClassTreeUnt.h"
+#include "famRpListUnt.h"
+#include "frmRpSelDateUnt.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace {
+
+// A caption with a find button at its right, which shows or hides the
+// list's search panel.
+QWidget *ListCaption(const QString &caption, TfamRpList *list, QWidget *parent)
+{
+    auto *row = new QWidget(parent);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new QLabel(caption, row), 1);
+    auto *find = new QPushButton(QStringLiteral("查找"), row);
+    layout->addWidget(find);
+    QObject::connect(find, &QPushButton::clicked, list, [list] {
+        list->pnlSearch->setVisible(!list->pnlSearch->isVisible());
+        if (list->pnlSearch->isVisible())
+            list->Edit1->setFocus();
+    });
+    return row;
+}
+
+} // namespace
+
+QString RpPeriodText(const QDate &startDate, const QDate &endDate)
+{
+    const QString start = QStringLiteral("%1-%2").arg(startDate.year()).arg(startDate.month());
+    if (startDate == endDate)
+        return start;
+    return start + QStringLiteral("<==>%1-%2").arg(endDate.year()).arg(endDate.month());
+}
+
+TfrmRpSelZBDW::TfrmRpSelZBDW(TDMConn &conn, QWidget *parent) : TFormDlg(parent), FConn(conn)
+{
+    setWindowTitle(QStringLiteral("打开报表"));
+    auto *grid = new QGridLayout(this);
+    famRpTree = new TfamRpClassTree(this);
+    famRpZB = new TfamRpList(this);
+    famRpDW = new TfamRpList(this);
+    famRpZB->setObjectName(QStringLiteral("famRpZB"));
+    famRpDW->setObjectName(QStringLiteral("famRpDW"));
+    grid->addWidget(new QLabel(QStringLiteral("系统、套表"), this), 0, 0);
+    grid->addWidget(famRpTree, 1, 0);
+    grid->addWidget(ListCaption(QStringLiteral("子表"), famRpZB, this), 0, 1);
+    grid->addWidget(famRpZB, 1, 1);
+    grid->addWidget(ListCaption(QStringLiteral("单位"), famRpDW, this), 0, 2);
+    grid->addWidget(famRpDW, 1, 2);
+
+    pnlDate = new QWidget(this);
+    auto *dateRow = new QHBoxLayout(pnlDate);
+    dateRow->setContentsMargins(0, 0, 0, 0);
+    auto *dateButton = new QPushButton(QStringLiteral("日期"), pnlDate);
+    lblDate = new QLabel(pnlDate);
+    lblDate->setObjectName(QStringLiteral("lblDate"));
+    dateRow->addWidget(dateButton);
+    dateRow->addWidget(lblDate, 1);
+    const TDialogButtonRow buttons = MakeDialogButtonRow(this, QStringLiteral("取消(&C)"));
+    buttons.OK->setText(QStringLiteral("确定(&O)"));
+    auto *foot = new QHBoxLayout;
+    foot->addWidget(pnlDate, 1);
+    foot->addLayout(buttons.Layout);
+    grid->addLayout(foot, 2, 0, 1, 3);
+    SetClientSize(720, 420);
+
+    connect(famRpTree->veTree, &QTreeWidget::currentItemChanged, this, &TfrmRpSelZBDW::TreeChanged);
+    connect(dateButton, &QPushButton::clicked, this, &TfrmRpSelZBDW::ChooseDates);
+    connect(buttons.OK, &QPushButton::clicked, this, [this] { Confirm(true); });
+    for (TfamRpList *list : {famRpZB, famRpDW})
+        connect(list, &TfamRpList::Chosen, this, [this] { Confirm(false); });
+}
+
+void TfrmRpSelZBDW::Load(const TRpSelZBDW &choice)
+{
+    FStartDate = choice.StartDate;
+    FEndDate = choice.EndDate;
+    famRpTree->ShowID = true;
+    famRpTree->IsOnlyShowNotNull = true;
+    famRpTree->IsProcessZBPriv = true;
+    famRpTree->Flag = choice.Flag;
+    famRpTree->SetAdoConnection(&FConn);
+    famRpTree->LoadTree();
+    pnlDate->setVisible(LoginGlobals().IsMonthType);
+    famRpTree->LocateTB(choice.ClassID, choice.TBID);
+    TreeChanged();
+    famRpZB->SelectID(choice.ZBID);
+    famRpDW->SelectID(choice.DWID);
+    ShowPeriod();
+}
+
+void TfrmRpSelZBDW::TreeChanged()
+{
+    int classId = 0, tbId = 0;
+    if (!famRpTree->GetSelectedTB(classId, tbId)) {
+        famRpZB->Clear();
+        famRpDW->Clear();
+        return;
+    }
+    // The sub-tables the user may see, as the tree shows them.
+    famRpZB->Load(ReadRpZBs(FConn, classId, tbId, famRpTree->SeesAllZBs() ? QString() : LoginGlobals().CurrentUser));
+    famRpDW->Load(ReadRpDWs(FConn, classId, tbId, famRpTree->Flag));
+}
+
+void TfrmRpSelZBDW::ShowPeriod()
+{
+    lblDate->setText(RpPeriodText(FStartDate, FEndDate));
+}
+
+void TfrmRpSelZBDW::ChooseDates()
+{
+    TRpSelDateParam param;
+    param.StartDate = FStartDate;
+    param.EndDate = FEndDate;
+    if (!ShowRpSelDateDlg(param))
+        return;
+    FStartDate = param.StartDate;
+    FEndDate = param.EndDate;
+    ShowPeriod();
+}
+
+QString TfrmRpSelZBDW::ChoiceProblem() const
+{
+    int classId = 0, tbId = 0, id = 0;
+    QString name;
+    if (!famRpTree->GetSelectedTB(classId, tbId))
+        return QStringLiteral("请选择套表");
+    if (!famRpZB->GetSelected(id, name))
+        return QStringLiteral("请选择子表");
+    if (!famRpDW->GetSelected(id, name))
+        return QStringLiteral("请选择单位");
+    return QString();
+}
+
+void TfrmRpSelZBDW::Confirm(bool withMessages)
+{
+    const QString problem = ChoiceProblem();
+    if (problem.isEmpty())
+        accept();
+    else if (withMessages)
+        ShowMessageBox(this, problem, NoticeCaption, MB_OK | MB_ICONINFORMATION);
+}
+
+void TfrmRpSelZBDW::Store(TRpSelZBDW &choice) const
+{
+    famRpTree->GetSelectedTB(choice.ClassID, choice.TBID);
+    const QTreeWidgetItem *node = famRpTree->veTree->currentItem();
+    while (node && node->parent() && node->parent()->parent())
+        node = node->parent(); // up to the table set
+    if (node) {
+        choice.TBName = node->text(0);
+        choice.ClassName = node->parent() ? node->parent()->text(0) : QString();
+    }
+    famRpZB->GetSelected(choice.ZBID, choice.ZBName);
+    famRpDW->GetSelected(choice.DWID, choice.DWName);
+    choice.StartDate = FStartDate;
+    choice.EndDate = FEndDate;
+    TLoginGlobals &globals = LoginGlobals();
+    globals.CurClassID = choice.ClassID;
+    globals.CurTBID = choice.TBID;
+}
+
+bool ShowRpSelZBDWDialog(TDMConn &conn, TRpSelZBDW &choice)
+{
+    TfrmRpSelZBDW dialog(conn, QApplication::activeWindow());
+    dialog.Load(choice);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    dialog.Store(choice);
+    return true;
+}
