@@ -20,6 +20,14 @@ int32_t Deleted(int32_t value, int32_t at)
     return value > at ? value - 1 : value;
 }
 
+// The data lines left after deleting lines `first`..`last`: a template keeps
+// at least one.
+int32_t LinesLeft(int32_t lines, int32_t first, int32_t last)
+{
+    const int32_t count = last - first + 1;
+    return count < lines ? lines - count : 1;
+}
+
 int32_t Shifted(int32_t value, int32_t by)
 {
     return value > 0 ? value + by : value;
@@ -256,8 +264,7 @@ void TempletDesignInfo::DeleteRows(int32_t first, int32_t last)
 {
     for (int32_t row = last; row >= first; --row)
         EditLists([row](auto &list) { list.DeleteRow(row); });
-    const int32_t count = last - first + 1;
-    DataRows = count < DataRows ? DataRows - count : 1;
+    DataRows = LinesLeft(DataRows, first, last);
     Dirty = true;
 }
 
@@ -265,8 +272,7 @@ void TempletDesignInfo::DeleteCols(int32_t first, int32_t last)
 {
     for (int32_t col = last; col >= first; --col)
         EditLists([col](auto &list) { list.DeleteCol(col); });
-    const int32_t count = last - first + 1;
-    DataCols = count < DataCols ? DataCols - count : 1;
+    DataCols = LinesLeft(DataCols, first, last);
     Dirty = true;
 }
 

@@ -69,26 +69,23 @@ TfrmRpDWManger::TfrmRpDWManger(TDMConn &conn, int32_t flag, bool administrator, 
 
 void TfrmRpDWManger::CreateActions()
 {
-    auto make = [this](QAction *&action, const char *name, const QString &caption, const QKeySequence &key = {}) {
-        action = AddWindowAction(this, name, caption, key);
-    };
-    make(actDWAdd, "actDWAdd", QStringLiteral("添加"), QKeySequence(Qt::CTRL | Qt::Key_N));
-    make(actDWBatAdd, "actDWBatAdd", QStringLiteral("批量添加"));
-    make(actDWPublicAdd, "actDWPublicAdd", QStringLiteral("从公用单位添加"));
-    make(actDWDelete, "actDWDelete", QStringLiteral("删除"), QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    make(actDWModify, "actDWModify", QStringLiteral("重命名"));
-    make(actDWInfo, "actDWInfo", QStringLiteral("单位信息"), QKeySequence(Qt::CTRL | Qt::Key_B));
-    make(ActDescript, "ActDescript", QStringLiteral("备注"));
-    make(actChangeID, "actChangeID", QStringLiteral("改编号"));
-    make(actMoveUp, "actMoveUp", QStringLiteral("上移"));
-    make(actMoveDown, "actMoveDown", QStringLiteral("下移"));
-    make(actToExcel, "actToExcel", QStringLiteral("导出单位列表"));
-    make(ActExport, "ActExport", QStringLiteral("导出 ..."));
-    make(actSelectAll, "actSelectAll", QStringLiteral("全选"));
-    make(actUnSelectAll, "actUnSelectAll", QStringLiteral("反向选择"));
-    make(actHelpConent, "actHelpConent", QStringLiteral("内容"), QKeySequence(Qt::Key_F1));
-    make(actHelpAbout, "actHelpAbout", QStringLiteral("关于"));
-    make(actClose, "actClose", QStringLiteral("退出"));
+    actDWAdd = AddWindowAction(this, "actDWAdd", QStringLiteral("添加"), QKeySequence(Qt::CTRL | Qt::Key_N));
+    actDWBatAdd = AddWindowAction(this, "actDWBatAdd", QStringLiteral("批量添加"));
+    actDWPublicAdd = AddWindowAction(this, "actDWPublicAdd", QStringLiteral("从公用单位添加"));
+    actDWDelete = AddWindowAction(this, "actDWDelete", QStringLiteral("删除"), QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    actDWModify = AddWindowAction(this, "actDWModify", QStringLiteral("重命名"));
+    actDWInfo = AddWindowAction(this, "actDWInfo", QStringLiteral("单位信息"), QKeySequence(Qt::CTRL | Qt::Key_B));
+    ActDescript = AddWindowAction(this, "ActDescript", QStringLiteral("备注"));
+    actChangeID = AddWindowAction(this, "actChangeID", QStringLiteral("改编号"));
+    actMoveUp = AddWindowAction(this, "actMoveUp", QStringLiteral("上移"));
+    actMoveDown = AddWindowAction(this, "actMoveDown", QStringLiteral("下移"));
+    actToExcel = AddWindowAction(this, "actToExcel", QStringLiteral("导出单位列表"));
+    ActExport = AddWindowAction(this, "ActExport", QStringLiteral("导出 ..."));
+    actSelectAll = AddWindowAction(this, "actSelectAll", QStringLiteral("全选"));
+    actUnSelectAll = AddWindowAction(this, "actUnSelectAll", QStringLiteral("反向选择"));
+    actHelpConent = AddWindowAction(this, "actHelpConent", QStringLiteral("内容"), QKeySequence(Qt::Key_F1));
+    actHelpAbout = AddWindowAction(this, "actHelpAbout", QStringLiteral("关于"));
+    actClose = AddWindowAction(this, "actClose", QStringLiteral("退出"));
     // Deleting units deletes their figures: the administrator's, as clearing data is.
     actDWDelete->setVisible(FAdministrator);
 

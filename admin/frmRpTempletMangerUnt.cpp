@@ -87,26 +87,24 @@ TfrmRpTempletManger::TfrmRpTempletManger(TDMConn &conn, QWidget *parent) : TForm
 
 void TfrmRpTempletManger::CreateActions()
 {
-    auto make = [this](QAction *&action, const char *name, const QString &caption, const QKeySequence &key = {}) {
-        action = AddWindowAction(this, name, caption, key);
-    };
-    make(actInport, "actInport", QStringLiteral("接收"));
-    make(actExport, "actExport", QStringLiteral("发送"));
-    make(actClose, "actClose", QStringLiteral("退出"));
-    make(actEditAddClass, "actEditAddClass", QStringLiteral("新建系统"));
-    make(actEditAddTB, "actEditAddTB", QStringLiteral("新建套表"));
-    make(actEditAddZB, "actEditAddZB", QStringLiteral("新建子表"));
-    make(actEditReName, "actEditReName", QStringLiteral("重命名"), QKeySequence(Qt::Key_F2));
-    make(actEditDelete, "actEditDelete", QStringLiteral("删除"), QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    make(actEditSort, "actEditSort", QStringLiteral("排序"), QKeySequence(Qt::CTRL | Qt::Key_O));
-    make(actHelpConent, "actHelpConent", QStringLiteral("内容"), QKeySequence(Qt::Key_F1));
-    make(actHelpAbout, "actHelpAbout", QStringLiteral("关于"));
-    make(actEditModify, "actEditModify", QStringLiteral("修改"), QKeySequence(Qt::CTRL | Qt::Key_E));
-    make(actTBStruct, "actTBStruct", QStringLiteral("设置套表指标"));
-    make(actRefresh, "actRefresh", QStringLiteral("刷新"), QKeySequence(Qt::Key_F5));
-    make(actDefFormula, "actDefFormula", QStringLiteral("高级定义公式"));
-    make(actDefFormulaSimple, "actDefFormulaSimple", QStringLiteral("公式"));
-    make(ActSetupDWInfoCheck, "ActSetupDWInfoCheck", QStringLiteral("套表设置选项"));
+    actInport = AddWindowAction(this, "actInport", QStringLiteral("接收"));
+    actExport = AddWindowAction(this, "actExport", QStringLiteral("发送"));
+    actClose = AddWindowAction(this, "actClose", QStringLiteral("退出"));
+    actEditAddClass = AddWindowAction(this, "actEditAddClass", QStringLiteral("新建系统"));
+    actEditAddTB = AddWindowAction(this, "actEditAddTB", QStringLiteral("新建套表"));
+    actEditAddZB = AddWindowAction(this, "actEditAddZB", QStringLiteral("新建子表"));
+    actEditReName = AddWindowAction(this, "actEditReName", QStringLiteral("重命名"), QKeySequence(Qt::Key_F2));
+    actEditDelete =
+        AddWindowAction(this, "actEditDelete", QStringLiteral("删除"), QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    actEditSort = AddWindowAction(this, "actEditSort", QStringLiteral("排序"), QKeySequence(Qt::CTRL | Qt::Key_O));
+    actHelpConent = AddWindowAction(this, "actHelpConent", QStringLiteral("内容"), QKeySequence(Qt::Key_F1));
+    actHelpAbout = AddWindowAction(this, "actHelpAbout", QStringLiteral("关于"));
+    actEditModify = AddWindowAction(this, "actEditModify", QStringLiteral("修改"), QKeySequence(Qt::CTRL | Qt::Key_E));
+    actTBStruct = AddWindowAction(this, "actTBStruct", QStringLiteral("设置套表指标"));
+    actRefresh = AddWindowAction(this, "actRefresh", QStringLiteral("刷新"), QKeySequence(Qt::Key_F5));
+    actDefFormula = AddWindowAction(this, "actDefFormula", QStringLiteral("高级定义公式"));
+    actDefFormulaSimple = AddWindowAction(this, "actDefFormulaSimple", QStringLiteral("公式"));
+    ActSetupDWInfoCheck = AddWindowAction(this, "ActSetupDWInfoCheck", QStringLiteral("套表设置选项"));
     // The outside about box has no counterpart here.
     actHelpAbout->setVisible(false);
 

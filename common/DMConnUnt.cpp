@@ -4,15 +4,18 @@
 #include "KoMessageBox.h"
 #include "PersonnelFunctions.h"
 #include "PublicVar_Lib.h"
+#include "SqliteStatement.h"
 
 #include <QApplication>
 #include <QAtomicInt>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlRecord>
+#include <QSqlResult>
 #include <QtDebug>
+#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <libpq-fe.h>
 #include <mutex>
@@ -174,6 +177,23 @@ bool ChangesSchema(const QString &sql)
     return false;
 }
 
+// The rows of a statement the PostgreSQL driver ran, by the name it gives their type.
+const PGresult *ServerRows(const QSqlQuery &query)
+{
+    const QVariant handle = query.result() ? query.result()->handle() : QVariant();
+    return qstrcmp(handle.typeName(), "PGresult*") == 0 ? *static_cast<PGresult *const *>(handle.constData()) : nullptr;
+}
+
+// A field of the server's rows, read as the driver reads it (in any locale).
+template <typename Number>
+Number ServerField(const PGresult *rows, int row, int column)
+{
+    const char *text = PQgetvalue(rows, row, column);
+    Number number{};
+    std::from_chars(text, text + PQgetlength(rows, row, column), number);
+    return number;
+}
+
 PGconn *ServerHandle(const QSqlDatabase &db)
 {
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
@@ -181,6 +201,56 @@ PGconn *ServerHandle(const QSqlDatabase &db)
 }
 
 } // namespace
+
+TDMStatement::TDMStatement(QSqlQuery query, std::unique_ptr<TSqliteStatement> direct)
+    : FQuery(std::move(query)), FDirect(std::move(direct))
+{}
+
+TDMStatement::~TDMStatement() = default;
+
+bool TDMStatement::Next()
+{
+    return FDirect ? FDirect->Next() : FQuery.next();
+}
+
+void TDMStatement::Finish()
+{
+    FServerRows = nullptr;
+    if (FDirect)
+        FDirect->Finish();
+    else
+        FQuery.finish();
+}
+
+int TDMStatement::Int(int column) const
+{
+    if (FDirect)
+        return FDirect->Int(column);
+    if (FServerRows)
+        return ServerField<int>(FServerRows, FQuery.at(), column);
+    return FQuery.value(column).toInt();
+}
+
+double TDMStatement::Figure(int column) const
+{
+    if (FDirect)
+        return FDirect->Figure(column);
+    if (FServerRows)
+        return PQgetisnull(FServerRows, FQuery.at(), column) ? NAN
+                                                             : ServerField<double>(FServerRows, FQuery.at(), column);
+    const QVariant value = FQuery.value(column);
+    return value.isNull() ? NAN : value.toDouble();
+}
+
+int TDMStatement::RowsAffected() const
+{
+    return FDirect ? FDirect->RowsAffected() : qMax(0, FQuery.numRowsAffected());
+}
+
+QSqlError TDMStatement::Error() const
+{
+    return FDirect ? FDirect->Error() : FQuery.lastError();
+}
 
 TDMConn::TDMConn(QObject *parent)
     : QObject(parent), FConnectionName(NewConnectionName()), FDialect(SqlDialect::Engine::SQLite),
@@ -320,16 +390,20 @@ bool TDMConn::ForwardOnly() const
     return !FDialect.IsPostgreSQL();
 }
 
-QSqlQuery &TDMConn::Prepared(const QString &sql)
+TDMStatement &TDMConn::Prepared(const QString &sql)
 {
     auto found = FPrepared.find(sql);
     if (found != FPrepared.end())
-        return found.value();
+        return *found->second;
     if (FPrepared.size() >= kMaxPrepared)
         FPrepared.clear();
     QSqlQuery query(FConn);
     query.setForwardOnly(ForwardOnly());
-    return FPrepared.insert(sql, query).value();
+    sqlite3 *direct = TSqliteStatement::Handle(FConn);
+    auto statement = std::unique_ptr<TDMStatement>(new TDMStatement(
+        std::move(query),
+        direct ? std::make_unique<TSqliteStatement>(direct, NumberedPlaceholders(sql, false)) : nullptr));
+    return *FPrepared.emplace(sql, std::move(statement)).first->second;
 }
 
 void TDMConn::ForgetPrepared()
@@ -344,49 +418,61 @@ const QString &TDMConn::Placeholder(int index)
     return FPlaceholders.at(index);
 }
 
-QString TDMConn::NamedPlaceholders(const QString &sql)
+QString TDMConn::NumberedPlaceholders(const QString &sql, bool named)
 {
-    QString named;
-    named.reserve(sql.size() * 2);
+    QString numbered;
+    numbered.reserve(sql.size() * 2);
     QChar quote;
     int count = 0;
     for (qsizetype i = 0; i < sql.size(); ++i) {
         const QChar ch = sql.at(i);
+        bool placeholder = false;
         if (!quote.isNull()) {
             if (ch == quote)
                 quote = QChar();
         } else if (ch == u'\'' || ch == u'"') {
             quote = ch;
         } else if (ch == u'?') {
-            named += Placeholder(count++);
-            continue;
+            placeholder = true;
         } else if (ch == u':' && (i == 0 || sql.at(i - 1) != u':') && i + 1 < sql.size() && IsNameChar(sql.at(i + 1))) {
             while (i + 1 < sql.size() && IsNameChar(sql.at(i + 1)))
                 ++i;
-            named += Placeholder(count++);
-            continue;
+            placeholder = true;
         }
-        named += ch;
+        if (!placeholder)
+            numbered += ch;
+        else if (named)
+            numbered += Placeholder(count++);
+        else
+            numbered += u'?';
     }
-    return named;
+    return numbered;
 }
 
-bool TDMConn::Execute(QSqlQuery &query, const QString &sql, const QVariantList &values)
+bool TDMConn::Execute(TDMStatement &statement, const QString &sql, const QVariantList &values)
 {
+    if (statement.FDirect)
+        return statement.FDirect->Exec(values);
+    QSqlQuery &query = statement.FQuery;
+    statement.FServerRows = nullptr;
     if (values.isEmpty())
         return query.exec(sql);
     // A kept statement is bound again (one that failed is not kept).
-    if (query.lastQuery().isEmpty() && !query.prepare(NamedPlaceholders(sql)))
+    if (query.lastQuery().isEmpty() && !query.prepare(NumberedPlaceholders(sql, true)))
         return false;
     // A placeholder left without a value would keep the one bound before.
     if (query.boundValues().size() != values.size())
         return false;
     for (int i = 0; i < values.size(); ++i)
         query.bindValue(Placeholder(i), values.at(i));
-    return query.exec();
+    if (!query.exec())
+        return false;
+    if (FDialect.IsPostgreSQL())
+        statement.FServerRows = ServerRows(query);
+    return true;
 }
 
-bool TDMConn::Run(QSqlQuery &query, const QString &sql, const QVariantList &values)
+bool TDMConn::Run(TDMStatement &statement, const QString &sql, const QVariantList &values)
 {
     FLastError.clear();
     if (!EnsureConnected(sql))
@@ -397,14 +483,18 @@ bool TDMConn::Run(QSqlQuery &query, const QString &sql, const QVariantList &valu
     if (server)
         FWatchdog->Arm(PQsocket(server));
     // Inside a PostgreSQL transaction one failure would abort the rest.
+    // The savepoint of the statement before is released in the same round
+    // trip; the last one goes with the transaction.
     const bool guarded = FTransDepth > 0 && FDialect.IsPostgreSQL();
-    if (guarded)
-        QSqlQuery(FConn).exec(QStringLiteral("SAVEPOINT ") + kSavepoint);
-    const bool ok = Execute(query, sql, values);
-    const QSqlError error = query.lastError();
-    if (guarded)
-        QSqlQuery(FConn).exec((ok ? QStringLiteral("RELEASE SAVEPOINT ") : QStringLiteral("ROLLBACK TO SAVEPOINT "))
-                              + kSavepoint);
+    if (guarded) {
+        QSqlQuery(FConn).exec(FSavepointHeld ? QStringLiteral("RELEASE SAVEPOINT %1; SAVEPOINT %1").arg(kSavepoint)
+                                             : QStringLiteral("SAVEPOINT ") + kSavepoint);
+        FSavepointHeld = true;
+    }
+    const bool ok = Execute(statement, sql, values);
+    const QSqlError error = ok ? QSqlError() : statement.Error();
+    if (guarded && !ok)
+        QSqlQuery(FConn).exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + kSavepoint);
     const bool timedOut = server && FWatchdog->Disarm();
     // A failure may come from a table changed elsewhere.
     if (!ok || (values.isEmpty() && ChangesSchema(sql)))
@@ -444,14 +534,14 @@ bool TDMConn::ExecSQLValues(const QString &sql, const QVariantList &values, int 
     // Connected first: a reconnect drops the prepared statements.
     if (!EnsureConnected(sql))
         return false;
-    QSqlQuery adhoc(FConn);
-    QSqlQuery &query = values.isEmpty() ? adhoc : Prepared(sql);
-    const bool ok = Run(query, sql, values);
+    TDMStatement adhoc{QSqlQuery(FConn)};
+    TDMStatement &statement = values.isEmpty() ? adhoc : Prepared(sql);
+    const bool ok = Run(statement, sql, values);
     if (ok && rowsAffected)
-        *rowsAffected = qMax(0, query.numRowsAffected());
-    query.finish();
+        *rowsAffected = statement.RowsAffected();
+    statement.Finish();
     if (!ok)
-        FPrepared.remove(sql); // prepared again next time, e.g. once its table exists
+        FPrepared.erase(sql); // prepared again next time, e.g. once its table exists
     else if (values.isEmpty() && ChangesSchema(sql))
         FPrepared.clear(); // a server keeps the column types a statement was prepared with
     return ok;
@@ -491,21 +581,22 @@ QSqlQuery TDMConn::OpenQuery(const QString &sql, const QVariantList &values)
 {
     QSqlQuery query(FConn);
     query.setForwardOnly(ForwardOnly());
-    if (!Run(query, sql, values))
+    TDMStatement statement{std::move(query)};
+    if (!Run(statement, sql, values))
         throw EDatabaseError(FLastError.toStdString());
-    return query;
+    return std::move(statement.FQuery);
 }
 
-QSqlQuery &TDMConn::OpenPrepared(const QString &sql, const QVariantList &values)
+TDMStatement &TDMConn::OpenPrepared(const QString &sql, const QVariantList &values)
 {
     if (!EnsureConnected(sql))
         throw EDatabaseError(FLastError.toStdString());
-    QSqlQuery &query = Prepared(sql);
-    if (!Run(query, sql, values)) {
-        FPrepared.remove(sql);
+    TDMStatement &statement = Prepared(sql);
+    if (!Run(statement, sql, values)) {
+        FPrepared.erase(sql);
         throw EDatabaseError(FLastError.toStdString());
     }
-    return query;
+    return statement;
 }
 
 QString TDMConn::FirstField(const QString &sql, const QVariantList &values)
@@ -557,11 +648,10 @@ int TDMConn::ColumnCount(const QString &table)
 {
     const QString key = table.toLower();
     auto known = FColumnCounts.constFind(key);
-    if (known == FColumnCounts.cend())
-        known = FColumnCounts.insert(
-            key,
-            TableExists(table) ? OpenQuery(QStringLiteral("select * from %1 where 1=2").arg(table)).record().count()
-                               : -1);
+    if (known == FColumnCounts.cend()) {
+        const int count = QueryIntParam(FDialect.ColumnCountQuery(), table);
+        known = FColumnCounts.insert(key, count > 0 ? count : -1);
+    }
     return known.value();
 }
 
@@ -575,6 +665,7 @@ bool TDMConn::BeginTrans()
             return false;
         }
         FTransFailed = false;
+        FSavepointHeld = false;
     }
     ++FTransDepth;
     return true;

@@ -7,11 +7,13 @@
 #include <QLoggingCategory>
 #include <QObject>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <unordered_map>
 
 // A database error raised by the query helpers and loaders; the text is the
 // driver's.
@@ -23,6 +25,8 @@ public:
 
 class TveBatSQLServer;
 class TStatementWatchdog;
+class TSqliteStatement;
+struct pg_result;
 
 // Every statement the connection runs (debug) and every failed one (warning):
 // QT_LOGGING_RULES="korp.sql.debug=true" traces them.
@@ -33,6 +37,37 @@ inline QString FieldText(const QVariant &value)
 {
     return value.isNull() ? QString() : value.toString();
 }
+
+// A statement the connection keeps for its text, with its rows: read them to
+// their end (or Finish()) before the connection runs another statement. On
+// SQLite it runs on the C interface (TSqliteStatement), on PostgreSQL through
+// Qt, its fields read from the server's rows.
+class TDMStatement
+{
+public:
+    ~TDMStatement();
+    TDMStatement(const TDMStatement &) = delete;
+    TDMStatement &operator=(const TDMStatement &) = delete;
+
+    // The next row (the first after the run); false at the end.
+    bool Next();
+    void Finish();
+    // The current row's fields; a NULL figure is NaN.
+    int Int(int column) const;
+    double Figure(int column) const;
+
+private:
+    friend class TDMConn;
+    explicit TDMStatement(QSqlQuery query, std::unique_ptr<TSqliteStatement> direct = {});
+    int RowsAffected() const;
+    QSqlError Error() const;
+
+    QSqlQuery FQuery;
+    std::unique_ptr<TSqliteStatement> FDirect;
+    // The rows of the last run on PostgreSQL: Qt makes a variant of each
+    // field it hands out, several times the work of reading the text.
+    const pg_result *FServerRows = nullptr;
+};
 
 // The one database connection of a deliverable, made from the login globals:
 // the SQLite file DataBase, or the PostgreSQL database DBCatalog on the host
@@ -78,10 +113,9 @@ public:
 
     // Opens a select on a query of this connection; raises on failure.
     QSqlQuery OpenQuery(const QString &sql, const QVariantList &values = {});
-    // The same through the statement prepared once for this text: the query
-    // stays the connection's, so read it to its end (or finish() it) before
-    // the connection runs another statement.
-    QSqlQuery &OpenPrepared(const QString &sql, const QVariantList &values);
+    // The same through the statement prepared once for this text; it stays
+    // the connection's.
+    TDMStatement &OpenPrepared(const QString &sql, const QVariantList &values);
     // Drops the prepared statements: after a table's columns change, those
     // prepared for its old shape would fail.
     void ForgetPrepared();
@@ -127,16 +161,18 @@ private:
     // Reopens a lost server connection; false when it stays closed.
     bool EnsureConnected(const QString &sql);
     // The one statement path: prepared (cached by text) when there are values.
-    bool Run(QSqlQuery &query, const QString &sql, const QVariantList &values);
-    bool Execute(QSqlQuery &query, const QString &sql, const QVariantList &values);
-    QSqlQuery &Prepared(const QString &sql);
+    bool Run(TDMStatement &statement, const QString &sql, const QVariantList &values);
+    bool Execute(TDMStatement &statement, const QString &sql, const QVariantList &values);
+    TDMStatement &Prepared(const QString &sql);
     bool ForwardOnly() const;
     // Qt names a value bound by position anew each time (QString::arg per
     // value): statements are prepared with these names, made once, instead.
     const QString &Placeholder(int index);
     // The statement with its placeholders ('?' and ':name' outside quotes,
-    // as Qt reads them) renamed in order to Placeholder(0), (1), ...
-    QString NamedPlaceholders(const QString &sql);
+    // as Qt reads them) in order: renamed to Placeholder(0), (1), ... for Qt,
+    // or all '?' for SQLite's C interface, which looks each name up by a
+    // linear search as it compiles the text.
+    QString NumberedPlaceholders(const QString &sql, bool named);
     void RollbackOutermost();
     // After a failure on the server: when the connection is gone, it is
     // closed (and reopened at the next access) and the loss reported.
@@ -149,12 +185,13 @@ private:
     SqlDialect FDialect;
     std::unique_ptr<TveBatSQLServer> FBatExec;
     std::unique_ptr<TStatementWatchdog> FWatchdog;
-    QHash<QString, QSqlQuery> FPrepared;
+    std::unordered_map<QString, std::unique_ptr<TDMStatement>> FPrepared;
     QStringList FPlaceholders;
     QHash<QString, int> FColumnCounts; // by lower-case table name; -1: no such table
     QString FLastError;
     int FTransDepth = 0;
     bool FTransFailed = false;
+    bool FSavepointHeld = false; // a statement's savepoint, kept until the next statement or the end
     bool FLost = false;          // the server connection was lost; reopened at the next access
     bool FReopenQuietly = false; // closed on purpose (Close), not lost
 };

@@ -8,18 +8,29 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <set>
+#include <functional>
+#include <numeric>
 #include <tuple>
 #include <vector>
 
 namespace {
 
+// The pattern once per column from..to, its "%1"s the column's number, joined
+// by commas (appended directly: long statements are built per write).
 QString ValueColumns(int from, int to, const QString &pattern)
 {
-    QStringList columns;
-    for (int k = from; k <= to; ++k)
-        columns << pattern.arg(k);
-    return columns.join(QLatin1Char(','));
+    const QStringList pieces = pattern.split(QStringLiteral("%1"));
+    QString columns;
+    columns.reserve((to - from + 1) * (pattern.size() + 2));
+    for (int k = from; k <= to; ++k) {
+        if (k > from)
+            columns += QLatin1Char(',');
+        const QString number = QString::number(k);
+        columns += pieces.first();
+        for (qsizetype i = 1; i < pieces.size(); ++i)
+            columns += number + pieces.at(i);
+    }
+    return columns;
 }
 
 QVariant Figure(double value)
@@ -96,12 +107,11 @@ QVariantList ColumnArrays(const QVector<TZBDataRow> &rows, const QList<qsizetype
 
 // Rows per multi-row statement, a power of two: a write of any size runs as
 // few statements of a handful of texts, each prepared once. On a server each
-// statement is a round trip, so they are long (within its limit of values);
-// SQLite looks each named value up by a linear search, so a statement's cost
-// grows with the square of its values: there they stay short.
+// statement is a round trip; on SQLite each costs a run of the statement path.
+// Both stay well within the engines' limits of values (32766 on SQLite).
 int MostRowsPerStatement(int valuesPerRow, const SqlDialect &dialect)
 {
-    const int kMostRows = 64, kMostValues = dialect.IsPostgreSQL() ? 16384 : 512;
+    const int kMostRows = 64, kMostValues = dialect.IsPostgreSQL() ? 16384 : 4096;
     int rows = kMostRows;
     while (rows > 1 && rows * valuesPerRow > kMostValues)
         rows /= 2;
@@ -123,15 +133,24 @@ int StatementRows(int mostRows, qsizetype left)
 QList<qsizetype> LastRowOfEachKey(const QVector<TZBDataRow> &rows)
 {
     using Key = std::tuple<int32_t, qint64, qint64, int16_t, int32_t>;
-    std::set<Key> seen;
-    QList<qsizetype> order;
-    for (qsizetype i = rows.size() - 1; i >= 0; --i) {
-        const TZBDataRow &row = rows.at(i);
-        if (seen.insert({row.DWID, row.StartDate.toJulianDay(), row.EndDate.toJulianDay(), row.Flag, row.Row}).second)
-            order.append(i);
-    }
-    std::reverse(order.begin(), order.end());
-    return order;
+    std::vector<Key> keys;
+    keys.reserve(size_t(rows.size()));
+    for (const TZBDataRow &row : rows)
+        keys.emplace_back(row.DWID, row.StartDate.toJulianDay(), row.EndDate.toJulianDay(), row.Flag, row.Row);
+    QList<qsizetype> order(rows.size());
+    std::iota(order.begin(), order.end(), 0);
+    // Rows in ascending key order, as a unit's rows come, hold each key once.
+    if (std::adjacent_find(keys.begin(), keys.end(), std::greater_equal<Key>()) == keys.end())
+        return order;
+    // Otherwise by key, a key's rows in their order: the last of each stays.
+    std::stable_sort(order.begin(), order.end(),
+                     [&](qsizetype a, qsizetype b) { return keys[size_t(a)] < keys[size_t(b)]; });
+    QList<qsizetype> last;
+    for (qsizetype i = 0; i < order.size(); ++i)
+        if (i + 1 == order.size() || keys[size_t(order[i])] != keys[size_t(order[i + 1])])
+            last.append(order[i]);
+    std::sort(last.begin(), last.end());
+    return last;
 }
 
 // Item ids become column names: only plain identifiers qualify.
@@ -334,6 +353,7 @@ bool TDMRp::WriteRowStatements(const QString &tableName, int colCount, const QVe
     const int valuesPerRow = kZBDataKeyColumns + colCount;
     const int mostRows = MostRowsPerStatement(valuesPerRow, FConn->Dialect());
     const QString marks = QStringLiteral("(?,?,?,?,?") + QStringLiteral(",?").repeated(colCount) + QStringLiteral("),");
+    std::map<int, QString> statements; // by rows: made once per write
     QDate start, end;
     QVariant startText, endText; // the period of consecutive rows, formatted once
     QVariantList values;
@@ -341,8 +361,8 @@ bool TDMRp::WriteRowStatements(const QString &tableName, int colCount, const QVe
         const int count = StatementRows(mostRows, order.size() - next);
         values.clear();
         values.reserve(count * valuesPerRow);
-        for (const qsizetype index : order.mid(next, count)) {
-            const TZBDataRow &row = rows.at(index);
+        for (qsizetype i = next; i < next + count; ++i) {
+            const TZBDataRow &row = rows.at(order.at(i));
             if (row.StartDate != start)
                 startText = SqlDialect::DateText(start = row.StartDate);
             if (row.EndDate != end)
@@ -351,8 +371,10 @@ bool TDMRp::WriteRowStatements(const QString &tableName, int colCount, const QVe
             for (int k = 0; k < colCount; ++k)
                 values << Figure(k < row.Values.size() ? row.Values.at(k) : NAN);
         }
-        if (!FConn->ExecSQLValues(
-                UpsertSQL(tableName, colCount, QStringLiteral("VALUES ") + marks.repeated(count).chopped(1)), values))
+        QString &sql = statements[count];
+        if (sql.isEmpty())
+            sql = UpsertSQL(tableName, colCount, QStringLiteral("VALUES ") + marks.repeated(count).chopped(1));
+        if (!FConn->ExecSQLValues(sql, values))
             return false;
         next += count;
     }
@@ -422,13 +444,13 @@ QSet<int32_t> TDMRp::StoredRows(const QString &tableName, const QVariantList &ke
 {
     QSet<int32_t> rows;
     try {
-        QSqlQuery &select = FConn->OpenPrepared(
+        TDMStatement &select = FConn->OpenPrepared(
             QStringLiteral("SELECT sRow FROM %1 WHERE sDWID=? AND sStartDate=? AND sEndDate=? AND sFlag=?")
                 .arg(tableName),
             keys);
-        while (select.next())
-            rows.insert(select.value(0).toInt());
-        select.finish();
+        while (select.Next())
+            rows.insert(select.Int(0));
+        select.Finish();
     } catch (const EDatabaseError &) {
         // logged; the inserts then fail on the rows that exist
     }
@@ -478,18 +500,16 @@ QVector<TZBDataRow> TDMRp::ReadZBData(const QString &tableName, int colCount, in
         sql += QLatin1Char(',') + ValueColumns(1, colCount, QStringLiteral("C%1"));
     sql += QStringLiteral(" FROM %1 WHERE sDWID=? AND sStartDate=? AND sEndDate=? AND sFlag=? ORDER BY sRow")
                .arg(tableName);
-    QSqlQuery &select =
+    TDMStatement &select =
         FConn->OpenPrepared(sql, {dwId, SqlDialect::DateText(startDate), SqlDialect::DateText(endDate), flag});
     QVector<TZBDataRow> rows;
-    while (select.next()) {
-        TZBDataRow row{dwId, startDate, endDate, static_cast<int16_t>(flag), select.value(0).toInt(), {}};
+    while (select.Next()) {
+        TZBDataRow &row =
+            rows.emplace_back(TZBDataRow{dwId, startDate, endDate, static_cast<int16_t>(flag), select.Int(0), {}});
         row.Values.resize(colCount);
-        for (int k = 0; k < colCount; ++k) {
-            const QVariant value = select.value(k + 1);
-            row.Values[k] = value.isNull() ? NAN : value.toDouble();
-        }
-        rows.append(row);
+        for (int k = 0; k < colCount; ++k)
+            row.Values[k] = select.Figure(k + 1);
     }
-    select.finish();
+    select.Finish();
     return rows;
 }

@@ -1,8 +1,8 @@
 #include "PersonnelFunctions.h"
 
+#include "SqliteStatement.h"
+
 #include <QSqlDatabase>
-#include <QSqlDriver>
-#include <QVariant>
 #include <QtDebug>
 #include <sqlite3.h>
 
@@ -50,12 +50,7 @@ void CodeItemIDToName(sqlite3_context *context, int argc, sqlite3_value **argv)
 
 bool RegisterSqlitePersonnelFunctions(QSqlDatabase &db)
 {
-    if (!db.isOpen() || !db.driver())
-        return false;
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return false;
-    sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.data());
+    sqlite3 *connection = TSqliteStatement::Handle(db);
     if (!connection)
         return false;
     const int rc = sqlite3_create_function_v2(connection, "Ko_CodeItemIDToName", 2, SQLITE_UTF8, nullptr,

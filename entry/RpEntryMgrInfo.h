@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RpSelZBDW.h"
 #include "veTempletInfo.h"
 
 #include <QDate>
@@ -22,7 +23,7 @@ public:
 // The report open in the editor: which sub-table, unit, data kind and period
 // are shown on the grid, the sub-table's template information, and whether
 // the figures on the grid differ from the stored ones.
-class TRpEntryMgrInfo
+class TRpEntryMgrInfo : public TRpSelZBDW
 {
 public:
     TRpEntryMgrInfo(TDMRp &rp, TF1Book *grid);
@@ -32,17 +33,6 @@ public:
     TF1Book *Grid;
     std::function<void()> OnTemplateLoaded;
     std::function<void()> OnDataLoaded;
-    int32_t Flag = 1;
-    int32_t ClassID = -1;
-    int32_t TBID = -1;
-    int32_t ZBID = -1;
-    int32_t DWID = -1;
-    QString ClassName;
-    QString TBName;
-    QString ZBName;
-    QString DWName;
-    QDate StartDate;
-    QDate EndDate;
     TveTempletInfo TempletInfo;
     bool Modified = false;
     bool HorizontalInput = true;

@@ -105,14 +105,8 @@ bool TfrmRpEntryMgr::QuerySaveData()
 
 bool TfrmRpEntryMgr::SelectAndOpen()
 {
-    TRpSelZBDW choice;
-    choice.Flag = FInfo.Flag;
-    choice.StartDate = FInfo.StartDate;
-    choice.EndDate = FInfo.EndDate;
-    choice.ClassID = FInfo.ClassID;
-    choice.TBID = FInfo.TBID;
-    choice.ZBID = FInfo.ZBID;
-    choice.DWID = FInfo.DWID;
+    // The dialog starts at the report on the grid.
+    TRpSelZBDW choice = FInfo;
     if (!ShowRpSelZBDWDialog(*FRp.Conn(), choice))
         return false;
     FInfo.ClassName = choice.ClassName;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RpSelZBDW.h"
 #include "frmBaseUnt.h"
 
 #include <QDate>
@@ -11,22 +12,6 @@ class QWidget;
 class TDMConn;
 class TfamRpClassTree;
 class TfamRpList;
-
-// The report to open, in and out of the open-report dialog.
-struct TRpSelZBDW
-{
-    int32_t Flag = 1;
-    QDate StartDate;
-    QDate EndDate;
-    int32_t ClassID = -1;
-    int32_t TBID = -1;
-    int32_t ZBID = -1;
-    int32_t DWID = -1;
-    QString ClassName;
-    QString TBName;
-    QString ZBName;
-    QString DWName;
-};
 
 // 打开报表: the systems and table sets, the sub-tables the user may see and
 // the units of the data kind, and in monthly mode the period.

@@ -163,48 +163,52 @@ TfrmRpSumMgr::TfrmRpSumMgr(TDMConn &conn, QWidget *parent) : QMainWindow(parent)
 
 void TfrmRpSumMgr::CreateActions()
 {
-    auto make = [this](QAction *&action, const char *name, const QString &caption, const QKeySequence &key = {}) {
-        action = AddWindowAction(this, name, caption, key);
-    };
-    make(actRpEntry, "actRpEntry", QStringLiteral("录改..."), QKeySequence(Qt::CTRL | Qt::Key_E));
-    make(actRpPrn, "actRpPrn", QStringLiteral("打印..."), QKeySequence(Qt::CTRL | Qt::Key_P));
-    make(actSysDWMgr, "actSysDWMgr", QStringLiteral("单位管理"), QKeySequence(Qt::CTRL | Qt::Key_M));
-    make(actSysTemplet, "actSysTemplet", QStringLiteral("表样管理"), QKeySequence(Qt::CTRL | Qt::Key_T));
-    make(actRpCheck, "actRpCheck", QStringLiteral("校验..."), QKeySequence(Qt::CTRL | Qt::Key_K));
-    make(actRpCheckIgnore, "actRpCheckIgnore", QStringLiteral("非强制校验"));
-    make(actRpCalc, "actRpCalc", QStringLiteral("计算..."), QKeySequence(Qt::CTRL | Qt::Key_C));
-    make(actRpSum, "actRpSum", QStringLiteral("汇总..."), QKeySequence(Qt::CTRL | Qt::Key_A));
-    make(ActRpSumDate, "ActRpSumDate", QStringLiteral("按日期汇总..."), QKeySequence(Qt::CTRL | Qt::Key_B));
-    make(actRpStudy, "actRpStudy", QStringLiteral("综合查询"));
-    make(actRpRowAnalyze, "actRpRowAnalyze", QStringLiteral("行查询"));
-    make(actRpColAnalyze, "actRpColAnalyze", QStringLiteral("列查询"));
-    make(actRpEntryCover, "actRpEntryCover", QStringLiteral("录入封面信息..."));
-    make(actFileSendData, "actFileSendData", QStringLiteral("生成报送盘"), QKeySequence(Qt::CTRL | Qt::Key_S));
-    make(actFileGetData, "actFileGetData", QStringLiteral("接收报送盘"), QKeySequence(Qt::CTRL | Qt::Key_R));
-    make(actFileLookDisk, "actFileLookDisk", QStringLiteral("查看报送盘"), QKeySequence(Qt::CTRL | Qt::Key_L));
-    make(actFileWyk4Send, "actFileWyk4Send", QStringLiteral("生成组织部报送盘"));
-    make(actFileWyk4Recive, "actFileWyk4Recive", QStringLiteral("接收组织部报送盘"));
-    make(actFileLookDiskWyk4, "actFileLookDiskWyk4", QStringLiteral("查看组织部报送盘"));
-    make(ActFileSendKoRp, "ActFileSendKoRp", QStringLiteral("生成 KoRp2001版 报送盘"));
-    make(actFileExportKoRpWyk, "actFileExportKoRpWyk", QStringLiteral("接收 KoRp2001版 报送盘"));
-    make(actFileRangeSend, "actFileRangeSend", QStringLiteral("发送表样"));
-    make(actFileRangeRecive, "actFileRangeRecive", QStringLiteral("接收表样"));
-    make(actSysSetup, "actSysSetup", QStringLiteral("系统设置"), QKeySequence(Qt::CTRL | Qt::Key_D));
-    make(actSysClearData, "actSysClearData", QStringLiteral("清除数据"));
-    make(actSysCompact, "actSysCompact", QStringLiteral("优化数据"));
-    make(actBackup, "actBackup", QStringLiteral("备份数据"));
-    make(actRestore, "actRestore", QStringLiteral("恢复数据"));
-    make(actModifyPass, "actModifyPass", QStringLiteral("修改密码 "));
-    make(actToolCalc, "actToolCalc", QStringLiteral("计算器"));
-    make(actToolViewLast, "actToolViewLast", QStringLiteral("浏览上一校验结果"), QKeySequence(Qt::Key_F9));
-    make(ActToolViewEmpty, "ActToolViewEmpty", QStringLiteral("浏览上一校验的无数据信息"), QKeySequence(Qt::Key_F8));
-    make(actToolBackGround, "actToolBackGround", QStringLiteral("更换背景图"));
-    make(actClearBackGround, "actClearBackGround", QStringLiteral("清除背景图"),
-         QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    make(actHelpConent, "actHelpConent", QStringLiteral("内容"), QKeySequence(Qt::Key_F1));
-    make(actHelpOperation, "actHelpOperation", QStringLiteral("操作说明"), QKeySequence(Qt::Key_F2));
-    make(actHelpAbout, "actHelpAbout", QStringLiteral("关于"));
-    make(actFileExit, "actFileExit", QStringLiteral("退出"));
+    actRpEntry = AddWindowAction(this, "actRpEntry", QStringLiteral("录改..."), QKeySequence(Qt::CTRL | Qt::Key_E));
+    actRpPrn = AddWindowAction(this, "actRpPrn", QStringLiteral("打印..."), QKeySequence(Qt::CTRL | Qt::Key_P));
+    actSysDWMgr = AddWindowAction(this, "actSysDWMgr", QStringLiteral("单位管理"), QKeySequence(Qt::CTRL | Qt::Key_M));
+    actSysTemplet =
+        AddWindowAction(this, "actSysTemplet", QStringLiteral("表样管理"), QKeySequence(Qt::CTRL | Qt::Key_T));
+    actRpCheck = AddWindowAction(this, "actRpCheck", QStringLiteral("校验..."), QKeySequence(Qt::CTRL | Qt::Key_K));
+    actRpCheckIgnore = AddWindowAction(this, "actRpCheckIgnore", QStringLiteral("非强制校验"));
+    actRpCalc = AddWindowAction(this, "actRpCalc", QStringLiteral("计算..."), QKeySequence(Qt::CTRL | Qt::Key_C));
+    actRpSum = AddWindowAction(this, "actRpSum", QStringLiteral("汇总..."), QKeySequence(Qt::CTRL | Qt::Key_A));
+    ActRpSumDate =
+        AddWindowAction(this, "ActRpSumDate", QStringLiteral("按日期汇总..."), QKeySequence(Qt::CTRL | Qt::Key_B));
+    actRpStudy = AddWindowAction(this, "actRpStudy", QStringLiteral("综合查询"));
+    actRpRowAnalyze = AddWindowAction(this, "actRpRowAnalyze", QStringLiteral("行查询"));
+    actRpColAnalyze = AddWindowAction(this, "actRpColAnalyze", QStringLiteral("列查询"));
+    actRpEntryCover = AddWindowAction(this, "actRpEntryCover", QStringLiteral("录入封面信息..."));
+    actFileSendData =
+        AddWindowAction(this, "actFileSendData", QStringLiteral("生成报送盘"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    actFileGetData =
+        AddWindowAction(this, "actFileGetData", QStringLiteral("接收报送盘"), QKeySequence(Qt::CTRL | Qt::Key_R));
+    actFileLookDisk =
+        AddWindowAction(this, "actFileLookDisk", QStringLiteral("查看报送盘"), QKeySequence(Qt::CTRL | Qt::Key_L));
+    actFileWyk4Send = AddWindowAction(this, "actFileWyk4Send", QStringLiteral("生成组织部报送盘"));
+    actFileWyk4Recive = AddWindowAction(this, "actFileWyk4Recive", QStringLiteral("接收组织部报送盘"));
+    actFileLookDiskWyk4 = AddWindowAction(this, "actFileLookDiskWyk4", QStringLiteral("查看组织部报送盘"));
+    ActFileSendKoRp = AddWindowAction(this, "ActFileSendKoRp", QStringLiteral("生成 KoRp2001版 报送盘"));
+    actFileExportKoRpWyk = AddWindowAction(this, "actFileExportKoRpWyk", QStringLiteral("接收 KoRp2001版 报送盘"));
+    actFileRangeSend = AddWindowAction(this, "actFileRangeSend", QStringLiteral("发送表样"));
+    actFileRangeRecive = AddWindowAction(this, "actFileRangeRecive", QStringLiteral("接收表样"));
+    actSysSetup = AddWindowAction(this, "actSysSetup", QStringLiteral("系统设置"), QKeySequence(Qt::CTRL | Qt::Key_D));
+    actSysClearData = AddWindowAction(this, "actSysClearData", QStringLiteral("清除数据"));
+    actSysCompact = AddWindowAction(this, "actSysCompact", QStringLiteral("优化数据"));
+    actBackup = AddWindowAction(this, "actBackup", QStringLiteral("备份数据"));
+    actRestore = AddWindowAction(this, "actRestore", QStringLiteral("恢复数据"));
+    actModifyPass = AddWindowAction(this, "actModifyPass", QStringLiteral("修改密码 "));
+    actToolCalc = AddWindowAction(this, "actToolCalc", QStringLiteral("计算器"));
+    actToolViewLast =
+        AddWindowAction(this, "actToolViewLast", QStringLiteral("浏览上一校验结果"), QKeySequence(Qt::Key_F9));
+    ActToolViewEmpty =
+        AddWindowAction(this, "ActToolViewEmpty", QStringLiteral("浏览上一校验的无数据信息"), QKeySequence(Qt::Key_F8));
+    actToolBackGround = AddWindowAction(this, "actToolBackGround", QStringLiteral("更换背景图"));
+    actClearBackGround = AddWindowAction(this, "actClearBackGround", QStringLiteral("清除背景图"),
+                                         QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    actHelpConent = AddWindowAction(this, "actHelpConent", QStringLiteral("内容"), QKeySequence(Qt::Key_F1));
+    actHelpOperation = AddWindowAction(this, "actHelpOperation", QStringLiteral("操作说明"), QKeySequence(Qt::Key_F2));
+    actHelpAbout = AddWindowAction(this, "actHelpAbout", QStringLiteral("关于"));
+    actFileExit = AddWindowAction(this, "actFileExit", QStringLiteral("退出"));
 }
 
 void TfrmRpSumMgr::CreateMenus()

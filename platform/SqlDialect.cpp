@@ -91,6 +91,14 @@ QString SqlDialect::FitIdentifier(const QString &name)
     return head + hash;
 }
 
+QString SqlDialect::ColumnCountQuery() const
+{
+    // to_regclass folds the name as an unquoted identifier, and is NULL for none.
+    return IsPostgreSQL() ? QStringLiteral("SELECT count(*) FROM pg_attribute WHERE attrelid = "
+                                           "to_regclass(CAST(? AS text)) AND attnum > 0 AND NOT attisdropped")
+                          : QStringLiteral("SELECT count(*) FROM pragma_table_info(?)");
+}
+
 QString SqlDialect::DropTableIfExists(const QString &table) const
 {
     return QStringLiteral("DROP TABLE IF EXISTS ") + table;

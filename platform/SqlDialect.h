@@ -45,6 +45,9 @@ public:
     // whole, the same on both engines; a name that fits stays as it is.
     static QString FitIdentifier(const QString &name);
 
+    // The number of columns of the table or view named by its one value
+    // (without case), as one field: 0 when there is none.
+    QString ColumnCountQuery() const;
     QString DropTableIfExists(const QString &table) const;
     // A table private to the connection, gone when it closes; dropping it
     // never touches a lasting table of the same name.

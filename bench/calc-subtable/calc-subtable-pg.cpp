@@ -28,15 +28,16 @@ void CalculateSubTable(benchmark::State &state)
 void SelectAndUpdate(benchmark::State &state)
 {
     CalcDatabase &database = Database();
+    // Connected and prepared before the timing, as our side's connection is.
+    BenchPg db(database.Database.PgConnInfo());
+    const std::string table = kTable.toStdString();
+    db.Check(PQprepare(db.Handle(), "figures",
+                       ("SELECT sRow, C1, C2, C3, C4, C5, C6, C7, C8, C9, C10 FROM " + table
+                        + " WHERE sDWID=$1 AND sStartDate=$2 AND sEndDate=$2 AND sFlag=1 ORDER BY sRow")
+                           .c_str(),
+                       2, nullptr),
+             "prepare");
     database.Measure(state, [&] {
-        BenchPg db(database.Database.PgConnInfo());
-        const std::string table = kTable.toStdString();
-        db.Check(PQprepare(db.Handle(), "figures",
-                           ("SELECT sRow, C1, C2, C3, C4, C5, C6, C7, C8, C9, C10 FROM " + table
-                            + " WHERE sDWID=$1 AND sStartDate=$2 AND sEndDate=$2 AND sFlag=1 ORDER BY sRow")
-                               .c_str(),
-                           2, nullptr),
-                 "prepare");
         db.Exec("BEGIN");
         double figures[kFigures];
         for (int unit = 1; unit <= database.Units; ++unit) {

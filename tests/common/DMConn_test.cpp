@@ -73,6 +73,36 @@ TEST_P(DMConnTest, PlaceholdersAreReadAsTheDriverReadsThem)
     EXPECT_TRUE(Conn().ExecSQLValues("SELECT CAST(? AS int)", {1}));
 }
 
+// Kept statements (on SQLite through its C interface) store each kind of value
+// as a statement run once through Qt does, NULLs included.
+TEST_P(DMConnTest, KeptStatementsStoreEveryKindOfValueAsOneOffStatementsDo)
+{
+    const SqlDialect &dialect = Conn().Dialect();
+    ASSERT_TRUE(Conn().ExecSQL("CREATE TABLE v (way int, n int, big bigint, x float, b " + dialect.BitType() + ", d "
+                               + dialect.DateTimeType() + ", s varchar(20), bin " + dialect.ImageType() + ")"));
+    const QString insert = QStringLiteral("INSERT INTO v VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    const QVariantList cases[] = {
+        {7, qlonglong(1) << 40, 2.5, true, QDate(2024, 3, 1), QStringLiteral("文字"), QByteArray("\0\1", 2)},
+        {QVariant(), QVariant(QMetaType(QMetaType::LongLong)), QVariant(QMetaType(QMetaType::Double)), QVariant(),
+         QDate(), QString(), QByteArray()},
+    };
+    for (const QVariantList &values : cases) {
+        ASSERT_TRUE(Conn().ExecSQL("DELETE FROM v"));
+        ASSERT_TRUE(Conn().ExecSQLValues(insert, QVariantList{1} + values));
+        Conn().OpenQuery(insert, QVariantList{2} + values);
+        QSqlQuery query = Conn().OpenQuery("SELECT n, big, x, b, d, s, bin FROM v ORDER BY way");
+        ASSERT_TRUE(query.next());
+        QVariantList kept;
+        for (int column = 0; column < values.size(); ++column)
+            kept << query.value(column);
+        ASSERT_TRUE(query.next());
+        for (int column = 0; column < values.size(); ++column) {
+            EXPECT_EQ(kept.at(column), query.value(column)) << column;
+            EXPECT_EQ(kept.at(column).isNull(), &values == &cases[1]) << column;
+        }
+    }
+}
+
 TEST_P(DMConnTest, ColumnCountsFollowTheTablesChanges)
 {
     EXPECT_EQ(Conn().ColumnCount("s"), -1);
@@ -234,23 +264,32 @@ TEST_P(DMConnTest, DriverErrorsAreToldAsSentencesWithTheDriversTextAsDetail)
 {
     MakeKeyedTable();
     ASSERT_TRUE(Conn().ExecSQL("INSERT INTO t VALUES (1, 'a')"));
+    // Statements with values are kept ones.
     const struct
     {
         const char *sql;
+        QVariantList values;
         const char *sentence;
     } cases[] = {
-        {"SELECT * FROM Jq_Config", "数据库中没有数据表 jq_config"},
-        {"SELECT sTotal FROM t", "数据表中没有列 sTotal"},
-        {"INSERT INTO t VALUES (1, 'b')", "数据重复"},
-        {"SELEC 1", "数据库操作失败"},
+        {"SELECT * FROM Jq_Config", {}, "数据库中没有数据表 jq_config"},
+        {"SELECT sTotal FROM t", {}, "数据表中没有列 sTotal"},
+        {"INSERT INTO t VALUES (1, 'b')", {}, "数据重复"},
+        {"SELEC 1", {}, "数据库操作失败"},
+        {"UPDATE Jq_Config SET x=?", {1}, "数据库中没有数据表 jq_config"},
+        {"INSERT INTO t VALUES (?, ?)", {1, "b"}, "数据重复"},
     };
     for (const auto &known : cases) {
-        EXPECT_FALSE(Conn().ExecSQL(known.sql));
+        EXPECT_FALSE(Conn().ExecSQLValues(known.sql, known.values));
         const TDBErrorText text = DescribeDBError(Conn().LastErrorText());
         EXPECT_TRUE(text.Sentence.startsWith(known.sentence, Qt::CaseInsensitive))
             << known.sql << ": " << text.Sentence.toStdString();
         EXPECT_FALSE(text.Detail.isEmpty());
         EXPECT_TRUE(Conn().LastErrorText().contains(text.Detail)) << known.sql;
+    }
+    // SQLite runs one statement per text, kept or not.
+    if (!IsPostgreSQL()) {
+        EXPECT_FALSE(Conn().ExecSQLValues("INSERT INTO t VALUES (?, 'c'); DROP TABLE t", {2}));
+        EXPECT_EQ(Conn().QueryInt("SELECT count(*) FROM t"), 1);
     }
 }
 
