@@ -17,9 +17,11 @@
 #include "frmRpTempletDesignRowColUnt.h"
 #include "frmRpTempletInsertConverUnt.h"
 #include "frmRpTempletSaveAsUnt.h"
+#include "veReadBdyFile.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
@@ -84,19 +86,21 @@ void TfrmRpTempletDesign::CreateDesignActions()
     make(
         actFileSave, "actFileSave", QStringLiteral("保存"), [this] { FileSave(); }, QKeySequence(Qt::CTRL | Qt::Key_S));
     make(actFileSaveAS, "actFileSaveAS", QStringLiteral("另存为..."), [this] { FileSaveAs(); });
-    make(actFileInPortExcel, "actFileInPortExcel", QStringLiteral("导入 Excel..."));
-    make(actFileInPortVTS, "actFileInPortVTS", QStringLiteral("导入 VTS..."));
-    make(actFileInPortBdy, "actFileInPortBdy", QStringLiteral("导入 BDY..."), {},
-         QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_B));
+    make(actFileInPortExcel, "actFileInPortExcel", QStringLiteral("导入 Excel..."),
+         [this] { ImportWorkbook(QStringLiteral("导入 Excel 文件"), QStringLiteral("Excel 文件(*.xlsx)")); });
+    make(actFileInPortVTS, "actFileInPortVTS", QStringLiteral("导入 VTS..."),
+         [this] { ImportWorkbook(QStringLiteral("导入 vts 文件"), QStringLiteral("vts 文件(*.vts)")); });
+    make(
+        actFileInPortBdy, "actFileInPortBdy", QStringLiteral("导入 BDY..."), [this] { ImportBdy(); },
+        QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_B));
     make(actFileExport, "actFileExport", QStringLiteral("导出..."));
     make(actFilePageSetup, "actFilePageSetup", QStringLiteral("页面设置..."));
     make(actFilePreview, "actFilePreview", QStringLiteral("预览..."), {}, QKeySequence(Qt::CTRL | Qt::Key_P));
     make(actFilePrint, "actFilePrint", QStringLiteral("打印"));
     make(
         actFileClose, "actFileClose", QStringLiteral("关闭"), [this] { reject(); }, QKeySequence(Qt::ALT | Qt::Key_X));
-    // Import, export and printing of templates are not offered yet.
-    for (QAction *action : {actFileInPortExcel, actFileInPortVTS, actFileInPortBdy, actFileExport, actFilePageSetup,
-                            actFilePreview, actFilePrint})
+    // Export and printing of templates are not offered yet.
+    for (QAction *action : {actFileExport, actFilePageSetup, actFilePreview, actFilePrint})
         action->setEnabled(false);
 
     // The base paste, paste-value and clear commands become entries of the
@@ -401,6 +405,7 @@ void TfrmRpTempletDesign::LoadTemplet(int32_t classId, int32_t tbId, int32_t zbI
         }
     }
     FInfo.Dirty = false;
+    FImportedNumber = false;
     UpdateStatus();
     Book().SetShowSelections(1);
     actShowCellLine->setChecked(Book().ShowGridLines());
@@ -447,6 +452,7 @@ bool TfrmRpTempletDesign::NewTemplet()
     actShowCellLine->setChecked(true);
     SetDesignerGridSwitches(Book());
     FInfo.Dirty = false;
+    FImportedNumber = false;
     UpdateRangeCommands();
     UpdateStatus();
     UpdateCaption();
@@ -473,7 +479,7 @@ bool TfrmRpTempletDesign::FileSave()
         return false;
     // A template without a place of its own (new, or imported with number 0)
     // is given one in Save As; storage refuses number 0.
-    if (FInfo.ClassID <= 0 || FInfo.TBID <= 0 || FInfo.ZBID <= 0)
+    if (FInfo.ClassID <= 0 || FInfo.TBID <= 0 || FInfo.ZBID <= 0 || FImportedNumber)
         return FileSaveAs();
     actFileSave->setEnabled(false);
     const bool saved = SaveTemplet(FInfo.ClassID, FInfo.TBID, FInfo.IsPublic, FInfo.Name, FInfo.ZBID);
@@ -496,6 +502,7 @@ bool TfrmRpTempletDesign::FileSaveAs()
         return false;
     if (!SaveTemplet(par.ClassID, par.TBID, par.IsPublic, par.Name, par.ZBID))
         return false;
+    FImportedNumber = false;
     ReadNames();
     UpdateStatus();
     return true;
@@ -513,6 +520,67 @@ void TfrmRpTempletDesign::FileOpen()
     par.TBID = FInfo.TBID;
     if (ShowRpTempletSaveAs(FConn, par, this))
         Guarded([&] { LoadTemplet(par.ClassID, par.TBID, par.ZBID); });
+}
+
+void TfrmRpTempletDesign::ImportWorkbook(const QString &title, const QString &filter)
+{
+    if (!AskSave())
+        return;
+    const QString fileName = QFileDialog::getOpenFileName(this, title, QString(), filter);
+    if (fileName.isEmpty())
+        return;
+    TF1Book imported;
+    try {
+        imported.Read(fileName);
+        imported.SetSheet(1);
+        if (imported.NumSheets() > 1)
+            imported.DeleteSheets(2, imported.NumSheets() - 1);
+    } catch (const EF1Error &error) {
+        ShowMessage(QStringLiteral("导入文件失败\n%1").arg(QString::fromUtf8(error.what())));
+        return;
+    }
+    FInfo.Reset();
+    FInfo.RowIDStartRow = FInfo.RowIDStartCol = FInfo.ColIDStartRow = FInfo.ColIDStartCol = -1;
+    FInfo.DataRows = 100;
+    FInfo.DataCols = 50;
+    TakeImportedBook(imported);
+    if (!imported.ReadNotice().isEmpty())
+        ShowMessage(imported.ReadNotice());
+}
+
+void TfrmRpTempletDesign::ImportBdy()
+{
+    if (!AskSave())
+        return;
+    const QString fileName = QFileDialog::getOpenFileName(this, QStringLiteral("导入 Bdy 文件"), QString(),
+                                                          QStringLiteral("Bdy 文件(*.bdy)"));
+    if (fileName.isEmpty())
+        return;
+    TF1Book imported;
+    TveReadBdyFile reader;
+    reader.Book = &imported;
+    if (!reader.ReadFile(fileName)) {
+        ShowMessage(reader.ErrorText());
+        ShowMessage(QStringLiteral("导入失败"));
+        return;
+    }
+    FInfo.Reset();
+    TakeBdyTable(reader, FInfo);
+    TakeImportedBook(imported);
+    FImportedNumber = FInfo.ZBID > 0;
+}
+
+// The imported book becomes the template's grid, laid out afresh and unsaved.
+void TfrmRpTempletDesign::TakeImportedBook(TF1Book &imported)
+{
+    Book().Workbook() = std::move(imported.Workbook());
+    RefreshLayout(true);
+    SetDesignerGridSwitches(Book());
+    actShowCellLine->setChecked(Book().ShowGridLines());
+    SetDirty();
+    UpdateRangeCommands();
+    UpdateStatus();
+    UpdateCaption();
 }
 
 void TfrmRpTempletDesign::FileNew()

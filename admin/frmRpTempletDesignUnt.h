@@ -47,6 +47,10 @@ public:
     bool FileSaveAs();
     void FileOpen();
     void FileNew();
+    // The imports replace the template by a workbook's first sheet or by a
+    // table-definition file; a file that cannot be read changes nothing.
+    void ImportWorkbook(const QString &title, const QString &filter);
+    void ImportBdy();
 
     QToolBar *tbStandard;
     QStatusBar *sbMain;
@@ -104,10 +108,14 @@ private:
     void TogglePageBreak(bool rows);
     // Runs a file command, telling a database that cannot be read.
     void Guarded(const std::function<void()> &step);
+    void TakeImportedBook(TF1Book &imported);
 
     TDMConn &FConn;
     TempletDesignInfo FInfo;
     QString FPrintSetup;
+    // A template numbered by an imported file is first stored through Save
+    // As, so that it cannot replace a sub-table of that number unasked.
+    bool FImportedNumber = false;
     QAction *FDataRangeEntry = nullptr;
     QAction *FRangeButton = nullptr;
 };

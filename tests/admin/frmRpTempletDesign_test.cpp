@@ -1,4 +1,5 @@
 #include "AdminCatalogTest.h"
+#include "GbkCodec.h"
 #include "ModalWatcher.h"
 #include "TF1Book6.h"
 #include "WidgetHelpers.h"
@@ -11,6 +12,7 @@
 #include "veEdit.h"
 
 #include <QAction>
+#include <QFileDialog>
 #include <QFontDialog>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -18,8 +20,10 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -472,6 +476,187 @@ TEST_P(TempletDesign, TheManagerOpensTheDesignerOnANewOrTheSelectedSubTable)
     }
     EXPECT_EQ(seen, (QStringList{"1 1 2 月报", "1 1 -1 月报"}));
     EXPECT_EQ(manager.Selected().ZBID, 2);
+}
+
+// Answers the file dialog with `file`, every other window as DesignerAnswers.
+ModalWatcher::Answer ImportAnswer(const QString &file, DesignerAnswers answers = {})
+{
+    return [file, answers](QWidget *modal) {
+        if (qobject_cast<QFileDialog *>(modal))
+            ChooseFile(file)(modal);
+        else
+            answers(modal);
+    };
+}
+
+QString WriteFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    QFile file(dir.filePath(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return file.fileName();
+}
+
+const QString kBdyText = QStringLiteral(".表名\n工业企业主要指标\n"
+                                        ".宾栏\n说明\n项目  │代码│本年\n"
+                                        "───┼──┼──\n"
+                                        "甲    │乙  │1 \n"
+                                        ".主栏\n│产值│01│\n│利润│02│\n"
+                                        ".注释\n单位：元\n"
+                                        ".行校核\nN:[1]...[3]>=0\n"
+                                        ".列校核\n"
+                                        ".行列校\nW:A=B\n"
+                                        ".表间校\nC=D,#\n"
+                                        ".算法\nE=F+G\n"
+                                        ".页行数\n20\n.页栏数\n8\n.结束\n");
+
+TEST_P(TempletDesign, ATableDefinitionFileBecomesAnUnsavedTemplate)
+{
+    NewStandard();
+    QTemporaryDir dir;
+    const QString path = WriteFile(dir, QStringLiteral("12.bdy"), ToGbk(kBdyText));
+    {
+        ModalWatcher watcher(ImportAnswer(path));
+        Key(Qt::Key_B, Qt::ControlModifier | Qt::AltModifier);
+    }
+    const TempletDesignInfo &info = window->Info();
+    EXPECT_EQ(info.FixedRows, 1);
+    EXPECT_EQ(info.FixedCols, 2);
+    EXPECT_EQ(info.DataRows, 2);
+    EXPECT_EQ(info.DataCols, 1);
+    EXPECT_EQ(info.RowIDStartRow, 1);
+    EXPECT_EQ(info.ColIDStartCol, 2);
+    EXPECT_EQ(info.ZBID, 12);
+    EXPECT_EQ(info.Name, "工业企业主要指标");
+    EXPECT_EQ(info.NoteText, "单位：元");
+    EXPECT_EQ(info.RowCheck, "[1]..[3]>=0");
+    EXPECT_EQ(info.CellCheck, "A=B\r\nC=D");
+    EXPECT_EQ(info.CellCalc, "E=F+G");
+    EXPECT_TRUE(info.Dirty);
+    EXPECT_EQ(book().Text(1, 3).trimmed(), "1");
+    EXPECT_EQ(book().Text(2, 1), "产值");
+    EXPECT_EQ(book().Text(3, 1), "利润");
+    EXPECT_EQ(book().Text(3, 2), "2"); // the code column numbers the rows
+    SaveGrab(window.get(), "RpTempletDesignBdyImport");
+
+    // The number from the file name is only proposed: the first save asks.
+    DesignerAnswers cancelSaveAs;
+    {
+        ModalWatcher watcher(cancelSaveAs);
+        EXPECT_FALSE(window->FileSave());
+        EXPECT_GE(watcher.Seen(), 1);
+    }
+    EXPECT_TRUE(info.Dirty);
+}
+
+TEST_P(TempletDesign, AFileThatCannotBeImportedChangesNothing)
+{
+    NewStandard();
+    Type(3, 1, "合计");
+    window->Info().Dirty = false;
+    const TempletDesignInfo before = window->Info();
+    QTemporaryDir dir;
+    const QString bdy = WriteFile(dir, QStringLiteral("3.bdy"), ToGbk(QStringLiteral(".表名\n表\n.宾栏\n.结束\n")));
+    const QString xlsx = WriteFile(dir, QStringLiteral("broken.xlsx"), QByteArray("PK\x03\x04 not a workbook"));
+    {
+        ModalWatcher watcher(ImportAnswer(bdy));
+        window->actFileInPortBdy->trigger();
+        EXPECT_EQ(watcher.MessageTexts(),
+                  (QStringList{"文件格式有错误,不能导入(若要继续，请先用记事本修改其格式)!", "导入失败"}));
+    }
+    {
+        ModalWatcher watcher(ImportAnswer(xlsx));
+        window->actFileInPortExcel->trigger();
+        ASSERT_EQ(watcher.MessageTexts().size(), 1);
+        EXPECT_TRUE(watcher.MessageTexts()[0].startsWith("导入文件失败"));
+    }
+    EXPECT_EQ(book().Text(3, 1), "合计");
+    EXPECT_EQ(book().MaxRow(), 12);
+    EXPECT_FALSE(window->Info().Dirty);
+    EXPECT_EQ(window->Info().Name, before.Name);
+    EXPECT_EQ(window->Info().DataRows, before.DataRows);
+}
+
+// The first sheet of a workbook keeps its texts, merges, borders, fonts,
+// number formats and sizes.
+void ExpectImportedTemplate(TfrmRpTempletDesign &window)
+{
+    TF1Book &book = window.Book();
+    EXPECT_EQ(book.NumSheets(), 1);
+    EXPECT_EQ(book.Text(1, 1), "工业企业主要指标");
+    EXPECT_EQ(book.MergedAreaAt(1, 2), (TF1Range{1, 1, 1, 3}));
+    EXPECT_EQ(book.CellXf(1, 1).Font.Name, "黑体");
+    EXPECT_EQ(book.CellXf(1, 1).Font.Size, 16);
+    EXPECT_TRUE(book.CellXf(1, 1).Font.Bold);
+    EXPECT_EQ(book.Text(2, 2), "代码");
+    EXPECT_EQ(book.CellFormatAt(2, 2).BorderStyle(F1BorderBottom), F1LineThin);
+    EXPECT_EQ(book.CellFormatAt(2, 3).BorderStyle(F1BorderLeft), F1LineThin);
+    EXPECT_DOUBLE_EQ(book.Number(3, 2), 1234.5);
+    EXPECT_EQ(book.CellFormatAt(3, 2).NumberFormat(), "#,##0.00");
+    EXPECT_EQ(book.RowHeight(1), 600);            // 30 points
+    EXPECT_NEAR(book.ColWidth(1), 20 * 256, 256); // within a character
+    const TempletDesignInfo &info = window.Info();
+    EXPECT_EQ(info.DataRows, 100);
+    EXPECT_EQ(info.DataCols, 50);
+    EXPECT_EQ(info.RowIDStartRow, -1);
+    EXPECT_EQ(info.ColIDStartCol, -1);
+    EXPECT_EQ(info.ZBID, -1);
+    EXPECT_TRUE(info.Dirty);
+}
+
+TEST_P(TempletDesign, AWorkbookOfAnotherProgramKeepsItsFirstSheet)
+{
+    QTemporaryDir dir;
+    QProcess python;
+    python.start(QStringLiteral(KORP_PYTHON3),
+                 {QStringLiteral(KORP_XLSX_FIXTURES), QStringLiteral("write"), dir.path()});
+    if (!python.waitForFinished(60'000) || python.exitCode() != 0)
+        GTEST_SKIP() << "python3 with openpyxl is not installed: " << python.readAllStandardError().toStdString();
+    NewStandard();
+    {
+        ModalWatcher watcher(ImportAnswer(dir.filePath(QStringLiteral("template_sheets.xlsx"))));
+        window->actFileInPortExcel->trigger();
+    }
+    ExpectImportedTemplate(*window);
+    SaveGrab(window.get(), "RpTempletDesignExcelImport");
+}
+
+TEST_P(TempletDesign, AWorkbookOfOurOwnWriterKeepsItsFirstSheet)
+{
+    TF1Book written;
+    written.SetText(1, 1, QStringLiteral("工业企业主要指标"));
+    written.SetSelection(1, 1, 1, 3);
+    TF1CellFormat merged;
+    merged.SetMergeCells(true);
+    merged.SetFontName(QStringLiteral("黑体"));
+    merged.SetFontSize(16);
+    merged.SetFontBold(true);
+    written.SetCellFormat(merged);
+    for (int col = 1; col <= 3; ++col)
+        written.SetText(2, col, QStringList{"项目", "代码", "本年"}[col - 1]);
+    TF1CellFormat lines;
+    for (int side : {F1BorderTop, F1BorderLeft, F1BorderBottom, F1BorderRight, F1BorderInsideVertical})
+        lines.SetBorderStyle(side, F1LineThin);
+    written.SetCellFormat(TF1Range{2, 1, 2, 3}, lines);
+    written.SetNumber(3, 2, 1234.5);
+    TF1CellFormat number;
+    number.SetNumberFormat(QStringLiteral("#,##0.00"));
+    written.SetCellFormat(TF1Range::Cell(3, 2), number);
+    written.SetRowHeight(1, 600);
+    written.SetColWidth(1, 20 * 256);
+    written.InsertSheets(2, 1);
+    written.SetSheet(2);
+    written.SetText(1, 1, QStringLiteral("第二页"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ours.xlsx"));
+    written.Write(path, F1FileExcel);
+
+    NewStandard();
+    {
+        ModalWatcher watcher(ImportAnswer(path));
+        window->actFileInPortExcel->trigger();
+    }
+    ExpectImportedTemplate(*window);
 }
 
 KORP_DB_TEST_ENGINES(TempletDesign);
