@@ -281,12 +281,10 @@ void TfrmFDesignBase::ApplyAlignment(bool horizontal, int value)
     ApplyFormat(format);
 }
 
-// A clipboard that refuses (nothing of ours, a broken paste) leaves the grid as it was.
+// A refused copy or paste (a paste larger than the sheet) is told and leaves the grid as it was.
 void TfrmFDesignBase::acCellCopyExecute()
 {
-    try {
-        Book().EditCopy();
-    } catch (const std::exception &) {}
+    RunShowingErrors(this, [this] { Book().EditCopy(); });
 }
 
 void TfrmFDesignBase::acCellPatseExecute()
@@ -301,10 +299,10 @@ void TfrmFDesignBase::acCellPatseValueExecute()
 
 void TfrmFDesignBase::PasteFromClipboard(TF1PasteKind what)
 {
-    try {
+    RunShowingErrors(this, [&] {
         Book().EditPaste(what);
         GridChanged();
-    } catch (const std::exception &) {}
+    });
 }
 
 void TfrmFDesignBase::acCellClearExecute()
