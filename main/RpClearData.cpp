@@ -77,16 +77,15 @@ bool ClearZBData(TDMConn &conn, const TRpZBKey &zb, const TRpClearPeriod &period
         {GetZBDataTableName(zb.ClassID, zb.TBID, zb.ZBID), kind},
         {GetZBPersonTableName(zb.ClassID, zb.TBID, zb.ZBID), kind},
     };
-    bool ok = true;
+    // Stops at the first failure, so that its error is the one reported.
     for (const auto &step : deletes) {
-        if (!conn.TableExists(step.table))
-            continue;
-        ok = conn.ExecSQLValues(QStringLiteral("DELETE FROM ") + step.table + QStringLiteral(" WHERE ") + step.condition
-                                    + QStringLiteral(" AND ") + periodCondition,
-                                dates)
-            && ok;
+        if (conn.TableExists(step.table)
+            && !conn.ExecSQLValues(QStringLiteral("DELETE FROM ") + step.table + QStringLiteral(" WHERE ")
+                                       + step.condition + QStringLiteral(" AND ") + periodCondition,
+                                   dates))
+            return false;
     }
-    return ok;
+    return true;
 }
 
 bool ClearRpData(TDMConn &conn, const QList<TRpZBKey> &zbs, const TRpClearPeriod &period)

@@ -244,9 +244,11 @@ bool RestoreSqliteDatabase(TDMConn &conn, const QString &restored, QString &erro
     if (conn.Connected())
         return true;
     // The old database goes back in place of one that does not open.
-    RemoveIfExists(database);
-    QFile::copy(copy, database);
-    error = QStringLiteral("恢复的数据库不能打开，已换回原来的数据库。");
+    if (RemoveIfExists(database) && QFile::copy(copy, database))
+        error = QStringLiteral("恢复的数据库不能打开，已换回原来的数据库。");
+    else
+        error = QStringLiteral("恢复的数据库不能打开，也不能换回原来的数据库：它的副本是 %1。")
+                    .arg(QDir::toNativeSeparators(copy));
     return false;
 }
 
