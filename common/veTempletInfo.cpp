@@ -188,13 +188,13 @@ void TveTempletInfo::EnsurePersonTable()
         FRp.Conn()->ExecSQL(FRp.ZBPersonTableSQL(table, PersonItems()));
         return;
     }
-    if (!PersonTableMatches(table) && !RebuildPersonTable(table))
+    const QHash<QString, QString> columns = ColumnTypes(*FRp.Conn(), table);
+    if (!PersonTableMatches(columns) && !RebuildPersonTable(table, columns))
         qWarning().noquote() << "person-list table" << table << "kept in its old shape: the reshape failed";
 }
 
-bool TveTempletInfo::PersonTableMatches(const QString &table) const
+bool TveTempletInfo::PersonTableMatches(const QHash<QString, QString> &types) const
 {
-    const QHash<QString, QString> types = ColumnTypes(*FRp.Conn(), table);
     int expected = PersonKeyColumns.size();
     for (const TZBPersonItem &item : PersonItems()) {
         if (!HasColumn(item))
@@ -207,10 +207,9 @@ bool TveTempletInfo::PersonTableMatches(const QString &table) const
     return types.size() == expected;
 }
 
-bool TveTempletInfo::RebuildPersonTable(const QString &table)
+bool TveTempletInfo::RebuildPersonTable(const QString &table, const QHash<QString, QString> &oldColumns)
 {
     TDMConn &conn = *FRp.Conn();
-    const QHash<QString, QString> oldColumns = ColumnTypes(conn, table);
     QStringList copied = PersonKeyColumns;
     for (const TZBPersonItem &item : PersonItems())
         if (HasColumn(item) && oldColumns.contains(item.ItemID.toLower())

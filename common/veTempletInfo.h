@@ -5,6 +5,7 @@
 #include "veCondition_Lib.h"
 #include "veFieldManger.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -68,10 +69,10 @@ private:
     void EnsurePersonTable();
     // Whether the person-list table has the key columns and one column of
     // the right kind per item, and nothing else.
-    bool PersonTableMatches(const QString &table) const;
+    bool PersonTableMatches(const QHash<QString, QString> &columnTypes) const;
     // Rebuilds the table in the new shape, copying its rows and the values
     // of the items it keeps, in one transaction.
-    bool RebuildPersonTable(const QString &table);
+    bool RebuildPersonTable(const QString &table, const QHash<QString, QString> &oldColumns);
     QVector<TZBPersonItem> PersonItems() const;
 
     TDMRp &FRp;
