@@ -8,6 +8,7 @@
 // does a wrong result (BenchCheck).
 
 #include <QString>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cerrno>
@@ -33,6 +34,13 @@ inline const char *BenchName()
     std::printf("bench %s: FAILED (%s)\n", BenchName(), qPrintable(what));
     std::fflush(stdout);
     std::exit(1);
+}
+
+// A file in the program's scratch folder, removed when the program ends.
+inline QString BenchFile(const QString &name)
+{
+    static QTemporaryDir folder;
+    return folder.filePath(name);
 }
 
 // For checks off the hot path: the message is built whether or not it fails.

@@ -93,40 +93,27 @@ void TF1CellFormat::UndefineBorder(int side)
 TF1Xf TF1CellFormat::ApplyTo(const TF1Xf &base) const
 {
     TF1Xf xf = base;
-    if (Defined(AttrHAlign))
-        xf.HAlign = FXf.HAlign;
-    if (Defined(AttrVAlign))
-        xf.VAlign = FXf.VAlign;
-    if (Defined(AttrWordWrap))
-        xf.WordWrap = FXf.WordWrap;
-    if (Defined(AttrNumberFormat))
-        xf.NumberFormat = FXf.NumberFormat;
-    if (Defined(AttrPatternStyle))
-        xf.PatternStyle = FXf.PatternStyle;
-    if (Defined(AttrPatternFG))
-        xf.PatternFG = FXf.PatternFG;
-    if (Defined(AttrPatternBG))
-        xf.PatternBG = FXf.PatternBG;
-    if (Defined(AttrFontName))
-        xf.Font.Name = FXf.Font.Name;
-    if (Defined(AttrFontCharSet))
-        xf.Font.CharSet = FXf.Font.CharSet;
-    if (Defined(AttrFontSize))
-        xf.Font.Size = FXf.Font.Size;
-    if (Defined(AttrFontBold))
-        xf.Font.Bold = FXf.Font.Bold;
-    if (Defined(AttrFontItalic))
-        xf.Font.Italic = FXf.Font.Italic;
-    if (Defined(AttrFontUnderline))
-        xf.Font.Underline = FXf.Font.Underline;
-    if (Defined(AttrFontStrikeout))
-        xf.Font.Strikeout = FXf.Font.Strikeout;
-    if (Defined(AttrFontColor))
-        xf.Font.Color = FXf.Font.Color;
-    if (Defined(AttrFontOutline))
-        xf.Font.Outline = FXf.Font.Outline;
-    if (Defined(AttrFontShadow))
-        xf.Font.Shadow = FXf.Font.Shadow;
+    const auto take = [this](Attr attr, auto &to, const auto &from) {
+        if (Defined(attr))
+            to = from;
+    };
+    take(AttrHAlign, xf.HAlign, FXf.HAlign);
+    take(AttrVAlign, xf.VAlign, FXf.VAlign);
+    take(AttrWordWrap, xf.WordWrap, FXf.WordWrap);
+    take(AttrNumberFormat, xf.NumberFormat, FXf.NumberFormat);
+    take(AttrPatternStyle, xf.PatternStyle, FXf.PatternStyle);
+    take(AttrPatternFG, xf.PatternFG, FXf.PatternFG);
+    take(AttrPatternBG, xf.PatternBG, FXf.PatternBG);
+    take(AttrFontName, xf.Font.Name, FXf.Font.Name);
+    take(AttrFontCharSet, xf.Font.CharSet, FXf.Font.CharSet);
+    take(AttrFontSize, xf.Font.Size, FXf.Font.Size);
+    take(AttrFontBold, xf.Font.Bold, FXf.Font.Bold);
+    take(AttrFontItalic, xf.Font.Italic, FXf.Font.Italic);
+    take(AttrFontUnderline, xf.Font.Underline, FXf.Font.Underline);
+    take(AttrFontStrikeout, xf.Font.Strikeout, FXf.Font.Strikeout);
+    take(AttrFontColor, xf.Font.Color, FXf.Font.Color);
+    take(AttrFontOutline, xf.Font.Outline, FXf.Font.Outline);
+    take(AttrFontShadow, xf.Font.Shadow, FXf.Font.Shadow);
     return xf;
 }
 

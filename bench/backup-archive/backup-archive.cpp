@@ -22,15 +22,9 @@ namespace {
 constexpr qint64 kDatabaseSize = 50 * 1024 * 1024;
 constexpr int kPiece = TKoBackupFile::BlockSize;
 
-QTemporaryDir &Folder()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
 QString Path(const char *name)
 {
-    return Folder().filePath(QString::fromLatin1(name));
+    return BenchFile(QString::fromLatin1(name));
 }
 
 // Data rows as the report data tables hold them (keys, then 24 figures),

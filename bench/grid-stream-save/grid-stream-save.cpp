@@ -13,7 +13,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <cstdio>
 
 namespace {
@@ -98,27 +97,21 @@ TF1Book &Template()
     return book;
 }
 
-QTemporaryDir &Folder()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
 const QString &StreamPath()
 {
-    static const QString path = Folder().filePath(QStringLiteral("RpTemplet.vts"));
+    static const QString path = BenchFile(QStringLiteral("RpTemplet.vts"));
     return path;
 }
 
 const QString &FloorPath()
 {
-    static const QString path = Folder().filePath(QStringLiteral("RpTemplet.zlib"));
+    static const QString path = BenchFile(QStringLiteral("RpTemplet.zlib"));
     return path;
 }
 
 const QString &XlsxPath()
 {
-    static const QString path = Folder().filePath(QStringLiteral("RpTemplet.xlsx"));
+    static const QString path = BenchFile(QStringLiteral("RpTemplet.xlsx"));
     return path;
 }
 

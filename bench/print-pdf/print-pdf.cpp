@@ -14,7 +14,6 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
@@ -24,7 +23,6 @@ namespace {
 const int kRows = 500, kCols = 20, kFixedRows = 2;
 const int kColTenths = 150, kRowTenths = 40; // 15 x 4 mm cells
 const int kDpi = 600;
-QTemporaryDir *gDir = nullptr;
 
 int Twips(int tenths)
 {
@@ -71,7 +69,7 @@ void LibraryPdf(benchmark::State &state)
     report.Title.SetText(QStringLiteral("2024年度统计表"));
     report.FooterCenter.SetText(QStringLiteral("第&[页码]页 共&[总页数]页"));
     report.Paginate();
-    const QString fileName = gDir->filePath(QStringLiteral("library.pdf"));
+    const QString fileName = BenchFile(QStringLiteral("library.pdf"));
     for (auto _ : state) {
         TvePrinterDevice device(fileName);
         BenchCheck(report.PrintPagesOn(device, 1, report.GetPageCount(), false) == TvePrintResult::Printed,
@@ -85,7 +83,7 @@ void LibraryPdf(benchmark::State &state)
 void PainterPdf(benchmark::State &state)
 {
     const TF1Book &book = Sheet();
-    const QString fileName = gDir->filePath(QStringLiteral("painter.pdf"));
+    const QString fileName = BenchFile(QStringLiteral("painter.pdf"));
     const auto px = [](int tenths) { return int(std::lround(tenths * kDpi / 254.0)); };
     const int bodyRowsPerPage = (2970 - 250 - 150) / kRowTenths - kFixedRows;
     const int colsPerPage = (2100 - 200) / kColTenths;
@@ -136,8 +134,6 @@ void PainterPdf(benchmark::State &state)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QTemporaryDir dir;
-    gDir = &dir;
     GetReportInfo().RefreshFrom(TvePrnInfo()); // 600 dots per inch, as the baseline
     RegisterBenchSides({{"LibraryPdf", LibraryPdf}, {"PainterPdf", PainterPdf}});
     return RunBenchmarksWithRatios(&argc, argv, {{"print-pdf", "LibraryPdf", "PainterPdf", "3"}});
