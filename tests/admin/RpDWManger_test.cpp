@@ -177,8 +177,10 @@ TEST_P(RpDWManger, BatchAndPublicNamesAreAddedOnce)
     ModalWatcher watcher([&shown](QWidget *modal) {
         if (auto *dialog = qobject_cast<TfrmRpDWPublic *>(modal)) {
             EXPECT_EQ(dialog->lbItem->count(), 1); // 戊; " 甲" is 甲
-            if (shown++ > 0)                       // first OK with nothing checked
+            if (shown++ > 0) {                     // first OK with nothing checked
                 dialog->CheckAll(true);
+                SaveGrab(dialog, QStringLiteral("DWPublic"));
+            }
             // Pressed from the dialog's own loop: its message is answered then.
             QMetaObject::invokeMethod(dialog->btOK, &QPushButton::click, Qt::QueuedConnection);
         } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
