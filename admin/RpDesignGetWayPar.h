@@ -17,8 +17,8 @@ struct TDesignGetWayPar
     QString Table;  // the personnel set the expression reads
     bool UseDecimal = false;
     int32_t DecimalCount = 0;
-    bool IsSearchDW = false;               // carried through unchanged
-    uint8_t ScanType = 1;                  // 1 persons, 2 units and departments, 4 units, 8 departments
+    bool IsSearchDW = false; // carried through unchanged
+    uint8_t ScanType = 1;    // 1 persons, 2 units and departments, 4 units, 8 departments
     const TKoFields *ScriptVars = nullptr; // the sub-table's script variables; not owned
 };
 
