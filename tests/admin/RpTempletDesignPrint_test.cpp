@@ -1,6 +1,7 @@
-// The designer's printing and export, driven through its commands: pages
+// The designer's printing and files, driven through its commands: pages
 // printed into a PDF file and read back with pdftotext, the preview and the
-// page setup looked at, workbooks read back by python3-openpyxl and our grid.
+// page setup looked at, workbooks exported and read back by python3-openpyxl
+// and our grid, and a statistical form of another program imported whole.
 
 #include "AdminCatalogTest.h"
 #include "ModalWatcher.h"
@@ -28,6 +29,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTabWidget>
@@ -307,6 +309,56 @@ TEST_P(TempletDesignPrint, ExportWritesWorkbooksOtherProgramsRead)
     ASSERT_FALSE(messages.isEmpty());
     EXPECT_TRUE(messages.last().startsWith(QStringLiteral("导出文件失败")));
     EXPECT_FALSE(window->Info().Dirty);
+}
+
+TEST_P(TempletDesignPrint, AnAdvancedTemplateTakesAStatisticalFormOfAnotherProgramWhole)
+{
+    QProcess python;
+    python.start(QStringLiteral(KORP_PYTHON3),
+                 {QStringLiteral(KORP_XLSX_FIXTURES), QStringLiteral("write"), dir.path()});
+    if (!python.waitForFinished(60'000) || python.exitCode() != 0)
+        GTEST_SKIP() << "python3 with openpyxl is not installed: " << python.readAllStandardError().toStdString();
+    {
+        ModalWatcher watcher([](QWidget *modal) {
+            if (auto *kind = qobject_cast<TfrmRpTempletDesignNew *>(modal)) {
+                kind->rbAdvanced->setChecked(true);
+                kind->accept();
+            }
+        });
+        window->actFileNew->trigger();
+    }
+    ASSERT_FALSE(window->Info().IsStandard);
+    {
+        ModalWatcher watcher(ChooseFile(dir.filePath(QStringLiteral("statistical_form.xlsx"))));
+        window->actFileInPortExcel->trigger();
+    }
+    const TF1Book &book = window->Book();
+    EXPECT_EQ(book.Text(1, 1), QStringLiteral("2024年工资统计表"));
+    EXPECT_EQ(book.CellXf(1, 1).Font.Name, QStringLiteral("黑体"));
+    EXPECT_EQ(book.CellXf(1, 1).Font.Size, 14);
+    EXPECT_EQ(book.MergedAreaAt(1, 3), (TF1Range{1, 1, 1, 4}));
+    EXPECT_EQ(book.MergedAreaAt(3, 1), (TF1Range{2, 1, 3, 1}));
+    EXPECT_EQ(book.MergedAreaAt(2, 3), (TF1Range{2, 2, 2, 3}));
+    EXPECT_EQ(book.MergedAreaAt(3, 4), (TF1Range{2, 4, 3, 4}));
+    EXPECT_EQ(book.Text(2, 2), QStringLiteral("工资总额"));
+    EXPECT_EQ(book.Text(3, 3), QStringLiteral("上年"));
+    for (const auto &[row, col] : {std::pair{2, 1}, {3, 3}, {5, 4}}) {
+        const TF1CellFormat format = book.CellFormatAt(row, col);
+        for (int side : {F1BorderTop, F1BorderLeft, F1BorderBottom, F1BorderRight})
+            EXPECT_EQ(format.BorderStyle(side), F1LineThin) << row << "," << col << " side " << side;
+        EXPECT_EQ(format.AlignHorizontal(), F1HAlignCenter) << row << "," << col;
+        EXPECT_TRUE(format.WordWrap()) << row << "," << col;
+    }
+    EXPECT_EQ(book.FormattedText(4, 2), QStringLiteral("12,345.68"));
+    EXPECT_EQ(book.FormattedText(4, 4), QStringLiteral("12.5%"));
+    EXPECT_EQ(book.FormattedText(5, 2), QStringLiteral("2024年3月5日"));
+    EXPECT_NEAR(book.ColWidth(1), 16 * 256, 256);
+    EXPECT_NEAR(book.ColWidth(2), 14 * 256, 256);
+    EXPECT_EQ(book.ColWidth(3), book.ColWidth(2)); // one width over a range of columns
+    EXPECT_EQ(book.RowHeight(5), 360);             // the sheet's default of 18 points
+    EXPECT_EQ(window->Info().ZBID, -1);
+    EXPECT_TRUE(window->Info().Dirty);
+    SaveGrab(window.get(), QStringLiteral("RpTempletDesignFormImport"));
 }
 
 KORP_DB_TEST_ENGINES(TempletDesignPrint);
