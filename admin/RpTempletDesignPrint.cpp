@@ -13,37 +13,18 @@
 
 namespace {
 
-// The designer's page defaults, in force until a sub-table's settings are loaded.
+// The designer's page defaults where they differ from the report's own; in
+// force until a sub-table's settings are loaded.
 void SetDesignDefaults(TveF1BookReport &report)
 {
-    report.Margin.title = 200;
-    report.Margin.Left = 100;
-    report.Margin.Right = 100;
-    report.Margin.Footer = 100;
     report.Margin.Top = 350;
     report.Margin.Bottom = 200;
-    report.Margin.PrintOffsetHorz = 0;
-    report.Margin.PrintOffsetVert = 0;
-    report.PreviewFormCaption = QStringLiteral("打印预览");
-    report.PrinterTitle = QStringLiteral("veReport");
-    report.IsDrawBorder = true;
     report.DrawBorder = xdbTop | xdbBottom;
-    report.PrintColHeader = false;
-    report.PrintRowHeader = false;
-    report.PrintGridLine = false;
     report.PrintGridLineNoFixedRect = true;
-    report.PrintNoColor = false;
-    report.AutoPageBreak = true;
-    report.SetAutoCalcRowCount(true);
     report.SetRowCountPerPage(30);
-    report.SetRowAfterCol(false);
-    report.SetDrawNullRow(false);
-    report.SetHortCenter(false);
-    report.SetVertCenter(false);
     report.SetPageOrientation(0);
     report.SetPageWidthMM(210);
     report.SetPaperHeightMM(297);
-    report.DefaultPreviewScale = vmFullPage;
     report.PreviewButtons = kAllPreviewButtons & ~xpbPrintOffSet;
     AddCaptionMacros(report.Macro.Strings);
 }
