@@ -249,7 +249,7 @@ TEST_P(TempletDesignPrint, PreviewAndPageSetupShowTheTemplateAndItsSettingsAreSa
     EXPECT_TRUE(report().Footer.Strings.isEmpty()); // the note is not stored as a footer
 }
 
-// Answers the export dialog with a file and a filter.
+// Answers the export dialog with a file and a filter, a question with 否.
 ModalWatcher::Answer ExportAnswer(const QString &file, const QString &filter, QStringList *messages = nullptr)
 {
     return [file, filter, messages, choose = ChooseFile(file)](QWidget *modal) {
@@ -260,6 +260,12 @@ ModalWatcher::Answer ExportAnswer(const QString &file, const QString &filter, QS
         } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
             if (messages)
                 *messages << box->text();
+            for (QAbstractButton *button : box->buttons()) {
+                if (button->text().startsWith(QStringLiteral("否"))) {
+                    button->click();
+                    return;
+                }
+            }
             box->accept();
         }
     };
@@ -279,6 +285,21 @@ TEST_P(TempletDesignPrint, ExportWritesWorkbooksOtherProgramsRead)
     const QString xlsx = dir.filePath(QStringLiteral("模板.xlsx"));
     ASSERT_TRUE(QFile::exists(xlsx));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("模板.txt"))));
+    // A file under the name the extension was changed to is replaced only when the user says so.
+    const auto bytes = [&xlsx] {
+        QFile file(xlsx);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray written = bytes();
+    window->Book().SetText(3, 2, QStringLiteral("改"));
+    {
+        QStringList asked;
+        ModalWatcher watcher(
+            ExportAnswer(dir.filePath(QStringLiteral("模板.txt")), QStringLiteral("Excel 文件(*.xlsx)"), &asked));
+        window->actFileExport->trigger();
+        EXPECT_EQ(asked, QStringList{QStringLiteral("%1 已经存在，要替换吗?").arg(xlsx)});
+    }
+    EXPECT_EQ(bytes(), written);
     QProcess python;
     python.start(QStringLiteral(KORP_PYTHON3), {QStringLiteral(KORP_XLSX_FIXTURES), QStringLiteral("dump"), xlsx});
     if (python.waitForFinished(60'000) && python.exitCode() == 0) {
