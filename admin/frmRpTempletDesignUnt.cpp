@@ -4,6 +4,7 @@
 #include "KoMessageBox.h"
 #include "PublicVar_Lib.h"
 #include "RpKey_Lib.h"
+#include "RpTempletDesignPrint.h"
 #include "RpTempletDesignStore.h"
 #include "RpTempletLayout.h"
 #include "RpWaitCursor.h"
@@ -37,7 +38,8 @@ constexpr int kZoomStep = 10, kZoomMin = 20, kZoomMax = 300, kZoomDefault = 100;
 
 } // namespace
 
-TfrmRpTempletDesign::TfrmRpTempletDesign(TDMConn &conn, QWidget *parent) : TfrmFDesignBase(parent), FConn(conn)
+TfrmRpTempletDesign::TfrmRpTempletDesign(TDMConn &conn, QWidget *parent)
+    : TfrmFDesignBase(parent), FConn(conn), FPrint(std::make_unique<TRpTempletDesignPrint>(Book(), FInfo))
 {
     setWindowTitle(kCaption);
     CreateDesignActions();
@@ -61,6 +63,8 @@ TfrmRpTempletDesign::TfrmRpTempletDesign(TDMConn &conn, QWidget *parent) : TfrmF
     UpdateRangeCommands();
     UpdateStatus();
 }
+
+TfrmRpTempletDesign::~TfrmRpTempletDesign() = default;
 
 void TfrmRpTempletDesign::CreateDesignActions()
 {
@@ -93,15 +97,24 @@ void TfrmRpTempletDesign::CreateDesignActions()
     make(
         actFileInPortBdy, "actFileInPortBdy", QStringLiteral("导入 BDY..."), [this] { ImportBdy(); },
         QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_B));
-    make(actFileExport, "actFileExport", QStringLiteral("导出..."));
-    make(actFilePageSetup, "actFilePageSetup", QStringLiteral("页面设置..."));
-    make(actFilePreview, "actFilePreview", QStringLiteral("预览..."), {}, QKeySequence(Qt::CTRL | Qt::Key_P));
-    make(actFilePrint, "actFilePrint", QStringLiteral("打印"));
+    // Export and printing (RpTempletDesignPrint); page settings changed in
+    // the preview or the page setup are stored with the next save.
+    make(actFileExport, "actFileExport", QStringLiteral("导出..."),
+         [this] { ExportTemplet(this, Book(), FInfo.Name); });
+    make(actFilePageSetup, "actFilePageSetup", QStringLiteral("页面设置..."), [this] {
+        if (FPrint->PageSetup())
+            SetDirty();
+    });
+    make(
+        actFilePreview, "actFilePreview", QStringLiteral("预览..."),
+        [this] {
+            if (FPrint->Preview())
+                SetDirty();
+        },
+        QKeySequence(Qt::CTRL | Qt::Key_P));
+    make(actFilePrint, "actFilePrint", QStringLiteral("打印"), [this] { FPrint->Print(); });
     make(
         actFileClose, "actFileClose", QStringLiteral("关闭"), [this] { reject(); }, QKeySequence(Qt::ALT | Qt::Key_X));
-    // Export and printing of templates are not offered yet.
-    for (QAction *action : {actFileExport, actFilePageSetup, actFilePreview, actFilePrint})
-        action->setEnabled(false);
 
     // The base paste, paste-value and clear commands become entries of the
     // paste and clear submenus; Ctrl+V pastes text and formats, Ctrl+Del clears all.
@@ -396,7 +409,7 @@ void TfrmRpTempletDesign::LoadTemplet(int32_t classId, int32_t tbId, int32_t zbI
         }
         if (readable) {
             FInfo = info;
-            FPrintSetup = sheet.PrintSetup;
+            FPrint->LoadSettings(sheet.PrintSetup);
             Book().SetShowGridLines(sheet.ShowGridLines);
             SetDesignerGridSwitches(Book());
             Book().SetTopRow(1);
@@ -418,7 +431,7 @@ bool TfrmRpTempletDesign::SaveTemplet(int32_t classId, int32_t tbId, bool isPubl
     TRpTempletSheet sheet;
     Book().SetShowTabs(false);
     sheet.Templet = Book().WriteToBytes();
-    sheet.PrintSetup = FPrintSetup;
+    sheet.PrintSetup = FPrint->SaveSettings();
     sheet.ShowGridLines = Book().ShowGridLines();
     QString error;
     bool saved = false;
@@ -445,7 +458,7 @@ bool TfrmRpTempletDesign::NewTemplet()
     FInfo.IsStandard = isStandard;
     FInfo.Reset();
     SetupNewGrid(Book(), FInfo);
-    FPrintSetup.clear();
+    FPrint->StartNewTemplet();
     RefreshLayout(true);
     ReadNames();
     Book().SetShowGridLines(true);

@@ -8,6 +8,7 @@ class QLabel;
 class QStatusBar;
 class QToolButton;
 class TDMConn;
+class TRpTempletDesignPrint;
 
 // The template designer (表样设计): one sub-table's template laid out on the
 // grid, its title and data sizes, marked ranges, numbering, note and page
@@ -19,9 +20,12 @@ class TfrmRpTempletDesign : public TfrmFDesignBase
 
 public:
     explicit TfrmRpTempletDesign(TDMConn &conn, QWidget *parent = nullptr);
+    ~TfrmRpTempletDesign() override;
 
     TempletDesignInfo &Info() { return FInfo; }
     const TempletDesignInfo &Info() const { return FInfo; }
+    // The print object of the template's pages (veRep).
+    TRpTempletDesignPrint &PrintObject() { return *FPrint; }
 
     // Loads the sub-table; a missing one leaves the window as it was. Raises
     // EDatabaseError when the tables cannot be read; a stored workbook the grid
@@ -112,7 +116,7 @@ private:
 
     TDMConn &FConn;
     TempletDesignInfo FInfo;
-    QString FPrintSetup;
+    std::unique_ptr<TRpTempletDesignPrint> FPrint;
     // A template numbered by an imported file is first stored through Save
     // As, so that it cannot replace a sub-table of that number unasked.
     bool FImportedNumber = false;

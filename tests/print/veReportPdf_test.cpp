@@ -1,6 +1,7 @@
 // A Chinese template printed through the Qt print device into a real PDF
 // file, read back with pdftotext and rendered with pdftoppm.
 
+#include "PdfText.h"
 #include "PrintFixture.h"
 #include "frm_PrintWaitUnt.h"
 #include "vePrinterDevice.h"
@@ -8,34 +9,11 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 namespace {
-
-QString RunTool(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-// The text as written: the CJK font draws some ideographs with the glyph of
-// a radical, and the PDF maps such a glyph back to the radical's code point
-// (工 comes out as the Kangxi radical ⼯, 页 as ⻚).
-QString Readable(const QString &extracted)
-{
-    QString text = extracted.normalized(QString::NormalizationForm_KC);
-    const std::pair<char16_t, char16_t> supplement[] = {{u'\u2EDA', u'页'}, {u'\u2ED3', u'长'}, {u'\u2EC5', u'见'},
-                                                        {u'\u2EC9', u'贝'}, {u'\u2ED4', u'门'}, {u'\u2EE2', u'马'}};
-    for (const auto &[radical, ideograph] : supplement)
-        text.replace(QChar(radical), QChar(ideograph));
-    return text;
-}
 
 // Two heading rows, then 70 units with four figures each: two pages.
 class PdfPrint : public PrintFixture
@@ -96,10 +74,8 @@ TEST_F(PdfPrint, EveryPageCarriesTheTitlesTheMacrosAndTheFigures)
         TvePrinterDevice device(fileName);
         ASSERT_EQ(Report.PrintPagesOn(device, 1, 2, false), TvePrintResult::Printed);
     }
-    const QString text =
-        Readable(RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), fileName, QStringLiteral("-")}));
-    const QStringList pages = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
-    ASSERT_EQ(pages.size(), 2) << text.toStdString();
+    const QStringList pages = PdfPages(fileName);
+    ASSERT_EQ(pages.size(), 2) << pages.join(QLatin1Char('\f')).toStdString();
     for (int page = 1; page <= 2; ++page) {
         const QString &content = pages[page - 1];
         EXPECT_TRUE(content.contains(QStringLiteral("2024年度工资总额统计表"))) << page;
