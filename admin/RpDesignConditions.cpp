@@ -70,30 +70,19 @@ void Replace(TRpDesignRules &rules, const TRpDesignCell &at, const QString &text
     rules.Set(at.Row, at.Col, text);
 }
 
-void FillGetWayPar(const TveFetchNumberWay &way, TDesignGetWayPar &par)
+// The fields a fetch rule and the fetch-way dialog's record share, either way.
+template <typename To, typename From>
+void CopyWayFields(const From &from, To &to)
 {
-    par.Way = way.Way;
-    par.Expr = way.Expr;
-    par.TransExpr = way.TransExpr;
-    par.Fields = way.Fields;
-    par.Table = way.Table;
-    par.UseDecimal = way.UseDecimal;
-    par.DecimalCount = way.DecimalCount;
-    par.IsSearchDW = way.IsSearchDW;
-    par.ScanType = way.ScanType;
-}
-
-void TakeGetWayPar(const TDesignGetWayPar &par, TveFetchNumberWay &way)
-{
-    way.Way = par.Way;
-    way.Expr = par.Expr;
-    way.TransExpr = par.TransExpr;
-    way.Fields = par.Fields;
-    way.Table = par.Table;
-    way.UseDecimal = par.UseDecimal;
-    way.DecimalCount = par.DecimalCount;
-    way.IsSearchDW = par.IsSearchDW;
-    way.ScanType = par.ScanType;
+    to.Way = from.Way;
+    to.Expr = from.Expr;
+    to.TransExpr = from.TransExpr;
+    to.Fields = from.Fields;
+    to.Table = from.Table;
+    to.UseDecimal = from.UseDecimal;
+    to.DecimalCount = from.DecimalCount;
+    to.IsSearchDW = from.IsSearchDW;
+    to.ScanType = from.ScanType;
 }
 
 // The largest row (column) of any condition, at least the title lines; -1
@@ -157,7 +146,7 @@ TRpGetWayOutcome DefineDesignFetchWay(TempletDesignInfo &info, const TRpDesignSe
     if (const TRpDesignRule *stored = info.FetchWays.Find(key->Row, key->Col))
         way.SetText(stored->Text);
     TDesignGetWayPar par;
-    FillGetWayPar(way, par);
+    CopyWayFields(way, par);
     TKoFields scriptVars;
     scriptVars.LoadFromText(info.ScriptVars);
     par.ScriptVars = &scriptVars;
@@ -165,7 +154,7 @@ TRpGetWayOutcome DefineDesignFetchWay(TempletDesignInfo &info, const TRpDesignSe
         return TRpGetWayOutcome::Cancelled;
 
     info.Dirty = true;
-    TakeGetWayPar(par, way);
+    CopyWayFields(par, way);
     const bool noRule = way.Way == 0 && way.ScanType == 1;
     for (const TRpDesignCell &target : Targets(info, selection, true)) {
         if (noRule)
