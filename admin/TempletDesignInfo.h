@@ -99,6 +99,15 @@ struct TRpDesignPersonItem
     bool operator==(const TRpDesignPersonItem &) const = default;
 };
 
+// The designer's own clipboard beside the grid's: the condition and the fetch
+// rule copied last, in their text forms. Empty texts are a condition without
+// lines and the no-rule value. It outlives loading another sub-table.
+struct TRpDesignClipBoard
+{
+    QString Condition;
+    QString FetchWay;
+};
+
 class TempletDesignInfo
 {
 public:
@@ -131,6 +140,7 @@ public:
     int32_t ColIDStartRow = -1; // 编号栏
     int32_t ColIDStartCol = -1;
     bool IsStandard = true;
+    TRpDesignClipBoard ClipBoard; // kept by Reset
     QString RowCheck;
     QString ColCheck;
     QString CellCheck;

@@ -297,9 +297,9 @@ void TfrmFDesignBase::acCellPatseValueExecute()
     PasteFromClipboard(F1ClearValues);
 }
 
-void TfrmFDesignBase::PasteFromClipboard(TF1PasteKind what)
+bool TfrmFDesignBase::PasteFromClipboard(TF1PasteKind what)
 {
-    RunShowingErrors(this, [&] {
+    return RunShowingErrors(this, [&] {
         Book().EditPaste(what);
         GridChanged();
     });

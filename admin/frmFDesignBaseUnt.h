@@ -88,8 +88,9 @@ protected:
     // Applies a format in which only the given attributes are set to the selection.
     void ApplyFormat(const TF1CellFormat &format);
     // Pastes what the clipboard holds (all, values or formats) at the
-    // selection; a clipboard the grid cannot paste leaves it as it was.
-    void PasteFromClipboard(TF1PasteKind what);
+    // selection; a clipboard the grid cannot paste leaves it as it was and
+    // gives false.
+    bool PasteFromClipboard(TF1PasteKind what);
     // The base row (column) deletion; false, after telling the user, when a
     // merged area is in the way.
     bool DeleteSelectedLines(bool rows);

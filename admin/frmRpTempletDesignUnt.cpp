@@ -3,6 +3,7 @@
 #include "DMConnUnt.h"
 #include "KoMessageBox.h"
 #include "PublicVar_Lib.h"
+#include "RpDesignGetWayPar.h"
 #include "RpKey_Lib.h"
 #include "RpTempletDesignPrint.h"
 #include "RpTempletDesignStore.h"
@@ -57,6 +58,9 @@ TfrmRpTempletDesign::TfrmRpTempletDesign(TDMConn &conn, QWidget *parent)
     F1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(F1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { pmRightClick->popup(F1->viewport()->mapToGlobal(at)); });
+
+    // The fetch-way dialog is not part of this library yet: the command ends as if it were cancelled.
+    FGetWayDialog = [](TDesignGetWayPar &) { return false; };
 
     SetupNewGrid(book, FInfo);
     RefreshLayout(true);
@@ -128,13 +132,16 @@ void TfrmRpTempletDesign::CreateDesignActions()
         [this] { PasteFromClipboard(F1ClearAll); }, QKeySequence(Qt::CTRL | Qt::Key_V));
     make(acCellPatseFormat, "acCellPatseFormat", QStringLiteral("格式"),
          [this] { PasteFromClipboard(F1ClearFormats); });
-    make(acCellPatseCondition, "acCellPatseCondition", QStringLiteral("条件"), {},
-         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
+    make(
+        acCellPatseCondition, "acCellPatseCondition", QStringLiteral("条件"),
+        [this] { PasteConditions(DesignSelection(false)); }, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
     make(acClearValue, "acClearValue", QStringLiteral("文字"), dirtyFirst([this] { Book().EditClear(F1ClearValues); }),
          QKeySequence(Qt::Key_Delete));
     make(acClearFormat, "acClearFormat", QStringLiteral("格式"),
          dirtyFirst([this] { Book().EditClear(F1ClearFormats); }));
-    make(acClearCondition, "acClearCondition", QStringLiteral("条件"), {}, QKeySequence(Qt::SHIFT | Qt::Key_Delete));
+    make(
+        acClearCondition, "acClearCondition", QStringLiteral("条件"), [this] { ClearConditions(false); },
+        QKeySequence(Qt::SHIFT | Qt::Key_Delete));
     make(
         actEditMulLineEdit, "actEditMulLineEdit", QStringLiteral("多行编辑"), [this] { MulLineEdit(); },
         QKeySequence(Qt::Key_F2));
@@ -175,8 +182,10 @@ void TfrmRpTempletDesign::CreateDesignActions()
     make(actCondNormal, "actCondNormal", QStringLiteral("常用条件..."), {}, QKeySequence(Qt::Key_F7));
     make(actCondCodes, "actCondCodes", QStringLiteral("自动创建行、列条件..."));
     // Ctrl+Del belongs to 清除/全部 alone.
-    make(actCondDelete, "actCondDelete", QStringLiteral("删除条件"));
-    make(actCondGetWay, "actCondGetWay", QStringLiteral("定义取值方法..."), {}, QKeySequence(Qt::CTRL | Qt::Key_W));
+    make(actCondDelete, "actCondDelete", QStringLiteral("删除条件"), [this] { ClearConditions(true); });
+    make(
+        actCondGetWay, "actCondGetWay", QStringLiteral("定义取值方法..."), [this] { DefineGetWay(); },
+        QKeySequence(Qt::CTRL | Qt::Key_W));
     make(actCondGeneralCondition, "actCondGeneralCondition", QStringLiteral("全表条件"), {},
          QKeySequence(Qt::CTRL | Qt::Key_G));
     make(actCondNew, "actCondNew", QStringLiteral("新条件..."), {}, QKeySequence(Qt::Key_F8));
@@ -907,6 +916,64 @@ void TfrmRpTempletDesign::TogglePageBreak(bool rows)
             book.AddColPageBreak(col);
     }
     F1->viewport()->update();
+}
+
+// ---- conditions and fetch rules
+
+void TfrmRpTempletDesign::acCellCopyExecute()
+{
+    if (RunShowingErrors(this, [this] { Book().EditCopy(); }))
+        CopyDesignRules(FInfo, DesignSelection(false));
+}
+
+// The conditions go where the user selected: the grid then selects the pasted block.
+void TfrmRpTempletDesign::acCellPatseExecute()
+{
+    const TRpDesignSelection selection = DesignSelection(false);
+    if (PasteFromClipboard(F1ClearAll))
+        PasteConditions(selection);
+}
+
+void TfrmRpTempletDesign::acCellPatseValueExecute()
+{
+    if (PasteFromClipboard(F1ClearValues))
+        RefreshLayout(false);
+}
+
+void TfrmRpTempletDesign::acCellClearExecute()
+{
+    TfrmFDesignBase::acCellClearExecute();
+    ClearConditions(false);
+}
+
+TRpDesignSelection TfrmRpTempletDesign::DesignSelection(bool wholeSheet) const
+{
+    TRpDesignSelection selection;
+    SelectedRows(selection.Rows, FInfo.FixedRows, wholeSheet, false);
+    SelectedCols(selection.Cols, FInfo.FixedCols, false, false);
+    selection.Rect = DesignSelRect(Book(), FInfo);
+    selection.Row = Book().Row();
+    selection.Col = Book().Col();
+    return selection;
+}
+
+void TfrmRpTempletDesign::PasteConditions(const TRpDesignSelection &selection)
+{
+    PasteDesignRules(FInfo, selection);
+    RefreshLayout(false);
+}
+
+void TfrmRpTempletDesign::ClearConditions(bool wholeSheet)
+{
+    ClearDesignRules(FInfo, DesignSelection(wholeSheet));
+    RefreshLayout(false);
+}
+
+// The rule is stored with the next save; the grid shows nothing of it.
+void TfrmRpTempletDesign::DefineGetWay()
+{
+    if (DefineDesignFetchWay(FInfo, DesignSelection(false), FGetWayDialog) == TRpGetWayOutcome::NoCondition)
+        ShowMessage(QStringLiteral("未定义统计条件"));
 }
 
 // ---- entry points

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "F1Types.h"
+#include "RpDesignConditions.h"
 #include "TempletDesignInfo.h"
 #include "frmFDesignBaseUnt.h"
 
@@ -56,6 +57,12 @@ public:
     void ImportWorkbook(const QString &title, const QString &filter);
     void ImportBdy();
 
+    // Where the codes dialog appends its next row (column) condition.
+    int32_t LastConditionRow() const { return ::LastConditionRow(FInfo); }
+    int32_t LastConditionCol() const { return ::LastConditionCol(FInfo); }
+    // The fetch-way dialog that "定义取值方法..." runs.
+    void SetGetWayDialog(TRpGetWayDialog dialog) { FGetWayDialog = std::move(dialog); }
+
     QToolBar *tbStandard;
     QStatusBar *sbMain;
     QLabel *sbPanels[5];
@@ -89,6 +96,11 @@ protected:
     void acDeleteRowExecute() override;
     void acDeleteColExecute() override;
     void F1DblClick(int row, int col) override;
+    // Copy, paste and clear carry the conditions and fetch rules along.
+    void acCellCopyExecute() override;
+    void acCellPatseExecute() override;
+    void acCellPatseValueExecute() override;
+    void acCellClearExecute() override;
 
 private:
     void CreateDesignActions();
@@ -113,6 +125,12 @@ private:
     // Runs a file command, telling a database that cannot be read.
     void Guarded(const std::function<void()> &step);
     void TakeImportedBook(TF1Book &imported);
+    // The condition commands: what the selection targets (a whole sheet
+    // counting as all data rows when asked), paste, clear, the fetch rule.
+    TRpDesignSelection DesignSelection(bool wholeSheet) const;
+    void PasteConditions(const TRpDesignSelection &selection);
+    void ClearConditions(bool wholeSheet);
+    void DefineGetWay();
 
     TDMConn &FConn;
     TempletDesignInfo FInfo;
@@ -122,6 +140,7 @@ private:
     bool FImportedNumber = false;
     QAction *FDataRangeEntry = nullptr;
     QAction *FRangeButton = nullptr;
+    TRpGetWayDialog FGetWayDialog;
 };
 
 // The designer on a stored sub-table, shown modally. Raises EDatabaseError
