@@ -1,5 +1,6 @@
 #include "famFieldSQL.h"
 
+#include "DMConnUnt.h"
 #include "PublicVar_Lib.h"
 
 #include <QStringList>
@@ -72,4 +73,19 @@ bool SelectedMarkPasses(const QString &selected, TveSelectOptions options)
 {
     const bool built = selected == QLatin1String("1");
     return built ? options.Contains(xsoSelected) : options.Contains(xsoUnSelected);
+}
+
+void ReadShownSets(TDMConn &conn, TveSelectOptions options, TvePersonDBs kinds, const TShowTableEvent &onShowTable,
+                   const std::function<void(const QString &setId, const QString &name, const QString &selected)> &add)
+{
+    const TKoSQL sql = FieldSetsSQL(options, kinds);
+    QSqlQuery query = conn.OpenQuery(sql.Text, sql.Values);
+    while (query.next()) {
+        const QString setId = FieldText(query.value(0));
+        bool showIt = true;
+        if (onShowTable)
+            onShowTable(setId, showIt);
+        if (showIt)
+            add(setId, FieldText(query.value(1)), FieldText(query.value(2)));
+    }
 }

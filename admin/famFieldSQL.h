@@ -4,11 +4,15 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 
-// What the personnel field frames list: the options they are set with and
-// the statements over the item sets (SetTable) and items (SetItems) they run.
-// Set ids are bound values; the statements run on both engines.
+class TDMConn;
+
+// What the personnel field frames list: the options they are set with, the
+// statements over the item sets (SetTable) and items (SetItems) they run, and
+// the reading of the sets. Set ids are bound values; the statements run on
+// both engines.
 
 // Item kinds, by the item's type letter S, N, D, M, C.
 enum TveFieldType : uint8_t { xftString, xftNumber, xftDate, xftMemo, xftCode };
@@ -66,3 +70,13 @@ TKoSQL FieldItemsOfSetSQL(const QString &setId, TveSelectOptions options);
 TKoSQL FieldItemsSQL(TveSelectOptions options, TveFieldTypes types);
 // Whether a row's Selected mark passes the options.
 bool SelectedMarkPasses(const QString &selected, TveSelectOptions options);
+
+// Asked for each set (set id) and item (set id, item id) a frame would list;
+// showIt comes in true, false leaves the set or item out.
+using TShowTableEvent = std::function<void(const QString &tableId, bool &showIt)>;
+using TShowFieldEvent = std::function<void(const QString &tableId, const QString &fieldId, bool &showIt)>;
+
+// Hands each set of FieldSetsSQL that onShowTable lets through to add (id,
+// name, Selected mark). Database errors are raised (EDatabaseError).
+void ReadShownSets(TDMConn &conn, TveSelectOptions options, TvePersonDBs kinds, const TShowTableEvent &onShowTable,
+                   const std::function<void(const QString &setId, const QString &name, const QString &selected)> &add);

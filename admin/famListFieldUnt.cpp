@@ -33,16 +33,10 @@ void TfamListField::LoadTables()
     TRpWaitCursor wait;
     cboTable->clear();
     lbItems->clear();
-    const TKoSQL sql = FieldSetsSQL(SetTableOptions, DBOptions);
-    QSqlQuery query = FConn.OpenQuery(sql.Text, sql.Values);
-    while (query.next()) {
-        const QString setId = FieldText(query.value(0));
-        bool showIt = true;
-        if (OnShowTable)
-            OnShowTable(setId, showIt);
-        if (showIt)
-            cboTable->addItem(setId + u' ' + FieldText(query.value(1)), setId);
-    }
+    ReadShownSets(FConn, SetTableOptions, DBOptions, OnShowTable,
+                  [this](const QString &setId, const QString &name, const QString &) {
+                      cboTable->addItem(setId + u' ' + name, setId);
+                  });
     if (cboTable->count() > 0) {
         cboTable->setCurrentIndex(0);
         LoadItems(cboTable->itemData(0).toString());

@@ -28,8 +28,8 @@ public:
     bool DispItemID = true;
     // Asked for each set (set id) and each item (set id, item id); showIt
     // comes in true, false leaves the set or item out.
-    std::function<void(const QString &tableId, bool &showIt)> OnShowTable;
-    std::function<void(const QString &tableId, const QString &fieldId, bool &showIt)> OnShowField;
+    TShowTableEvent OnShowTable;
+    TShowFieldEvent OnShowField;
 
     // Lists the sets as "id name", selects the first and lists its items.
     void LoadTables();

@@ -5,6 +5,7 @@
 #include "RpWaitCursor.h"
 
 #include <QHash>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -69,30 +70,22 @@ void TfamTreeField::LoadTree()
 {
     TRpWaitCursor wait;
     veTree->setUpdatesEnabled(false);
+    const auto resume = qScopeGuard([this] { veTree->setUpdatesEnabled(true); }); // also when reading fails
     ClearTree();
     if (DispPublicSearch) {
         FPublicSearch = NewNode(nullptr, QStringLiteral("常用查询"), nkQuery, QStringLiteral("01"));
         FPublicSearch->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
     }
     QList<QTreeWidgetItem *> setNodes;
-    const TKoSQL sql = FieldSetsSQL(SetTableOptions, DBOptions);
-    QSqlQuery query = FConn.OpenQuery(sql.Text, sql.Values);
-    while (query.next()) {
-        const QString setId = FieldText(query.value(0));
-        bool showIt = true;
-        if (OnShowTable)
-            OnShowTable(setId, showIt);
-        if (!showIt)
-            continue;
-        const QString name = FieldText(query.value(1));
-        QTreeWidgetItem *node = NewNode(nullptr, DispTableID ? setId + u' ' + name : name, nkSet, setId);
-        if (FieldText(query.value(2)) != QLatin1String("1"))
-            node->setForeground(0, UnbuiltColor);
-        setNodes << node;
-    }
+    ReadShownSets(FConn, SetTableOptions, DBOptions, OnShowTable,
+                  [&](const QString &setId, const QString &name, const QString &selected) {
+                      QTreeWidgetItem *node = NewNode(nullptr, DispTableID ? setId + u' ' + name : name, nkSet, setId);
+                      if (selected != QLatin1String("1"))
+                          node->setForeground(0, UnbuiltColor);
+                      setNodes << node;
+                  });
     if (!setNodes.isEmpty())
         LoadItems(setNodes);
-    veTree->setUpdatesEnabled(true);
 }
 
 void TfamTreeField::LoadItems(const QList<QTreeWidgetItem *> &setNodes)

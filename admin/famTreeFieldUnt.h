@@ -34,8 +34,8 @@ public:
     bool DispTableID = true;
     bool DispPublicSearch = false;
     // Asked for each set and item; showIt comes in true, false leaves it out.
-    std::function<void(const QString &tableId, bool &showIt)> OnShowTable;
-    std::function<void(const QString &tableId, const QString &fieldId, bool &showIt)> OnShowField;
+    TShowTableEvent OnShowTable;
+    TShowFieldEvent OnShowField;
 
     void LoadTree();
     void ClearTree();
