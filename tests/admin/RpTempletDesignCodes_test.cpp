@@ -227,6 +227,39 @@ TEST_P(RpTempletDesignCodes, StopsAtTheLastRowWithAMessage)
     EXPECT_EQ(refreshed, 1);
 }
 
+TEST_P(RpTempletDesignCodes, TicksReachLoadedNodesOnlyAndAddInTreeOrder)
+{
+    if (IsSkipped())
+        return;
+    TempletDesignInfo info;
+    TF1Book book;
+    TfrmRpTempletDesignCodes dialog(Conn(), info, book, {});
+    ShowActive(&dialog);
+    ChooseItem(dialog, "B0002"); // 部门: the organisation, its unit 01 with two departments
+    QTreeWidget *tree = dialog.CodeTree->veTree;
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    QTreeWidgetItem *unit = tree->topLevelItem(0);
+    dialog.N1->trigger();
+    EXPECT_EQ(unit->checkState(0), Qt::Checked);
+    unit->setExpanded(true);
+    ASSERT_EQ(unit->childCount(), 2);
+    EXPECT_EQ(unit->child(0)->checkState(0), Qt::Unchecked); // read after the ticking
+    dialog.N1->trigger();
+    dialog.btInsert->click();
+
+    QStringList values;
+    for (const TRpDesignRule &rule : info.Conditions.Items()) {
+        TveCondition condition;
+        condition.SetText(rule.Text);
+        values
+            << QStringLiteral("%1:%2=%3").arg(rule.Row).arg(condition.GetItem(0)->Field, condition.GetItem(0)->Value);
+    }
+    const int32_t first = info.FixedRows + 1;
+    EXPECT_EQ(values.join(' '),
+              QStringLiteral("%1:B0002=01 %2:B0002=0101 %3:B0002=0102").arg(first).arg(first + 1).arg(first + 2));
+    EXPECT_EQ(book.Text(first + 2, 1), "统计科");
+}
+
 KORP_DB_TEST_ENGINES(RpTempletDesignCodes);
 
 } // namespace
