@@ -187,9 +187,12 @@ TEST_P(vePanelTree, SearchPicksWithoutTheUser)
     EXPECT_TRUE(tree->veEdit->isVisible());
     EXPECT_EQ(TopTexts(*tree).join(' '), "东城 西城");
 
-    // Typing only refreshes the list.
-    tree->veEdit->setFocus();
-    QTest::keyClick(tree->veEdit, Qt::Key_Backspace);
+    // Typing in the tree goes on in the filter edit, and only refreshes the list.
+    EXPECT_TRUE(tree->veTree->hasFocus());
+    QTest::keyClick(tree->veTree, Qt::Key_Backspace);
+    EXPECT_TRUE(tree->veEdit->hasFocus());
+    EXPECT_EQ(tree->veEdit->text(), "");
+    EXPECT_EQ(tree->veTree->topLevelItemCount(), 5); // an empty text: every value
     QTest::keyClicks(tree->veEdit, "x");
     EXPECT_EQ(tree->veEdit->text(), "x");
     EXPECT_EQ(TopTexts(*tree).join(' '), "西城");
