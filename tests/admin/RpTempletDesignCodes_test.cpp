@@ -10,7 +10,10 @@
 #include "vePanelTree_C.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QMap>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
@@ -239,6 +242,14 @@ TEST_P(RpTempletDesignCodes, TicksReachLoadedNodesOnlyAndAddInTreeOrder)
     QTreeWidget *tree = dialog.CodeTree->veTree;
     ASSERT_EQ(tree->topLevelItemCount(), 1);
     QTreeWidgetItem *unit = tree->topLevelItem(0);
+    // The right button offers 全选 and 全撤.
+    const QPoint at = tree->visualItemRect(unit).center();
+    QContextMenuEvent request(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(tree->viewport(), &request);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->actions().size(), 2);
+    menu->close();
     dialog.N1->trigger();
     EXPECT_EQ(unit->checkState(0), Qt::Checked);
     unit->setExpanded(true);
