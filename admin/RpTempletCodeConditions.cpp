@@ -14,8 +14,7 @@ int32_t TitleLine(int32_t fixed)
     return fixed > 1 ? fixed - 1 : fixed;
 }
 
-} // namespace
-
+// The largest row (column) of any condition, at least the title rows (columns).
 int32_t LastConditionRow(const TempletDesignInfo &info)
 {
     int32_t last = info.FixedRows;
@@ -31,6 +30,8 @@ int32_t LastConditionCol(const TempletDesignInfo &info)
         last = std::max(last, rule.Col);
     return last;
 }
+
+} // namespace
 
 TRpCodeAppend AppendCodeCondition(TempletDesignInfo &info, TF1Book &book, bool rowConditions, const QString &itemId,
                                   const QString &code, const QString &name)

@@ -10,10 +10,6 @@ class TempletDesignInfo;
 // (column) after the last one holding a condition, titled with the value's
 // name and counting the persons whose item holds the value.
 
-// The largest row (column) of any condition, at least the title rows (columns).
-int32_t LastConditionRow(const TempletDesignInfo &info);
-int32_t LastConditionCol(const TempletDesignInfo &info);
-
 enum class TRpCodeAppend { Added, TooManyRows, TooManyCols };
 
 // Appends the condition "item = code" on the row after the last condition
