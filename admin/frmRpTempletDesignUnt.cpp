@@ -14,6 +14,7 @@
 #include "frmInputBoxDialogUnt.h"
 #include "frmRpMulEditUnt.h"
 #include "frmRpNumberFmtUnt.h"
+#include "frmRpTempletDesignCodesUnt.h"
 #include "frmRpTempletDesignNewUnt.h"
 #include "frmRpTempletDesignNoteUnt.h"
 #include "frmRpTempletDesignRowColUnt.h"
@@ -180,7 +181,8 @@ void TfrmRpTempletDesign::CreateDesignActions()
     // do nothing stay bound to them, so they reach nothing else.
     make(actCondModify, "actCondModify", QStringLiteral("统计条件"), {}, QKeySequence(Qt::Key_F6));
     make(actCondNormal, "actCondNormal", QStringLiteral("常用条件..."), {}, QKeySequence(Qt::Key_F7));
-    make(actCondCodes, "actCondCodes", QStringLiteral("自动创建行、列条件..."));
+    make(actCondCodes, "actCondCodes", QStringLiteral("自动创建行、列条件..."),
+         [this] { ShowRpTempletDesignCodes(*this, FConn); });
     // Ctrl+Del belongs to 清除/全部 alone.
     make(actCondDelete, "actCondDelete", QStringLiteral("删除条件"), [this] { ClearConditions(true); });
     make(
