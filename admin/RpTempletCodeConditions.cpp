@@ -1,10 +1,9 @@
 #include "RpTempletCodeConditions.h"
 
+#include "RpDesignConditions.h"
 #include "TF1Book.h"
 #include "TempletDesignInfo.h"
 #include "veCondition_Lib.h"
-
-#include <algorithm>
 
 namespace {
 
@@ -12,23 +11,6 @@ namespace {
 int32_t TitleLine(int32_t fixed)
 {
     return fixed > 1 ? fixed - 1 : fixed;
-}
-
-// The largest row (column) of any condition, at least the title rows (columns).
-int32_t LastConditionRow(const TempletDesignInfo &info)
-{
-    int32_t last = info.FixedRows;
-    for (const TRpDesignRule &rule : info.Conditions.Items())
-        last = std::max(last, rule.Row);
-    return last;
-}
-
-int32_t LastConditionCol(const TempletDesignInfo &info)
-{
-    int32_t last = info.FixedCols;
-    for (const TRpDesignRule &rule : info.Conditions.Items())
-        last = std::max(last, rule.Col);
-    return last;
 }
 
 } // namespace
