@@ -175,9 +175,9 @@ void TfrmRpEntryMgr::AddEditActions(QToolBar *tools)
             FBook.StartEdit(false, true, false);
     });
     connect(&FBook, &TF1Book::Exit, this, [this] {
-        // A message box of the edit's own end takes the focus too: no exit.
-        const QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || modal == this)
+        // Only a move to another part of this window: a message box (such as
+        // the one the end of the edit itself shows) takes the focus too.
+        if (QApplication::activeWindow() == window())
             FBook.EndEdit();
     });
 }

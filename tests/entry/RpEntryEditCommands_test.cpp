@@ -206,6 +206,61 @@ TEST_P(RpEntryEditCommandsTest, KeysTakenByFigureCellsOnly)
     }
 }
 
+// Only an accepted figure is recorded; undoing it brings the figure as read
+// back, which the save then leaves alone.
+TEST_P(RpEntryEditCommandsTest, TypingIsRecordedWhenAccepted)
+{
+    if (IsSkipped())
+        return;
+    const struct
+    {
+        int row, col;
+        const char *typed;
+        bool recorded;
+    } cases[] = {{3, 2, "７", true}, {3, 2, "1-2", false}, {4, 2, "5", false}, {1, 1, "x", false}};
+    for (const auto &c : cases) {
+        FInfo->ReloadData();
+        QString text = QString::fromUtf8(c.typed);
+        FInfo->EndEditText(c.row, c.col, text);
+        FGrid.SetEntry(c.row, c.col, text);
+        EXPECT_EQ(FInfo->UndoRedo.CanUndo(), c.recorded) << c.typed;
+        if (c.recorded)
+            EXPECT_EQ(FInfo->UndoRedo.UndoList().back().Name, "录入");
+    }
+    FInfo->ReloadData();
+    QString text = QStringLiteral("７");
+    FInfo->EndEditText(3, 2, text);
+    FGrid.SetEntry(3, 2, text);
+    EXPECT_EQ(FGrid.Text(3, 2), "7");
+    FCommands->Undo();
+    EXPECT_EQ(FGrid.Text(3, 2), "1.23457");
+    ASSERT_TRUE(FInfo->SaveData());
+    EXPECT_EQ(Stored(1, 1).toDouble(), 1.234567);
+}
+
+TEST_P(RpEntryEditCommandsTest, FreeFormPasteWritesTheFigureCellsOnly)
+{
+    if (IsSkipped())
+        return;
+    AddZB(7, false);
+    TF1Book grid;
+    grid.SetClipboard(&FClipboard);
+    TRpEntryMgrInfo info(Rp(), &grid);
+    info.OpenReport(1, 2, 7, 9, Jan, Jan);
+    TRpEntryEditCommands commands(info);
+    grid.SetActiveCell(3, 1);
+    FClipboard.Set(QStringLiteral("1\t2\t3\t4\r\n5\t6\r\n"), {});
+    commands.Paste();
+    EXPECT_EQ(grid.Text(3, 1), "工资"); // a title
+    EXPECT_EQ(grid.Text(3, 2), "2");
+    EXPECT_EQ(grid.Text(3, 3), "3");
+    EXPECT_EQ(grid.Text(3, 4), "");
+    EXPECT_EQ(grid.Text(4, 2), "—"); // read-only
+    EXPECT_EQ(grid.GetSelection(0), (TF1Range{3, 1, 4, 4}));
+    commands.Undo();
+    EXPECT_EQ(grid.Text(3, 2), "");
+}
+
 // A figure read at more than five decimals and not changed keeps them; the
 // save writes what undo and redo left.
 TEST_P(RpEntryEditCommandsTest, SaveWritesWhatUndoAndRedoLeft)

@@ -52,6 +52,29 @@ TEST_P(frmRpEntryMgrEditTest, EditingKeysThenSave)
     EXPECT_FALSE(book.Editing());
     EXPECT_EQ(book.Text(3, 4), "3");
     EXPECT_EQ(book.Text(4, 2), "—");
+    Q_EMIT book.DblClick(4, 2); // read-only: no edit
+    EXPECT_FALSE(book.Editing());
+    Q_EMIT book.DblClick(3, 4);
+    EXPECT_TRUE(book.Editing());
+    Key(Qt::Key_Escape);
+
+    // A refused figure: one message (its box taking the focus ends no edit
+    // again), and the cell keeps its text.
+    QString shown;
+    int boxes = 0;
+    OnNextModal([&](QWidget *box) {
+        ++boxes;
+        shown = static_cast<QMessageBox *>(box)->text();
+        static_cast<QMessageBox *>(box)->buttons().front()->click();
+    });
+    book.SetActiveCell(3, 4);
+    Keys(QStringLiteral("1-2"));
+    Key(Qt::Key_Return);
+    EXPECT_EQ(shown, "输入错误，只运行录入数字");
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(book.Text(3, 4), "3");
+    ShowActive(&window); // back from the message box
+    window.GridWidget()->setFocus();
 
     book.SetSelection(5, 2, 5, 4);
     Key(Qt::Key_X, Qt::ControlModifier);
@@ -71,7 +94,6 @@ TEST_P(frmRpEntryMgrEditTest, EditingKeysThenSave)
     EXPECT_EQ(book.Text(4, 4), "9");
     SaveGrab(&window, QStringLiteral("entry-editor-editing"));
 
-    QString shown;
     OnNextModal([&shown](QWidget *box) {
         shown = static_cast<QMessageBox *>(box)->text();
         static_cast<QMessageBox *>(box)->buttons().front()->click();
