@@ -170,20 +170,24 @@ void TRpEntryEditCommands::MoveAfterEnter()
 
 bool TRpEntryEditCommands::Undo()
 {
-    if (!FInfo.UndoRedo.CanUndo())
-        return false;
-    FInfo.Grid->CancelEdit();
-    FInfo.UndoRedo.Undo();
-    FInfo.Modified = true;
-    return true;
+    return Step(false);
 }
 
 bool TRpEntryEditCommands::Redo()
 {
-    if (!FInfo.UndoRedo.CanRedo())
+    return Step(true);
+}
+
+bool TRpEntryEditCommands::Step(bool redo)
+{
+    TveUndoRedo &steps = FInfo.UndoRedo;
+    if (!(redo ? steps.CanRedo() : steps.CanUndo()))
         return false;
     FInfo.Grid->CancelEdit();
-    FInfo.UndoRedo.Redo();
+    if (redo)
+        steps.Redo();
+    else
+        steps.Undo();
     FInfo.Modified = true;
     return true;
 }

@@ -51,6 +51,7 @@ public:
 
 private:
     void ClearWritable(const TF1Range &range);
+    bool Step(bool redo);
 
     TRpEntryMgrInfo &FInfo;
 };

@@ -224,8 +224,9 @@ TEST_P(RpEntryEditCommandsTest, TypingIsRecordedWhenAccepted)
         FInfo->EndEditText(c.row, c.col, text);
         FGrid.SetEntry(c.row, c.col, text);
         EXPECT_EQ(FInfo->UndoRedo.CanUndo(), c.recorded) << c.typed;
-        if (c.recorded)
+        if (c.recorded) {
             EXPECT_EQ(FInfo->UndoRedo.UndoList().back().Name, "录入");
+        }
     }
     FInfo->ReloadData();
     QString text = QStringLiteral("７");
