@@ -62,6 +62,7 @@ void Exec(TDMConn &conn, const QString &sql, const QVariantList &values, int *ro
 
 TRpEntryMgrInfo::TRpEntryMgrInfo(TDMRp &rp, TF1Book *grid) : Grid(grid), TempletInfo(rp), FRp(rp)
 {
+    UndoRedo.SetGrid(grid);
     const TLoginGlobals &globals = LoginGlobals();
     const QDate today = QDate::currentDate();
     StartDate = globals.IsMonthType || !globals.ReportDate.isValid() ? QDate(today.year(), today.month(), 1)
@@ -101,6 +102,7 @@ void TRpEntryMgrInfo::LoadTemplate(int32_t classId, int32_t tbId, int32_t zbId)
     templet.finish();
     Grid->ReadFromBytes(bytes);
     SetupGrid();
+    UndoRedo.Clear();
     if (OnTemplateLoaded)
         OnTemplateLoaded();
 }
@@ -120,6 +122,7 @@ void TRpEntryMgrInfo::SetupGrid()
     for (int col = 1; col <= info.GetColCount(); ++col)
         Grid->SetColHeadingText(col, QString());
     Grid->SetShowZeroValues(false);
+    Grid->SetEnterMovesDown(false); // the editor moves after Enter itself
     Grid->SetShowRowHeading(ShowHeadings);
     Grid->SetShowColHeading(ShowHeadings);
     Grid->SetShowGridLines(info.ShowGridLines);
@@ -252,6 +255,7 @@ void TRpEntryMgrInfo::LoadData(int32_t dwId, const QDate &startDate, const QDate
     for (const QPoint &cell : FigureCells())
         FShownText.insert(CellKey(cell.y(), cell.x()), Grid->Text(cell.y(), cell.x()));
     Modified = false;
+    UndoRedo.Clear();
     if (OnDataLoaded)
         OnDataLoaded();
     Grid->SetSelection(selection);
@@ -292,6 +296,7 @@ bool TRpEntryMgrInfo::EndEditText(int32_t row, int32_t col, QString &text)
         text = Grid->Text(row, col);
         return false;
     }
+    UndoRedo.Snapshot(TF1Range::Cell(row, col), QStringLiteral("录入"));
     Modified = true;
     text = plain.isEmpty() || plain.toDouble() != 0 ? plain : QString();
     MarkTextCell(row, col);
@@ -311,6 +316,10 @@ bool TRpEntryMgrInfo::CopyLine(int32_t row, int32_t col, QString &text)
     // read-only cells keep their text, as they do when typed into.
     const int last = HorizontalInput ? Grid->MaxCol() : Grid->MaxRow();
     const int first = HorizontalInput ? col : row;
+    if (HorizontalInput)
+        UndoRedo.Snapshot({row, col, row, last}, QStringLiteral("列复制"));
+    else
+        UndoRedo.Snapshot({row, col, last, col}, QStringLiteral("行复制"));
     for (int k = first; k <= last; ++k) {
         const int targetRow = HorizontalInput ? row : k, targetCol = HorizontalInput ? k : col;
         const QString source = HorizontalInput ? Grid->Text(info.FixedRows + n, k) : Grid->Text(k, info.FixedCols + n);

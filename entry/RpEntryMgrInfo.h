@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RpEntryUndo.h"
 #include "RpSelZBDW.h"
 #include "veTempletInfo.h"
 
@@ -38,6 +39,8 @@ public:
     bool HorizontalInput = true;
     bool ShowHeadings = false;
     QString ReadOnlyText;
+    // The changes of the grid since the last load, for undo and redo.
+    TveUndoRedo UndoRedo;
     // Data rows stored beyond the template's data area at the last load: kept
     // in the database, not shown.
     int HiddenStoredRows = 0;
@@ -56,6 +59,8 @@ public:
     // a figure nobody changed keeps its stored precision. True when nothing
     // was modified or all was written; otherwise the failure (a cell holding
     // text, the database's refusal) has been shown and nothing was written.
+    // Written are the cells whose text differs from the one last loaded or
+    // saved, however it came there (typing, the clipboard, undo, redo).
     bool SaveData();
     // The same without the message: raises ERpEntrySaveError or
     // EDatabaseError, the database left as it was.
@@ -71,7 +76,7 @@ public:
     // (full-width digits made plain, zero as empty) marks the report modified;
     // a read-only cell keeps its text; "=N" copies a data row or column; other
     // text is refused (false) and the cell keeps its text. Cells that hold no
-    // figure take any text.
+    // figure take any text. An accepted figure or copy is recorded for undo.
     bool EndEditText(int32_t row, int32_t col, QString &text);
 
     // Grid cells that hold figures, in saving order (free-form: the total

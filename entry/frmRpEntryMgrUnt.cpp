@@ -3,8 +3,10 @@
 #include "DMRpUnt.h"
 #include "KoMessageBox.h"
 #include "TF1Book6.h"
+#include "TF1Keys.h"
 #include "frmRpSelZBDWUnt.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -64,6 +66,7 @@ TfrmRpEntryMgr::TfrmRpEntryMgr(TDMRp &rp, QWidget *parent) : TFormBase(parent), 
     layout->addWidget(FStatus);
     connect(&FBook, &TF1Book::EndEditing, this, &TfrmRpEntryMgr::GridEndEditing);
     FInfo.OnDataLoaded = [this] { RefreshHeader(); };
+    AddEditActions(tools);
     resize(1000, 700);
 }
 
@@ -130,4 +133,51 @@ void TfrmRpEntryMgr::closeEvent(QCloseEvent *event)
         }
     }
     event->accept();
+}
+
+// ---- Editing
+
+void TfrmRpEntryMgr::AddEditActions(QToolBar *tools)
+{
+    tools->addSeparator();
+    auto add = [this, tools](const char *name, const QString &caption, const QKeySequence &key,
+                             const std::function<void()> &run) {
+        QAction *action = AddWindowAction(this, name, caption, key);
+        tools->addAction(action);
+        connect(action, &QAction::triggered, this, run);
+    };
+    add("actEditCut", QStringLiteral("剪切"), QKeySequence(Qt::CTRL | Qt::Key_X), [this] { FEditCommands.Cut(); });
+    add("actEditCopy", QStringLiteral("复制"), QKeySequence(Qt::CTRL | Qt::Key_C), [this] { FEditCommands.Copy(); });
+    add("actEditPatse", QStringLiteral("粘贴"), QKeySequence(Qt::CTRL | Qt::Key_V), [this] { FEditCommands.Paste(); });
+    add("actEditClear", QStringLiteral("清除"), {}, [this] { FEditCommands.Clear(); });
+    add("actEditUndo", QStringLiteral("撤消"), QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { FEditCommands.Undo(); });
+    add("actEditRedo", QStringLiteral("重复"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z),
+        [this] { FEditCommands.Redo(); });
+
+    connect(&FBook, &TF1Book::KeyPress, this, [this](QChar &ch) {
+        if (!FEditCommands.AcceptsKey(ch)) {
+            ch = QChar();
+            FBook.CancelEdit();
+        }
+    });
+    connect(&FBook, &TF1Book::KeyDown, this, [this](int &key, int) {
+        if (key == F1KeyDelete && !FBook.Editing()) {
+            key = 0;
+            FEditCommands.Clear();
+        }
+    });
+    connect(&FBook, &TF1Book::KeyUp, this, [this](int key, int) {
+        if (key == F1KeyEnter)
+            FEditCommands.MoveAfterEnter();
+    });
+    connect(&FBook, &TF1Book::DblClick, this, [this](int row, int col) {
+        if (FEditCommands.IsWritable(row, col))
+            FBook.StartEdit(false, true, false);
+    });
+    connect(&FBook, &TF1Book::Exit, this, [this] {
+        // Only a move to another part of this window: a message box (such as
+        // the one the end of the edit itself shows) takes the focus too.
+        if (QApplication::activeWindow() == window())
+            FBook.EndEdit();
+    });
 }

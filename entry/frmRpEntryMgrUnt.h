@@ -1,11 +1,13 @@
 #pragma once
 
+#include "RpEntryEditCommands.h"
 #include "RpEntryMgrInfo.h"
 #include "TF1Book.h"
 #include "frmBaseUnt.h"
 
 class QLabel;
 class QStatusBar;
+class QToolBar;
 class TF1Book6;
 
 // The report editor window (编辑): the open report on its grid, with the
@@ -36,10 +38,13 @@ protected:
 private:
     void RefreshHeader();
     void GridEndEditing(QString &text, bool &cancel);
+    // The editing actions and the grid's keys, double click and focus.
+    void AddEditActions(QToolBar *tools);
 
     TDMRp &FRp;
     TF1Book FBook;
     TRpEntryMgrInfo FInfo;
+    TRpEntryEditCommands FEditCommands{FInfo};
     TF1Book6 *FGridWidget;
     QLabel *FDWName;
     QLabel *FZBName;

@@ -698,7 +698,10 @@ bool IsTyping(const QKeyEvent *event)
 bool TF1Book6::PressKey(const QKeyEvent *event)
 {
     TF1Book &book = *FBook;
-    if (!book.PressKey(TF1Keys::KeyCode(event->key()), TF1Keys::ShiftState(event->modifiers())))
+    // A key without a code of its own ("-", ".", "=") is only typed: a code
+    // of 0 would read as a key the host took.
+    const int code = TF1Keys::KeyCode(event->key());
+    if (code == 0 || !book.PressKey(code, TF1Keys::ShiftState(event->modifiers())))
         return false;
     ShowCell(book.Row(), book.Col());
     return true;

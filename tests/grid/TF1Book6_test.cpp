@@ -158,6 +158,16 @@ TEST_F(Book6Test, TypingEditsInTheCellThroughTheFilter)
     EXPECT_EQ(book.CellType(7, 5), F1TypeEmpty);
 }
 
+TEST_F(Book6Test, SignsAndPointsAreTyped)
+{
+    grid.setFocus();
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, Centre(6, 5));
+    QTest::keyClicks(&grid, "-");
+    ASSERT_TRUE(grid.Editor());
+    QTest::keyClicks(grid.Editor(), "1.5=");
+    EXPECT_EQ(grid.Editor()->text(), QStringLiteral("-1.5="));
+}
+
 TEST_F(Book6Test, InputMethodTextGoesThroughTheFilterToo)
 {
     QObject::connect(&book, &TF1Book::KeyPress, [](QChar &ch) {
