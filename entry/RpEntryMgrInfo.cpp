@@ -1,5 +1,6 @@
 #include "RpEntryMgrInfo.h"
 
+#include "DBErrorText.h"
 #include "DMConnUnt.h"
 #include "DMRpUnt.h"
 #include "FunStr_Lib.h"
@@ -344,14 +345,18 @@ bool TRpEntryMgrInfo::SaveData()
     if (!Modified)
         return true;
     TWaitCursor wait;
+    QString failure;
     try {
         WriteChanges();
         Modified = false;
         return true;
-    } catch (const std::exception &error) {
-        ShowMessageBox(nullptr, QString::fromStdString(error.what()), NoticeCaption, MB_OK | MB_ICONINFORMATION);
-        return false;
+    } catch (const ERpEntrySaveError &error) {
+        failure = QString::fromStdString(error.what());
+    } catch (const EDatabaseError &error) {
+        failure = DatabaseErrorMessage(QStringLiteral("数据没有保存"), QString::fromStdString(error.what()));
     }
+    ShowMessageBox(nullptr, failure, NoticeCaption, MB_OK | MB_ICONINFORMATION);
+    return false;
 }
 
 void TRpEntryMgrInfo::WriteChanges()
@@ -368,6 +373,8 @@ void TRpEntryMgrInfo::WriteChanges()
         return;
     TDMConn &conn = *FRp.Conn();
     TDMConnTrans trans(conn);
+    if (!conn.InTransaction()) // written piecemeal, a failure could leave half a save
+        throw EDatabaseError(conn.LastErrorText().toStdString());
     if (TempletInfo.IsStandardTable)
         WriteStandardRows(changed);
     else
@@ -384,34 +391,13 @@ void TRpEntryMgrInfo::WriteChanges()
 void TRpEntryMgrInfo::WriteStandardRows(const QHash<quint64, double> &changed)
 {
     const TveTempletInfo &info = TempletInfo;
-    std::map<int, std::map<int, double>> rows; // data row -> data column -> figure
+    std::map<int32_t, std::map<int32_t, double>> rows; // data row -> data column -> figure
     for (auto it = changed.cbegin(); it != changed.cend(); ++it) {
         const QPoint cell = KeyCell(it.key());
         rows[cell.y() - info.FixedRows][cell.x() - info.FixedCols] = it.value();
     }
-    TDMConn &conn = *FRp.Conn();
-    const QString table = GetZBDataTableName(ClassID, TBID, ZBID);
-    for (const auto &[dataRow, figures] : rows) {
-        QStringList assignments, columns;
-        QVariantList values;
-        bool allZero = true;
-        for (const auto &[col, figure] : figures) {
-            assignments << QStringLiteral("C%1=?").arg(col);
-            columns << QStringLiteral("C%1").arg(col);
-            values << figure;
-            allZero = allZero && figure == 0;
-        }
-        int updated = 0;
-        Exec(conn,
-             QStringLiteral("UPDATE %1 SET %2 WHERE sDWID=? AND sStartDate=? AND sEndDate=? AND sFlag=? AND sRow=?")
-                 .arg(table, assignments.join(u',')),
-             values + QVariantList{DWID, StartDate, EndDate, Flag, dataRow}, &updated);
-        if (updated == 0 && !allZero)
-            Exec(conn,
-                 QStringLiteral("INSERT INTO %1 (sDWID,sStartDate,sEndDate,sFlag,sRow,%2) VALUES (?,?,?,?,?%3)")
-                     .arg(table, columns.join(u','), QStringLiteral(",?").repeated(columns.size())),
-                 QVariantList{DWID, StartDate, EndDate, Flag, dataRow} + values);
-    }
+    if (!FRp.WriteZBFigures(GetZBDataTableName(ClassID, TBID, ZBID), DWID, StartDate, EndDate, Flag, rows))
+        throw EDatabaseError(FRp.Conn()->LastErrorText().toStdString());
 }
 
 void TRpEntryMgrInfo::WriteSpecialCells(const QHash<quint64, double> &changed)

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -26,11 +27,7 @@ QWidget *ListCaption(const QString &caption, TfamRpList *list, QWidget *parent)
     layout->addWidget(new QLabel(caption, row), 1);
     auto *find = new QPushButton(QStringLiteral("查找"), row);
     layout->addWidget(find);
-    QObject::connect(find, &QPushButton::clicked, list, [list] {
-        list->pnlSearch->setVisible(!list->pnlSearch->isVisible());
-        if (list->pnlSearch->isVisible())
-            list->Edit1->setFocus();
-    });
+    QObject::connect(find, &QPushButton::clicked, list, &TfamRpList::ToggleSearch);
     return row;
 }
 
@@ -49,10 +46,14 @@ TfrmRpSelZBDW::TfrmRpSelZBDW(TDMConn &conn, QWidget *parent) : TFormDlg(parent),
     setWindowTitle(QStringLiteral("打开报表"));
     auto *grid = new QGridLayout(this);
     famRpTree = new TfamRpClassTree(this);
-    famRpZB = new TfamRpList(this);
-    famRpDW = new TfamRpList(this);
+    famRpZB = new TfamRpListZB(this);
+    famRpDW = new TfamRpListDW(this);
     famRpZB->setObjectName(QStringLiteral("famRpZB"));
     famRpDW->setObjectName(QStringLiteral("famRpDW"));
+    for (TfamRpList *list : std::initializer_list<TfamRpList *>{famRpZB, famRpDW}) {
+        list->ShowID = true;
+        list->lblSearch->setText(QStringLiteral("输入简拼或中文"));
+    }
     grid->addWidget(new QLabel(QStringLiteral("系统、套表"), this), 0, 0);
     grid->addWidget(famRpTree, 1, 0);
     grid->addWidget(ListCaption(QStringLiteral("子表"), famRpZB, this), 0, 1);
@@ -78,8 +79,10 @@ TfrmRpSelZBDW::TfrmRpSelZBDW(TDMConn &conn, QWidget *parent) : TFormDlg(parent),
 
     connect(famRpTree->veTree, &QTreeWidget::currentItemChanged, this, &TfrmRpSelZBDW::TreeChanged);
     connect(dateButton, &QPushButton::clicked, this, &TfrmRpSelZBDW::ChooseDates);
+    lblDate->installEventFilter(this);
+    pnlDate->installEventFilter(this);
     connect(buttons.OK, &QPushButton::clicked, this, [this] { Confirm(true); });
-    for (TfamRpList *list : {famRpZB, famRpDW})
+    for (TfamRpList *list : std::initializer_list<TfamRpList *>{famRpZB, famRpDW})
         connect(list, &TfamRpList::Chosen, this, [this] { Confirm(false); });
 }
 
@@ -110,8 +113,8 @@ void TfrmRpSelZBDW::TreeChanged()
         return;
     }
     // The sub-tables the user may see, as the tree shows them.
-    famRpZB->Load(ReadRpZBs(FConn, classId, tbId, famRpTree->SeesAllZBs() ? QString() : LoginGlobals().CurrentUser));
-    famRpDW->Load(ReadRpDWs(FConn, classId, tbId, famRpTree->Flag));
+    famRpZB->Load(FConn, classId, tbId, famRpTree->SeesAllZBs() ? QString() : LoginGlobals().CurrentUser);
+    famRpDW->Load(FConn, classId, tbId, famRpTree->Flag);
 }
 
 void TfrmRpSelZBDW::ShowPeriod()
@@ -151,6 +154,25 @@ void TfrmRpSelZBDW::Confirm(bool withMessages)
         accept();
     else if (withMessages)
         ShowMessageBox(this, problem, NoticeCaption, MB_OK | MB_ICONINFORMATION);
+}
+
+void TfrmRpSelZBDW::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        Confirm(false);
+        return;
+    }
+    TFormDlg::keyPressEvent(event);
+}
+
+bool TfrmRpSelZBDW::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched == lblDate || watched == pnlDate) && event->type() == QEvent::MouseButtonRelease) {
+        ChooseDates();
+        return true;
+    }
+    return TFormDlg::eventFilter(watched, event);
 }
 
 void TfrmRpSelZBDW::Store(TRpSelZBDW &choice) const

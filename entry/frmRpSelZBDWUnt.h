@@ -7,11 +7,14 @@
 #include <QString>
 #include <cstdint>
 
+class QKeyEvent;
 class QLabel;
 class QWidget;
 class TDMConn;
 class TfamRpClassTree;
 class TfamRpList;
+class TfamRpListDW;
+class TfamRpListZB;
 
 // 打开报表: the systems and table sets, the sub-tables the user may see and
 // the units of the data kind, and in monthly mode the period.
@@ -23,8 +26,8 @@ public:
     TfrmRpSelZBDW(TDMConn &conn, QWidget *parent = nullptr);
 
     TfamRpClassTree *famRpTree;
-    TfamRpList *famRpZB;
-    TfamRpList *famRpDW;
+    TfamRpListZB *famRpZB;
+    TfamRpListDW *famRpDW;
     QWidget *pnlDate;
     QLabel *lblDate;
 
@@ -32,6 +35,12 @@ public:
     // The message of an incomplete choice; empty when complete.
     QString ChoiceProblem() const;
     void Store(TRpSelZBDW &choice) const;
+
+protected:
+    // Enter anywhere opens a complete choice, without naming what is missing.
+    void keyPressEvent(QKeyEvent *event) override;
+    // A click on the period or its panel chooses the period, as 日期 does.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void TreeChanged();

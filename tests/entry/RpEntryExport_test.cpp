@@ -74,6 +74,37 @@ TEST_P(RpEntryExportTest, TheOpenDialogLeadsToTheEditor)
     EXPECT_EQ(Conn().QueryInt("SELECT COUNT(*) FROM Rp_DW"), 2);
 }
 
+TEST_P(RpEntryExportTest, AReportThatCannotBeOpenedLeadsToTheOpenDialog)
+{
+    if (IsSkipped())
+        return;
+    ASSERT_TRUE(Conn().ExecSQLValues("UPDATE Rp_ZB SET sTemplet=? WHERE sZBID=5", {QByteArray("not a workbook")}));
+    QLibrary library(QStringLiteral(KORP_ENTRY_LIBRARY));
+    ASSERT_TRUE(library.load()) << library.errorString().toStdString();
+    auto *show =
+        reinterpret_cast<void (*)(const TRpEntryParamEx *, TRpSelectionPair *)>(library.resolve("ShowRpEntryMgrEx"));
+    ASSERT_TRUE(show);
+    TRpEntryParamEx record;
+    FillPublicParam(record);
+    record.CurrentUser = QStringLiteral("管理员");
+    record.IsYearType = true;
+    record.CurClassID = 1;
+    record.CurTBID = 2;
+    record.DWFlag = 1;
+    record.StartDate = record.EndDate = QDate(2024, 1, 1);
+    record.ZBID = 5;
+    record.DWID = 10;
+    QString shown;
+    OnNextModal([&shown](QWidget *dialog) {
+        shown = dialog->windowTitle();
+        static_cast<QDialog *>(dialog)->reject(); // cancel: no editor
+    });
+    TRpSelectionPair pair;
+    show(&record, &pair);
+    EXPECT_EQ(shown, "打开报表");
+    EXPECT_EQ(pair.TBID, 2);
+}
+
 TEST_P(RpEntryExportTest, AnIncompleteChoiceIsNamed)
 {
     if (IsSkipped())
