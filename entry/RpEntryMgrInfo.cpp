@@ -10,6 +10,7 @@
 #include "RpEntryInput.h"
 #include "RpKey_Lib.h"
 #include "TF1Book.h"
+#include "TextConvert.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -326,11 +327,16 @@ bool TRpEntryMgrInfo::CopyLine(int32_t row, int32_t col, QString &text)
 
 double TRpEntryMgrInfo::GetSaveValue(int32_t row, int32_t col) const
 {
-    const QString text = Grid->Text(row, col);
+    return SaveValueOf(row, col, Grid->Text(row, col));
+}
+
+double TRpEntryMgrInfo::SaveValueOf(int32_t row, int32_t col, const QString &text) const
+{
     if (text.isEmpty())
         return 0;
-    if (TveFunctionStr::IsFloat(text))
-        return text.trimmed().toDouble();
+    double value = 0;
+    if (TryStrToFloat(text, value))
+        return value;
     if (!ReadOnlyText.isEmpty() && text == ReadOnlyText && TempletInfo.ReadOnlyRange.Find(row, col))
         return 0;
     const bool standard = TempletInfo.IsStandardTable;
@@ -364,10 +370,14 @@ void TRpEntryMgrInfo::WriteChanges()
     // Every value is read first: a cell holding text stops the save before
     // anything is written.
     QHash<quint64, double> changed;
+    QHash<quint64, QString> shown;
     for (const QPoint &cell : FigureCells()) {
         const quint64 key = CellKey(cell.y(), cell.x());
-        if (Grid->Text(cell.y(), cell.x()) != FShownText.value(key))
-            changed.insert(key, GetSaveValue(cell.y(), cell.x()));
+        QString text = Grid->Text(cell.y(), cell.x());
+        if (text == FShownText.value(key))
+            continue;
+        changed.insert(key, SaveValueOf(cell.y(), cell.x(), text));
+        shown.insert(key, std::move(text));
     }
     if (changed.isEmpty())
         return;
@@ -381,11 +391,8 @@ void TRpEntryMgrInfo::WriteChanges()
         WriteSpecialCells(changed);
     if (!trans.Commit())
         throw EDatabaseError(conn.LastErrorText().toStdString());
-    for (auto it = changed.cbegin(); it != changed.cend(); ++it) {
-        const QPoint cell = KeyCell(it.key());
-        FShownText.insert(it.key(), Grid->Text(cell.y(), cell.x()));
-        FStoredValue.insert(it.key(), it.value());
-    }
+    FShownText.insert(shown);
+    FStoredValue.insert(changed);
 }
 
 void TRpEntryMgrInfo::WriteStandardRows(const QHash<quint64, double> &changed)
