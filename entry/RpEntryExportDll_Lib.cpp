@@ -8,6 +8,7 @@
 #include "RpEntryPeriod.h"
 #include "RpExportFrame.h"
 #include "frmRpEntryMgrUnt.h"
+#include "frmRpSelZBDWMulUnt.h"
 
 #include <QDebug>
 
@@ -80,4 +81,21 @@ KORP_EXPORT void ShowRpEntryMgrEx(const TRpEntryParamEx *param, TRpSelectionPair
                     if (opened)
                         RunEditor(window);
                 });
+}
+
+// One sub-table, several units and a period chosen for another library, in
+// and out as the name=value text; on Cancel the text stays as it was.
+KORP_EXPORT bool ShowRpSelZBDWMulDialog(const TRpPublicParam *param, QString *params)
+{
+    return RunRpExport("ShowRpSelZBDWMulDialog", param, nullptr, TRpExportAccess::AnyUser,
+                       [params](const TRpPublicParam &, TRpExportModules &modules) {
+                           if (!params)
+                               return false;
+                           TRpSelZBDWMul sel;
+                           sel.LoadFromParamText(*params);
+                           if (!ShowRpSelZBDWMulForm(modules.Conn, sel))
+                               return false;
+                           *params = sel.SaveToParamText();
+                           return true;
+                       });
 }

@@ -64,6 +64,10 @@ void TfamRpList::Filter(const QString &text)
         auto *line = new QListWidgetItem(
             LineIcon(entry), ShowID ? QStringLiteral("%1 %2").arg(entry.ID).arg(entry.Name) : entry.Name, lbItem);
         line->setData(Qt::UserRole, entry.ID);
+        if (Checkable) {
+            line->setFlags(line->flags() | Qt::ItemIsUserCheckable);
+            line->setCheckState(Qt::Unchecked);
+        }
     }
     if (lbItem->count() > 0)
         lbItem->setCurrentRow(0);
@@ -75,8 +79,13 @@ bool TfamRpList::GetSelected(int &id, QString &name) const
     if (!line)
         return false;
     id = line->data(Qt::UserRole).toInt();
-    name = ShowID ? TveFunctionStr::TextAfter(line->text(), QStringLiteral(" ")) : line->text();
+    name = LineName(line);
     return true;
+}
+
+QString TfamRpList::LineName(const QListWidgetItem *line) const
+{
+    return ShowID ? TveFunctionStr::TextAfter(line->text(), QStringLiteral(" ")) : line->text();
 }
 
 void TfamRpList::SelectID(int id)
@@ -186,4 +195,71 @@ void TfamRpListDW::DeleteSelected()
     const int row = lbItem->currentRow();
     Forget(id);
     lbItem->setCurrentRow(qMin(row, lbItem->count() - 1));
+}
+
+TfamRpListDWMul::TfamRpListDWMul(QWidget *parent) : TfamRpList(parent)
+{
+    Checkable = true;
+    lbItem->setToolTip(QStringLiteral("右键调用  查找、全选、全撤"));
+    auto *separator = new QAction(this);
+    separator->setSeparator(true);
+    auto *all = new QAction(QStringLiteral("全选"), this);
+    auto *none = new QAction(QStringLiteral("全撤"), this);
+    auto *invert = new QAction(QStringLiteral("反向选择"), this);
+    lbItem->addActions({separator, all, none, invert});
+    connect(all, &QAction::triggered, this, [this] { SetAllChecked(true); });
+    connect(none, &QAction::triggered, this, [this] { SetAllChecked(false); });
+    connect(invert, &QAction::triggered, this, &TfamRpListDWMul::InvertChecks);
+}
+
+void TfamRpListDWMul::Load(TDMConn &conn, int32_t classId, int32_t tbId, int32_t flag)
+{
+    SetEntries(ReadRpDWs(conn, classId, tbId, flag));
+}
+
+QList<TRpCatalogEntry> TfamRpListDWMul::GetChecked() const
+{
+    QList<TRpCatalogEntry> checked;
+    for (int row = 0; row < lbItem->count(); ++row) {
+        const QListWidgetItem *line = lbItem->item(row);
+        if (line->checkState() == Qt::Checked)
+            checked.append({line->data(Qt::UserRole).toInt(), LineName(line)});
+    }
+    return checked;
+}
+
+void TfamRpListDWMul::CheckID(int id)
+{
+    for (int row = 0; row < lbItem->count(); ++row)
+        if (lbItem->item(row)->data(Qt::UserRole).toInt() == id) {
+            lbItem->item(row)->setCheckState(Qt::Checked);
+            return;
+        }
+}
+
+bool TfamRpListDWMul::HasChecked() const
+{
+    for (int row = 0; row < lbItem->count(); ++row)
+        if (lbItem->item(row)->checkState() == Qt::Checked)
+            return true;
+    return false;
+}
+
+void TfamRpListDWMul::SetAllChecked(bool checked)
+{
+    for (int row = 0; row < lbItem->count(); ++row)
+        lbItem->item(row)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+}
+
+void TfamRpListDWMul::InvertChecks()
+{
+    for (int row = 0; row < lbItem->count(); ++row) {
+        QListWidgetItem *line = lbItem->item(row);
+        line->setCheckState(line->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    }
+}
+
+QIcon TfamRpListDWMul::LineIcon(const TRpCatalogEntry &) const
+{
+    return QIcon(); // plain text lines
 }

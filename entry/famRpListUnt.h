@@ -11,6 +11,7 @@ class QIcon;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class TDMConn;
 
 // A searchable list of sub-tables or units (the open-report dialog's two
@@ -46,6 +47,10 @@ Q_SIGNALS:
 
 protected:
     virtual QIcon LineIcon(const TRpCatalogEntry &entry) const = 0;
+    // A line's name: its text without the id in front.
+    QString LineName(const QListWidgetItem *line) const;
+    // Lines carry check marks (a rebuilt list starts with none checked).
+    bool Checkable = false;
     bool eventFilter(QObject *watched, QEvent *event) override;
     // Takes an entry out of the list and the lines shown.
     void Forget(int id);
@@ -92,4 +97,26 @@ private:
     int32_t ClsID = -1;
     int32_t TBID = -1;
     int32_t Flag = 1;
+};
+
+// The units of a table set of one data kind with check marks, several of
+// which are chosen; its pop-up menu adds 全选, 全撤 and 反向选择.
+class TfamRpListDWMul : public TfamRpList
+{
+    Q_OBJECT
+
+public:
+    explicit TfamRpListDWMul(QWidget *parent = nullptr);
+
+    void Load(TDMConn &conn, int32_t classId, int32_t tbId, int32_t flag);
+    // The checked lines in list order: names without the id, with their ids.
+    QList<TRpCatalogEntry> GetChecked() const;
+    void CheckID(int id);
+    bool HasChecked() const;
+    // Every line checked, unchecked, or turned over.
+    void SetAllChecked(bool checked);
+    void InvertChecks();
+
+protected:
+    QIcon LineIcon(const TRpCatalogEntry &entry) const override;
 };
