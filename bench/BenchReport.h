@@ -4,6 +4,7 @@
 // stores it (the workbook in Rp_ZB, one data row per figure row), and the
 // report opened in the editor's model on a grid that stays off screen.
 
+#include "BenchBook.h"
 #include "BenchDb.h"
 #include "DMConnUnt.h"
 #include "DMRpUnt.h"
@@ -40,12 +41,7 @@ inline QByteArray TemplateStream()
     for (int row = kFixedRows + 1; row <= kGridRows; ++row)
         for (int col = 1; col <= kFixedCols; col += 4)
             book.SetText(row, col, QStringLiteral("单位%1").arg(row));
-    TF1CellFormat data;
-    data.SetNumberFormat(QStringLiteral("0.00"));
-    for (const int side :
-         {F1BorderTop, F1BorderLeft, F1BorderBottom, F1BorderRight, F1BorderInsideVertical, F1BorderInsideHorizontal})
-        data.SetBorderStyle(side, F1LineThin);
-    book.SetCellFormat({kFixedRows + 1, kFixedCols + 1, kGridRows, kGridCols}, data);
+    book.SetCellFormat({kFixedRows + 1, kFixedCols + 1, kGridRows, kGridCols}, BorderedFigureFormat());
     return book.WriteToBytes();
 }
 

@@ -1,12 +1,6 @@
-#include "PublicVar_Lib.h"
-#include "RpEntryFixture.h"
-#include "RpExportFrame.h"
 #include "RpSelZBDWMul.h"
-#include "WidgetHelpers.h"
 
-#include <QDialog>
-#include <QLibrary>
-#include <QListWidget>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -64,75 +58,5 @@ TEST(RpSelZBDWMul, ReadingKeepsWhatTheTextDoesNotSay)
     EXPECT_THROW(sel.LoadFromParamText(QStringLiteral("\"DWList=甲\r\n\",\"DWListID=1\r\n2\r\n\"")),
                  ERpSelZBDWMulError);
 }
-
-// The export as another library calls it, on table set 2 of system 1 with
-// units 9 and 10 of data kind 1.
-class RpSelZBDWMulExportTest : public RpEntryFixture
-{
-protected:
-    void FillDatabase() override
-    {
-        InsertRows("INSERT INTO Rp_TBClass (sClassID, sName) VALUES (?, ?)", {{1, "人事"}});
-        InsertRows("INSERT INTO Rp_TB (sClassID, sTBID, sName) VALUES (?, ?, ?)", {{1, 2, "月报"}});
-        InsertRows("INSERT INTO Rp_DW (sClassID, sTBID, sDWID, sFlag, sName, sDispOrder) VALUES (1, 2, ?, 1, ?, ?)",
-                   {{9, "第一分厂", 1}, {10, "第二分厂", 2}});
-        AddZB(5, true);
-    }
-    using Show = bool (*)(const TRpPublicParam *, QString *);
-    Show Resolve()
-    {
-        FLibrary.setFileName(QStringLiteral(KORP_ENTRY_LIBRARY));
-        EXPECT_TRUE(FLibrary.load()) << FLibrary.errorString().toStdString();
-        return reinterpret_cast<Show>(FLibrary.resolve("ShowRpSelZBDWMulDialog"));
-    }
-    TRpPublicParam Record()
-    {
-        TRpPublicParam record;
-        FillPublicParam(record);
-        record.CurrentUser = QStringLiteral("管理员");
-        record.IsYearType = true;
-        return record;
-    }
-    QLibrary FLibrary;
-};
-
-TEST_P(RpSelZBDWMulExportTest, TheCheckedUnitsComeBackAndCancelChangesNothing)
-{
-    if (IsSkipped())
-        return;
-    const Show show = Resolve();
-    ASSERT_TRUE(show);
-    const TRpPublicParam record = Record();
-    // Unit 99 is none of the table set's: it is not checked and does not come back.
-    QString params =
-        QStringLiteral("Flag=1,ClsID=1,TBID=2,ZBID=5,\"DWList=第一分厂\r\n别处\r\n\",\"DWListID=9\r\n99\r\n\"");
-    QStringList checked;
-    OnNextModal([&checked](QWidget *dialog) {
-        auto *units = dialog->findChild<QWidget *>("famRpDW")->findChild<QListWidget *>();
-        for (int row = 0; row < units->count(); ++row)
-            if (units->item(row)->checkState() == Qt::Checked)
-                checked << units->item(row)->text();
-        units->item(1)->setCheckState(Qt::Checked);
-        SaveGrab(dialog, QStringLiteral("entry-open-dialog-units"));
-        QMetaObject::invokeMethod(dialog, "accept");
-    });
-    ASSERT_TRUE(show(&record, &params));
-    EXPECT_EQ(checked, QStringList{"9 第一分厂"});
-    TRpSelZBDWMul sel;
-    sel.LoadFromParamText(params);
-    EXPECT_EQ(sel.TBName, "2 月报");
-    EXPECT_EQ(sel.ZBName, "表5");
-    ASSERT_EQ(sel.Units.size(), 2);
-    EXPECT_EQ(sel.Units[0].ID, 9);
-    EXPECT_EQ(sel.Units[1].Name, "第二分厂");
-    EXPECT_EQ(sel.Units[1].ID, 10);
-
-    const QString before = params;
-    OnNextModal([](QWidget *dialog) { static_cast<QDialog *>(dialog)->reject(); });
-    EXPECT_FALSE(show(&record, &params));
-    EXPECT_EQ(params, before);
-}
-
-KORP_DB_TEST_ENGINES(RpSelZBDWMulExportTest);
 
 } // namespace

@@ -6,7 +6,6 @@
 #include "famRpListUnt.h"
 #include "frmRpSelZBDWUnt.h"
 
-#include <QAbstractButton>
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,10 +23,9 @@ class frmRpSelZBDWTest : public RpEntryFixture
 protected:
     void FillDatabase() override
     {
-        InsertRows("INSERT INTO Rp_TBClass (sClassID, sName) VALUES (?, ?)", {{1, "人事"}});
-        InsertRows("INSERT INTO Rp_TB (sClassID, sTBID, sName) VALUES (?, ?, ?)", {{1, 2, "月报"}});
+        AddCatalogue();
         InsertRows("INSERT INTO Rp_DW (sClassID, sTBID, sDWID, sFlag, sName, sDispOrder) VALUES (1, 2, ?, ?, ?, ?)",
-                   {{9, 1, "第一分厂", 1}, {10, 1, "第二分厂", 2}, {11, 2, "汇总", 3}});
+                   {{11, 2, "汇总", 3}});
         AddZB(5, true);
         AddZB(6, false);
         Rp().PrepareZBDataTable(Table, 3); // true only when it was there
@@ -82,16 +80,6 @@ protected:
             lines << list->lbItem->item(row)->text();
         return lines;
     }
-    static void Answer(QString &shown, const QString &caption)
-    {
-        OnNextModal([&shown, caption](QWidget *box) {
-            auto *message = static_cast<QMessageBox *>(box);
-            shown = message->text();
-            for (QAbstractButton *button : message->buttons())
-                if (button->text() == caption)
-                    button->click();
-        });
-    }
 };
 
 TEST_P(frmRpSelZBDWTest, TheListsShowTheChoiceAndWriteItBack)
@@ -137,12 +125,12 @@ TEST_P(frmRpSelZBDWTest, DeletingAUnitTakesAllItHasAndNothingElse)
     TfamRpListDW *units = dialog->famRpDW;
     ASSERT_TRUE(units->lbItem->actions().contains(units->actDelete));
     QString shown;
-    Answer(shown, QStringLiteral("否(&N)"));
+    AnswerNextMessage(shown, QStringLiteral("否(&N)"));
     units->actDelete->trigger();
     EXPECT_EQ(shown, "此操作不可恢复，要继续吗？");
     EXPECT_EQ(Holdings(10), (QStringList{"1", "1", "1", "1", "1", "1", "1"}));
 
-    Answer(shown, QStringLiteral("是(&Y)"));
+    AnswerNextMessage(shown, QStringLiteral("是(&Y)"));
     units->actDelete->trigger();
     EXPECT_EQ(Holdings(10), (QStringList{"0", "0", "0", "0", "0", "0", "0"}));
     EXPECT_EQ(Holdings(9), (QStringList{"1", "1", "1", "1", "1", "1", "1"}));
@@ -161,7 +149,7 @@ TEST_P(frmRpSelZBDWTest, ARefusedDeleteChangesNothingAndSaysWhy)
         Conn().ExecSQL("CREATE VIEW " + GetZBDataTableName(1, 2, 7) + " AS SELECT 10 AS sDWID, 1 AS sFlag, 1 AS sRow"));
     auto dialog = Open(RpAdministratorUser);
     QString question, failure;
-    Answer(question, QStringLiteral("是(&Y)"));
+    AnswerNextMessage(question, QStringLiteral("是(&Y)"));
     OnNextModal([&failure](QWidget *box) {
         failure = static_cast<QMessageBox *>(box)->text();
         static_cast<QMessageBox *>(box)->accept();
