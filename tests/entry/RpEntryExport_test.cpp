@@ -1,5 +1,6 @@
 #include "PublicVar_Lib.h"
 #include "RpEntryFixture.h"
+#include "RpEntryPeriod.h"
 #include "RpExportFrame.h"
 #include "RpSelZBDWMul.h"
 #include "WidgetHelpers.h"
@@ -137,8 +138,9 @@ TEST_P(RpEntryExportTest, CheckedUnitsComeBackAsTextAndCancelChangesNothing)
     ASSERT_TRUE(show);
     const TRpPublicParam record = Caller<TRpPublicParam>();
     // Unit 99 is none of the table set's: it is not checked and does not come back.
-    QString params =
-        QStringLiteral("Flag=1,ClsID=1,TBID=2,ZBID=5,\"DWList=第一分厂\r\n别处\r\n\",\"DWListID=9\r\n99\r\n\"");
+    QString params = QStringLiteral(
+        "Flag=1,\"StartDate=2024-03-01 00:00:00:000\",\"EndDate=2024-05-01 00:00:00:000\",ClsID=1,TBID=2,"
+        "ZBID=5,\"DWList=第一分厂\r\n别处\r\n\",\"DWListID=9\r\n99\r\n\"");
     QStringList checked;
     OnNextModal([&checked](QWidget *dialog) {
         auto *units = dialog->findChild<QWidget *>("famRpDW")->findChild<QListWidget *>();
@@ -159,6 +161,12 @@ TEST_P(RpEntryExportTest, CheckedUnitsComeBackAsTextAndCancelChangesNothing)
     EXPECT_EQ(sel.Units[0].ID, 9);
     EXPECT_EQ(sel.Units[1].Name, "第二分厂");
     EXPECT_EQ(sel.Units[1].ID, 10);
+    // The period is remembered as the main window's one of data kind 2.
+    QDate start, end;
+    LoadPeriodFromIni(2, start, end);
+    EXPECT_EQ(sel.StartDate, QDate(2024, 3, 1));
+    EXPECT_EQ(start, sel.StartDate);
+    EXPECT_EQ(end, QDate(2024, 5, 1));
 
     const QString before = params;
     OnNextModal([](QWidget *dialog) { static_cast<QDialog *>(dialog)->reject(); });
