@@ -56,14 +56,24 @@ public:
     void Run(const QString &table, const QString &change)
     {
         if (FConn.TableExists(table))
-            FOk = FConn.ExecSQL(change.arg(table)) && FOk;
+            Note(FConn.ExecSQL(change.arg(table)));
     }
-    void RunParam(const QString &sql, const QVariantList &values) { FOk = FConn.ExecSQLValues(sql, values) && FOk; }
+    void RunParam(const QString &sql, const QVariantList &values) { Note(FConn.ExecSQLValues(sql, values)); }
     bool Ok() const { return FOk; }
+    // The database's text of the first statement it refused.
+    const QString &Error() const { return FError; }
 
 private:
+    void Note(bool ok)
+    {
+        if (!ok && FOk)
+            FError = FConn.LastErrorText();
+        FOk = FOk && ok;
+    }
+
     TDMConn &FConn;
     bool FOk = true;
+    QString FError;
 };
 
 // The names of the units, for their grants.
@@ -235,7 +245,7 @@ bool RenameDWUnit(TDMConn &conn, const TRpDWSet &set, int32_t dwId, const QStrin
     return cascade.Ok() && trans.Commit();
 }
 
-bool DeleteDWUnits(TDMConn &conn, const TRpDWSet &set, const QVector<int32_t> &ids)
+bool DeleteDWUnits(TDMConn &conn, const TRpDWSet &set, const QVector<int32_t> &ids, QString *error)
 {
     if (ids.isEmpty())
         return true;
@@ -267,7 +277,11 @@ bool DeleteDWUnits(TDMConn &conn, const TRpDWSet &set, const QVector<int32_t> &i
                          {name});
     if (set.Flag == 2)
         RemoveLevelPlaces(conn, set, ids, cascade);
-    return cascade.Ok() && trans.Commit();
+    if (cascade.Ok() && trans.Commit())
+        return true;
+    if (error)
+        *error = cascade.Ok() ? conn.LastErrorText() : cascade.Error();
+    return false;
 }
 
 bool ChangeDWID(TDMConn &conn, const TRpDWSet &set, int32_t oldId, int32_t newId)

@@ -42,3 +42,14 @@ inline std::int64_t CheckSameCells(const TF1Book &read, const TF1Book &expected)
                           .arg(cell->second.Text));
     return std::int64_t(cells.size());
 }
+
+// The format of a block of figures: two decimals, thin borders all round and inside.
+inline TF1CellFormat BorderedFigureFormat()
+{
+    TF1CellFormat format;
+    format.SetNumberFormat(QStringLiteral("0.00"));
+    for (const int side :
+         {F1BorderTop, F1BorderLeft, F1BorderBottom, F1BorderRight, F1BorderInsideVertical, F1BorderInsideHorizontal})
+        format.SetBorderStyle(side, F1LineThin);
+    return format;
+}

@@ -8,6 +8,24 @@
 #include "RpEntryPeriod.h"
 #include "RpExportFrame.h"
 #include "frmRpEntryMgrUnt.h"
+#include "frmRpSelZBDWMulUnt.h"
+
+#include <QDebug>
+
+namespace {
+
+// The editor shown until it closes; in monthly mode its period is then
+// remembered for the data kind.
+void RunEditor(TfrmRpEntryMgr &window)
+{
+    window.setWindowState(Qt::WindowMaximized);
+    window.exec();
+    const TRpEntryMgrInfo &info = window.EntryInfo();
+    if (LoginGlobals().IsMonthType)
+        SavePeriodToIni(info.Flag, info.StartDate, info.EndDate);
+}
+
+} // namespace
 
 // The editor after the open-report dialog (录改 of the main window). In
 // monthly mode the period is the one remembered for the data kind.
@@ -29,16 +47,13 @@ KORP_EXPORT void ShowRpEntryMgr(const TRpEntryParam *param, TRpSelectionPair *pa
                     info.EndDate = end;
                     info.ClassID = globals.CurClassID;
                     info.TBID = globals.CurTBID;
-                    if (!window.SelectAndOpen())
-                        return;
-                    window.setWindowState(Qt::WindowMaximized);
-                    window.exec();
-                    if (globals.IsMonthType)
-                        SavePeriodToIni(info.Flag, info.StartDate, info.EndDate);
+                    if (window.SelectAndOpen())
+                        RunEditor(window);
                 });
 }
 
-// The editor on a given sub-table, unit and period of the caller's table set.
+// The editor on a given sub-table, unit and period of the caller's table set;
+// when that report cannot be opened, the open-report dialog starts at it.
 KORP_EXPORT void ShowRpEntryMgrEx(const TRpEntryParamEx *param, TRpSelectionPair *pair)
 {
     RunRpExport("ShowRpEntryMgrEx", param, pair, TRpExportAccess::AnyUser,
@@ -53,10 +68,34 @@ KORP_EXPORT void ShowRpEntryMgrEx(const TRpEntryParamEx *param, TRpSelectionPair
                     info.ZBName = record.ZBName;
                     info.DWName = record.DWName;
                     const TLoginGlobals &globals = LoginGlobals();
-                    info.OpenReport(globals.CurClassID, globals.CurTBID, record.ZBID, record.DWID, start, end);
-                    window.setWindowState(Qt::WindowMaximized);
-                    window.exec();
-                    if (globals.IsMonthType)
-                        SavePeriodToIni(info.Flag, info.StartDate, info.EndDate);
+                    bool opened = true;
+                    try {
+                        info.OpenReport(globals.CurClassID, globals.CurTBID, record.ZBID, record.DWID, start, end);
+                    } catch (const std::exception &error) {
+                        qWarning().noquote() << "report not opened, the open-report dialog instead:" << error.what();
+                        info.DWID = record.DWID;
+                        info.StartDate = start;
+                        info.EndDate = end;
+                        opened = window.SelectAndOpen();
+                    }
+                    if (opened)
+                        RunEditor(window);
                 });
+}
+
+// One sub-table, several units and a period chosen for another library, in
+// and out as the name=value text; on Cancel the text stays as it was.
+KORP_EXPORT bool ShowRpSelZBDWMulDialog(const TRpPublicParam *param, QString *params)
+{
+    return RunRpExport("ShowRpSelZBDWMulDialog", param, nullptr, TRpExportAccess::AnyUser,
+                       [params](const TRpPublicParam &, TRpExportModules &modules) {
+                           if (!params)
+                               return false;
+                           TRpSelZBDWMul sel;
+                           sel.LoadFromParamText(*params);
+                           if (!ShowRpSelZBDWMulForm(modules.Conn, sel))
+                               return false;
+                           *params = sel.SaveToParamText();
+                           return true;
+                       });
 }

@@ -1,5 +1,6 @@
 #include "RpEntryMgrInfo.h"
 
+#include "DBErrorText.h"
 #include "DMConnUnt.h"
 #include "DMRpUnt.h"
 #include "FunStr_Lib.h"
@@ -9,6 +10,7 @@
 #include "RpEntryInput.h"
 #include "RpKey_Lib.h"
 #include "TF1Book.h"
+#include "TextConvert.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -334,11 +336,16 @@ bool TRpEntryMgrInfo::CopyLine(int32_t row, int32_t col, QString &text)
 
 double TRpEntryMgrInfo::GetSaveValue(int32_t row, int32_t col) const
 {
-    const QString text = Grid->Text(row, col);
+    return SaveValueOf(row, col, Grid->Text(row, col));
+}
+
+double TRpEntryMgrInfo::SaveValueOf(int32_t row, int32_t col, const QString &text) const
+{
     if (text.isEmpty())
         return 0;
-    if (TveFunctionStr::IsFloat(text))
-        return text.trimmed().toDouble();
+    double value = 0;
+    if (TryStrToFloat(text, value))
+        return value;
     if (!ReadOnlyText.isEmpty() && text == ReadOnlyText && TempletInfo.ReadOnlyRange.Find(row, col))
         return 0;
     const bool standard = TempletInfo.IsStandardTable;
@@ -353,14 +360,18 @@ bool TRpEntryMgrInfo::SaveData()
     if (!Modified)
         return true;
     TWaitCursor wait;
+    QString failure;
     try {
         WriteChanges();
         Modified = false;
         return true;
-    } catch (const std::exception &error) {
-        ShowMessageBox(nullptr, QString::fromStdString(error.what()), NoticeCaption, MB_OK | MB_ICONINFORMATION);
-        return false;
+    } catch (const ERpEntrySaveError &error) {
+        failure = QString::fromStdString(error.what());
+    } catch (const EDatabaseError &error) {
+        failure = DatabaseErrorMessage(QStringLiteral("数据没有保存"), QString::fromStdString(error.what()));
     }
+    ShowMessageBox(nullptr, failure, NoticeCaption, MB_OK | MB_ICONINFORMATION);
+    return false;
 }
 
 void TRpEntryMgrInfo::WriteChanges()
@@ -368,59 +379,41 @@ void TRpEntryMgrInfo::WriteChanges()
     // Every value is read first: a cell holding text stops the save before
     // anything is written.
     QHash<quint64, double> changed;
+    QHash<quint64, QString> shown;
     for (const QPoint &cell : FigureCells()) {
         const quint64 key = CellKey(cell.y(), cell.x());
-        if (Grid->Text(cell.y(), cell.x()) != FShownText.value(key))
-            changed.insert(key, GetSaveValue(cell.y(), cell.x()));
+        QString text = Grid->Text(cell.y(), cell.x());
+        if (text == FShownText.value(key))
+            continue;
+        changed.insert(key, SaveValueOf(cell.y(), cell.x(), text));
+        shown.insert(key, std::move(text));
     }
     if (changed.isEmpty())
         return;
     TDMConn &conn = *FRp.Conn();
     TDMConnTrans trans(conn);
+    if (!conn.InTransaction()) // written piecemeal, a failure could leave half a save
+        throw EDatabaseError(conn.LastErrorText().toStdString());
     if (TempletInfo.IsStandardTable)
         WriteStandardRows(changed);
     else
         WriteSpecialCells(changed);
     if (!trans.Commit())
         throw EDatabaseError(conn.LastErrorText().toStdString());
-    for (auto it = changed.cbegin(); it != changed.cend(); ++it) {
-        const QPoint cell = KeyCell(it.key());
-        FShownText.insert(it.key(), Grid->Text(cell.y(), cell.x()));
-        FStoredValue.insert(it.key(), it.value());
-    }
+    FShownText.insert(shown);
+    FStoredValue.insert(changed);
 }
 
 void TRpEntryMgrInfo::WriteStandardRows(const QHash<quint64, double> &changed)
 {
     const TveTempletInfo &info = TempletInfo;
-    std::map<int, std::map<int, double>> rows; // data row -> data column -> figure
+    std::map<int32_t, std::map<int32_t, double>> rows; // data row -> data column -> figure
     for (auto it = changed.cbegin(); it != changed.cend(); ++it) {
         const QPoint cell = KeyCell(it.key());
         rows[cell.y() - info.FixedRows][cell.x() - info.FixedCols] = it.value();
     }
-    TDMConn &conn = *FRp.Conn();
-    const QString table = GetZBDataTableName(ClassID, TBID, ZBID);
-    for (const auto &[dataRow, figures] : rows) {
-        QStringList assignments, columns;
-        QVariantList values;
-        bool allZero = true;
-        for (const auto &[col, figure] : figures) {
-            assignments << QStringLiteral("C%1=?").arg(col);
-            columns << QStringLiteral("C%1").arg(col);
-            values << figure;
-            allZero = allZero && figure == 0;
-        }
-        int updated = 0;
-        Exec(conn,
-             QStringLiteral("UPDATE %1 SET %2 WHERE sDWID=? AND sStartDate=? AND sEndDate=? AND sFlag=? AND sRow=?")
-                 .arg(table, assignments.join(u',')),
-             values + QVariantList{DWID, StartDate, EndDate, Flag, dataRow}, &updated);
-        if (updated == 0 && !allZero)
-            Exec(conn,
-                 QStringLiteral("INSERT INTO %1 (sDWID,sStartDate,sEndDate,sFlag,sRow,%2) VALUES (?,?,?,?,?%3)")
-                     .arg(table, columns.join(u','), QStringLiteral(",?").repeated(columns.size())),
-                 QVariantList{DWID, StartDate, EndDate, Flag, dataRow} + values);
-    }
+    if (!FRp.WriteZBFigures(GetZBDataTableName(ClassID, TBID, ZBID), DWID, StartDate, EndDate, Flag, rows))
+        throw EDatabaseError(FRp.Conn()->LastErrorText().toStdString());
 }
 
 void TRpEntryMgrInfo::WriteSpecialCells(const QHash<quint64, double> &changed)

@@ -94,6 +94,8 @@ private:
     // "=N" in a standard table: copies data row N along the row (HorizontalInput),
     // or data column N down the column, from the cell on; false for any other text.
     bool CopyLine(int32_t row, int32_t col, QString &text);
+    // GetSaveValue of the cell's text, read by the caller.
+    double SaveValueOf(int32_t row, int32_t col, const QString &text) const;
     void WriteStandardRows(const QHash<quint64, double> &changed);
     void WriteSpecialCells(const QHash<quint64, double> &changed);
 

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -26,11 +27,7 @@ QWidget *ListCaption(const QString &caption, TfamRpList *list, QWidget *parent)
     layout->addWidget(new QLabel(caption, row), 1);
     auto *find = new QPushButton(QStringLiteral("查找"), row);
     layout->addWidget(find);
-    QObject::connect(find, &QPushButton::clicked, list, [list] {
-        list->pnlSearch->setVisible(!list->pnlSearch->isVisible());
-        if (list->pnlSearch->isVisible())
-            list->Edit1->setFocus();
-    });
+    QObject::connect(find, &QPushButton::clicked, list, &TfamRpList::ToggleSearch);
     return row;
 }
 
@@ -44,21 +41,19 @@ QString RpPeriodText(const QDate &startDate, const QDate &endDate)
     return start + QStringLiteral("<==>%1-%2").arg(endDate.year()).arg(endDate.month());
 }
 
-TfrmRpSelZBDW::TfrmRpSelZBDW(TDMConn &conn, QWidget *parent) : TFormDlg(parent), FConn(conn)
+TfrmRpSelZBDWBase::TfrmRpSelZBDWBase(TDMConn &conn, QWidget *parent) : TFormDlg(parent), FConn(conn)
 {
     setWindowTitle(QStringLiteral("打开报表"));
     auto *grid = new QGridLayout(this);
     famRpTree = new TfamRpClassTree(this);
-    famRpZB = new TfamRpList(this);
-    famRpDW = new TfamRpList(this);
+    famRpZB = new TfamRpListZB(this);
     famRpZB->setObjectName(QStringLiteral("famRpZB"));
-    famRpDW->setObjectName(QStringLiteral("famRpDW"));
+    famRpZB->ShowID = true;
+    famRpZB->lblSearch->setText(QStringLiteral("输入简拼或中文"));
     grid->addWidget(new QLabel(QStringLiteral("系统、套表"), this), 0, 0);
     grid->addWidget(famRpTree, 1, 0);
     grid->addWidget(ListCaption(QStringLiteral("子表"), famRpZB, this), 0, 1);
     grid->addWidget(famRpZB, 1, 1);
-    grid->addWidget(ListCaption(QStringLiteral("单位"), famRpDW, this), 0, 2);
-    grid->addWidget(famRpDW, 1, 2);
 
     pnlDate = new QWidget(this);
     auto *dateRow = new QHBoxLayout(pnlDate);
@@ -76,50 +71,61 @@ TfrmRpSelZBDW::TfrmRpSelZBDW(TDMConn &conn, QWidget *parent) : TFormDlg(parent),
     grid->addLayout(foot, 2, 0, 1, 3);
     SetClientSize(720, 420);
 
-    connect(famRpTree->veTree, &QTreeWidget::currentItemChanged, this, &TfrmRpSelZBDW::TreeChanged);
-    connect(dateButton, &QPushButton::clicked, this, &TfrmRpSelZBDW::ChooseDates);
+    connect(famRpTree->veTree, &QTreeWidget::currentItemChanged, this, &TfrmRpSelZBDWBase::TreeChanged);
+    connect(dateButton, &QPushButton::clicked, this, &TfrmRpSelZBDWBase::ChooseDates);
+    lblDate->installEventFilter(this);
+    pnlDate->installEventFilter(this);
     connect(buttons.OK, &QPushButton::clicked, this, [this] { Confirm(true); });
-    for (TfamRpList *list : {famRpZB, famRpDW})
-        connect(list, &TfamRpList::Chosen, this, [this] { Confirm(false); });
+    connect(famRpZB, &TfamRpList::Chosen, this, [this] { Confirm(false); });
 }
 
-void TfrmRpSelZBDW::Load(const TRpSelZBDW &choice)
+void TfrmRpSelZBDWBase::PlaceUnitList(TfamRpList *units)
 {
-    FStartDate = choice.StartDate;
-    FEndDate = choice.EndDate;
+    units->setObjectName(QStringLiteral("famRpDW"));
+    units->ShowID = true;
+    units->lblSearch->setText(QStringLiteral("输入简拼或中文"));
+    auto *grid = static_cast<QGridLayout *>(layout());
+    grid->addWidget(ListCaption(QStringLiteral("单位"), units, this), 0, 2);
+    grid->addWidget(units, 1, 2);
+}
+
+void TfrmRpSelZBDWBase::LoadChoice(int32_t flag, int32_t classId, int32_t tbId, int32_t zbId, const QDate &startDate,
+                                   const QDate &endDate)
+{
+    FStartDate = startDate;
+    FEndDate = endDate;
     famRpTree->ShowID = true;
     famRpTree->IsOnlyShowNotNull = true;
     famRpTree->IsProcessZBPriv = true;
-    famRpTree->Flag = choice.Flag;
+    famRpTree->Flag = flag;
     famRpTree->SetAdoConnection(&FConn);
     famRpTree->LoadTree();
     pnlDate->setVisible(LoginGlobals().IsMonthType);
-    famRpTree->LocateTB(choice.ClassID, choice.TBID);
+    famRpTree->LocateTB(classId, tbId);
     TreeChanged();
-    famRpZB->SelectID(choice.ZBID);
-    famRpDW->SelectID(choice.DWID);
+    famRpZB->SelectID(zbId);
     ShowPeriod();
 }
 
-void TfrmRpSelZBDW::TreeChanged()
+void TfrmRpSelZBDWBase::TreeChanged()
 {
     int classId = 0, tbId = 0;
     if (!famRpTree->GetSelectedTB(classId, tbId)) {
         famRpZB->Clear();
-        famRpDW->Clear();
+        ClearUnits();
         return;
     }
     // The sub-tables the user may see, as the tree shows them.
-    famRpZB->Load(ReadRpZBs(FConn, classId, tbId, famRpTree->SeesAllZBs() ? QString() : LoginGlobals().CurrentUser));
-    famRpDW->Load(ReadRpDWs(FConn, classId, tbId, famRpTree->Flag));
+    famRpZB->Load(FConn, classId, tbId, famRpTree->SeesAllZBs() ? QString() : LoginGlobals().CurrentUser);
+    LoadUnits(classId, tbId, famRpTree->Flag);
 }
 
-void TfrmRpSelZBDW::ShowPeriod()
+void TfrmRpSelZBDWBase::ShowPeriod()
 {
     lblDate->setText(RpPeriodText(FStartDate, FEndDate));
 }
 
-void TfrmRpSelZBDW::ChooseDates()
+void TfrmRpSelZBDWBase::ChooseDates()
 {
     TRpSelDateParam param;
     param.StartDate = FStartDate;
@@ -131,7 +137,7 @@ void TfrmRpSelZBDW::ChooseDates()
     ShowPeriod();
 }
 
-QString TfrmRpSelZBDW::ChoiceProblem() const
+QString TfrmRpSelZBDWBase::ChoiceProblem() const
 {
     int classId = 0, tbId = 0, id = 0;
     QString name;
@@ -139,12 +145,12 @@ QString TfrmRpSelZBDW::ChoiceProblem() const
         return QStringLiteral("请选择套表");
     if (!famRpZB->GetSelected(id, name))
         return QStringLiteral("请选择子表");
-    if (!famRpDW->GetSelected(id, name))
+    if (!HasUnitChoice())
         return QStringLiteral("请选择单位");
     return QString();
 }
 
-void TfrmRpSelZBDW::Confirm(bool withMessages)
+void TfrmRpSelZBDWBase::Confirm(bool withMessages)
 {
     const QString problem = ChoiceProblem();
     if (problem.isEmpty())
@@ -153,31 +159,87 @@ void TfrmRpSelZBDW::Confirm(bool withMessages)
         ShowMessageBox(this, problem, NoticeCaption, MB_OK | MB_ICONINFORMATION);
 }
 
-void TfrmRpSelZBDW::Store(TRpSelZBDW &choice) const
+void TfrmRpSelZBDWBase::keyPressEvent(QKeyEvent *event)
 {
-    famRpTree->GetSelectedTB(choice.ClassID, choice.TBID);
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        Confirm(false);
+        return;
+    }
+    TFormDlg::keyPressEvent(event);
+}
+
+bool TfrmRpSelZBDWBase::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched == lblDate || watched == pnlDate) && event->type() == QEvent::MouseButtonRelease) {
+        ChooseDates();
+        return true;
+    }
+    return TFormDlg::eventFilter(watched, event);
+}
+
+void TfrmRpSelZBDWBase::StoreChoice(int32_t &classId, int32_t &tbId, QString &className, QString &tbName, int32_t &zbId,
+                                    QString &zbName, QDate &startDate, QDate &endDate) const
+{
+    famRpTree->GetSelectedTB(classId, tbId);
     const QTreeWidgetItem *node = famRpTree->veTree->currentItem();
     while (node && node->parent() && node->parent()->parent())
         node = node->parent(); // up to the table set
     if (node) {
-        choice.TBName = node->text(0);
-        choice.ClassName = node->parent() ? node->parent()->text(0) : QString();
+        tbName = node->text(0);
+        className = node->parent() ? node->parent()->text(0) : QString();
     }
-    famRpZB->GetSelected(choice.ZBID, choice.ZBName);
-    famRpDW->GetSelected(choice.DWID, choice.DWName);
-    choice.StartDate = FStartDate;
-    choice.EndDate = FEndDate;
+    famRpZB->GetSelected(zbId, zbName);
+    startDate = FStartDate;
+    endDate = FEndDate;
     TLoginGlobals &globals = LoginGlobals();
-    globals.CurClassID = choice.ClassID;
-    globals.CurTBID = choice.TBID;
+    globals.CurClassID = classId;
+    globals.CurTBID = tbId;
+}
+
+TfrmRpSelZBDW::TfrmRpSelZBDW(TDMConn &conn, QWidget *parent) : TfrmRpSelZBDWBase(conn, parent)
+{
+    famRpDW = new TfamRpListDW(this);
+    PlaceUnitList(famRpDW);
+    connect(famRpDW, &TfamRpList::Chosen, this, [this] { Confirm(false); });
+}
+
+void TfrmRpSelZBDW::Load(const TRpSelZBDW &choice)
+{
+    LoadChoice(choice.Flag, choice.ClassID, choice.TBID, choice.ZBID, choice.StartDate, choice.EndDate);
+    famRpDW->SelectID(choice.DWID);
+}
+
+void TfrmRpSelZBDW::LoadUnits(int32_t classId, int32_t tbId, int32_t flag)
+{
+    famRpDW->Load(FConn, classId, tbId, flag);
+}
+
+void TfrmRpSelZBDW::ClearUnits()
+{
+    famRpDW->Clear();
+}
+
+bool TfrmRpSelZBDW::HasUnitChoice() const
+{
+    int id = 0;
+    QString name;
+    return famRpDW->GetSelected(id, name);
+}
+
+void TfrmRpSelZBDW::Store(TRpSelZBDW &choice) const
+{
+    StoreChoice(choice.ClassID, choice.TBID, choice.ClassName, choice.TBName, choice.ZBID, choice.ZBName,
+                choice.StartDate, choice.EndDate);
+    famRpDW->GetSelected(choice.DWID, choice.DWName);
+}
+
+QWidget *RpSelDialogOwner()
+{
+    return QApplication::activeWindow();
 }
 
 bool ShowRpSelZBDWDialog(TDMConn &conn, TRpSelZBDW &choice)
 {
-    TfrmRpSelZBDW dialog(conn, QApplication::activeWindow());
-    dialog.Load(choice);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    dialog.Store(choice);
-    return true;
+    return RunRpSelDialog<TfrmRpSelZBDW>(conn, choice);
 }

@@ -56,12 +56,7 @@ void Fill(Template &t)
         for (int col = kFixedCols + 1; col <= kCols; ++col)
             book.SetNumber(row, col, row * 100 + col * 0.25);
     }
-    TF1CellFormat data;
-    data.SetNumberFormat(QStringLiteral("0.00"));
-    for (const int side :
-         {F1BorderTop, F1BorderLeft, F1BorderBottom, F1BorderRight, F1BorderInsideVertical, F1BorderInsideHorizontal})
-        data.SetBorderStyle(side, F1LineThin);
-    book.SetCellFormat({kFixedRows + 1, kFixedCols + 1, kRows, kCols}, data);
+    book.SetCellFormat({kFixedRows + 1, kFixedCols + 1, kRows, kCols}, BorderedFigureFormat());
 
     TempletDesignInfo &info = t.Info;
     info.FixedRows = kFixedRows;

@@ -1,6 +1,8 @@
 #include "PublicVar_Lib.h"
 #include "RpEntryFixture.h"
+#include "RpEntryPeriod.h"
 #include "RpExportFrame.h"
+#include "RpSelZBDWMul.h"
 #include "WidgetHelpers.h"
 #include "famRpListUnt.h"
 #include "frmRpSelZBDWUnt.h"
@@ -19,30 +21,41 @@ class RpEntryExportTest : public RpEntryFixture
 protected:
     void FillDatabase() override
     {
-        InsertRows("INSERT INTO Rp_TBClass (sClassID, sName) VALUES (?, ?)", {{1, "人事"}});
-        InsertRows("INSERT INTO Rp_TB (sClassID, sTBID, sName) VALUES (?, ?, ?)", {{1, 2, "月报"}});
-        InsertRows("INSERT INTO Rp_DW (sClassID, sTBID, sDWID, sFlag, sName, sDispOrder) VALUES (1, 2, ?, 1, ?, ?)",
-                   {{9, "第一分厂", 1}, {10, "第二分厂", 2}});
+        AddCatalogue();
         AddZB(5, true);
     }
+    // The export of the library, of the type given.
+    template <class Export>
+    Export Resolve(const char *name)
+    {
+        FLibrary.setFileName(QStringLiteral(KORP_ENTRY_LIBRARY));
+        EXPECT_TRUE(FLibrary.load()) << FLibrary.errorString().toStdString();
+        return reinterpret_cast<Export>(FLibrary.resolve(name));
+    }
+    // A caller's record on the table set, yearly, for the administrator.
+    template <class Record>
+    Record Caller()
+    {
+        Record record;
+        FillPublicParam(record);
+        record.CurrentUser = QStringLiteral("管理员");
+        record.IsYearType = true;
+        record.CurClassID = 1;
+        record.CurTBID = 2;
+        return record;
+    }
+
+    QLibrary FLibrary;
 };
 
 TEST_P(RpEntryExportTest, TheOpenDialogLeadsToTheEditor)
 {
     if (IsSkipped())
         return;
-    QLibrary library(QStringLiteral(KORP_ENTRY_LIBRARY));
-    ASSERT_TRUE(library.load()) << library.errorString().toStdString();
-    auto *show =
-        reinterpret_cast<void (*)(const TRpEntryParam *, TRpSelectionPair *)>(library.resolve("ShowRpEntryMgr"));
+    auto *show = Resolve<void (*)(const TRpEntryParam *, TRpSelectionPair *)>("ShowRpEntryMgr");
     ASSERT_TRUE(show);
 
-    TRpEntryParam record;
-    FillPublicParam(record);
-    record.CurrentUser = QStringLiteral("管理员");
-    record.IsYearType = true;
-    record.CurClassID = 1;
-    record.CurTBID = 2;
+    TRpEntryParam record = Caller<TRpEntryParam>();
     record.DWFlag = 1;
     record.StartDate = QDate(2024, 1, 17);
     record.EndDate = QDate(2024, 1, 17);
@@ -74,6 +87,29 @@ TEST_P(RpEntryExportTest, TheOpenDialogLeadsToTheEditor)
     EXPECT_EQ(Conn().QueryInt("SELECT COUNT(*) FROM Rp_DW"), 2);
 }
 
+TEST_P(RpEntryExportTest, AReportThatCannotBeOpenedLeadsToTheOpenDialog)
+{
+    if (IsSkipped())
+        return;
+    ASSERT_TRUE(Conn().ExecSQLValues("UPDATE Rp_ZB SET sTemplet=? WHERE sZBID=5", {QByteArray("not a workbook")}));
+    auto *show = Resolve<void (*)(const TRpEntryParamEx *, TRpSelectionPair *)>("ShowRpEntryMgrEx");
+    ASSERT_TRUE(show);
+    TRpEntryParamEx record = Caller<TRpEntryParamEx>();
+    record.DWFlag = 1;
+    record.StartDate = record.EndDate = QDate(2024, 1, 1);
+    record.ZBID = 5;
+    record.DWID = 10;
+    QString shown;
+    OnNextModal([&shown](QWidget *dialog) {
+        shown = dialog->windowTitle();
+        static_cast<QDialog *>(dialog)->reject(); // cancel: no editor
+    });
+    TRpSelectionPair pair;
+    show(&record, &pair);
+    EXPECT_EQ(shown, "打开报表");
+    EXPECT_EQ(pair.TBID, 2);
+}
+
 TEST_P(RpEntryExportTest, AnIncompleteChoiceIsNamed)
 {
     if (IsSkipped())
@@ -92,6 +128,50 @@ TEST_P(RpEntryExportTest, AnIncompleteChoiceIsNamed)
     dialog.famRpDW->Filter(QStringLiteral("DE")); // 第二分厂: D, E, F, C
     ASSERT_EQ(dialog.famRpDW->lbItem->count(), 1);
     EXPECT_EQ(dialog.famRpDW->lbItem->item(0)->text(), "10 第二分厂");
+}
+
+TEST_P(RpEntryExportTest, CheckedUnitsComeBackAsTextAndCancelChangesNothing)
+{
+    if (IsSkipped())
+        return;
+    auto *show = Resolve<bool (*)(const TRpPublicParam *, QString *)>("ShowRpSelZBDWMulDialog");
+    ASSERT_TRUE(show);
+    const TRpPublicParam record = Caller<TRpPublicParam>();
+    // Unit 99 is none of the table set's: it is not checked and does not come back.
+    QString params = QStringLiteral(
+        "Flag=1,\"StartDate=2024-03-01 00:00:00:000\",\"EndDate=2024-05-01 00:00:00:000\",ClsID=1,TBID=2,"
+        "ZBID=5,\"DWList=第一分厂\r\n别处\r\n\",\"DWListID=9\r\n99\r\n\"");
+    QStringList checked;
+    OnNextModal([&checked](QWidget *dialog) {
+        auto *units = dialog->findChild<QWidget *>("famRpDW")->findChild<QListWidget *>();
+        for (int row = 0; row < units->count(); ++row)
+            if (units->item(row)->checkState() == Qt::Checked)
+                checked << units->item(row)->text();
+        units->item(1)->setCheckState(Qt::Checked);
+        SaveGrab(dialog, QStringLiteral("entry-open-dialog-units"));
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    ASSERT_TRUE(show(&record, &params));
+    EXPECT_EQ(checked, QStringList{"9 第一分厂"});
+    TRpSelZBDWMul sel;
+    sel.LoadFromParamText(params);
+    EXPECT_EQ(sel.TBName, "2 月报");
+    EXPECT_EQ(sel.ZBName, "表5");
+    ASSERT_EQ(sel.Units.size(), 2);
+    EXPECT_EQ(sel.Units[0].ID, 9);
+    EXPECT_EQ(sel.Units[1].Name, "第二分厂");
+    EXPECT_EQ(sel.Units[1].ID, 10);
+    // The period is remembered as the main window's one of data kind 2.
+    QDate start, end;
+    LoadPeriodFromIni(2, start, end);
+    EXPECT_EQ(sel.StartDate, QDate(2024, 3, 1));
+    EXPECT_EQ(start, sel.StartDate);
+    EXPECT_EQ(end, QDate(2024, 5, 1));
+
+    const QString before = params;
+    OnNextModal([](QWidget *dialog) { static_cast<QDialog *>(dialog)->reject(); });
+    EXPECT_FALSE(show(&record, &params));
+    EXPECT_EQ(params, before);
 }
 
 TEST(RpPeriodText, OneMonthOrARange)

@@ -27,6 +27,15 @@ protected:
                      QStringLiteral("4:2")}});
         ASSERT_TRUE(Conn().ExecSQLValues("UPDATE Rp_ZB SET sTemplet=? WHERE sZBID=?", {book.WriteToBytes(), zbId}));
     }
+    // System 1 (人事) with table set 2 (月报) and its units 9 (第一分厂) and 10
+    // (第二分厂) of data kind 1.
+    void AddCatalogue()
+    {
+        InsertRows("INSERT INTO Rp_TBClass (sClassID, sName) VALUES (?, ?)", {{1, "人事"}});
+        InsertRows("INSERT INTO Rp_TB (sClassID, sTBID, sName) VALUES (?, ?, ?)", {{1, 2, "月报"}});
+        InsertRows("INSERT INTO Rp_DW (sClassID, sTBID, sDWID, sFlag, sName, sDispOrder) VALUES (1, 2, ?, 1, ?, ?)",
+                   {{9, "第一分厂", 1}, {10, "第二分厂", 2}});
+    }
     void StoreRow(int row, const QVariantList &figures)
     {
         QVariantList values{9, Jan, Jan, 1, row};

@@ -146,6 +146,9 @@ TEST_P(RpEntryMgrInfoTest, AFailedStatementRollsTheWholeSaveBack)
     EXPECT_TRUE(info->Modified);
     EXPECT_FALSE(shown.isEmpty());
     EXPECT_NE(shown, "保存完毕");
+    // What went wrong, in the driver's own words too.
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("数据没有保存"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("c3"), Qt::CaseInsensitive)) << shown.toStdString();
     EXPECT_EQ(Stored(1, 1).toDouble(), 1);
 }
 

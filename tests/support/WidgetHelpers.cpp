@@ -1,8 +1,10 @@
 #include "WidgetHelpers.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -69,5 +71,16 @@ void OnNextModal(std::function<void(QWidget *Modal)> Action, int TimeoutMs)
             ADD_FAILURE() << "modal window left open";
             RejectModals();
         }
+    });
+}
+
+void AnswerNextMessage(QString &shown, const QString &buttonText)
+{
+    OnNextModal([&shown, buttonText](QWidget *box) {
+        auto *message = static_cast<QMessageBox *>(box);
+        shown = message->text();
+        for (QAbstractButton *button : message->buttons())
+            if (button->text() == buttonText)
+                button->click();
     });
 }

@@ -15,3 +15,7 @@ void SaveGrab(QWidget *Widget, const QString &Name);
 // message box) once it is up. A modal window still open after the time-out
 // is rejected, so a test never hangs; the test then fails.
 void OnNextModal(std::function<void(QWidget *Modal)> Action, int TimeoutMs = 5000);
+
+// Answers the next message box with the button of that text, keeping the
+// message's text in shown.
+void AnswerNextMessage(QString &shown, const QString &buttonText);

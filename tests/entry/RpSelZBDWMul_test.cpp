@@ -1,0 +1,62 @@
+#include "RpSelZBDWMul.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(RpSelZBDWMul, TheParameterTextGoesOutAndComesBack)
+{
+    TRpSelZBDWMul sel;
+    sel.Flag = 2;
+    sel.StartDate = sel.EndDate = QDate(2002, 10, 1);
+    sel.ClsID = 1;
+    sel.TBID = 3;
+    sel.ZBID = 5;
+    sel.ClsName = QStringLiteral("1 人事");
+    sel.TBName = QStringLiteral("3 月报");
+    sel.ZBName = QStringLiteral("工资表");
+    sel.Units = {{7, QStringLiteral("第一 分厂")}, {8, QStringLiteral("第二分厂")}};
+    const QString text = sel.SaveToParamText();
+    EXPECT_EQ(text,
+              "Flag=2,\"StartDate=2002-10-01 00:00:00:000\",\"EndDate=2002-10-01 00:00:00:000\",ClsID=1,TBID=3,"
+              "ZBID=5,\"ClsName=1 人事\",\"TBName=3 月报\",ZBName=工资表,\"DWList=第一 分厂\r\n第二分厂\r\n\","
+              "\"DWListID=7\r\n8\r\n\"");
+    TRpSelZBDWMul back;
+    back.LoadFromParamText(text);
+    EXPECT_EQ(back.SaveToParamText(), text);
+    ASSERT_EQ(back.Units.size(), 2);
+    EXPECT_EQ(back.Units[0].Name, "第一 分厂");
+    EXPECT_EQ(back.Units[1].ID, 8);
+}
+
+TEST(RpSelZBDWMul, ReadingKeepsWhatTheTextDoesNotSay)
+{
+    struct Case
+    {
+        const char *text;
+        int flag, zbId, units, lastId;
+    };
+    const Case cases[] = {
+        {"", 4, 6, 0, -1},
+        {"flag=2,FLAG=3,ZBID=x", 2, 6, 0, -1},                      // any case, the first counts; unreadable keeps
+        {"\"DWList=甲\r\n乙\r\n\",\"DWListID=5\r\n\"", 4, 6, 2, 0}, // fewer ids: 0
+    };
+    for (const Case &c : cases) {
+        TRpSelZBDWMul sel;
+        sel.Flag = 4;
+        sel.ZBID = 6;
+        sel.Units = {{1, QStringLiteral("旧")}};
+        sel.LoadFromParamText(QString::fromUtf8(c.text));
+        EXPECT_EQ(sel.Flag, c.flag) << c.text;
+        EXPECT_EQ(sel.ZBID, c.zbId) << c.text;
+        ASSERT_EQ(sel.Units.size(), c.units) << c.text;
+        if (c.units > 0)
+            EXPECT_EQ(sel.Units.last().ID, c.lastId) << c.text;
+    }
+    TRpSelZBDWMul sel;
+    EXPECT_THROW(sel.LoadFromParamText(QStringLiteral("\"DWList=甲\r\n\",\"DWListID=x\r\n\"")), ERpSelZBDWMulError);
+    EXPECT_THROW(sel.LoadFromParamText(QStringLiteral("\"DWList=甲\r\n\",\"DWListID=1\r\n2\r\n\"")),
+                 ERpSelZBDWMulError);
+}
+
+} // namespace
