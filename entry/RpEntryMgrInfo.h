@@ -6,12 +6,14 @@
 #include <QDate>
 #include <QHash>
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
 
 class TDMRp;
 class TF1Book;
+class TveF1BookReport;
 
 // A figure of the editor that cannot be saved (a cell holding text).
 class ERpEntrySaveError : public std::runtime_error
@@ -38,6 +40,10 @@ public:
     bool HorizontalInput = true;
     bool ShowHeadings = false;
     QString ReadOnlyText;
+    // The note definition with the stored note values put in.
+    QString NoteText;
+    // The window's print component: takes the template's page settings.
+    TveF1BookReport *Report = nullptr;
     // Data rows stored beyond the template's data area at the last load: kept
     // in the database, not shown.
     int HiddenStoredRows = 0;
@@ -51,6 +57,21 @@ public:
     // One unit's figures of the period. Raises EDatabaseError.
     void LoadData(int32_t dwId, const QDate &startDate, const QDate &endDate);
     void ReloadData() { LoadData(DWID, StartDate, EndDate); }
+
+    // Open the neighbouring unit or sub-table in display order, keeping the
+    // other keys and the period; false, nothing changed, when there is none.
+    // Raise EDatabaseError.
+    bool NextUnit() { return OpenNeighbourUnit(true); }
+    bool PriorUnit() { return OpenNeighbourUnit(false); }
+    bool NextSubTable() { return OpenNeighbourSubTable(true); }
+    bool PriorSubTable() { return OpenNeighbourSubTable(false); }
+
+    // White fills on the figure cells; the range colours of the read-only and
+    // person-note cells (reading which person cells have persons stored); the
+    // title areas.
+    void ResetFills();
+    void PaintRanges();
+    void PaintHeadings();
 
     // Writes the figures changed since the load, all in one transaction;
     // a figure nobody changed keeps its stored precision. True when nothing
@@ -82,6 +103,12 @@ public:
 
 private:
     void SetupGrid();
+    void LoadNotes();
+    // Puts the stored values of one kind of note marker into NoteText.
+    void PutNoteValues(const QString &table, const std::array<const char16_t *, 10> &marks, const QString &open,
+                       const QString &close);
+    bool OpenNeighbourUnit(bool next);
+    bool OpenNeighbourSubTable(bool next);
     void ClearDataCells();
     void ShowFigure(int row, int col, double value);
     void FillReadOnlyText();

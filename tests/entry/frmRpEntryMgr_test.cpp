@@ -1,12 +1,16 @@
 #include "KoMessageBox.h"
+#include "PublicVar_Lib.h"
 #include "RpEntryFixture.h"
 #include "TF1Book6.h"
 #include "WidgetHelpers.h"
 #include "frmRpEntryMgrUnt.h"
+#include "frmRpSumFCUnt.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QLabel>
 #include <QMessageBox>
+#include <QTest>
 
 namespace {
 
@@ -94,6 +98,203 @@ TEST_P(frmRpEntryMgrTest, ClosingAsksAboutUnsavedFigures)
     EXPECT_EQ(Stored(1, 1).toDouble(), 7);
 }
 
+// Units 9 and 10 (display orders 1, 2) and sub-tables 5 and 6 of the
+// fixture's table set, in monthly mode.
+class frmRpEntrySwitchTest : public frmRpEntryMgrTest
+{
+protected:
+    void FillDatabase() override
+    {
+        frmRpEntryMgrTest::FillDatabase();
+        LoginGlobals().IsMonthType = true;
+        AddZB(5, true);
+        AddZB(6, true);
+        InsertRows("INSERT INTO Rp_DW (sClassID, sTBID, sDWID, sFlag, sName, sDispOrder) VALUES (1, 2, ?, ?, ?, ?)",
+                   {{9, 1, QStringLiteral("第一分厂"), 1},
+                    {10, 1, QStringLiteral("第二分厂"), 2},
+                    {9, 2, QStringLiteral("第一分厂"), 1},
+                    {11, 2, QStringLiteral("甲厂"), 2},
+                    {12, 2, QStringLiteral("乙厂"), 3}});
+        ASSERT_TRUE(Conn().ExecSQL("UPDATE Rp_ZB SET sDispOrder=sZBID"));
+    }
+    void TearDown() override
+    {
+        LoginGlobals().IsMonthType = false;
+        frmRpEntryMgrTest::TearDown();
+    }
+    void OpenIn(TfrmRpEntryMgr &window, int flag = 1)
+    {
+        TRpEntryMgrInfo &info = window.EntryInfo();
+        info.Flag = flag;
+        info.ClassName = QStringLiteral("统计报表");
+        info.TBName = QStringLiteral("劳动工资");
+        info.ZBName = QStringLiteral("表5");
+        info.DWName = QStringLiteral("第一分厂");
+        info.OpenReport(1, 2, 5, 9, Jan, Jan);
+        ShowActive(&window);
+    }
+    QString Label(TfrmRpEntryMgr &window, const char *name)
+    {
+        return window.findChild<QLabel *>(QLatin1String(name))->text();
+    }
+    // The stored figure of data cell 1:1.
+    QString StoredFirst(int zbId, int dwId)
+    {
+        return Conn().QueryStr(QStringLiteral("SELECT C1 FROM %1 WHERE sDWID=%2 AND sRow=1 AND sFlag=1")
+                                   .arg(GetZBDataTableName(1, 2, zbId))
+                                   .arg(dwId));
+    }
+};
+
+TEST_P(frmRpEntrySwitchTest, TheHeaderAndStatusBarDescribeTheReport)
+{
+    if (IsSkipped())
+        return;
+    TfrmRpEntryMgr window(Rp());
+    OpenIn(window);
+    EXPECT_EQ(window.windowTitle(), "编辑报表 [统计报表，  劳动工资，  表5]");
+    EXPECT_EQ(Label(window, "lblDWName"), "9 第一分厂");
+    EXPECT_EQ(Label(window, "lblZBName"), "5 表5");
+    EXPECT_EQ(Label(window, "lblDate"), "2024年1月");
+    EXPECT_EQ(window.StatusPanel(0)->text(), "第一分厂");
+    EXPECT_EQ(window.StatusPanel(1)->text(), "2024年1月");
+    EXPECT_EQ(window.StatusPanel(2)->text(), "系统 [1], 套表 [2], 子表 [5]");
+    TF1Book &book = *window.GridWidget()->Book();
+    book.SetSelection(4, 3, 4, 3);
+    EXPECT_EQ(window.StatusPanel(3)->text(), "2 行,2 列");
+    EXPECT_EQ(window.GridWidget()->toolTip(), "");
+    book.SetSelection(4, 2, 4, 2);
+    EXPECT_EQ(window.GridWidget()->toolTip(), "本单元格不能填写数据");
+    book.SetSelection(3, 3, 3, 3);
+    Type(book, 3, 3, QStringLiteral("１２３４.５"));
+    SaveGrab(&window, QStringLiteral("entry-editor-header"));
+
+    // 标题栏 hides the header and remembers it.
+    QAction *header = Action(window, "actViewHeader");
+    EXPECT_TRUE(header->isChecked());
+    header->trigger();
+    EXPECT_FALSE(window.findChild<QWidget *>("pnlHeader")->isVisible());
+    TfrmRpEntryMgr second(Rp());
+    EXPECT_FALSE(Action(second, "actViewHeader")->isChecked());
+    header->trigger();
+}
+
+TEST_P(frmRpEntrySwitchTest, SwitchingAsksAboutUnsavedFigures)
+{
+    if (IsSkipped())
+        return;
+    TfrmRpEntryMgr window(Rp());
+    OpenIn(window);
+    TRpEntryMgrInfo &info = window.EntryInfo();
+    TF1Book &book = *window.GridWidget()->Book();
+    const struct
+    {
+        const char *action;
+        const char *answer; // to the save question
+        int zbId, dwId;
+        bool saved;
+    } cases[] = {
+        {"actEditNextDW", "是(&Y)", 5, 10, true},  {"actEditNextDW", "否(&N)", 5, 10, false}, // the last unit
+        {"actEditPriorDW", "否(&N)", 5, 9, false}, {"actEditNextTbl", "是(&Y)", 6, 9, true},
+        {"actEditPriorTbl", "是(&Y)", 5, 9, true},
+    };
+    int typed = 0;
+    for (const auto &c : cases) {
+        const int unit = info.DWID, table = info.ZBID;
+        const QString figure = QString::number(++typed);
+        Type(book, 3, 2, figure);
+        QString shown;
+        Answer(shown, QString::fromUtf8(c.answer));
+        Action(window, c.action)->trigger();
+        EXPECT_EQ(shown, "数据已经改变,需要保存吗?") << c.action;
+        EXPECT_EQ(info.ZBID, c.zbId) << c.action;
+        EXPECT_EQ(info.DWID, c.dwId) << c.action;
+        EXPECT_EQ(StoredFirst(table, unit) == figure, c.saved) << c.action;
+        if (!c.saved && info.DWID == unit && info.ZBID == 5) {
+            EXPECT_TRUE(info.Modified) << c.action; // nothing to move to: the figures stay
+        }
+        info.Modified = false;
+    }
+    EXPECT_EQ(Label(window, "lblDWName"), "9 第一分厂");
+    EXPECT_EQ(Label(window, "lblZBName"), "5 表5");
+}
+
+TEST_P(frmRpEntrySwitchTest, ReadOnlyAndRestrictedModesHideTheirCommands)
+{
+    if (IsSkipped())
+        return;
+    TfrmRpEntryMgr window(Rp());
+    OpenIn(window);
+    window.SetWindowMode({.TotalReadOnly = true, .Monthly = true});
+    EXPECT_FALSE(Action(window, "actFileSave")->isVisible());
+    EXPECT_FALSE(window.GridWidget()->Book()->AllowInCellEditing());
+    window.SetWindowMode({.IsPmDMode = true, .Monthly = true});
+    EXPECT_TRUE(Action(window, "actFileSave")->isVisible());
+    for (const char *name : {"actEditNextDW", "actEditPriorDW", "actSelDW", "actFileOpen"}) {
+        EXPECT_FALSE(Action(window, name)->isVisible()) << name;
+        EXPECT_FALSE(Action(window, name)->isEnabled()) << name;
+    }
+    EXPECT_TRUE(Action(window, "actEditNextTbl")->isVisible());
+    EXPECT_FALSE(window.findChild<QLabel *>("lblDWName")->isEnabled());
+}
+
+TEST_P(frmRpEntrySwitchTest, TheDrillBackDocksAndOpensTheChosenLine)
+{
+    if (IsSkipped())
+        return;
+    ASSERT_TRUE(Conn().ExecSQLValues("INSERT INTO Rp_TotalFC (sClassID, sTBID, sZBID, sDWID, sStartDate, sEndDate, "
+                                     "sDWIDs, sDWNames, sStartDates, sEndDates) VALUES (1, 2, 5, 9, ?, ?, '11,12', "
+                                     "'甲厂,乙厂', '2024-01-01', '2024-01-01')",
+                                     {Jan, Jan}));
+    TfrmRpEntryMgr window(Rp());
+    OpenIn(window, 2);
+    for (const auto &[dwId, figure] : {std::pair{9, 30.0}, std::pair{11, 10.0}, std::pair{12, 20.0}})
+        ASSERT_TRUE(Conn().ExecSQLValues(
+            "INSERT INTO " + Table + " (sDWID, sStartDate, sEndDate, sFlag, sRow, C2) VALUES (?, ?, ?, 2, 1, ?)",
+            {dwId, Jan, Jan, figure}));
+    window.EntryInfo().ReloadData();
+    TF1Book &book = *window.GridWidget()->Book();
+
+    // A cell without a composition record of its unit.
+    book.SetActiveCell(3, 3);
+    window.EntryInfo().DWID = 10;
+    QString shown;
+    Answer(shown, QStringLiteral("确定"));
+    Action(window, "actOReLook")->trigger();
+    EXPECT_EQ(shown, "未发现汇总记录！");
+    EXPECT_FALSE(window.DockPanel()->isVisible());
+    window.EntryInfo().DWID = 9;
+
+    Action(window, "actOReLook")->trigger();
+    TfrmRpSumFC *drill = RpSumFCWindow();
+    ASSERT_NE(drill, nullptr);
+    EXPECT_EQ(drill->parentWidget(), window.DockPanel());
+    EXPECT_TRUE(window.DockPanel()->isVisible());
+    EXPECT_EQ(drill->Grid().Text(1, 2), "30");
+    EXPECT_EQ(drill->Grid().Text(3, 2), "20");
+    SaveGrab(&window, QStringLiteral("entry-editor-drillback"));
+
+    // Enter on 乙厂's line opens its report at the same cell.
+    drill->Grid().SetActiveCell(3, 2);
+    drill->F1()->setFocus();
+    QTest::keyClick(drill->F1(), Qt::Key_Return);
+    EXPECT_EQ(window.EntryInfo().DWID, 12);
+    EXPECT_EQ(window.EntryInfo().DWName, "乙厂");
+    EXPECT_EQ(book.Text(3, 3), "20");
+    EXPECT_EQ(std::make_pair(book.Row(), book.Col()), std::make_pair(3, 3));
+
+    // A double click on the first line goes back to the total.
+    drill->Grid().SetActiveCell(1, 1);
+    QTest::mouseDClick(drill->F1()->viewport(), Qt::LeftButton, {}, drill->F1()->CellRect(1, 1).center());
+    EXPECT_EQ(window.EntryInfo().DWID, 9);
+
+    // Another sub-table closes it.
+    Action(window, "actEditNextTbl")->trigger();
+    EXPECT_EQ(RpSumFCWindow(), nullptr);
+    EXPECT_FALSE(window.DockPanel()->isVisible());
+}
+
 KORP_DB_TEST_ENGINES(frmRpEntryMgrTest);
+KORP_DB_TEST_ENGINES(frmRpEntrySwitchTest);
 
 } // namespace
