@@ -5,11 +5,22 @@
 #include "WidgetHelpers.h"
 #include "frmRpEntryMgrUnt.h"
 #include "frmRpSumFCUnt.h"
+#include "veReportInfo.h"
+
+#include "ModalWatcher.h"
+#include "famRpListUnt.h"
+#include "frmRpSelDateUnt.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 
 namespace {
@@ -292,6 +303,132 @@ TEST_P(frmRpEntrySwitchTest, TheDrillBackDocksAndOpensTheChosenLine)
     Action(window, "actEditNextTbl")->trigger();
     EXPECT_EQ(RpSumFCWindow(), nullptr);
     EXPECT_FALSE(window.DockPanel()->isVisible());
+}
+
+TEST_P(frmRpEntrySwitchTest, TheChoosersAndThePeriodOpenAnotherReport)
+{
+    if (IsSkipped())
+        return;
+    TfrmRpEntryMgr window(Rp());
+    OpenIn(window);
+    TRpEntryMgrInfo &info = window.EntryInfo();
+    // 选单位...: nothing chosen, then 第二分厂.
+    QString shown;
+    OnNextModal([&shown](QWidget *dialog) {
+        EXPECT_EQ(dialog->windowTitle(), "选择单位");
+        dialog->findChild<QListWidget *>()->setCurrentRow(-1);
+        OnNextModal([&shown](QWidget *box) {
+            shown = static_cast<QMessageBox *>(box)->text();
+            box->close();
+        });
+        dialog->findChild<QPushButton *>("btnOK")->click();
+        dialog->findChild<QListWidget *>()->setCurrentRow(1);
+        dialog->findChild<QPushButton *>("btnOK")->click();
+    });
+    Action(window, "actSelDW")->trigger();
+    EXPECT_EQ(shown, "请选择单位");
+    EXPECT_EQ(info.DWID, 10);
+    EXPECT_EQ(Label(window, "lblDWName"), "10 第二分厂");
+
+    // 选表... with the save question first.
+    Type(*window.GridWidget()->Book(), 3, 2, QStringLiteral("5"));
+    OnNextModal([](QWidget *box) {
+        for (QAbstractButton *button : static_cast<QMessageBox *>(box)->buttons())
+            if (button->text() == QStringLiteral("是(&Y)"))
+                button->click();
+        OnNextModal([](QWidget *dialog) {
+            EXPECT_EQ(dialog->windowTitle(), "选择子表");
+            dialog->findChild<TfamRpList *>("famZB")->lbItem->setCurrentRow(1);
+            static_cast<QDialog *>(dialog)->findChild<QPushButton *>("btnOK")->click();
+        });
+    });
+    Action(window, "actSelZB")->trigger();
+    EXPECT_EQ(StoredFirst(5, 10), "5");
+    EXPECT_EQ(info.ZBID, 6);
+    EXPECT_EQ(Label(window, "lblZBName"), "6 表6");
+
+    // 选择日期: January to March.
+    OnNextModal([](QWidget *dialog) {
+        auto *dates = static_cast<TfrmRpSelDate *>(dialog);
+        dates->Month2->setText(QStringLiteral("3"));
+        dates->Button1->click();
+    });
+    Action(window, "actSelDate")->trigger();
+    EXPECT_EQ(info.EndDate, QDate(2024, 3, 1));
+    EXPECT_EQ(Label(window, "lblDate"), "2024年1月━2024年3月");
+
+    // In yearly mode the period is not chosen here.
+    window.SetWindowMode({.Monthly = false});
+    ModalWatcher none;
+    Action(window, "actSelDate")->trigger();
+    QTest::mouseDClick(window.StatusPanel(1), Qt::LeftButton);
+    EXPECT_EQ(none.Seen(), 0);
+}
+
+// The drill-back's 打印 and 导出 from the docked window, read back with
+// pdftotext and openpyxl.
+TEST_P(frmRpEntrySwitchTest, TheDockedDrillBackPrintsAndExports)
+{
+    if (IsSkipped())
+        return;
+    const QString python = QStringLiteral(KORP_PYTHON3);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    ASSERT_TRUE(Conn().ExecSQLValues("INSERT INTO Rp_TotalFC (sClassID, sTBID, sZBID, sDWID, sStartDate, sEndDate, "
+                                     "sDWIDs, sDWNames, sStartDates, sEndDates) VALUES (1, 2, 5, 9, ?, ?, '11,12', "
+                                     "'甲厂,乙厂', '2024-01-01', '2024-01-01')",
+                                     {Jan, Jan}));
+    TfrmRpEntryMgr window(Rp());
+    OpenIn(window, 2);
+    ASSERT_TRUE(Conn().ExecSQLValues(
+        "INSERT INTO " + Table + " (sDWID, sStartDate, sEndDate, sFlag, sRow, C1) VALUES (12, ?, ?, 2, 1, 7654.5)",
+        {Jan, Jan}));
+    window.GridWidget()->Book()->SetActiveCell(3, 2);
+    Action(window, "actOReLook")->trigger();
+    TfrmRpSumFC *drill = RpSumFCWindow();
+    ASSERT_NE(drill, nullptr);
+
+    const QString pdf = TestFolder() + QStringLiteral("/反查.pdf");
+    if (GetReportInfo().PrinterInstalled())
+        GTEST_SKIP() << "a printer is installed here";
+    {
+        int previews = 0;
+        ModalWatcher watcher([&, choose = ChooseFile(pdf)](QWidget *modal) {
+            if (qobject_cast<QFileDialog *>(modal))
+                choose(modal);
+            else if (QAction *print = modal->findChild<QAction *>("tbtPrint"); print && ++previews == 1)
+                QMetaObject::invokeMethod(print, &QAction::trigger, Qt::QueuedConnection);
+            else
+                modal->close();
+        });
+        drill->findChild<QAction *>("ToolButton4")->trigger();
+    }
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(pdftotext.waitForFinished(30000));
+    const QString printed =
+        QString::fromUtf8(pdftotext.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    EXPECT_TRUE(printed.contains(QStringLiteral("乙厂"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("7654.5"))) << printed.toStdString();
+
+    const QString xlsx = TestFolder() + QStringLiteral("/反查.xlsx");
+    {
+        ModalWatcher watcher(ChooseFile(xlsx));
+        drill->findChild<QAction *>("ToolButton1")->trigger();
+    }
+    QProcess reader;
+    reader.start(python,
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sys, openpyxl\n"
+                                 "for row in openpyxl.load_workbook(sys.argv[1]).active.iter_rows(values_only=True):\n"
+                                 "    print('|'.join('' if v is None else str(v) for v in row))"),
+                  xlsx});
+    ASSERT_TRUE(reader.waitForFinished(60000));
+    if (reader.exitCode() != 0)
+        GTEST_SKIP() << "python3 with openpyxl is not installed: " << reader.readAllStandardError().toStdString();
+    const QString rows = QString::fromUtf8(reader.readAllStandardOutput());
+    EXPECT_TRUE(rows.contains(QStringLiteral("乙厂|7654.5"))) << rows.toStdString();
+    EXPECT_TRUE(rows.contains(QStringLiteral("第一分厂|"))) << rows.toStdString();
 }
 
 KORP_DB_TEST_ENGINES(frmRpEntryMgrTest);
