@@ -347,41 +347,41 @@ void TRpEntryMgrInfo::PutNoteValues(const QString &table, const std::array<const
         NoteText.replace(QString::fromUtf16(marks[i]), open + values.value(i + 1) + close);
 }
 
-bool TRpEntryMgrInfo::OpenNeighbourUnit(bool next)
+bool TRpEntryMgrInfo::ReadNeighbour(const QString &table, const QString &idColumn, const QString &sameKind,
+                                    const QVariantList &keys, bool next, int32_t &id, QString &name)
 {
-    // Ties in the display order fall back to the id, so no unit is skipped.
-    const QString sql =
-        QStringLiteral("select d.sDWID, d.sName from Rp_DW d, Rp_DW c where d.sClassID=? and d.sTBID=? and d.sFlag=? "
-                       "and c.sClassID=d.sClassID and c.sTBID=d.sTBID and c.sFlag=d.sFlag and c.sDWID=? and "
-                       "(d.sDispOrder %1 c.sDispOrder or (d.sDispOrder=c.sDispOrder and d.sDWID %1 c.sDWID)) "
-                       "order by d.sDispOrder %2, d.sDWID %2 limit 1")
-            .arg(next ? QStringLiteral(">") : QStringLiteral("<"))
-            .arg(next ? QStringLiteral("asc") : QStringLiteral("desc"));
-    QSqlQuery query = FRp.Conn()->OpenQuery(sql, {ClassID, TBID, Flag, DWID});
+    // Ties in the display order fall back to the id, so no neighbour is skipped.
+    const QString sql = QStringLiteral("select n.%2, n.sName from %1 n, %1 c where n.sClassID=? and n.sTBID=? %3 and "
+                                       "c.sClassID=n.sClassID and c.sTBID=n.sTBID and c.%2=? and "
+                                       "(n.sDispOrder %4 c.sDispOrder or (n.sDispOrder=c.sDispOrder and n.%2 %4 c.%2)) "
+                                       "order by n.sDispOrder %5, n.%2 %5 limit 1")
+                            .arg(table, idColumn, sameKind, next ? QStringLiteral(">") : QStringLiteral("<"),
+                                 next ? QStringLiteral("asc") : QStringLiteral("desc"));
+    QSqlQuery query = FRp.Conn()->OpenQuery(sql, keys);
     if (!query.next())
         return false;
-    const int dwId = query.value(0).toInt();
-    DWName = query.value(1).toString();
-    query.finish();
+    id = query.value(0).toInt();
+    name = query.value(1).toString();
+    return true;
+}
+
+bool TRpEntryMgrInfo::OpenNeighbourUnit(bool next)
+{
+    int32_t dwId = 0;
+    if (!ReadNeighbour(QStringLiteral("Rp_DW"), QStringLiteral("sDWID"),
+                       QStringLiteral("and n.sFlag=? and c.sFlag=n.sFlag"), {ClassID, TBID, Flag, DWID}, next, dwId,
+                       DWName))
+        return false;
     OpenReport(ClassID, TBID, ZBID, dwId, StartDate, EndDate);
     return true;
 }
 
 bool TRpEntryMgrInfo::OpenNeighbourSubTable(bool next)
 {
-    const QString sql =
-        QStringLiteral("select z.sZBID, z.sName from Rp_ZB z, Rp_ZB c where z.sClassID=? and z.sTBID=? and "
-                       "c.sClassID=z.sClassID and c.sTBID=z.sTBID and c.sZBID=? and "
-                       "(z.sDispOrder %1 c.sDispOrder or (z.sDispOrder=c.sDispOrder and z.sZBID %1 c.sZBID)) "
-                       "order by z.sDispOrder %2, z.sZBID %2 limit 1")
-            .arg(next ? QStringLiteral(">") : QStringLiteral("<"))
-            .arg(next ? QStringLiteral("asc") : QStringLiteral("desc"));
-    QSqlQuery query = FRp.Conn()->OpenQuery(sql, {ClassID, TBID, ZBID});
-    if (!query.next())
+    int32_t zbId = 0;
+    if (!ReadNeighbour(QStringLiteral("Rp_ZB"), QStringLiteral("sZBID"), QString(), {ClassID, TBID, ZBID}, next, zbId,
+                       ZBName))
         return false;
-    const int zbId = query.value(0).toInt();
-    ZBName = query.value(1).toString();
-    query.finish();
     OpenReport(ClassID, TBID, zbId, DWID, StartDate, EndDate);
     return true;
 }

@@ -107,6 +107,10 @@ private:
     // Puts the stored values of one kind of note marker into NoteText.
     void PutNoteValues(const QString &table, const std::array<const char16_t *, 10> &marks, const QString &open,
                        const QString &close);
+    // The id and name of the row of table next to (or before) the open one
+    // in display order; false when there is none.
+    bool ReadNeighbour(const QString &table, const QString &idColumn, const QString &sameKind, const QVariantList &keys,
+                       bool next, int32_t &id, QString &name);
     bool OpenNeighbourUnit(bool next);
     bool OpenNeighbourSubTable(bool next);
     void ClearDataCells();

@@ -2,10 +2,12 @@
 
 #include "DMConnUnt.h"
 #include "KorpDbTest.h"
+#include "RpEntryMgrInfo.h"
 #include "RpKey_Lib.h"
 #include "TF1Book.h"
 
 #include <QSqlQuery>
+#include <memory>
 
 // A sub-table of 2 title rows, 1 title column and 3 x 3 data cells (standard),
 // or free-form figures in 3:2 and 3:3 (3:3 in both ranges), with a read-only
@@ -26,6 +28,14 @@ protected:
                    {{zbId, QStringLiteral("表%1").arg(zbId), standard, QStringLiteral("3:2,3:3"), QStringLiteral("3:3"),
                      QStringLiteral("4:2")}});
         ASSERT_TRUE(Conn().ExecSQLValues("UPDATE Rp_ZB SET sTemplet=? WHERE sZBID=?", {book.WriteToBytes(), zbId}));
+    }
+    // Unit 9's report of January on the grid, "—" in empty read-only cells.
+    std::unique_ptr<TRpEntryMgrInfo> OpenOn(TF1Book &grid, int zbId)
+    {
+        auto info = std::make_unique<TRpEntryMgrInfo>(Rp(), &grid);
+        info->ReadOnlyText = QStringLiteral("—");
+        info->OpenReport(1, 2, zbId, 9, Jan, Jan);
+        return info;
     }
     void StoreRow(int row, const QVariantList &figures)
     {

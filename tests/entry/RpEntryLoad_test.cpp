@@ -10,13 +10,7 @@ namespace {
 class RpEntryLoadTest : public RpEntryFixture
 {
 protected:
-    std::unique_ptr<TRpEntryMgrInfo> Open(int zbId)
-    {
-        auto info = std::make_unique<TRpEntryMgrInfo>(Rp(), &FGrid);
-        info->ReadOnlyText = QStringLiteral("—");
-        info->OpenReport(1, 2, zbId, 9, Jan, Jan);
-        return info;
-    }
+    std::unique_ptr<TRpEntryMgrInfo> Open(int zbId) { return OpenOn(FGrid, zbId); }
     void AddUnit(int dwId, const QString &name, int order)
     {
         InsertRows("INSERT INTO Rp_DW (sClassID, sTBID, sDWID, sFlag, sName, sDispOrder) VALUES (1, 2, ?, 1, ?, ?)",

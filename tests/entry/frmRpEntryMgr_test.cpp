@@ -148,6 +148,14 @@ protected:
     {
         return window.findChild<QLabel *>(QLatin1String(name))->text();
     }
+    // Unit 9's total of January came from units 11 and 12.
+    void AddComposition()
+    {
+        ASSERT_TRUE(Conn().ExecSQLValues("INSERT INTO Rp_TotalFC (sClassID, sTBID, sZBID, sDWID, sStartDate, "
+                                         "sEndDate, sDWIDs, sDWNames, sStartDates, sEndDates) VALUES (1, 2, 5, 9, ?, "
+                                         "?, '11,12', '甲厂,乙厂', '2024-01-01', '2024-01-01')",
+                                         {Jan, Jan}));
+    }
     // The stored figure of data cell 1:1.
     QString StoredFirst(int zbId, int dwId)
     {
@@ -253,10 +261,7 @@ TEST_P(frmRpEntrySwitchTest, TheDrillBackDocksAndOpensTheChosenLine)
 {
     if (IsSkipped())
         return;
-    ASSERT_TRUE(Conn().ExecSQLValues("INSERT INTO Rp_TotalFC (sClassID, sTBID, sZBID, sDWID, sStartDate, sEndDate, "
-                                     "sDWIDs, sDWNames, sStartDates, sEndDates) VALUES (1, 2, 5, 9, ?, ?, '11,12', "
-                                     "'甲厂,乙厂', '2024-01-01', '2024-01-01')",
-                                     {Jan, Jan}));
+    AddComposition();
     TfrmRpEntryMgr window(Rp());
     OpenIn(window, 2);
     for (const auto &[dwId, figure] : {std::pair{9, 30.0}, std::pair{11, 10.0}, std::pair{12, 20.0}})
@@ -374,10 +379,7 @@ TEST_P(frmRpEntrySwitchTest, TheDockedDrillBackPrintsAndExports)
     const QString python = QStringLiteral(KORP_PYTHON3);
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
-    ASSERT_TRUE(Conn().ExecSQLValues("INSERT INTO Rp_TotalFC (sClassID, sTBID, sZBID, sDWID, sStartDate, sEndDate, "
-                                     "sDWIDs, sDWNames, sStartDates, sEndDates) VALUES (1, 2, 5, 9, ?, ?, '11,12', "
-                                     "'甲厂,乙厂', '2024-01-01', '2024-01-01')",
-                                     {Jan, Jan}));
+    AddComposition();
     TfrmRpEntryMgr window(Rp());
     OpenIn(window, 2);
     ASSERT_TRUE(Conn().ExecSQLValues(
