@@ -251,12 +251,21 @@ void TRpEntryMgrInfo::ShowFigure(int row, int col, double value)
 void TRpEntryMgrInfo::MarkTextCell(int row, int col)
 {
     // A figure stays the text shown: "General" would show it in its own way.
+    // As text it would lean left where a stored number leans right, so a
+    // figure without an alignment of its own is put right, as numbers are.
     TF1CellFormat format = Grid->CellFormatAt(row, col);
     const QString numberFormat = format.NumberFormat();
-    if (numberFormat.isEmpty() || numberFormat.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0) {
-        format.SetNumberFormat(QStringLiteral("@"));
-        Grid->SetCellFormat(TF1Range::Cell(row, col), format);
-    }
+    const bool general =
+        numberFormat.isEmpty() || numberFormat.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0;
+    const bool unaligned = format.AlignHorizontal() <= F1HAlignGeneral;
+    if (!general && !unaligned)
+        return;
+    TF1CellFormat change;
+    if (general)
+        change.SetNumberFormat(QStringLiteral("@"));
+    if (unaligned)
+        change.SetAlignHorizontal(F1HAlignRight);
+    Grid->SetCellFormat(TF1Range::Cell(row, col), change);
 }
 
 void TRpEntryMgrInfo::LoadData(int32_t dwId, const QDate &startDate, const QDate &endDate)

@@ -2,6 +2,7 @@
 #include "RpEntryFixture.h"
 #include "RpEntryMgrInfo.h"
 #include "TF1Book.h"
+#include "veReportF1Book.h"
 
 namespace {
 
@@ -155,6 +156,40 @@ TEST_P(RpEntryLoadTest, NeighbouringUnitsAndSubTablesInDisplayOrder)
     ASSERT_TRUE(info->PriorSubTable());
     EXPECT_EQ(info->ZBID, 5);
     EXPECT_EQ(info->DWID, 10);
+}
+
+TEST_P(RpEntryLoadTest, FiguresLeanRightUnlessTheTemplateAlignsThem)
+{
+    if (IsSkipped())
+        return;
+    AddZB(5, true);
+    auto info = Open(5);
+    TF1CellFormat centred;
+    centred.SetAlignHorizontal(F1HAlignCenter);
+    FGrid.SetCellFormat(TF1Range::Cell(3, 3), centred);
+    StoreRow(1, {1.5, 2, 0});
+    // The second load writes into cells the first one marked as text.
+    for (int load = 1; load <= 2; ++load) {
+        info->ReloadData();
+        EXPECT_EQ(FGrid.CellFormatAt(3, 2).AlignHorizontal(), F1HAlignRight) << load;
+        EXPECT_EQ(FGrid.CellFormatAt(3, 3).AlignHorizontal(), F1HAlignCenter) << load;
+        EXPECT_EQ(FGrid.Text(3, 2), "1.5") << load;
+    }
+}
+
+TEST_P(RpEntryLoadTest, TheReportTakesTheTemplatesPageSettings)
+{
+    if (IsSkipped())
+        return;
+    AddZB(5, true);
+    TveF1BookReport chosen;
+    chosen.Margin.Left = 321;
+    SetZB(5, "sPrintSetup", chosen.SaveSettings());
+    TveF1BookReport report;
+    TRpEntryMgrInfo info(Rp(), &FGrid);
+    info.Report = &report;
+    info.OpenReport(1, 2, 5, 9, Jan, Jan);
+    EXPECT_EQ(report.Margin.Left, 321);
 }
 
 KORP_DB_TEST_ENGINES(RpEntryLoadTest);
