@@ -222,8 +222,12 @@ void TfrmRpEntryMgr::CreateStatusBar()
         FPanels[i]->setMinimumWidth(widths[i]);
         FPanels[i]->setFrameShape(QFrame::StyledPanel);
         FPanels[i]->installEventFilter(this);
-        FStatus->addWidget(FPanels[i], i == 3 ? 1 : 0);
+        FStatus->addWidget(FPanels[i]);
     }
+    // Stored rows the template no longer shows: said beside the panels.
+    FHiddenRows = new QLabel(FStatus);
+    FHiddenRows->setObjectName(QStringLiteral("lblHiddenRows"));
+    FStatus->addWidget(FHiddenRows, 1);
 }
 
 bool TfrmRpEntryMgr::eventFilter(QObject *watched, QEvent *event)
@@ -306,11 +310,10 @@ void TfrmRpEntryMgr::RefreshHeader()
     FZBID->setVisible(!FMode.Monthly);
     FDate->setVisible(FMode.Monthly);
     FDateButton->setVisible(FMode.Monthly);
-    if (FInfo.HiddenStoredRows > 0)
-        FStatus->showMessage(
-            QStringLiteral("另有 %1 行已存数据超出本表的数据区，未显示，也不会改动").arg(FInfo.HiddenStoredRows));
-    else
-        FStatus->clearMessage();
+    FHiddenRows->setText(
+        FInfo.HiddenStoredRows > 0
+            ? QStringLiteral("另有 %1 行已存数据超出本表的数据区，未显示，也不会改动").arg(FInfo.HiddenStoredRows)
+            : QString());
 }
 
 void TfrmRpEntryMgr::GridSelChange()

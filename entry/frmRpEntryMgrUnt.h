@@ -98,4 +98,5 @@ private:
     QWidget *FDock;
     QStatusBar *FStatus;
     QLabel *FPanels[4];
+    QLabel *FHiddenRows;
 };

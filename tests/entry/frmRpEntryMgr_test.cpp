@@ -186,6 +186,13 @@ TEST_P(frmRpEntrySwitchTest, TheHeaderAndStatusBarDescribeTheReport)
     EXPECT_EQ(window.GridWidget()->toolTip(), "本单元格不能填写数据");
     book.SetSelection(3, 3, 3, 3);
     Type(book, 3, 3, QStringLiteral("１２３４.５"));
+
+    // Stored rows beyond the data area are kept and said.
+    StoreRow(7, {5, 5, 5});
+    ASSERT_TRUE(window.SaveData());
+    window.EntryInfo().ReloadData();
+    EXPECT_EQ(Label(window, "lblHiddenRows"), "另有 1 行已存数据超出本表的数据区，未显示，也不会改动");
+    EXPECT_EQ(book.Text(3, 3), "1234.5");
     SaveGrab(&window, QStringLiteral("entry-editor-header"));
 
     // 标题栏 hides the header and remembers it.
