@@ -20,6 +20,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -328,6 +329,7 @@ TEST_P(frmRpEntrySwitchTest, TheChoosersAndThePeriodOpenAnotherReport)
     QString shown;
     OnNextModal([&shown](QWidget *dialog) {
         EXPECT_EQ(dialog->windowTitle(), "选择单位");
+        SaveGrab(dialog, QStringLiteral("entry-unit-chooser"));
         dialog->findChild<QListWidget *>()->setCurrentRow(-1);
         OnNextModal([&shown](QWidget *box) {
             shown = static_cast<QMessageBox *>(box)->text();
@@ -375,6 +377,35 @@ TEST_P(frmRpEntrySwitchTest, TheChoosersAndThePeriodOpenAnotherReport)
     Action(window, "actSelDate")->trigger();
     QTest::mouseDClick(window.StatusPanel(1), Qt::LeftButton);
     EXPECT_EQ(none.Seen(), 0);
+}
+
+TEST_P(frmRpEntrySwitchTest, TheTotalVersionsRootUnitChoosesItsDataKind)
+{
+    if (IsSkipped())
+        return;
+    TfrmRpEntryMgr window(Rp());
+    window.SetWindowMode({.IsTotalVersion = true, .TotalIsOwnUnit = true, .Monthly = true});
+    OpenIn(window, 12);
+    EXPECT_EQ(Label(window, "lblDWName"), "9 第一分厂 [直属综合]");
+    int preselected = -1;
+    OnNextModal([&preselected](QWidget *dialog) {
+        EXPECT_EQ(dialog->windowTitle(), "选择数据类型");
+        SaveGrab(dialog, QStringLiteral("entry-data-kind"));
+        const QList<QRadioButton *> kinds = dialog->findChildren<QRadioButton *>();
+        ASSERT_EQ(kinds.size(), 4);
+        for (int i = 0; i < 4; ++i)
+            if (kinds[i]->isChecked())
+                preselected = i;
+        kinds[2]->setChecked(true); // 综合汇总
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    // A double click on the unit's status panel asks as 选单位... does.
+    QTest::mouseDClick(window.StatusPanel(0), Qt::LeftButton);
+    EXPECT_EQ(preselected, 1);
+    EXPECT_EQ(window.EntryInfo().Flag, 11);
+    EXPECT_EQ(Label(window, "lblDWName"), "9 第一分厂 [综合汇总]");
+    EXPECT_TRUE(Action(window, "actSelDW")->isVisible());
+    EXPECT_FALSE(Action(window, "actEditNextDW")->isVisible());
 }
 
 // The drill-back's 打印 and 导出 from the docked window, read back with
