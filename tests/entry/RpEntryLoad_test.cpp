@@ -1,6 +1,7 @@
 #include "RpColorCfgUnt.h"
 #include "RpEntryFixture.h"
 #include "RpEntryMgrInfo.h"
+#include "RpEntryPaint.h"
 #include "TF1Book.h"
 #include "veReportF1Book.h"
 
@@ -101,6 +102,7 @@ TEST_P(RpEntryLoadTest, TitleMacrosOfAFreeFormSubTable)
     EXPECT_EQ(FGrid.Text(2, 1), "&[]");
 }
 
+// 4:2 is read-only and a person cell, 5:3 a person cell.
 TEST_P(RpEntryLoadTest, RangesAndTitlesArePainted)
 {
     if (IsSkipped())
@@ -123,6 +125,37 @@ TEST_P(RpEntryLoadTest, RangesAndTitlesArePainted)
         EXPECT_EQ(FGrid.CellFormatAt(1, 2).PatternStyle(), 15);
         EXPECT_EQ(Fill(3, 1), F1Rgb(230, 230, 230));
     }
+
+    // With persons stored for a cell, its "persons" colour.
+    const struct
+    {
+        QSet<quint64> withPersons;
+        QColor readOnlyPerson, person;
+    } cases[] = {
+        {{}, colors.cFixNoPersonReadOnlyColor, colors.cNoPersonRangeColor},
+        {{RpCellKey(4, 2)}, colors.cFixHavePersonReadOnlyColor, colors.cNoPersonRangeColor},
+        {{RpCellKey(5, 3)}, colors.cFixNoPersonReadOnlyColor, colors.cHavePersonRangeColor},
+        {{RpCellKey(4, 2), RpCellKey(5, 3)}, colors.cFixHavePersonReadOnlyColor, colors.cHavePersonRangeColor},
+    };
+    for (const auto &c : cases) {
+        PaintRanges(FGrid, info->TempletInfo, c.withPersons);
+        EXPECT_EQ(Fill(4, 2), rgb(c.readOnlyPerson)) << c.withPersons.size();
+        EXPECT_EQ(Fill(5, 3), rgb(c.person)) << c.withPersons.size();
+        EXPECT_EQ(FGrid.CellFormatAt(5, 3).BorderColor(2), F1Rgb(128, 128, 128));
+    }
+}
+
+TEST_P(RpEntryLoadTest, TheSameKeysLoadNothingAgain)
+{
+    if (IsSkipped())
+        return;
+    AddZB(5, true);
+    auto info = Open(5);
+    FGrid.SetEntry(3, 2, QStringLiteral("8"));
+    info->OpenReport(1, 2, 5, 9, Jan, Jan);
+    EXPECT_EQ(FGrid.Text(3, 2), "8");
+    info->ReloadData();
+    EXPECT_EQ(FGrid.Text(3, 2), "");
 }
 
 TEST_P(RpEntryLoadTest, NeighbouringUnitsAndSubTablesInDisplayOrder)
