@@ -101,7 +101,7 @@ TfrmRpEntryMgr::TfrmRpEntryMgr(TDMRp &rp, QWidget *parent)
 
 TfrmRpEntryMgr::~TfrmRpEntryMgr()
 {
-    CloseDrillBack();
+    ResetRpSumFC();
 }
 
 void TfrmRpEntryMgr::CreateActions()
