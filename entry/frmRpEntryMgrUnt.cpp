@@ -96,6 +96,7 @@ TfrmRpEntryMgr::TfrmRpEntryMgr(TDMRp &rp, QWidget *parent)
     connect(&FBook, &TF1Book::SelChange, this, &TfrmRpEntryMgr::GridSelChange);
     FInfo.OnTemplateLoaded = [this] { TemplateLoaded(); };
     FInfo.OnDataLoaded = [this] { DataLoaded(); };
+    SetWindowMode(FMode);
     resize(1000, 700);
 }
 

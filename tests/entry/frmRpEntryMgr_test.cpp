@@ -1,3 +1,4 @@
+#include "KoIniUtils.h"
 #include "KoMessageBox.h"
 #include "PublicVar_Lib.h"
 #include "RpEntryFixture.h"
@@ -263,6 +264,12 @@ TEST_P(frmRpEntrySwitchTest, ReadOnlyAndRestrictedModesHideTheirCommands)
     }
     EXPECT_TRUE(Action(window, "actEditNextTbl")->isVisible());
     EXPECT_FALSE(window.findChild<QLabel *>("lblDWName")->isEnabled());
+
+    // The restricted mode comes from the settings when the window is made.
+    TKoIniUtils::WriteBool(TvePublicVar::GetConfigFile(), QStringLiteral("KoRp"), QStringLiteral("IsPmDMode"), true);
+    TfrmRpEntryMgr restricted(Rp());
+    EXPECT_FALSE(Action(restricted, "actFileOpen")->isVisible());
+    TKoIniUtils::WriteBool(TvePublicVar::GetConfigFile(), QStringLiteral("KoRp"), QStringLiteral("IsPmDMode"), false);
 }
 
 TEST_P(frmRpEntrySwitchTest, TheDrillBackDocksAndOpensTheChosenLine)
