@@ -7,10 +7,14 @@
 #include "KoIniUtils.h"
 #include "KoMessageBox.h"
 #include "PublicVar_Lib.h"
+#include "RpColorCfgUnt.h"
 #include "RpEntryInput.h"
+#include "RpEntryMacros.h"
+#include "RpEntryPaint.h"
 #include "RpKey_Lib.h"
 #include "TF1Book.h"
 #include "TextConvert.h"
+#include "veReportF1Book.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -23,7 +27,7 @@ namespace {
 
 quint64 CellKey(int row, int col)
 {
-    return (quint64(quint32(row)) << 32) | quint32(col);
+    return RpCellKey(row, col);
 }
 
 QPoint KeyCell(quint64 key)
@@ -96,8 +100,8 @@ void TRpEntryMgrInfo::LoadTemplate(int32_t classId, int32_t tbId, int32_t zbId)
         TempletInfo.LoadConditions = false;
     TempletInfo.LoadTemplet(classId, tbId, zbId);
     TempletInfo.EnsureDataTables();
-    if (!TempletInfo.IsStandardTable)
-        FRp.PrepareSharedDataTables();
+    // Free-form figures and the notes of every table live in shared tables.
+    FRp.PrepareSharedDataTables();
     QSqlQuery templet =
         FRp.Conn()->OpenQuery(QStringLiteral("select sTemplet from Rp_ZB where ") + GetZBWhere(classId, tbId, zbId));
     const QByteArray bytes = templet.next() ? templet.value(0).toByteArray() : QByteArray();
@@ -105,6 +109,9 @@ void TRpEntryMgrInfo::LoadTemplate(int32_t classId, int32_t tbId, int32_t zbId)
     Grid->ReadFromBytes(bytes);
     SetupGrid();
     UndoRedo.Clear();
+    if (Report)
+        Report->LoadSettings(TempletInfo.PrintSetup);
+    PaintHeadings();
     if (OnTemplateLoaded)
         OnTemplateLoaded();
 }
@@ -112,23 +119,73 @@ void TRpEntryMgrInfo::LoadTemplate(int32_t classId, int32_t tbId, int32_t zbId)
 void TRpEntryMgrInfo::SetupGrid()
 {
     const TveTempletInfo &info = TempletInfo;
-    Grid->SetMaxRow(info.GetRowCount());
-    Grid->SetMaxCol(info.GetColCount());
+    TF1Book &grid = *Grid;
+    grid.SetMaxRow(info.GetRowCount());
+    grid.SetMaxCol(info.GetColCount());
     ClearDataCells();
+    FrameDataCells(grid, info, FigureCells());
     if (info.IsStandardTable) {
-        Grid->SetFixedRows(info.FixedRows);
-        Grid->SetFixedCols(info.FixedCols);
+        grid.SetFixedRows(info.FixedRows);
+        grid.SetFixedCols(info.FixedCols);
     }
+    grid.SetHdrWidth(600);
+    grid.SetHdrHeight(230);
     for (int row = 1; row <= info.GetRowCount(); ++row)
-        Grid->SetRowHeadingText(row, QString());
+        grid.SetRowHeadingText(row, QString());
     for (int col = 1; col <= info.GetColCount(); ++col)
-        Grid->SetColHeadingText(col, QString());
-    Grid->SetShowZeroValues(false);
-    Grid->SetEnterMovesDown(false); // the editor moves after Enter itself
-    Grid->SetShowRowHeading(ShowHeadings);
-    Grid->SetShowColHeading(ShowHeadings);
-    Grid->SetShowGridLines(info.ShowGridLines);
-    Grid->SetActiveCell(1, 1);
+        grid.SetColHeadingText(col, QString());
+    grid.SetActiveCell(1, 1);
+    grid.SetEnterMovesDown(false); // the editor moves after Enter itself
+    grid.SetShowZeroValues(false);
+    for (auto set : {&TF1Book::SetAllowFillRange, &TF1Book::SetAllowMoveRange, &TF1Book::SetAllowDelete,
+                     &TF1Book::SetAllowEditHeaders, &TF1Book::SetAllowAutoFill, &TF1Book::SetAllowCellTextDlg,
+                     &TF1Book::SetAllowDesigner})
+        (grid.*set)(false);
+    for (auto set : {&TF1Book::SetAllowFormulas, &TF1Book::SetAllowSelections, &TF1Book::SetAllowResize,
+                     &TF1Book::SetAllowInCellEditing, &TF1Book::SetAllowArrows, &TF1Book::SetAllowTabs})
+        (grid.*set)(true);
+    grid.SetShowSelections(1);
+    grid.SetShowTabs(false);
+    grid.SetShowRowHeading(ShowHeadings);
+    grid.SetShowColHeading(ShowHeadings);
+    grid.SetViewScale(100);
+    grid.SetShowHScrollBar(1);
+    grid.SetShowVScrollBar(1);
+    grid.SetShowGridLines(info.ShowGridLines);
+    grid.SetTopRow(1);
+    grid.SetLeftCol(1);
+}
+
+void TRpEntryMgrInfo::ResetFills()
+{
+    const TF1Range selection = Grid->GetSelection(0);
+    ::ResetFills(*Grid, TempletInfo, FigureCells());
+    Grid->SetSelection(selection);
+}
+
+void TRpEntryMgrInfo::PaintRanges()
+{
+    const TveTempletInfo &info = TempletInfo;
+    const TF1Range selection = Grid->GetSelection(0);
+    QSet<quint64> withPersons;
+    if (info.PersonRange.Count() > 0 && info.BuildItems.GetCount() > 0) {
+        const int rowOffset = info.IsStandardTable ? info.FixedRows : 0;
+        const int colOffset = info.IsStandardTable ? info.FixedCols : 0;
+        QSqlQuery persons = FRp.Conn()->OpenQuery(
+            QStringLiteral("select sRow, sCol from %1 where sDWID=? and sStartDate=? and sEndDate=? and sFlag=? "
+                           "group by sRow, sCol")
+                .arg(GetZBPersonTableName(ClassID, TBID, ZBID)),
+            {DWID, StartDate, EndDate, Flag});
+        while (persons.next())
+            withPersons.insert(CellKey(persons.value(0).toInt() + rowOffset, persons.value(1).toInt() + colOffset));
+    }
+    ::PaintRanges(*Grid, info, withPersons);
+    Grid->SetSelection(selection);
+}
+
+void TRpEntryMgrInfo::PaintHeadings()
+{
+    ::PaintHeadings(*Grid, TempletInfo, FigureCells());
 }
 
 bool TRpEntryMgrInfo::IsFigureCell(int row, int col) const
@@ -198,12 +255,21 @@ void TRpEntryMgrInfo::ShowFigure(int row, int col, double value)
 void TRpEntryMgrInfo::MarkTextCell(int row, int col)
 {
     // A figure stays the text shown: "General" would show it in its own way.
+    // As text it would lean left where a stored number leans right, so a
+    // figure without an alignment of its own is put right, as numbers are.
     TF1CellFormat format = Grid->CellFormatAt(row, col);
     const QString numberFormat = format.NumberFormat();
-    if (numberFormat.isEmpty() || numberFormat.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0) {
-        format.SetNumberFormat(QStringLiteral("@"));
-        Grid->SetCellFormat(TF1Range::Cell(row, col), format);
-    }
+    const bool general =
+        numberFormat.isEmpty() || numberFormat.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0;
+    const bool unaligned = format.AlignHorizontal() <= F1HAlignGeneral;
+    if (!general && !unaligned)
+        return;
+    TF1CellFormat change;
+    if (general)
+        change.SetNumberFormat(QStringLiteral("@"));
+    if (unaligned)
+        change.SetAlignHorizontal(F1HAlignRight);
+    Grid->SetCellFormat(TF1Range::Cell(row, col), change);
 }
 
 void TRpEntryMgrInfo::LoadData(int32_t dwId, const QDate &startDate, const QDate &endDate)
@@ -253,6 +319,9 @@ void TRpEntryMgrInfo::LoadData(int32_t dwId, const QDate &startDate, const QDate
             ShowFigure(row, col, cells.value(2).toDouble());
         }
     }
+    LoadNotes();
+    if (!info.IsStandardTable)
+        FillTitleMacros(*Grid, ReadTitleMacros(conn, *this));
     FillReadOnlyText();
     for (const QPoint &cell : FigureCells())
         FShownText.insert(CellKey(cell.y(), cell.x()), Grid->Text(cell.y(), cell.x()));
@@ -261,6 +330,74 @@ void TRpEntryMgrInfo::LoadData(int32_t dwId, const QDate &startDate, const QDate
     if (OnDataLoaded)
         OnDataLoaded();
     Grid->SetSelection(selection);
+}
+
+void TRpEntryMgrInfo::LoadNotes()
+{
+    NoteText = TempletInfo.NoteInfo;
+    PutNoteValues(QStringLiteral("Rp_SJ_NoteFloat"), NumberNoteMarks, QStringLiteral("『"), QStringLiteral("』"));
+    PutNoteValues(QStringLiteral("Rp_SJ_NoteText"), TextNoteMarks, QStringLiteral("【"), QStringLiteral("】"));
+}
+
+void TRpEntryMgrInfo::PutNoteValues(const QString &table, const std::array<const char16_t *, 10> &marks,
+                                    const QString &open, const QString &close)
+{
+    const bool used = std::any_of(marks.begin(), marks.end(),
+                                  [this](const char16_t *mark) { return NoteText.contains(QString::fromUtf16(mark)); });
+    if (!used)
+        return;
+    QHash<int, QString> values;
+    QSqlQuery query = FRp.Conn()->OpenQuery(
+        QStringLiteral("select sIndex, sData from %1 where sClassID=? and sTBID=? and sZBID=? and sDWID=? and sFlag=? "
+                       "and sStartDate=? and sEndDate=?")
+            .arg(table),
+        {ClassID, TBID, ZBID, DWID, Flag, StartDate, EndDate});
+    const bool numbers = table == QLatin1String("Rp_SJ_NoteFloat");
+    while (query.next()) {
+        const QString value = numbers ? FigureText(query.value(1).toDouble()) : query.value(1).toString();
+        values.insert(query.value(0).toInt(), value == QLatin1String("0") ? QString() : value);
+    }
+    for (int i = 0; i < int(marks.size()); ++i)
+        NoteText.replace(QString::fromUtf16(marks[i]), open + values.value(i + 1) + close);
+}
+
+bool TRpEntryMgrInfo::ReadNeighbour(const QString &table, const QString &idColumn, const QString &sameKind,
+                                    const QVariantList &keys, bool next, int32_t &id, QString &name)
+{
+    // Ties in the display order fall back to the id, so no neighbour is skipped.
+    const QString sql = QStringLiteral("select n.%2, n.sName from %1 n, %1 c where n.sClassID=? and n.sTBID=? %3 and "
+                                       "c.sClassID=n.sClassID and c.sTBID=n.sTBID and c.%2=? and "
+                                       "(n.sDispOrder %4 c.sDispOrder or (n.sDispOrder=c.sDispOrder and n.%2 %4 c.%2)) "
+                                       "order by n.sDispOrder %5, n.%2 %5 limit 1")
+                            .arg(table, idColumn, sameKind, next ? QStringLiteral(">") : QStringLiteral("<"),
+                                 next ? QStringLiteral("asc") : QStringLiteral("desc"));
+    QSqlQuery query = FRp.Conn()->OpenQuery(sql, keys);
+    if (!query.next())
+        return false;
+    id = query.value(0).toInt();
+    name = query.value(1).toString();
+    return true;
+}
+
+bool TRpEntryMgrInfo::OpenNeighbourUnit(bool next)
+{
+    int32_t dwId = 0;
+    if (!ReadNeighbour(QStringLiteral("Rp_DW"), QStringLiteral("sDWID"),
+                       QStringLiteral("and n.sFlag=? and c.sFlag=n.sFlag"), {ClassID, TBID, Flag, DWID}, next, dwId,
+                       DWName))
+        return false;
+    OpenReport(ClassID, TBID, ZBID, dwId, StartDate, EndDate);
+    return true;
+}
+
+bool TRpEntryMgrInfo::OpenNeighbourSubTable(bool next)
+{
+    int32_t zbId = 0;
+    if (!ReadNeighbour(QStringLiteral("Rp_ZB"), QStringLiteral("sZBID"), QString(), {ClassID, TBID, ZBID}, next, zbId,
+                       ZBName))
+        return false;
+    OpenReport(ClassID, TBID, zbId, DWID, StartDate, EndDate);
+    return true;
 }
 
 void TRpEntryMgrInfo::FillReadOnlyText()

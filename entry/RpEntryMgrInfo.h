@@ -7,12 +7,14 @@
 #include <QDate>
 #include <QHash>
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
 
 class TDMRp;
 class TF1Book;
+class TveF1BookReport;
 
 // A figure of the editor that cannot be saved (a cell holding text).
 class ERpEntrySaveError : public std::runtime_error
@@ -41,6 +43,10 @@ public:
     QString ReadOnlyText;
     // The changes of the grid since the last load, for undo and redo.
     TveUndoRedo UndoRedo;
+    // The note definition with the stored note values put in.
+    QString NoteText;
+    // The window's print component: takes the template's page settings.
+    TveF1BookReport *Report = nullptr;
     // Data rows stored beyond the template's data area at the last load: kept
     // in the database, not shown.
     int HiddenStoredRows = 0;
@@ -54,6 +60,21 @@ public:
     // One unit's figures of the period. Raises EDatabaseError.
     void LoadData(int32_t dwId, const QDate &startDate, const QDate &endDate);
     void ReloadData() { LoadData(DWID, StartDate, EndDate); }
+
+    // Open the neighbouring unit or sub-table in display order, keeping the
+    // other keys and the period; false, nothing changed, when there is none.
+    // Raise EDatabaseError.
+    bool NextUnit() { return OpenNeighbourUnit(true); }
+    bool PriorUnit() { return OpenNeighbourUnit(false); }
+    bool NextSubTable() { return OpenNeighbourSubTable(true); }
+    bool PriorSubTable() { return OpenNeighbourSubTable(false); }
+
+    // White fills on the figure cells; the range colours of the read-only and
+    // person-note cells (reading which person cells have persons stored); the
+    // title areas.
+    void ResetFills();
+    void PaintRanges();
+    void PaintHeadings();
 
     // Writes the figures changed since the load, all in one transaction;
     // a figure nobody changed keeps its stored precision. True when nothing
@@ -87,6 +108,16 @@ public:
 
 private:
     void SetupGrid();
+    void LoadNotes();
+    // Puts the stored values of one kind of note marker into NoteText.
+    void PutNoteValues(const QString &table, const std::array<const char16_t *, 10> &marks, const QString &open,
+                       const QString &close);
+    // The id and name of the row of table next to (or before) the open one
+    // in display order; false when there is none.
+    bool ReadNeighbour(const QString &table, const QString &idColumn, const QString &sameKind, const QVariantList &keys,
+                       bool next, int32_t &id, QString &name);
+    bool OpenNeighbourUnit(bool next);
+    bool OpenNeighbourSubTable(bool next);
     void ClearDataCells();
     void ShowFigure(int row, int col, double value);
     void FillReadOnlyText();

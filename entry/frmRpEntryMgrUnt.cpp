@@ -1,85 +1,335 @@
 #include "frmRpEntryMgrUnt.h"
 
 #include "DMRpUnt.h"
+#include "KoIniUtils.h"
 #include "KoMessageBox.h"
+#include "PublicVar_Lib.h"
+#include "RpKey_Lib.h"
 #include "TF1Book6.h"
 #include "TF1Keys.h"
+#include "frmRpSelDateUnt.h"
+#include "frmRpSelZBDWChoosersUnt.h"
 #include "frmRpSelZBDWUnt.h"
+#include "frmRpSumFCUnt.h"
+#include "veReportF1Book.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCloseEvent>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
 
-TfrmRpEntryMgr::TfrmRpEntryMgr(TDMRp &rp, QWidget *parent) : TFormBase(parent), FRp(rp), FInfo(rp, &FBook)
+namespace {
+
+const QString kEntrySection = QStringLiteral("RpEntry");
+
+QString EntryIniText(const char *key, const QString &defaultValue)
+{
+    return TKoIniUtils::ReadString(TvePublicVar::GetConfigFile(), kEntrySection, QLatin1String(key), defaultValue);
+}
+
+QPushButton *HeaderButton(const QString &caption, const QString &hint, QWidget *parent)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setFlat(true);
+    button->setToolTip(hint);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+// A label that runs a command when clicked, as the header's labels do.
+QLabel *HeaderLabel(const char *name, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setCursor(Qt::PointingHandCursor);
+    label->installEventFilter(parent->window());
+    return label;
+}
+
+} // namespace
+
+TfrmRpEntryMgr::TfrmRpEntryMgr(TDMRp &rp, QWidget *parent)
+    : TFormBase(parent), FRp(rp), FReport(std::make_unique<TveF1BookReport>()), FInfo(rp, &FBook)
 {
     setWindowTitle(QStringLiteral("编辑"));
     setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    FReport->F1Book = &FBook;
+    FInfo.Report = FReport.get();
+    FMode.Monthly = LoginGlobals().IsMonthType;
+    FMode.IsPmDMode = IsPmDMode();
+    FPersonHint = EntryIniText("PersonRangeCellDescript", QStringLiteral("本单元格如有数据，需另附说明上报"));
+    FReadOnlyHint = EntryIniText("ReadOnlyRangeCellDescript", QStringLiteral("本单元格不能填写数据"));
+
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    FGridWidget = new TF1Book6(&FBook, this);
+    FGridWidget->setObjectName(QStringLiteral("F1Book"));
+    CreateActions();
+    layout->addWidget(findChild<QToolBar *>(QStringLiteral("ToolBar")));
+    FHeader = CreateHeader();
+    layout->addWidget(FHeader);
 
+    FSplitter = new QSplitter(Qt::Horizontal, this);
+    FSplitter->addWidget(FGridWidget);
+    FDock = new QWidget(FSplitter);
+    FDock->setObjectName(QStringLiteral("pnlDock"));
+    auto *dockLayout = new QVBoxLayout(FDock);
+    dockLayout->setContentsMargins(0, 0, 0, 0);
+    FSplitter->addWidget(FDock);
+    FSplitter->setStretchFactor(0, 1);
+    FDock->hide();
+    layout->addWidget(FSplitter, 1);
+    CreateStatusBar();
+    layout->addWidget(FStatus);
+
+    connect(&FBook, &TF1Book::EndEditing, this, &TfrmRpEntryMgr::GridEndEditing);
+    connect(&FBook, &TF1Book::SelChange, this, &TfrmRpEntryMgr::GridSelChange);
+    FInfo.OnTemplateLoaded = [this] { TemplateLoaded(); };
+    FInfo.OnDataLoaded = [this] { DataLoaded(); };
+    AddEditActions(findChild<QToolBar *>(QStringLiteral("ToolBar")));
+    SetWindowMode(FMode);
+    resize(1000, 700);
+}
+
+TfrmRpEntryMgr::~TfrmRpEntryMgr()
+{
+    ResetRpSumFC();
+}
+
+void TfrmRpEntryMgr::CreateActions()
+{
+    auto *menus = new QMenuBar(this);
+    layout()->setMenuBar(menus);
     auto *tools = new QToolBar(this);
+    tools->setObjectName(QStringLiteral("ToolBar"));
     tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    QAction *open = AddWindowAction(this, "actFileOpen", QStringLiteral("打开"), QKeySequence(Qt::CTRL | Qt::Key_O));
-    QAction *save = AddWindowAction(this, "actFileSave", QStringLiteral("保存"), QKeySequence(Qt::CTRL | Qt::Key_S));
-    QAction *close = AddWindowAction(this, "actFileClose", QStringLiteral(" 退出 "));
-    tools->addAction(open);
-    tools->addAction(save);
-    tools->addSeparator();
-    tools->addAction(close);
-    layout->addWidget(tools);
-    connect(save, &QAction::triggered, this, [this] {
+    auto action = [this](const char *name, const QString &caption, const QKeySequence &key, auto handler) {
+        QAction *created = AddWindowAction(this, name, caption, key);
+        connect(created, &QAction::triggered, this, [this, handler] { RunShowingErrors(this, handler); });
+        return created;
+    };
+    QAction *open = action("actFileOpen", QStringLiteral("打开"), QKeySequence(Qt::CTRL | Qt::Key_O), [this] {
+        if (QuerySaveData())
+            SelectAndOpen();
+    });
+    QAction *save = action("actFileSave", QStringLiteral("保存"), QKeySequence(Qt::CTRL | Qt::Key_S), [this] {
         if (SaveData())
             ShowMessageBox(this, QStringLiteral("保存完毕"), NoticeCaption, MB_OK | MB_ICONINFORMATION);
     });
-    connect(open, &QAction::triggered, this, [this] {
-        if (QuerySaveData())
-            RunShowingErrors(this, [this] { SelectAndOpen(); });
-    });
+    QAction *close = AddWindowAction(this, "actFileClose", QStringLiteral(" 退出 "));
     connect(close, &QAction::triggered, this, &QWidget::close);
+    QAction *priorTbl = action("actEditPriorTbl", QStringLiteral("上一张表"), QKeySequence(Qt::Key_F3),
+                               [this] { Navigate(&TRpEntryMgrInfo::PriorSubTable); });
+    QAction *nextTbl = action("actEditNextTbl", QStringLiteral("下一张表"), QKeySequence(Qt::Key_F4),
+                              [this] { Navigate(&TRpEntryMgrInfo::NextSubTable); });
+    QAction *selZB =
+        action("actSelZB", QStringLiteral("选表..."), QKeySequence(Qt::Key_F7), [this] { SelectSubTable(); });
+    QAction *priorDW = action("actEditPriorDW", QStringLiteral("上一个单位"), QKeySequence(Qt::Key_F5),
+                              [this] { Navigate(&TRpEntryMgrInfo::PriorUnit); });
+    QAction *nextDW = action("actEditNextDW", QStringLiteral("下一个单位"), QKeySequence(Qt::Key_F6),
+                             [this] { Navigate(&TRpEntryMgrInfo::NextUnit); });
+    QAction *selDW =
+        action("actSelDW", QStringLiteral("选单位..."), QKeySequence(Qt::Key_F8), [this] { SelectUnit(); });
+    QAction *selDate = action("actSelDate", QStringLiteral("选择日期"), {}, [this] { SelectDate(); });
+    QAction *reLook =
+        action("actOReLook", QStringLiteral("反查"), QKeySequence(Qt::CTRL | Qt::Key_F6), [this] { ShowDrillBack(); });
+    QAction *header = AddWindowAction(this, "actViewHeader", QStringLiteral("标题栏"));
+    header->setCheckable(true);
+    connect(header, &QAction::triggered, this, [this](bool shown) {
+        FHeader->setVisible(shown);
+        TKoIniUtils::WriteBool(TvePublicVar::GetConfigFile(), kEntrySection, QStringLiteral("ShowHeader"), shown);
+    });
 
+    QMenu *file = menus->addMenu(QStringLiteral("文件(&F)"));
+    file->addActions({open, save});
+    file->addSeparator();
+    file->addAction(close);
+    QMenu *edit = menus->addMenu(QStringLiteral("编辑(&E)"));
+    edit->addActions({priorTbl, nextTbl, selZB});
+    edit->addSeparator();
+    edit->addActions({priorDW, nextDW, selDW, selDate});
+    menus->addMenu(QStringLiteral("操作(&O)"))->addAction(reLook);
+    menus->addMenu(QStringLiteral("显示(&V)"))->addAction(header);
+
+    tools->addActions({open, save});
+    tools->addSeparator();
+    QAction *toolPriorTbl = tools->addAction(QStringLiteral("上表"), priorTbl, &QAction::trigger);
+    QAction *toolNextTbl = tools->addAction(QStringLiteral("下表"), nextTbl, &QAction::trigger);
+    QAction *toolPriorDW = tools->addAction(QStringLiteral("上单位"), priorDW, &QAction::trigger);
+    QAction *toolNextDW = tools->addAction(QStringLiteral("下单位"), nextDW, &QAction::trigger);
+    // The tool buttons follow their commands when a mode hides them.
+    for (auto [button, command] : {std::pair{toolPriorTbl, priorTbl}, std::pair{toolNextTbl, nextTbl},
+                                   std::pair{toolPriorDW, priorDW}, std::pair{toolNextDW, nextDW}})
+        connect(command, &QAction::changed, button, [button, command] {
+            button->setVisible(command->isVisible());
+            button->setEnabled(command->isEnabled());
+        });
+    tools->addSeparator();
+    tools->addAction(close);
+}
+
+QWidget *TfrmRpEntryMgr::CreateHeader()
+{
     auto *header = new QWidget(this);
-    header->setAutoFillBackground(true);
-    header->setStyleSheet(QStringLiteral("background: white"));
-    auto *headerRow = new QHBoxLayout(header);
-    FDWName = new QLabel(header);
-    FZBName = new QLabel(header);
+    header->setObjectName(QStringLiteral("pnlHeader"));
+    header->setAttribute(Qt::WA_StyledBackground);
+    header->setStyleSheet(QStringLiteral("#pnlHeader { background: white; }"));
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(4, 2, 5, 2);
+    FDWButton = HeaderButton(QStringLiteral("单 位："), QStringLiteral("切换单位"), header);
+    FDWName = HeaderLabel("lblDWName", header);
+    auto *zbButton = HeaderButton(QStringLiteral("子表："), QStringLiteral("子表"), header);
+    FZBName = HeaderLabel("lblZBName", header);
+    FZBID = new QLabel(header);
+    FZBID->setObjectName(QStringLiteral("lblZBID"));
+    FDateButton = HeaderButton(QStringLiteral("填报时间："), QStringLiteral("切换单位"), header);
     FDate = new QLabel(header);
-    FDWName->setObjectName(QStringLiteral("lblDWName"));
-    FZBName->setObjectName(QStringLiteral("lblZBName"));
     FDate->setObjectName(QStringLiteral("lblDate"));
-    headerRow->addWidget(new QLabel(QStringLiteral("单 位："), header));
-    headerRow->addWidget(FDWName, 1);
-    headerRow->addWidget(new QLabel(QStringLiteral("子表："), header));
-    headerRow->addWidget(FZBName, 1);
-    headerRow->addWidget(new QLabel(QStringLiteral("填报时间："), header));
-    headerRow->addWidget(FDate);
-    layout->addWidget(header);
+    row->addWidget(FDWButton);
+    row->addWidget(FDWName, 1);
+    row->addWidget(zbButton);
+    row->addWidget(FZBName, 1);
+    row->addWidget(FZBID);
+    row->addWidget(FDateButton);
+    row->addSpacing(5);
+    row->addWidget(FDate);
+    connect(FDWButton, &QPushButton::clicked, this, [this] { RunShowingErrors(this, [this] { SelectUnit(); }); });
+    connect(zbButton, &QPushButton::clicked, this, [this] { RunShowingErrors(this, [this] { SelectSubTable(); }); });
+    connect(FDateButton, &QPushButton::clicked, this, [this] { RunShowingErrors(this, [this] { SelectDate(); }); });
+    const bool shown =
+        TKoIniUtils::ReadBool(TvePublicVar::GetConfigFile(), kEntrySection, QStringLiteral("ShowHeader"), true);
+    header->setVisible(shown);
+    findChild<QAction *>(QStringLiteral("actViewHeader"))->setChecked(shown);
+    return header;
+}
 
-    FGridWidget = new TF1Book6(&FBook, this);
-    layout->addWidget(FGridWidget, 1);
+void TfrmRpEntryMgr::CreateStatusBar()
+{
     FStatus = new QStatusBar(this);
-    layout->addWidget(FStatus);
-    connect(&FBook, &TF1Book::EndEditing, this, &TfrmRpEntryMgr::GridEndEditing);
-    FInfo.OnDataLoaded = [this] { RefreshHeader(); };
-    AddEditActions(tools);
-    resize(1000, 700);
+    FStatus->setObjectName(QStringLiteral("sbMain"));
+    FStatus->setSizeGripEnabled(false);
+    const int widths[] = {150, 135, 200, 50};
+    for (int i = 0; i < 4; ++i) {
+        FPanels[i] = new QLabel(FStatus);
+        FPanels[i]->setMinimumWidth(widths[i]);
+        FPanels[i]->setFrameShape(QFrame::StyledPanel);
+        FPanels[i]->installEventFilter(this);
+        FStatus->addWidget(FPanels[i]);
+    }
+    // Stored rows the template no longer shows: said beside the panels.
+    FHiddenRows = new QLabel(FStatus);
+    FHiddenRows->setObjectName(QStringLiteral("lblHiddenRows"));
+    FStatus->addWidget(FHiddenRows, 1);
+}
+
+bool TfrmRpEntryMgr::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    auto run = [this](void (TfrmRpEntryMgr::*command)()) {
+        RunShowingErrors(this, [this, command] { (this->*command)(); });
+        return true;
+    };
+    if (type == QEvent::MouseButtonDblClick) {
+        if (watched == FPanels[0] && FDWButton->isEnabled())
+            return run(&TfrmRpEntryMgr::SelectUnit);
+        if (watched == FPanels[1] && FMode.Monthly)
+            return run(&TfrmRpEntryMgr::SelectDate);
+    } else if (type == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        if (watched == FDWName && FDWName->isEnabled())
+            return run(&TfrmRpEntryMgr::SelectUnit);
+        if (watched == FZBName)
+            return run(&TfrmRpEntryMgr::SelectSubTable);
+    }
+    return TFormBase::eventFilter(watched, event);
+}
+
+void TfrmRpEntryMgr::SetCommandVisible(const QString &caption, bool visible, bool alsoEnable)
+{
+    for (QAction *action : findChildren<QAction *>())
+        if (action->text() == caption && action->parent() == this) {
+            action->setVisible(visible);
+            if (alsoEnable)
+                action->setEnabled(visible);
+        }
+}
+
+void TfrmRpEntryMgr::SetWindowMode(const TRpEntryWindowMode &mode)
+{
+    FMode = mode;
+    const QSet<QString> hidden = RpEntryModeHiddenCommands(mode);
+    for (const QString &caption : hidden)
+        SetCommandVisible(caption, false, true);
+    if (mode.IsTotalVersion && mode.TotalIsOwnUnit)
+        SetCommandVisible(QStringLiteral("选单位..."), true, true);
+    const bool readOnly = mode.TotalReadOnly;
+    for (const QString &caption : RpEntryReadOnlyCommands())
+        SetCommandVisible(caption, !readOnly, true);
+    const bool unitChoosable = mode.IsTotalVersion ? mode.TotalIsOwnUnit : !mode.IsPmDMode;
+    FDWButton->setEnabled(unitChoosable);
+    FDWName->setEnabled(unitChoosable);
+    FBook.SetAllowInCellEditing(!readOnly);
+}
+
+void TfrmRpEntryMgr::TemplateLoaded()
+{
+    CloseDrillBack();
+    if (FMode.TotalReadOnly)
+        FBook.SetAllowInCellEditing(false);
+}
+
+void TfrmRpEntryMgr::DataLoaded()
+{
+    FInfo.ResetFills();
+    FInfo.PaintRanges();
+    RefreshHeader();
 }
 
 void TfrmRpEntryMgr::RefreshHeader()
 {
-    FDWName->setText(FInfo.DWName);
-    FZBName->setText(FInfo.ZBName);
-    FDate->setText(RpPeriodText(FInfo.StartDate, FInfo.EndDate));
-    if (FInfo.HiddenStoredRows > 0)
-        FStatus->showMessage(
-            QStringLiteral("另有 %1 行已存数据超出本表的数据区，未显示，也不会改动").arg(FInfo.HiddenStoredRows));
-    else
-        FStatus->clearMessage();
+    const TRpEntryHeaderTexts texts = RpEntryHeaderTexts(FInfo, FMode);
+    setWindowTitle(texts.Caption);
+    FPanels[0]->setText(texts.UnitPanel);
+    FDWName->setText(texts.DWLabel);
+    FDWName->setToolTip(texts.DWLabel);
+    FZBName->setText(texts.ZBLabel);
+    FZBName->setToolTip(texts.ZBLabel);
+    FZBID->setText(texts.ZBIDLabel);
+    FDate->setText(texts.PeriodText);
+    FPanels[1]->setText(texts.PeriodText);
+    FPanels[2]->setText(texts.SystemPanel);
+    for (const auto &[caption, visible] : RpEntryKindCommands(FInfo.Flag, FMode.Monthly))
+        SetCommandVisible(caption, visible, false);
+    FZBID->setVisible(!FMode.Monthly);
+    FDate->setVisible(FMode.Monthly);
+    FDateButton->setVisible(FMode.Monthly);
+    FHiddenRows->setText(
+        FInfo.HiddenStoredRows > 0
+            ? QStringLiteral("另有 %1 行已存数据超出本表的数据区，未显示，也不会改动").arg(FInfo.HiddenStoredRows)
+            : QString());
+}
+
+void TfrmRpEntryMgr::GridSelChange()
+{
+    const int row = FBook.Row(), col = FBook.Col();
+    const TveTempletInfo &info = FInfo.TempletInfo;
+    FPanels[3]->setText(RpEntryCellPosText(row, col, info.IsStandardTable, info.FixedRows, info.FixedCols));
+    QString hint;
+    if (info.PersonRange.Find(row, col))
+        hint = FPersonHint;
+    else if (info.ReadOnlyRange.Find(row, col))
+        hint = FReadOnlyHint;
+    FGridWidget->setToolTip(hint);
 }
 
 void TfrmRpEntryMgr::GridEndEditing(QString &text, bool &cancel)
@@ -117,14 +367,150 @@ bool TfrmRpEntryMgr::SelectAndOpen()
     FInfo.ZBName = choice.ZBName;
     FInfo.DWName = choice.DWName;
     FInfo.OpenReport(choice.ClassID, choice.TBID, choice.ZBID, choice.DWID, choice.StartDate, choice.EndDate);
+    LoginGlobals().CurClassID = choice.ClassID;
+    LoginGlobals().CurTBID = choice.TBID;
     RefreshHeader();
     return true;
+}
+
+void TfrmRpEntryMgr::Navigate(bool (TRpEntryMgrInfo::*move)())
+{
+    if (!QuerySaveData())
+        return;
+    (FInfo.*move)();
+}
+
+void TfrmRpEntryMgr::SelectSubTable()
+{
+    if (!QuerySaveData())
+        return;
+    TRpSelZBPar par{FInfo.ClassID, FInfo.TBID, FInfo.ZBID, FInfo.ZBName};
+    if (!ShowRpSelZBDialog(*FRp.Conn(), par, this))
+        return;
+    FInfo.ZBName = par.ZBName;
+    FInfo.OpenReport(FInfo.ClassID, FInfo.TBID, par.ZBID, FInfo.DWID, FInfo.StartDate, FInfo.EndDate);
+}
+
+void TfrmRpEntryMgr::SelectUnit()
+{
+    if (FMode.IsTotalVersion && FMode.TotalIsOwnUnit) {
+        SelectDataKind();
+        return;
+    }
+    if (!QuerySaveData())
+        return;
+    TRpSelDWPar par{FInfo.ClassID, FInfo.TBID, FInfo.DWID, FInfo.Flag, FInfo.DWName};
+    if (!ShowRpSelDWDialog(*FRp.Conn(), par, this))
+        return;
+    FInfo.DWName = par.DWName;
+    FInfo.OpenReport(FInfo.ClassID, FInfo.TBID, FInfo.ZBID, par.DWID, FInfo.StartDate, FInfo.EndDate);
+}
+
+void TfrmRpEntryMgr::SelectDataKind()
+{
+    QDialog dialog(this);
+    dialog.setWindowTitle(QStringLiteral("选择数据类型"));
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *box = new QGroupBox(QStringLiteral("选择类型"), &dialog);
+    auto *kinds = new QHBoxLayout(box);
+    auto *group = new QButtonGroup(&dialog);
+    const QString captions[] = {QStringLiteral("基层综合"), QStringLiteral("直属综合"), QStringLiteral("综合汇总"),
+                                QStringLiteral("比较结果")};
+    for (int i = 0; i < 4; ++i) {
+        auto *radio = new QRadioButton(captions[i], box);
+        group->addButton(radio, i);
+        kinds->addWidget(radio);
+    }
+    group->button(RpTotalKindIndex(FInfo.Flag))->setChecked(true);
+    layout->addWidget(box);
+    const TDialogButtonRow buttons = MakeDialogButtonRow(&dialog);
+    connect(buttons.OK, &QPushButton::clicked, &dialog, &QDialog::accept);
+    layout->addLayout(buttons.Layout);
+    dialog.resize(330, 140);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    FInfo.Flag = RpTotalKindOfIndex(group->checkedId());
+    FInfo.ReloadData();
+}
+
+void TfrmRpEntryMgr::SelectDate()
+{
+    if (!FMode.Monthly || !QuerySaveData())
+        return;
+    TRpSelDateParam param;
+    param.StartDate = FInfo.StartDate;
+    param.EndDate = FInfo.EndDate;
+    param.AsOneDate = false;
+    if (!ShowRpSelDateDlg(param))
+        return;
+    FInfo.OpenReport(FInfo.ClassID, FInfo.TBID, FInfo.ZBID, FInfo.DWID, param.StartDate, param.EndDate);
+}
+
+void TfrmRpEntryMgr::ShowDrillBack()
+{
+    // A fetched cell (data kind 1) has its own drill-back.
+    if (FInfo.Flag == 1)
+        return;
+    const TveTempletInfo &info = FInfo.TempletInfo;
+    int row = FBook.Row(), col = FBook.Col();
+    if (info.IsStandardTable) {
+        row -= info.FixedRows;
+        col -= info.FixedCols;
+        if (row < 1 || col < 1 || row > info.DataRows || col > info.DataCols)
+            return;
+    } else if (row < 1 || col < 1 || row > info.GetRowCount() || col > info.GetColCount()) {
+        return;
+    }
+    const TRpSumFCPar par{FInfo.ClassID, FInfo.TBID,      FInfo.ZBID,    FInfo.DWID,          row,
+                          col,           FInfo.StartDate, FInfo.EndDate, info.IsStandardTable};
+    if (!ShowRpSumFC(FDock, *FRp.Conn(), par, FMode.Monthly, FInfo.DWName, FBook.Text(FBook.Row(), FBook.Col()))) {
+        CloseDrillBack();
+        ShowMessageBox(this, QStringLiteral("未发现汇总记录！"), NoticeCaption, MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    TfrmRpSumFC *window = RpSumFCWindow();
+    // The window is made as a dialog of the dock panel; docked, it becomes a
+    // plain child of the panel.
+    if (FDock->layout()->indexOf(window) < 0) {
+        window->setParent(FDock, Qt::Widget);
+        FDock->layout()->addWidget(window);
+        connect(window, &TfrmRpSumFC::JumpRequested, this, &TfrmRpEntryMgr::OpenDrillBackLine);
+        connect(window, &TfrmRpSumFC::Closed, FDock, &QWidget::hide);
+    }
+    if (FDock->isHidden()) {
+        FDock->show();
+        const int dockWidth = std::min(window->sizeHint().width() + 40, FSplitter->width() / 2);
+        FSplitter->setSizes({FSplitter->width() - dockWidth, dockWidth});
+    }
+    window->show();
+}
+
+void TfrmRpEntryMgr::OpenDrillBackLine(const TRpSumFCJump &jump)
+{
+    RunShowingErrors(this, [this, &jump] {
+        if (!QuerySaveData())
+            return;
+        FInfo.DWName = jump.DWName;
+        FInfo.LoadData(jump.DWID, jump.StartDate, jump.EndDate);
+        const TveTempletInfo &info = FInfo.TempletInfo;
+        const int row = jump.Row + (jump.IsStandardTable ? info.FixedRows : 0);
+        const int col = jump.Col + (jump.IsStandardTable ? info.FixedCols : 0);
+        FBook.SetSelection(row, col, row, col);
+        FBook.SetActiveCell(row, col);
+    });
+}
+
+void TfrmRpEntryMgr::CloseDrillBack()
+{
+    if (RpSumFCWindow() && RpSumFCWindow()->parentWidget() == FDock)
+        CloseRpSumFC();
+    FDock->hide();
 }
 
 void TfrmRpEntryMgr::closeEvent(QCloseEvent *event)
 {
     FBook.EndEdit();
-    if (FInfo.Modified) {
+    if (FInfo.Modified && !FMode.TotalReadOnly) {
         const int answer = ShowMessageBox(this, QStringLiteral("数据已经改变,要保存吗?"), NoticeCaption,
                                           MB_YESNOCANCEL | MB_ICONQUESTION);
         if (answer == IDCANCEL || (answer == IDYES && !FInfo.SaveData())) {
@@ -132,6 +518,7 @@ void TfrmRpEntryMgr::closeEvent(QCloseEvent *event)
             return;
         }
     }
+    CloseDrillBack();
     event->accept();
 }
 

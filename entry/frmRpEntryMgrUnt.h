@@ -1,26 +1,39 @@
 #pragma once
 
 #include "RpEntryEditCommands.h"
+#include "RpEntryHeader.h"
 #include "RpEntryMgrInfo.h"
 #include "TF1Book.h"
 #include "frmBaseUnt.h"
 
+#include <memory>
+
 class QLabel;
+class QMenu;
+class QPushButton;
+class QSplitter;
 class QStatusBar;
 class QToolBar;
 class TF1Book6;
+class TveF1BookReport;
+struct TRpSumFCJump;
 
-// The report editor window (编辑): the open report on its grid, with the
-// unit, sub-table and period above it.
+// The report editor window (编辑): the open report on its grid under the
+// unit, sub-table and period, the commands that switch to another report,
+// and the drill-back of a total cell docked at its right.
 class TfrmRpEntryMgr : public TFormBase
 {
     Q_OBJECT
 
 public:
     explicit TfrmRpEntryMgr(TDMRp &rp, QWidget *parent = nullptr);
+    ~TfrmRpEntryMgr() override;
 
     TRpEntryMgrInfo &EntryInfo() { return FInfo; }
     TF1Book6 *GridWidget() const { return FGridWidget; }
+    TveF1BookReport &Report() const { return *FReport; }
+    QWidget *DockPanel() const { return FDock; }
+    QLabel *StatusPanel(int index) const { return FPanels[index]; }
 
     // Commits the grid's edit and saves a modified report; after a failed
     // save the report stays modified and the failure has been shown.
@@ -32,22 +45,63 @@ public:
     // false when the operator cancelled.
     bool SelectAndOpen();
 
+    // The session switches; hides and disables what the mode does not offer.
+    void SetWindowMode(const TRpEntryWindowMode &mode);
+    const TRpEntryWindowMode &WindowMode() const { return FMode; }
+
+    // The caption, header labels and status panels from the open report.
+    void RefreshHeader();
+
+    // 选表..., 选单位... (or, for the total version's root unit, the data
+    // kind), 选择日期; each first asks about unsaved figures.
+    void SelectSubTable();
+    void SelectUnit();
+    void SelectDate();
+    // 反查 of the current cell: the drill-back of a total cell, docked at the
+    // right; "未发现汇总记录！" when the cell has no composition record.
+    void ShowDrillBack();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void RefreshHeader();
+    void CreateActions();
+    QWidget *CreateHeader();
+    void CreateStatusBar();
+    void TemplateLoaded();
+    void DataLoaded();
     void GridEndEditing(QString &text, bool &cancel);
     // The editing actions and the grid's keys, double click and focus.
     void AddEditActions(QToolBar *tools);
+    void GridSelChange();
+    void Navigate(bool (TRpEntryMgrInfo::*move)());
+    void SelectDataKind();
+    void OpenDrillBackLine(const TRpSumFCJump &jump);
+    void CloseDrillBack();
+    // Shows or hides every command of that caption (menu and tool bar).
+    void SetCommandVisible(const QString &caption, bool visible, bool alsoEnable);
 
     TDMRp &FRp;
     TF1Book FBook;
+    std::unique_ptr<TveF1BookReport> FReport;
     TRpEntryMgrInfo FInfo;
     TRpEntryEditCommands FEditCommands{FInfo};
+    TRpEntryWindowMode FMode;
+    // The cell hints of the person-note and read-only ranges.
+    QString FPersonHint;
+    QString FReadOnlyHint;
     TF1Book6 *FGridWidget;
+    QWidget *FHeader;
+    QPushButton *FDWButton;
+    QPushButton *FDateButton;
     QLabel *FDWName;
     QLabel *FZBName;
+    QLabel *FZBID;
     QLabel *FDate;
+    QSplitter *FSplitter;
+    QWidget *FDock;
     QStatusBar *FStatus;
+    QLabel *FPanels[4];
+    QLabel *FHiddenRows;
 };

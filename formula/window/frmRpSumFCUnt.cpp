@@ -220,3 +220,9 @@ void CloseRpSumFC()
 {
     delete gWindow.data();
 }
+
+void ResetRpSumFC()
+{
+    CloseRpSumFC();
+    gPrintSettings.clear();
+}

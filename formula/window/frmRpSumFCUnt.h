@@ -66,6 +66,9 @@ bool ShowRpSumFC(QWidget *parent, TDMConn &conn, const TRpSumFCPar &par, bool mo
                  const QString &cellText);
 // The window, or null when there is none.
 TfrmRpSumFC *RpSumFCWindow();
-// Closes and frees the window: when the editor closes, changes its report or
-// finds no composition record.
+// Closes and frees the window: when the editor changes its report or finds
+// no composition record.
 void CloseRpSumFC();
+// Closes the window and forgets the page settings chosen in its preview:
+// when the editor closes, so that nothing of one editor reaches the next.
+void ResetRpSumFC();

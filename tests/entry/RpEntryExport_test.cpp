@@ -71,7 +71,7 @@ TEST_P(RpEntryExportTest, TheOpenDialogLeadsToTheEditor)
         period = text(dialog, "lblDate");
         dialog->findChild<QWidget *>("famRpDW")->findChild<QListWidget *>()->setCurrentRow(1);
         OnNextModal([&](QWidget *editor) {
-            EXPECT_EQ(editor->windowTitle(), "编辑");
+            EXPECT_TRUE(editor->windowTitle().startsWith("编辑报表 [")) << editor->windowTitle().toStdString();
             opened = text(editor, "lblZBName") + "/" + text(editor, "lblDWName") + "/" + text(editor, "lblDate");
             editor->close();
         });
@@ -80,7 +80,7 @@ TEST_P(RpEntryExportTest, TheOpenDialogLeadsToTheEditor)
     TRpSelectionPair pair;
     show(&record, &pair);
     EXPECT_EQ(period, "2024-1");
-    EXPECT_EQ(opened, "表5/第二分厂/2024-1");
+    EXPECT_EQ(opened, "5 表5/10 第二分厂/2024 年"); // yearly mode
     EXPECT_EQ(pair.ClassID, 1);
     EXPECT_EQ(pair.TBID, 2);
     // The library's connection left the caller's open.

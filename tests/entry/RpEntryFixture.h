@@ -2,10 +2,12 @@
 
 #include "DMConnUnt.h"
 #include "KorpDbTest.h"
+#include "RpEntryMgrInfo.h"
 #include "RpKey_Lib.h"
 #include "TF1Book.h"
 
 #include <QSqlQuery>
+#include <memory>
 
 // A sub-table of 2 title rows, 1 title column and 3 x 3 data cells (standard),
 // or free-form figures in 3:2 and 3:3 (3:3 in both ranges), with a read-only
@@ -35,6 +37,14 @@ protected:
         InsertRows("INSERT INTO Rp_TB (sClassID, sTBID, sName) VALUES (?, ?, ?)", {{1, 2, "月报"}});
         InsertRows("INSERT INTO Rp_DW (sClassID, sTBID, sDWID, sFlag, sName, sDispOrder) VALUES (1, 2, ?, 1, ?, ?)",
                    {{9, "第一分厂", 1}, {10, "第二分厂", 2}});
+    }
+    // Unit 9's report of January on the grid, "—" in empty read-only cells.
+    std::unique_ptr<TRpEntryMgrInfo> OpenOn(TF1Book &grid, int zbId)
+    {
+        auto info = std::make_unique<TRpEntryMgrInfo>(Rp(), &grid);
+        info->ReadOnlyText = QStringLiteral("—");
+        info->OpenReport(1, 2, zbId, 9, Jan, Jan);
+        return info;
     }
     void StoreRow(int row, const QVariantList &figures)
     {

@@ -13,13 +13,7 @@ namespace {
 class RpEntryMgrInfoTest : public RpEntryFixture
 {
 protected:
-    std::unique_ptr<TRpEntryMgrInfo> Open(int zbId)
-    {
-        auto info = std::make_unique<TRpEntryMgrInfo>(Rp(), &FGrid);
-        info->ReadOnlyText = QStringLiteral("—");
-        info->OpenReport(1, 2, zbId, 9, Jan, Jan);
-        return info;
-    }
+    std::unique_ptr<TRpEntryMgrInfo> Open(int zbId) { return OpenOn(FGrid, zbId); }
     // The text typed into a cell, as the operator's edit leaves it.
     void Type(int row, int col, const QString &text) { FGrid.SetEntry(row, col, text); }
 

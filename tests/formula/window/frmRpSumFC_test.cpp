@@ -19,7 +19,7 @@ class SumFCWindow : public AggregatedDbTest
 protected:
     void TearDown() override
     {
-        CloseRpSumFC();
+        ResetRpSumFC();
         AggregatedDbTest::TearDown();
     }
 
@@ -116,9 +116,10 @@ TEST_P(SumFCWindow, PrintsThroughThePreviewWithItsOwnPageSettings)
     int leftMarginSeen = 0;
     ModalWatcher watcher([&](QWidget *modal) {
         ++previews;
-        leftMarginSeen = report.Margin.Left;
+        TveF1BookReport &shown = RpSumFCWindow()->Report();
+        leftMarginSeen = shown.Margin.Left;
         if (previews == 1)
-            report.Margin.Left = 250; // as the page setup of the preview would
+            shown.Margin.Left = 250; // as the page setup of the preview would
         modal->close();
     });
     window->Print();
@@ -128,6 +129,13 @@ TEST_P(SumFCWindow, PrintsThroughThePreviewWithItsOwnPageSettings)
     window->Print();
     EXPECT_EQ(previews, 2);
     EXPECT_EQ(leftMarginSeen, 250);
+
+    // A new editor's window starts from its own settings.
+    ResetRpSumFC();
+    ASSERT_TRUE(Show());
+    RpSumFCWindow()->Print();
+    EXPECT_EQ(previews, 3);
+    EXPECT_NE(leftMarginSeen, 250);
 }
 
 KORP_DB_TEST_ENGINES(SumFCWindow);
