@@ -10,16 +10,17 @@
 #include "RpSchema_Lib.h"
 #include "RpTBItemsPage.h"
 #include "RpWaitCursor.h"
+#include "RpZBPreviewGrid.h"
 #include "TF1Book6.h"
 #include "famRpClassTreeUnt.h"
 #include "frmRpChangeOrderUnt.h"
+#include "frmRpDefFormulaUnt.h"
 #include "frmRpItemAddUnt.h"
 #include "frmRpStaticWaitMsg.h"
 #include "frmRpTBInfoItemsUnt.h"
 #include "frmRpTempletDesignUnt.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDesktopServices>
@@ -48,8 +49,6 @@ struct WaitNote : TRpWaitCursor
     WaitNote() { ShowStaticWaitMsg(); }
     ~WaitNote() { CloseStaticWaitMsg(); }
 };
-
-const int kZooms[] = {200, 150, 100, 80, 60, 40, 20};
 
 } // namespace
 
@@ -121,6 +120,15 @@ void TfrmRpTempletManger::CreateActions()
     on(actEditSort, &TfrmRpTempletManger::Sort);
     on(actRefresh, &TfrmRpTempletManger::Refresh);
     on(ActSetupDWInfoCheck, &TfrmRpTempletManger::SetupDWInfoCheck);
+    // The formula window opens on the selected sub-table, as deep as there is one.
+    const auto showFormulas = [this](void (*show)(TDMConn &, const TRpZBSelection &, QWidget *)) {
+        Guarded([this, show] {
+            const TSelection at = Selected();
+            show(FConn, {at.ClassID, at.TBID, at.ZBID}, this);
+        });
+    };
+    connect(actDefFormula, &QAction::triggered, this, [showFormulas] { showFormulas(ShowRpDefFormulaAt); });
+    connect(actDefFormulaSimple, &QAction::triggered, this, [showFormulas] { showFormulas(ShowRpDefFormulaSimple); });
     connect(actTBStruct, &QAction::triggered, this, [this] { Guarded([this] { ShowRpTBInfoItems(FConn, this); }); });
     connect(actExport, &QAction::triggered, this, [this] { SendOrReceive(true); });
     connect(actInport, &QAction::triggered, this, [this] { SendOrReceive(false); });
@@ -239,15 +247,7 @@ void TfrmRpTempletManger::CreateMenus()
     PopupMenu2->addSeparator();
     PopupMenu2->addActions({actEditModify, actEditDelete, actEditReName});
 
-    PopupMenu3 = new QMenu(this);
-    auto *zooms = new QActionGroup(PopupMenu3);
-    for (int percent : kZooms) {
-        QAction *zoom = PopupMenu3->addAction(QStringLiteral("%1%").arg(percent));
-        zoom->setCheckable(true);
-        zoom->setChecked(percent == FZoom);
-        zooms->addAction(zoom);
-        connect(zoom, &QAction::triggered, this, [this, percent] { SetZoom(percent); });
-    }
+    PopupMenu3 = NewZoomMenu(this, FZoom, [this](int percent) { SetZoom(percent); });
 
     auto *bar = new QMenuBar(this);
     QMenu *file = bar->addMenu(QStringLiteral("文件(&F)"));
@@ -340,40 +340,13 @@ void TfrmRpTempletManger::ShowPreview(const TSelection &zb)
     TRpWaitCursor wait;
     const TRpZBPreview preview = ReadZBPreview(FConn, zb.ClassID, zb.TBID, zb.ZBID);
     TF1Book *book = F1Book->Book();
-    // A sub-table without a stored template previews as an empty sheet.
-    book->Workbook() = TF1Workbook();
-    if (!preview.Templet.isEmpty()) {
-        try {
-            book->ReadFromBytes(preview.Templet);
-        } catch (const std::exception &error) {
-            ShowMessageBox(this, QStringLiteral("子表的表样无法读取：%1").arg(QString::fromUtf8(error.what())),
-                           NoticeCaption, MB_OK | MB_ICONINFORMATION);
-        }
-    }
-    // A sheet has at least one row and column, also before the sizes are set.
-    book->SetMaxRow(std::max(1, preview.FixedRows + preview.DataRows));
-    book->SetMaxCol(std::max(1, preview.FixedCols + preview.DataCols));
+    ShowZBPreview(this, *book, preview, FZoom);
     book->SetHdrHeight(230);
     book->SetHdrWidth(500);
-    book->SetViewScale(FZoom);
-    book->SetTopRow(1);
-    book->SetLeftCol(1);
-    book->SetAllowInCellEditing(false);
-    book->SetAllowFillRange(false);
-    book->SetAllowFormulas(false);
-    book->SetAllowMoveRange(false);
-    book->SetAllowDelete(false);
-    book->SetAllowEditHeaders(false);
-    book->SetAllowCellTextDlg(false);
-    book->SetAllowDesigner(false);
-    for (int row = 1; row <= book->MaxRow(); ++row)
-        book->SetRowHeadingText(row, QString());
-    for (int col = 1; col <= book->MaxCol(); ++col)
-        book->SetColHeadingText(col, QString());
+    ClearHeadings(*book);
     const QString note = preview.NoteInfo.trimmed();
     mm->setPlainText(note);
     mm->setVisible(!note.isEmpty());
-    book->SetShowGridLines(preview.Reserve.isEmpty());
     F1Book->viewport()->update();
     PCMain->setCurrentWidget(tsZBTemplet);
 }
