@@ -2,6 +2,7 @@
 // The formula texts of a sub-table: one text per kind, each in its Rp_ZB
 // column and tested by its parser of the formula engine.
 #include "RpCheckCalcFormula_Lib.h"
+#include "RpTreeSelection.h"
 
 #include <QString>
 #include <QStringList>
@@ -24,13 +25,6 @@ bool TestFormula(TRpFormulaKind kind, const QString &text, const TveParseErrorEv
 // of a cell formula, the rewritten text of a row or column check. False when the
 // text does not parse (onError told) and for the total method, which has no such form.
 bool CompileFormula(TRpFormulaKind kind, const QString &text, const TveParseErrorEvent &onError, QString &compiled);
-
-// A system, table set and sub-table (-1 where absent).
-struct TRpZBSelection
-{
-    int32_t ClassID = -1, TBID = -1, ZBID = -1;
-    bool IsValid() const { return ClassID >= 0 && TBID >= 0 && ZBID >= 0; }
-};
 
 // The sub-table's text of the kind; empty when it has none. Raises EDatabaseError.
 QString ReadZBFormula(TDMConn &conn, const TRpZBSelection &zb, TRpFormulaKind kind);

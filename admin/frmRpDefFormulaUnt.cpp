@@ -33,32 +33,6 @@
 
 namespace {
 
-// The system, table set and sub-table of the tree's selected node (-1 where
-// absent); a unit node names no sub-table.
-TRpZBSelection SelectedKey(const TfamRpClassTree *tree)
-{
-    TRpZBSelection key;
-    for (QTreeWidgetItem *node = tree->veTree->currentItem(); node; node = node->parent()) {
-        const int id = TfamRpClassTree::NodeID(node);
-        switch (TfamRpClassTree::NodeKind(node)) {
-        case rnkClass: key.ClassID = id; break;
-        case rnkTB: key.TBID = id; break;
-        case rnkZB: key.ZBID = id; break;
-        default: break;
-        }
-    }
-    return key;
-}
-
-void LocateAsDeep(TfamRpClassTree *tree, const TRpZBSelection &at)
-{
-    if (at.ZBID >= 0 && tree->LocateZB(at.ClassID, at.TBID, at.ZBID))
-        return;
-    if (at.TBID >= 0 && tree->LocateTB(at.ClassID, at.TBID))
-        return;
-    tree->LocateClass(at.ClassID);
-}
-
 QPushButton *BarButton(const QString &caption)
 {
     auto *button = new QPushButton(caption);
@@ -290,7 +264,7 @@ void TfrmRpDefFormula::CreateLayout()
 
 void TfrmRpDefFormula::Locate(const TRpZBSelection &at)
 {
-    LocateAsDeep(FActiveTree, at);
+    LocateInTree(*FActiveTree, at);
 }
 
 void TfrmRpDefFormula::MakeSimple()
@@ -324,12 +298,12 @@ void TfrmRpDefFormula::FormulaTreeChanged(QTreeWidgetItem *previous)
         return;
     }
     LoadFormula();
-    const TRpZBSelection at = SelectedKey(famTreeFormula);
+    const TRpZBSelection at = SelectedInTree(*famTreeFormula);
     if (at.ClassID < 0)
         return;
     famTreeRange->show();
     pnlLeft->show();
-    LocateAsDeep(famTreeRange, at);
+    LocateInTree(*famTreeRange, at);
 }
 
 void TfrmRpDefFormula::RangeTreeChanged(QTreeWidgetItem *previous)
@@ -339,7 +313,7 @@ void TfrmRpDefFormula::RangeTreeChanged(QTreeWidgetItem *previous)
         famTreeRange->veTree->setCurrentItem(previous);
         return;
     }
-    const TRpZBSelection at = SelectedKey(famTreeRange);
+    const TRpZBSelection at = SelectedInTree(*famTreeRange);
     QTreeWidgetItem *node = famTreeRange->veTree->currentItem();
     if (node && TfamRpClassTree::NodeKind(node) == rnkZB)
         Preview(at);
@@ -361,7 +335,7 @@ void TfrmRpDefFormula::KindClicked(int kind)
 
 void TfrmRpDefFormula::LoadFormula()
 {
-    const TRpZBSelection at = SelectedKey(FActiveTree);
+    const TRpZBSelection at = SelectedInTree(*FActiveTree);
     QTreeWidgetItem *node = FActiveTree->veTree->currentItem();
     FFormulaZB = node && TfamRpClassTree::NodeKind(node) == rnkZB ? at : TRpZBSelection();
     FRefused = false;
@@ -451,10 +425,10 @@ void TfrmRpDefFormula::SetDWFlag(int flag)
         (famTreeRange->Flag == 1 ? miFetchDW : miTotalDW)->setChecked(true);
         return;
     }
-    const TRpZBSelection at = SelectedKey(famTreeRange);
+    const TRpZBSelection at = SelectedInTree(*famTreeRange);
     famTreeRange->Flag = flag;
     famTreeRange->LoadTree();
-    LocateAsDeep(famTreeRange, at);
+    LocateInTree(*famTreeRange, at);
 }
 
 void TfrmRpDefFormula::SetZoom(int percent)

@@ -9,6 +9,7 @@
 #include "RpImageLists.h"
 #include "RpSchema_Lib.h"
 #include "RpTBItemsPage.h"
+#include "RpTreeSelection.h"
 #include "RpWaitCursor.h"
 #include "RpZBPreviewGrid.h"
 #include "TF1Book6.h"
@@ -122,10 +123,7 @@ void TfrmRpTempletManger::CreateActions()
     on(ActSetupDWInfoCheck, &TfrmRpTempletManger::SetupDWInfoCheck);
     // The formula window opens on the selected sub-table, as deep as there is one.
     const auto showFormulas = [this](void (*show)(TDMConn &, const TRpZBSelection &, QWidget *)) {
-        Guarded([this, show] {
-            const TSelection at = Selected();
-            show(FConn, {at.ClassID, at.TBID, at.ZBID}, this);
-        });
+        Guarded([this, show] { show(FConn, SelectedInTree(*famTree), this); });
     };
     connect(actDefFormula, &QAction::triggered, this, [showFormulas] { showFormulas(ShowRpDefFormulaAt); });
     connect(actDefFormulaSimple, &QAction::triggered, this, [showFormulas] { showFormulas(ShowRpDefFormulaSimple); });
@@ -272,29 +270,13 @@ void TfrmRpTempletManger::CreateMenus()
 
 TfrmRpTempletManger::TSelection TfrmRpTempletManger::Selected() const
 {
-    TSelection selection;
-    QList<QTreeWidgetItem *> path;
-    for (QTreeWidgetItem *node = famTree->veTree->currentItem(); node; node = node->parent())
-        path.prepend(node);
-    for (QTreeWidgetItem *node : path) {
-        const int id = TfamRpClassTree::NodeID(node);
-        switch (TfamRpClassTree::NodeKind(node)) {
-        case rnkClass: selection.ClassID = id; break;
-        case rnkTB: selection.TBID = id; break;
-        case rnkZB: selection.ZBID = id; break;
-        default: break;
-        }
-    }
-    return selection;
+    const TRpZBSelection at = SelectedInTree(*famTree);
+    return {at.ClassID, at.TBID, at.ZBID};
 }
 
 void TfrmRpTempletManger::Locate(const TSelection &selection)
 {
-    if (selection.ZBID >= 0 && famTree->LocateZB(selection.ClassID, selection.TBID, selection.ZBID))
-        return;
-    if (selection.TBID >= 0 && famTree->LocateTB(selection.ClassID, selection.TBID))
-        return;
-    famTree->LocateClass(selection.ClassID);
+    LocateInTree(*famTree, {selection.ClassID, selection.TBID, selection.ZBID});
 }
 
 void TfrmRpTempletManger::UpdateActions()
