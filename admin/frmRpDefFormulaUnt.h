@@ -3,6 +3,8 @@
 #include "RpZBFormulas.h"
 #include "frmBaseUnt.h"
 
+#include <functional>
+
 class QButtonGroup;
 class QMenu;
 class QPlainTextEdit;

@@ -411,6 +411,22 @@ TEST_P(RpDefFormula, TheCompileViewTellsAnError)
     EXPECT_TRUE(view.memo2->toPlainText().isEmpty());
 }
 
+TEST_P(RpDefFormula, TheFullFormsToolWindowsHideAndClose)
+{
+    Open({1, 1, 1});
+    window->btUp->click();
+    EXPECT_FALSE(window->twFormula->isVisible());
+    EXPECT_TRUE(window->twMin->isVisible());
+    window->btRestore->click();
+    EXPECT_TRUE(window->twFormula->isVisible());
+    EXPECT_FALSE(window->twMin->isVisible());
+    // Closing the tool window closes the whole window, storing the text first.
+    Type(window->edtExpr, kGoodCalc);
+    window->twFormula->close();
+    QTRY_VERIFY(!window->isVisible());
+    EXPECT_EQ(Stored("sCellCalc"), kGoodCalc);
+}
+
 TEST_P(RpDefFormula, TheManagerOpensEitherFormOnItsSelection)
 {
     TfrmRpTempletManger manager(Conn());
