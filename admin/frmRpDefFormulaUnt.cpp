@@ -69,7 +69,7 @@ TfrmRpDefFormula::TfrmRpDefFormula(TDMConn &conn, bool monthly, QWidget *parent)
     // Room for more on a wide screen.
     if (const QScreen *screen = QGuiApplication::primaryScreen(); screen && screen->geometry().width() >= 1024) {
         twFormula->resize(twFormula->width() + 150, twFormula->height() + 100);
-        FPaneHeight = 401;
+        FPaneHeight += 100;
         famTreeRange->setMinimumWidth(famTreeRange->minimumWidth() + 100);
         famTreeFormula->setMinimumWidth(famTreeFormula->minimumWidth() + 50);
     }
