@@ -6,21 +6,9 @@
 #include "frmRpDWInfoEditUnt.h"
 #include "frmRpDWMangerUnt.h"
 #include "frmRpDWPrivSetupUnt.h"
+#include "frmRpDefFormulaUnt.h"
 #include "frmRpTempletMangerUnt.h"
 #include "frmRpTempletPrivUnt.h"
-
-namespace {
-
-// An export whose window is not part of the library yet: the frame runs (the
-// rights check and the pair write-back hold already), the work does nothing,
-// as a missing export would.
-template <class Record>
-void RunWindowless(const char *exportName, const Record *param, TRpSelectionPair *pair, TRpExportAccess access)
-{
-    RunRpExport(exportName, param, pair, access, [](const Record &, TRpExportModules &) {});
-}
-
-} // namespace
 
 // The template manager: templates are the administrator's.
 KORP_EXPORT void ShowRpAdminMgr(const TRpAdminMgrParam *param)
@@ -43,7 +31,9 @@ KORP_EXPORT void ShowRpDWMgr(const TRpDWMgrParam *param, TRpSelectionPair *pair)
 // The formula definitions belong to the templates.
 KORP_EXPORT void ShowRpDefFormulaMgr(const TRpDefFormulaParam *param)
 {
-    RunWindowless("ShowRpDefFormulaMgr", param, nullptr, TRpExportAccess::AdministratorOnly);
+    RunRpExport(
+        "ShowRpDefFormulaMgr", param, nullptr, TRpExportAccess::AdministratorOnly,
+        [](const TRpDefFormulaParam &, TRpExportModules &modules) { ShowRpDefFormula(modules.Conn, RpAppWindow()); });
 }
 
 // The report editor's unit information, for whoever enters the figures.

@@ -167,8 +167,8 @@ bool StoreOrder(TDMConn &conn, TRpCatalogLevel level, int32_t classId, int32_t t
 TRpZBPreview ReadZBPreview(TDMConn &conn, int32_t classId, int32_t tbId, int32_t zbId)
 {
     QSqlQuery query = conn.OpenQuery(
-        QStringLiteral("SELECT sFixedRows, sFixedCols, sDataRows, sDataCols, sTemplet, sNoteInfo, sReserve FROM Rp_ZB "
-                       "WHERE ")
+        QStringLiteral("SELECT sFixedRows, sFixedCols, sDataRows, sDataCols, sTemplet, sNoteInfo, sReserve, "
+                       "sIsStandardTable FROM Rp_ZB WHERE ")
         + GetZBWhere(classId, tbId, zbId));
     TRpZBPreview preview;
     if (!query.next())
@@ -181,6 +181,7 @@ TRpZBPreview ReadZBPreview(TDMConn &conn, int32_t classId, int32_t tbId, int32_t
     preview.Templet = query.value(4).toByteArray();
     preview.NoteInfo = query.value(5).toString();
     preview.Reserve = query.value(6).toString();
+    preview.IsStandard = query.value(7).toBool();
     return preview;
 }
 

@@ -63,6 +63,7 @@ struct TRpZBPreview
     QByteArray Templet;
     QString NoteInfo;
     QString Reserve; // not empty: the template is shown without grid lines
+    bool IsStandard = false;
 };
 TRpZBPreview ReadZBPreview(TDMConn &conn, int32_t classId, int32_t tbId, int32_t zbId);
 

@@ -12,6 +12,7 @@
 #include "TF1Book6.h"
 #include "TempletDesignGrid.h"
 #include "frmInputBoxDialogUnt.h"
+#include "frmRpDefFormula2Unt.h"
 #include "frmRpMulEditUnt.h"
 #include "frmRpNumberFmtUnt.h"
 #include "frmRpTempletDesignCodesUnt.h"
@@ -210,10 +211,9 @@ void TfrmRpTempletDesign::CreateDesignActions()
     make(actPersonRange, "actPersonRange", QStringLiteral("人员备注单元格"),
          [this] { RangeCommand([this](const TF1Range &rect) { TogglePersonCells(FInfo, rect); }); });
     make(actSetCoverParam, "actSetCoverParam", QStringLiteral("插入封面参数"), [this] { SetCoverParam(); });
-    make(actSetFormula, "actSetFormula", QStringLiteral("定义校验、计算公式"));
-    // The person items and the formulas have their own windows, not offered here yet.
-    for (QAction *action : {actSetPersonFields, actSetFormula})
-        action->setEnabled(false);
+    make(actSetFormula, "actSetFormula", QStringLiteral("定义校验、计算公式"), [this] { SetFormula(); });
+    // The person items have their own window, not offered here yet.
+    actSetPersonFields->setEnabled(false);
 
     make(
         actHelpContent, "actHelpContent", QStringLiteral("内容..."), [] { ShowRpHelp(); }, QKeySequence(Qt::Key_F1));
@@ -844,6 +844,20 @@ void TfrmRpTempletDesign::SetNote()
     if (!ShowRpTempletDesignNote(par, this))
         return;
     FInfo.NoteText = par.Text;
+    SetDirty();
+}
+
+void TfrmRpTempletDesign::SetFormula()
+{
+    // The calculation total (Reserve2) is edited in the formula window only.
+    TRpDefFormula2Par par{FInfo.CellCalc, FInfo.RowCheck, FInfo.ColCheck, FInfo.CellCheck, FInfo.GroupExpr};
+    if (!ShowRpDefFormula2(par, this))
+        return;
+    FInfo.CellCalc = par.CellCalc;
+    FInfo.RowCheck = par.RowCheck;
+    FInfo.ColCheck = par.ColCheck;
+    FInfo.CellCheck = par.CellCheck;
+    FInfo.GroupExpr = par.GroupExpr;
     SetDirty();
 }
 

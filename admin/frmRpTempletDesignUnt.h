@@ -118,6 +118,8 @@ private:
     void ShowCellLine();
     void SetNote();
     void SetCoverParam();
+    // 定义校验、计算公式: the formula texts edited in memory, stored with the template.
+    void SetFormula();
     void SetRowCol();
     void RangeCommand(const std::function<void(const TF1Range &)> &command);
     void SetNumbering(bool rowID, bool colID);

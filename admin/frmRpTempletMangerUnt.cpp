@@ -9,17 +9,19 @@
 #include "RpImageLists.h"
 #include "RpSchema_Lib.h"
 #include "RpTBItemsPage.h"
+#include "RpTreeSelection.h"
 #include "RpWaitCursor.h"
+#include "RpZBPreviewGrid.h"
 #include "TF1Book6.h"
 #include "famRpClassTreeUnt.h"
 #include "frmRpChangeOrderUnt.h"
+#include "frmRpDefFormulaUnt.h"
 #include "frmRpItemAddUnt.h"
 #include "frmRpStaticWaitMsg.h"
 #include "frmRpTBInfoItemsUnt.h"
 #include "frmRpTempletDesignUnt.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDesktopServices>
@@ -48,8 +50,6 @@ struct WaitNote : TRpWaitCursor
     WaitNote() { ShowStaticWaitMsg(); }
     ~WaitNote() { CloseStaticWaitMsg(); }
 };
-
-const int kZooms[] = {200, 150, 100, 80, 60, 40, 20};
 
 } // namespace
 
@@ -121,6 +121,12 @@ void TfrmRpTempletManger::CreateActions()
     on(actEditSort, &TfrmRpTempletManger::Sort);
     on(actRefresh, &TfrmRpTempletManger::Refresh);
     on(ActSetupDWInfoCheck, &TfrmRpTempletManger::SetupDWInfoCheck);
+    // The formula window opens on the selected sub-table, as deep as there is one.
+    const auto showFormulas = [this](void (*show)(TDMConn &, const TRpZBSelection &, QWidget *)) {
+        Guarded([this, show] { show(FConn, SelectedInTree(*famTree), this); });
+    };
+    connect(actDefFormula, &QAction::triggered, this, [showFormulas] { showFormulas(ShowRpDefFormulaAt); });
+    connect(actDefFormulaSimple, &QAction::triggered, this, [showFormulas] { showFormulas(ShowRpDefFormulaSimple); });
     connect(actTBStruct, &QAction::triggered, this, [this] { Guarded([this] { ShowRpTBInfoItems(FConn, this); }); });
     connect(actExport, &QAction::triggered, this, [this] { SendOrReceive(true); });
     connect(actInport, &QAction::triggered, this, [this] { SendOrReceive(false); });
@@ -239,15 +245,7 @@ void TfrmRpTempletManger::CreateMenus()
     PopupMenu2->addSeparator();
     PopupMenu2->addActions({actEditModify, actEditDelete, actEditReName});
 
-    PopupMenu3 = new QMenu(this);
-    auto *zooms = new QActionGroup(PopupMenu3);
-    for (int percent : kZooms) {
-        QAction *zoom = PopupMenu3->addAction(QStringLiteral("%1%").arg(percent));
-        zoom->setCheckable(true);
-        zoom->setChecked(percent == FZoom);
-        zooms->addAction(zoom);
-        connect(zoom, &QAction::triggered, this, [this, percent] { SetZoom(percent); });
-    }
+    PopupMenu3 = NewZoomMenu(this, FZoom, [this](int percent) { SetZoom(percent); });
 
     auto *bar = new QMenuBar(this);
     QMenu *file = bar->addMenu(QStringLiteral("文件(&F)"));
@@ -272,29 +270,13 @@ void TfrmRpTempletManger::CreateMenus()
 
 TfrmRpTempletManger::TSelection TfrmRpTempletManger::Selected() const
 {
-    TSelection selection;
-    QList<QTreeWidgetItem *> path;
-    for (QTreeWidgetItem *node = famTree->veTree->currentItem(); node; node = node->parent())
-        path.prepend(node);
-    for (QTreeWidgetItem *node : path) {
-        const int id = TfamRpClassTree::NodeID(node);
-        switch (TfamRpClassTree::NodeKind(node)) {
-        case rnkClass: selection.ClassID = id; break;
-        case rnkTB: selection.TBID = id; break;
-        case rnkZB: selection.ZBID = id; break;
-        default: break;
-        }
-    }
-    return selection;
+    const TRpZBSelection at = SelectedInTree(*famTree);
+    return {at.ClassID, at.TBID, at.ZBID};
 }
 
 void TfrmRpTempletManger::Locate(const TSelection &selection)
 {
-    if (selection.ZBID >= 0 && famTree->LocateZB(selection.ClassID, selection.TBID, selection.ZBID))
-        return;
-    if (selection.TBID >= 0 && famTree->LocateTB(selection.ClassID, selection.TBID))
-        return;
-    famTree->LocateClass(selection.ClassID);
+    LocateInTree(*famTree, {selection.ClassID, selection.TBID, selection.ZBID});
 }
 
 void TfrmRpTempletManger::UpdateActions()
@@ -340,40 +322,13 @@ void TfrmRpTempletManger::ShowPreview(const TSelection &zb)
     TRpWaitCursor wait;
     const TRpZBPreview preview = ReadZBPreview(FConn, zb.ClassID, zb.TBID, zb.ZBID);
     TF1Book *book = F1Book->Book();
-    // A sub-table without a stored template previews as an empty sheet.
-    book->Workbook() = TF1Workbook();
-    if (!preview.Templet.isEmpty()) {
-        try {
-            book->ReadFromBytes(preview.Templet);
-        } catch (const std::exception &error) {
-            ShowMessageBox(this, QStringLiteral("子表的表样无法读取：%1").arg(QString::fromUtf8(error.what())),
-                           NoticeCaption, MB_OK | MB_ICONINFORMATION);
-        }
-    }
-    // A sheet has at least one row and column, also before the sizes are set.
-    book->SetMaxRow(std::max(1, preview.FixedRows + preview.DataRows));
-    book->SetMaxCol(std::max(1, preview.FixedCols + preview.DataCols));
+    ShowZBPreview(this, *book, preview, FZoom);
     book->SetHdrHeight(230);
     book->SetHdrWidth(500);
-    book->SetViewScale(FZoom);
-    book->SetTopRow(1);
-    book->SetLeftCol(1);
-    book->SetAllowInCellEditing(false);
-    book->SetAllowFillRange(false);
-    book->SetAllowFormulas(false);
-    book->SetAllowMoveRange(false);
-    book->SetAllowDelete(false);
-    book->SetAllowEditHeaders(false);
-    book->SetAllowCellTextDlg(false);
-    book->SetAllowDesigner(false);
-    for (int row = 1; row <= book->MaxRow(); ++row)
-        book->SetRowHeadingText(row, QString());
-    for (int col = 1; col <= book->MaxCol(); ++col)
-        book->SetColHeadingText(col, QString());
+    ClearHeadings(*book);
     const QString note = preview.NoteInfo.trimmed();
     mm->setPlainText(note);
     mm->setVisible(!note.isEmpty());
-    book->SetShowGridLines(preview.Reserve.isEmpty());
     F1Book->viewport()->update();
     PCMain->setCurrentWidget(tsZBTemplet);
 }

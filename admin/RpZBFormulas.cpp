@@ -1,0 +1,94 @@
+#include "RpZBFormulas.h"
+
+#include "DMConnUnt.h"
+#include "RpKey_Lib.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace {
+
+struct TKindInfo
+{
+    const char16_t *Caption;
+    const char *Column;
+};
+
+// In the order of the window's kind buttons.
+constexpr TKindInfo kKinds[fkCount] = {
+    {u"计算", "sCellCalc"},      {u"行校验", "sRowCheck"},   {u"列校验", "sColCheck"},
+    {u"表间校验", "sCellCheck"}, {u"计算汇总", "sReserve2"}, {u"汇总方式", "sGroupExpr"},
+};
+
+} // namespace
+
+QString FormulaKindCaption(TRpFormulaKind kind)
+{
+    return QString::fromUtf16(kKinds[kind].Caption);
+}
+
+QString FormulaKindColumn(TRpFormulaKind kind)
+{
+    return QString::fromLatin1(kKinds[kind].Column);
+}
+
+QVector<TRpFormulaKind> FormulaWindowKinds(bool monthly)
+{
+    QVector<TRpFormulaKind> kinds{fkCellCalc, fkRowCheck, fkColCheck, fkCellCheck, fkCalcTotal};
+    if (monthly)
+        kinds << fkGroupExpr;
+    return kinds;
+}
+
+bool TestFormula(TRpFormulaKind kind, const QString &text, const TveParseErrorEvent &onError)
+{
+    if (kind == fkGroupExpr) {
+        TveParseTotal parser(text);
+        parser.OnError = onError;
+        return parser.TryParse();
+    }
+    QString compiled;
+    return CompileFormula(kind, text, onError, compiled);
+}
+
+bool CompileFormula(TRpFormulaKind kind, const QString &text, const TveParseErrorEvent &onError, QString &compiled)
+{
+    switch (kind) {
+    case fkRowCheck:
+    case fkColCheck: {
+        TveParseRowColFormula parser(text);
+        parser.OnError = onError;
+        if (!parser.Check())
+            return false;
+        compiled = parser.Text;
+        return true;
+    }
+    case fkCellCalc:
+    case fkCellCheck:
+    case fkCalcTotal: {
+        TveParseFormula parser(text);
+        parser.OnError = onError;
+        if (!parser.Check())
+            return false;
+        compiled = parser.Lines.join(QLatin1Char('\n'));
+        return true;
+    }
+    default: return false;
+    }
+}
+
+QString ReadZBFormula(TDMConn &conn, const TRpZBSelection &zb, TRpFormulaKind kind)
+{
+    QSqlQuery query = conn.OpenQuery(QStringLiteral("SELECT %1 FROM Rp_ZB WHERE ").arg(FormulaKindColumn(kind))
+                                     + GetZBWhere(zb.ClassID, zb.TBID, zb.ZBID));
+    return query.next() ? query.value(0).toString() : QString();
+}
+
+bool StoreZBFormula(TDMConn &conn, const TRpZBSelection &zb, TRpFormulaKind kind, const QString &text)
+{
+    int rows = 0;
+    return conn.ExecSQLValues(QStringLiteral("UPDATE Rp_ZB SET %1=? WHERE ").arg(FormulaKindColumn(kind))
+                                  + GetZBWhere(zb.ClassID, zb.TBID, zb.ZBID),
+                              {text}, &rows)
+        && rows > 0;
+}
