@@ -12,6 +12,8 @@
 #include "frmInputBoxDialogUnt.h"
 #include "frmRpMulEditUnt.h"
 #include "frmRpNumberFmtUnt.h"
+#include "frmRpScriptDefineMainUnt.h"
+#include "frmRpTempletDesignItemsUnt.h"
 #include "frmRpTempletDesignNewUnt.h"
 #include "frmRpTempletDesignNoteUnt.h"
 #include "frmRpTempletDesignRowColUnt.h"
@@ -170,7 +172,20 @@ void TfrmRpTempletDesign::CreateDesignActions()
 
     make(actSetRowCol, "actSetRowCol", QStringLiteral("设置标题、数据行列数"), [this] { SetRowCol(); });
     make(actSetNote, "actSetNote", QStringLiteral("表附注"), [this] { SetNote(); });
-    make(actSetPersonFields, "actSetPersonFields", QStringLiteral("定义备注人员指标"));
+    make(actSetPersonFields, "actSetPersonFields", QStringLiteral("定义备注人员指标"), [this] {
+        if (ShowRpTempletDesignItems(FInfo.PersonItems, this))
+            SetDirty();
+    });
+    // No menu offers the script variables; they travel from load to save unchanged.
+    make(actSetScriptVar, "actSetScriptVar", QStringLiteral("定义表内变量"), [this] {
+        TRpScriptDefineMainPars pars;
+        pars.Fields.LoadFromText(FInfo.ScriptVars);
+        ShowRpScriptDefineMain(FConn, pars, this);
+        for (int i = 0; i < pars.Fields.Count(); ++i)
+            pars.Fields.GetField(i)->OwnerTable = QStringLiteral("__1__");
+        FInfo.ScriptVars = pars.Fields.SaveToText();
+        SetDirty();
+    });
     make(
         actDataRange, "actDataRange", QStringLiteral("数据区"),
         [this] { RangeCommand([this](const TF1Range &rect) { MarkDataRange(FInfo, rect); }); },
@@ -187,9 +202,8 @@ void TfrmRpTempletDesign::CreateDesignActions()
          [this] { RangeCommand([this](const TF1Range &rect) { TogglePersonCells(FInfo, rect); }); });
     make(actSetCoverParam, "actSetCoverParam", QStringLiteral("插入封面参数"), [this] { SetCoverParam(); });
     make(actSetFormula, "actSetFormula", QStringLiteral("定义校验、计算公式"));
-    // The person items and the formulas have their own windows, not offered here yet.
-    for (QAction *action : {actSetPersonFields, actSetFormula})
-        action->setEnabled(false);
+    // The formulas have their own window, not offered here yet.
+    actSetFormula->setEnabled(false);
 
     make(
         actHelpContent, "actHelpContent", QStringLiteral("内容..."), [] { ShowRpHelp(); }, QKeySequence(Qt::Key_F1));
