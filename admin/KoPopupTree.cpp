@@ -1,6 +1,7 @@
 #include "KoPopupTree.h"
 
 #include "DMConnUnt.h"
+#include "KoCodeTreeParts.h"
 #include "PublicVar_Lib.h"
 
 #include <QApplication>
@@ -9,7 +10,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 #include <stdexcept>
 
 namespace {
@@ -40,20 +40,7 @@ TKoCustomPopupTree::~TKoCustomPopupTree() = default;
 void TKoCustomPopupTree::Build()
 {
     resize(width(), 150);
-    Edit = new QLineEdit(Body());
-    Edit->setObjectName(QStringLiteral("SubEdit"));
-    Edit->setFrame(false);
-    Edit->hide();
-    Tree = new QTreeWidget(Body());
-    Tree->setObjectName(QStringLiteral("SubTree"));
-    Tree->setHeaderHidden(true);
-    Tree->setFrameShape(QFrame::NoFrame);
-    Tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    auto *layout = new QVBoxLayout(Body());
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(Edit);
-    layout->addWidget(Tree);
+    BuildCodeTreeBody(Body(), Edit, Tree);
 
     connect(Tree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *node) {
         if (!FLocating)
@@ -192,32 +179,8 @@ bool TKoCustomPopupTree::Popup(const QString &codeSet, const QString &value, boo
 
 QTreeWidgetItem *TKoCustomPopupTree::LocateCode(const QString &code)
 {
-    if (code.isEmpty() || Tree->topLevelItemCount() == 0)
-        return nullptr;
-    QTreeWidgetItem *found = nullptr;
-    int length = int(NodeCode(Tree->topLevelItem(0)).size());
-    while (length > 0 && code.size() >= length) {
-        const int count = found ? found->childCount() : Tree->topLevelItemCount();
-        QTreeWidgetItem *next = nullptr;
-        for (int i = 0; i < count && !next; ++i) {
-            QTreeWidgetItem *node = found ? found->child(i) : Tree->topLevelItem(i);
-            if (NodeCode(node) == code.left(length))
-                next = node;
-        }
-        if (!next)
-            return nullptr;
-        found = next;
-        if (length == code.size())
-            return found;
-        LoadChildren(found);
-        if (found->childCount() == 0)
-            return nullptr;
-        const int childLength = int(NodeCode(found->child(0)).size());
-        if (childLength <= length) // codes that do not grow by level: no deeper step
-            return nullptr;
-        length = childLength;
-    }
-    return nullptr;
+    return LocateCodeNode(Tree, code, &TKoCustomPopupTree::NodeCode,
+                          [this](QTreeWidgetItem *node) { LoadChildren(node); });
 }
 
 void TKoCustomPopupTree::ShowTree(const QString &value, bool valueIsCode)

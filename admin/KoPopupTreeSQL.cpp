@@ -1,9 +1,6 @@
 #include "KoPopupTreeSQL.h"
 
-namespace {
-
-// A LIKE pattern matching the text itself: its wildcards are escaped.
-QString LikeText(const QString &text)
+QString KoLikeText(const QString &text)
 {
     QString escaped = text;
     escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
@@ -12,11 +9,12 @@ QString LikeText(const QString &text)
     return escaped;
 }
 
-// column LIKE pattern without regard to case (SQL Server's default), on both engines.
-QString Like(const QString &column)
+QString KoLikeUpper(const QString &column)
 {
     return QStringLiteral("UPPER(%1) LIKE UPPER(?) ESCAPE '\\'").arg(column);
 }
+
+namespace {
 
 QString Select(const TCodeItemOptions &table, const QString &extra = QString())
 {
@@ -51,7 +49,7 @@ TKoSQL TKoCodeQueries::SetWhere(const TCodeItemOptions &table, const QString &co
         where.Text += QStringLiteral(" AND %1 NOT IN (SELECT CodeItemID FROM CodeItemsPriv WHERE CodeID=? AND "
                                      "SOwnerUser LIKE ? ESCAPE '\\')")
                           .arg(table.CodeItemID);
-        where.Values << codeSet << QStringLiteral("%,") + LikeText(LoginUserName) + QStringLiteral(",%");
+        where.Values << codeSet << QStringLiteral("%,") + KoLikeText(LoginUserName) + QStringLiteral(",%");
     }
     return where;
 }
@@ -89,13 +87,16 @@ TKoSQL TKoCodeQueries::GetFilterSQL(const QString &codeSet, const QString &text)
     TKoSQL filter;
     switch (FilterKindOf(text)) {
     case TKoFilterKind::Chinese:
-        filter = {QStringLiteral(" AND ") + Like(t.CodeItemName), {QStringLiteral("%") + LikeText(text) + u'%'}};
+        filter = {QStringLiteral(" AND ") + KoLikeUpper(t.CodeItemName),
+                  {QStringLiteral("%") + KoLikeText(text) + u'%'}};
         break;
     case TKoFilterKind::Letters:
-        filter = {QStringLiteral(" AND (%1 OR %2)").arg(Like(t.CodeItemName), Like(t.Sign)),
-                  {QStringLiteral("%") + LikeText(text) + u'%', LikeText(text) + u'%'}};
+        filter = {QStringLiteral(" AND (%1 OR %2)").arg(KoLikeUpper(t.CodeItemName), KoLikeUpper(t.Sign)),
+                  {QStringLiteral("%") + KoLikeText(text) + u'%', KoLikeText(text) + u'%'}};
         break;
-    case TKoFilterKind::Code: filter = {QStringLiteral(" AND ") + Like(t.CodeItemID), {LikeText(text) + u'%'}}; break;
+    case TKoFilterKind::Code:
+        filter = {QStringLiteral(" AND ") + KoLikeUpper(t.CodeItemID), {KoLikeText(text) + u'%'}};
+        break;
     }
     return TKoSQL{Select(t), {}} + SetWhere(t, codeSet) + filter
         + TKoSQL{QStringLiteral(" ORDER BY ") + GetOrderBy(codeSet), {}};
@@ -168,9 +169,9 @@ TKoSQL TKoOrgCodeQueries::GetFilterSQL(const QString &codeSet, const QString &te
     const TCodeItemOptions &t = OrgTable;
     if (FilterKindOf(text) == TKoFilterKind::Chinese)
         return TKoSQL{SelectList(), {}} + Restriction(codeSet)
-            + TKoSQL{QStringLiteral(" AND %1 ORDER BY %2").arg(Like(t.CodeItemName), t.CodeItemID),
-                     {QStringLiteral("%") + LikeText(text) + u'%'}};
+            + TKoSQL{QStringLiteral(" AND %1 ORDER BY %2").arg(KoLikeUpper(t.CodeItemName), t.CodeItemID),
+                     {QStringLiteral("%") + KoLikeText(text) + u'%'}};
     return TKoSQL{SelectList(), {}} + Restriction(codeSet)
-        + TKoSQL{QStringLiteral(" AND %1 ORDER BY %2").arg(Like(t.CodeItemID), GetOrderBy(codeSet)),
-                 {LikeText(text) + u'%'}};
+        + TKoSQL{QStringLiteral(" AND %1 ORDER BY %2").arg(KoLikeUpper(t.CodeItemID), GetOrderBy(codeSet)),
+                 {KoLikeText(text) + u'%'}};
 }

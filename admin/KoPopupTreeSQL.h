@@ -26,6 +26,12 @@ struct TKoSQL
     QVariantList Values;
 };
 
+// A LIKE pattern matching the text itself: its wildcards are escaped with "\".
+QString KoLikeText(const QString &text);
+// "column LIKE ?" without regard to case (SQL Server's default), on both
+// engines, for a pattern made with KoLikeText.
+QString KoLikeUpper(const QString &column);
+
 // What a typed filter text is: Chinese (a character beyond ASCII), letters
 // only (or nothing), or anything else (digits and signs: a code prefix).
 enum class TKoFilterKind { Chinese, Letters, Code };

@@ -13,6 +13,7 @@
 #include "frmRpMulEditUnt.h"
 #include "frmRpNumberFmtUnt.h"
 #include "frmRpScriptDefineMainUnt.h"
+#include "frmRpTempletDesignCodesUnt.h"
 #include "frmRpTempletDesignItemsUnt.h"
 #include "frmRpTempletDesignNewUnt.h"
 #include "frmRpTempletDesignNoteUnt.h"
@@ -162,7 +163,8 @@ void TfrmRpTempletDesign::CreateDesignActions()
     // do nothing stay bound to them, so they reach nothing else.
     make(actCondModify, "actCondModify", QStringLiteral("统计条件"), {}, QKeySequence(Qt::Key_F6));
     make(actCondNormal, "actCondNormal", QStringLiteral("常用条件..."), {}, QKeySequence(Qt::Key_F7));
-    make(actCondCodes, "actCondCodes", QStringLiteral("自动创建行、列条件..."));
+    make(actCondCodes, "actCondCodes", QStringLiteral("自动创建行、列条件..."),
+         [this] { ShowRpTempletDesignCodes(*this, FConn); });
     // Ctrl+Del belongs to 清除/全部 alone.
     make(actCondDelete, "actCondDelete", QStringLiteral("删除条件"));
     make(actCondGetWay, "actCondGetWay", QStringLiteral("定义取值方法..."), {}, QKeySequence(Qt::CTRL | Qt::Key_W));

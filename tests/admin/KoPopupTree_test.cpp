@@ -1,10 +1,8 @@
+#include "KoCodeSetTest.h"
 #include "KoPopupTree.h"
-#include "KorpDbTest.h"
 #include "WidgetHelpers.h"
 
 #include <QLineEdit>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTreeWidget>
 
 namespace {
@@ -18,37 +16,8 @@ TEST(KoPopupTreeSQL, TextKinds)
     EXPECT_EQ(FilterKindOf("b1"), TKoFilterKind::Code);
 }
 
-// The personnel data set, with a code set of two levels, AB (01 北京 with
-// 0101 东城, 0102 西城; 02 上海; 0102 denied to 张三), and in the organisation
-// a second unit 02 分公司 and a job 9 司机 beside the data set's unit 01
-// (set M) and its departments 0101, 0102 (set N).
-class KoPopupTree : public KorpPersonnelTest
-{
-protected:
-    void FillDatabase() override
-    {
-        InsertRows("Insert Into CodeItems (CodeID, CodeItemID, CodeItemName, Parent, Child, Sign) "
-                   "Values ('AB',?,?,?,?,?)",
-                   {{"01", "北京", "01", "1", "BJ"},
-                    {"0101", "东城", "01", "0", "DC"},
-                    {"0102", "西城", "01", "0", "XC"},
-                    {"02", "上海", "02", "0", "SH"}});
-        InsertRows("Insert Into CodeItemsPriv (CodeID, CodeItemID, SOwnerUser) Values (?,?,?)",
-                   {{"AB", "0102", ",张三,李四,"}});
-        InsertRows("Insert Into Organization (CodeID, CodeItemID, CodeItemName, Parent, Child) Values (?,?,?,?,?)",
-                   {{"N", "02", "分公司", "02", "0"}, {"G", "9", "司机", "9", "0"}});
-    }
-
-    // The codes a statement selects, in its order.
-    QStringList Codes(const TKoSQL &sql)
-    {
-        QStringList codes;
-        QSqlQuery query = Conn().OpenQuery(sql.Text, sql.Values);
-        while (query.next())
-            codes << query.value(0).toString();
-        return codes;
-    }
-};
+class KoPopupTree : public KoCodeSetTest
+{};
 
 TEST_P(KoPopupTree, GenericStatementsRunForEveryUserAndText)
 {
