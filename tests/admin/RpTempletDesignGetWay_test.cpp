@@ -64,6 +64,16 @@ protected:
 
     int PersonCount() { return Conn().QueryInt("select count(*) from A01"); }
 
+    // Runs answer on the fetch-way dialog once it is up.
+    static void OnDialog(std::function<void(TfrmRpTempletDesignGetWay *dialog)> answer)
+    {
+        OnNextModal([answer](QWidget *modal) {
+            auto *dialog = qobject_cast<TfrmRpTempletDesignGetWay *>(modal);
+            ASSERT_NE(dialog, nullptr);
+            answer(dialog);
+        });
+    }
+
     TKoFields FVariables;
 };
 
@@ -117,9 +127,7 @@ TEST_P(GetWayDialog, ASumIsTestedThenTakenOnOK)
     if (IsSkipped())
         return;
     TDesignGetWayPar par = SumPar();
-    OnNextModal([](QWidget *modal) {
-        auto *dialog = qobject_cast<TfrmRpTempletDesignGetWay *>(modal);
-        ASSERT_NE(dialog, nullptr);
+    OnDialog([](TfrmRpTempletDesignGetWay *dialog) {
         EXPECT_EQ(dialog->rgScanType->checkedId(), 2);
         EXPECT_TRUE(dialog->GroupBox1->isVisible());
         dialog->edtExpr->clear();
@@ -171,9 +179,7 @@ TEST_P(GetWayDialog, HostileExpressionsAreRefusedAndCancelChangesNothing)
     TDesignGetWayPar par = before;
     const int persons = PersonCount();
     QStringList told;
-    OnNextModal([&told](QWidget *modal) {
-        auto *dialog = qobject_cast<TfrmRpTempletDesignGetWay *>(modal);
-        ASSERT_NE(dialog, nullptr);
+    OnDialog([&told](TfrmRpTempletDesignGetWay *dialog) {
         for (const char *expr : {"[月工资]); DROP TABLE A01; --", "[月工资];DELETE FROM A01",
                                  "(SELECT COUNT(*) FROM A01)", "[月工资] UNION SELECT 1", "[身高]", "A]B["}) {
             dialog->edtExpr->setPlainText(QString::fromUtf8(expr));
@@ -228,9 +234,7 @@ TEST_P(GetWayDialog, TheDesignersCallWorksOnItsOwnConnection)
     if (IsSkipped())
         return;
     TDesignGetWayPar par = SumPar();
-    OnNextModal([](QWidget *modal) {
-        auto *dialog = qobject_cast<TfrmRpTempletDesignGetWay *>(modal);
-        ASSERT_NE(dialog, nullptr);
+    OnDialog([](TfrmRpTempletDesignGetWay *dialog) {
         dialog->edtExpr->setPlainText("[月工资]/100");
         dialog->Button1->click();
     });
