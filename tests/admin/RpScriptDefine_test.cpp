@@ -166,6 +166,16 @@ TEST_P(ScriptDefineWindow, AddModifyScriptAndDelete)
     EXPECT_EQ(added.CodeId, "AT");
     EXPECT_EQ(added.FieldLen, 4);
 
+    // 取消 adds nothing, whatever was typed.
+    OnNextModal([](QWidget *modal) {
+        auto *dialog = qobject_cast<TfrmRpScriptDefineAdd *>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->edtItemName->setText(QStringLiteral("津贴"));
+        dialog->reject();
+    });
+    window.AddVariable();
+    EXPECT_EQ(pars.Fields.Count(), 1);
+
     // A date variable keeps no length.
     OnNextModal([](QWidget *modal) {
         auto *dialog = qobject_cast<TfrmRpScriptDefineAdd *>(modal);
