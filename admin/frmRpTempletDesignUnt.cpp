@@ -15,7 +15,10 @@
 #include "frmRpDefFormula2Unt.h"
 #include "frmRpMulEditUnt.h"
 #include "frmRpNumberFmtUnt.h"
+#include "frmRpScriptDefineMainUnt.h"
 #include "frmRpTempletDesignCodesUnt.h"
+#include "frmRpTempletDesignGetWayUnt.h"
+#include "frmRpTempletDesignItemsUnt.h"
 #include "frmRpTempletDesignNewUnt.h"
 #include "frmRpTempletDesignNoteUnt.h"
 #include "frmRpTempletDesignRowColUnt.h"
@@ -61,8 +64,7 @@ TfrmRpTempletDesign::TfrmRpTempletDesign(TDMConn &conn, QWidget *parent)
     connect(F1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { pmRightClick->popup(F1->viewport()->mapToGlobal(at)); });
 
-    // The fetch-way dialog is not part of this library yet: the command ends as if it were cancelled.
-    FGetWayDialog = [](TDesignGetWayPar &) { return false; };
+    FGetWayDialog = [this](TDesignGetWayPar &par) { return ShowRpTempletDesignGetWay(FConn, par, this); };
 
     SetupNewGrid(book, FInfo);
     RefreshLayout(true);
@@ -195,7 +197,20 @@ void TfrmRpTempletDesign::CreateDesignActions()
 
     make(actSetRowCol, "actSetRowCol", QStringLiteral("设置标题、数据行列数"), [this] { SetRowCol(); });
     make(actSetNote, "actSetNote", QStringLiteral("表附注"), [this] { SetNote(); });
-    make(actSetPersonFields, "actSetPersonFields", QStringLiteral("定义备注人员指标"));
+    make(actSetPersonFields, "actSetPersonFields", QStringLiteral("定义备注人员指标"), [this] {
+        if (ShowRpTempletDesignItems(FInfo.PersonItems, this))
+            SetDirty();
+    });
+    // No menu offers the script variables; they travel from load to save unchanged.
+    make(actSetScriptVar, "actSetScriptVar", QStringLiteral("定义表内变量"), [this] {
+        TRpScriptDefineMainPars pars;
+        pars.Fields.LoadFromText(FInfo.ScriptVars);
+        ShowRpScriptDefineMain(FConn, pars, this);
+        for (int i = 0; i < pars.Fields.Count(); ++i)
+            pars.Fields.GetField(i)->OwnerTable = QStringLiteral("__1__");
+        FInfo.ScriptVars = pars.Fields.SaveToText();
+        SetDirty();
+    });
     make(
         actDataRange, "actDataRange", QStringLiteral("数据区"),
         [this] { RangeCommand([this](const TF1Range &rect) { MarkDataRange(FInfo, rect); }); },
@@ -212,8 +227,6 @@ void TfrmRpTempletDesign::CreateDesignActions()
          [this] { RangeCommand([this](const TF1Range &rect) { TogglePersonCells(FInfo, rect); }); });
     make(actSetCoverParam, "actSetCoverParam", QStringLiteral("插入封面参数"), [this] { SetCoverParam(); });
     make(actSetFormula, "actSetFormula", QStringLiteral("定义校验、计算公式"), [this] { SetFormula(); });
-    // The person items have their own window, not offered here yet.
-    actSetPersonFields->setEnabled(false);
 
     make(
         actHelpContent, "actHelpContent", QStringLiteral("内容..."), [] { ShowRpHelp(); }, QKeySequence(Qt::Key_F1));

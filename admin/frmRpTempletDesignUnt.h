@@ -82,6 +82,7 @@ public:
         *actCondNew;
     QAction *actSetRowCol, *actSetNote, *actSetPersonFields, *actDataRange, *actTotalRange, *actTempletRange,
         *actReadOnlyRange, *actPersonRange, *actSetCoverParam, *actSetFormula;
+    QAction *actSetScriptVar;
     QAction *actHelpContent;
 
 public Q_SLOTS:

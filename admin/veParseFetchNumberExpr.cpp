@@ -168,7 +168,7 @@ bool TveParseFetchNumberExpr::Check(QString &errorText)
         return false;
     try {
         TveStringCalc calc(StringCalc::DialectOf(FConn.Dialect()));
-        calc.SetKnownNames(ItemIDs + VarFields);
+        calc.SetKnownNames(ItemIDs + VarFields + QualifiedItemIDs());
         TransExpr = calc.Translate(expr);
         RunTrialQuery();
         return true;
@@ -178,6 +178,17 @@ bool TveParseFetchNumberExpr::Check(QString &errorText)
         errorText = QStringLiteral("表达式错误");
         return false;
     }
+}
+
+// "Set.Item" for every selected item of every set: Distinct reads the latest
+// record of another set by such a name.
+QStringList TveParseFetchNumberExpr::QualifiedItemIDs() const
+{
+    QStringList names;
+    QSqlQuery query = FConn.OpenQuery(QStringLiteral("select SetID,ItemID from SetItems where Selected='1'"));
+    while (query.next())
+        names << query.value(0).toString() + "." + query.value(1).toString();
+    return names;
 }
 
 // Selects the expression from the set and a table of the script variables the

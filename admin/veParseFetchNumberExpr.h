@@ -49,6 +49,7 @@ public:
     const TKoFields *ScriptVars = nullptr; // not owned
 
 private:
+    QStringList QualifiedItemIDs() const;
     void RunTrialQuery();
 
     TDMConn &FConn;

@@ -551,29 +551,6 @@ Dialect StringCalc::DialectOf(const SqlDialect &engine)
     return engine.IsPostgreSQL() ? Dialect::PostgreSQL : Dialect::SQLite;
 }
 
-TFunction &TFunctions::Add(const QString &name, std::function<QString(const Operands &)> onCalculate)
-{
-    if (Find(name))
-        throw EStringCalcError(QString());
-    FItems.push_back({name, std::move(onCalculate)});
-    return FItems.back();
-}
-
-const TFunction *TFunctions::Find(const QString &name) const
-{
-    for (const TFunction &function : FItems)
-        if (function.Name.compare(name, Qt::CaseInsensitive) == 0)
-            return &function;
-    return nullptr;
-}
-
-const TFunction &TFunctions::GetByName(const QString &name) const
-{
-    if (const TFunction *function = Find(name))
-        return *function;
-    throw EStringCalcError(QString());
-}
-
 const QStringList &TFunctions::DefaultNames()
 {
     static const QStringList names = [] {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
 #include <stdexcept>
 #include <vector>
@@ -28,29 +29,93 @@ public:
 
 using Operands = std::vector<QString>;
 
+// Items of one kind, each with a name no other item of the collection has.
+template <typename Item, Qt::CaseSensitivity Names>
+class TNamedItems
+{
+public:
+    // Raises EStringCalcError when another item has that name.
+    Item &Add(const QString &name)
+    {
+        if (Find(name))
+            throw EStringCalcError(QString());
+        FItems.push_back(Item{name});
+        return FItems.back();
+    }
+    const Item *Find(const QString &name) const
+    {
+        for (const Item &item : FItems)
+            if (item.Name.compare(name, Names) == 0)
+                return &item;
+        return nullptr;
+    }
+    const Item &GetByName(const QString &name) const
+    {
+        if (const Item *item = Find(name))
+            return *item;
+        throw EStringCalcError(QString());
+    }
+    int Count() const { return static_cast<int>(FItems.size()); }
+
+private:
+    std::vector<Item> FItems;
+};
+
+// Operators and variables keep the formula calculator's shape; a translation
+// reads neither.
+struct TOperator
+{
+    QString Name;
+    int Priority = 1000;
+    int OperandCount = 2;
+    std::function<QVariant(const std::vector<QVariant> &)> OnCalculate;
+};
+
+class TOperators : public TNamedItems<TOperator, Qt::CaseSensitive>
+{
+public:
+    bool DefaultCalculate = true;
+};
+
+struct TVariable
+{
+    QString Name;
+    QVariant Value;
+    std::function<void(QVariant &)> OnGetValue; // may change the value read
+
+    QVariant GetValue() const
+    {
+        QVariant value = Value;
+        if (OnGetValue)
+            OnGetValue(value);
+        return value;
+    }
+};
+
+using TVariables = TNamedItems<TVariable, Qt::CaseInsensitive>;
+
 struct TFunction
 {
     QString Name;
     std::function<QString(const Operands &)> OnCalculate; // unset: the text "0"
 };
 
-class TFunctions
+class TFunctions : public TNamedItems<TFunction, Qt::CaseInsensitive>
 {
 public:
     // Whether the built-in functions take part.
     bool DefaultCalculate = true;
 
-    // Raises EStringCalcError when another function has that name (without case).
-    TFunction &Add(const QString &name, std::function<QString(const Operands &)> onCalculate);
-    const TFunction *Find(const QString &name) const;
-    const TFunction &GetByName(const QString &name) const;
+    TFunction &Add(const QString &name, std::function<QString(const Operands &)> onCalculate)
+    {
+        TFunction &function = TNamedItems::Add(name);
+        function.OnCalculate = std::move(onCalculate);
+        return function;
+    }
     static int IndexOfDefault(const QString &name); // with case; -1 when none
     static const QStringList &DefaultNames();
     // The name as the function table spells it; empty when no function has it.
     QString KnownName(const QString &word) const;
-
-private:
-    std::vector<TFunction> FItems;
 };
 
 } // namespace StringCalc
@@ -64,7 +129,9 @@ class TveStringCalc
 public:
     explicit TveStringCalc(StringCalc::Dialect dialect) : FDialect(dialect) {}
 
+    StringCalc::TOperators &Operators() { return FOperators; }
     StringCalc::TFunctions &Functions() { return FFunctions; }
+    StringCalc::TVariables &Variables() { return FVariables; }
     // When set, a bare name must be one of these (ignoring case) or an SQL word
     // an expression needs (AND, CASE, a date unit ...); the rest is refused.
     void SetKnownNames(const QStringList &names) { FKnownNames = names; }
@@ -79,6 +146,8 @@ private:
     void CheckName(const QString &word) const;
 
     StringCalc::Dialect FDialect;
+    StringCalc::TOperators FOperators;
     StringCalc::TFunctions FFunctions;
+    StringCalc::TVariables FVariables;
     QStringList FKnownNames;
 };

@@ -577,6 +577,21 @@ TEST_P(DesignConditions, ARuleIsDefinedOnConditionedRowsAndIsSavedWithThem)
     EXPECT_EQ(reopened.LastConditionCol(), 2);
 }
 
+TEST_P(DesignConditions, TheWindowDefinesARuleInTheFetchWayDialog)
+{
+    info().Conditions.Set(4, -1, Men());
+    SelectRows(4, 4);
+    QString caption;
+    OnNextModal([&caption](QWidget *dialog) {
+        caption = dialog->windowTitle();
+        dialog->close();
+    });
+    Key(Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(caption, "定义取值方法");
+    EXPECT_EQ(info().FetchWays.Count(), 0);
+    EXPECT_FALSE(info().Dirty);
+}
+
 TEST_P(DesignConditions, AnAdvancedCellsConditionGoesToTheDataCellsOfTheSelection)
 {
     {

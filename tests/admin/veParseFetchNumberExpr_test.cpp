@@ -195,6 +195,28 @@ TEST_P(FetchExprTest, CheckRefusesWithItsMessages)
     }
 }
 
+// Distinct reads this set's item, or the latest record of another set's
+// selected item named with its set.
+TEST_P(FetchExprTest, DistinctOverThisSetOrTheLatestRecordOfAnother)
+{
+    if (IsSkipped())
+        return;
+    const struct
+    {
+        const char *Expr;
+        bool Accepted;
+    } cases[] = {
+        {"IIF(Distinct([姓名]),1,0)", true},     {"IIF(Distinct(A04.A0405),1,0)", true},
+        {"IIF(Distinct(a04.a0405),1,0)", true},  {"IIF(Distinct(A04.A0420),1,0)", false}, // not a selected item
+        {"IIF(Distinct(A09.A0405),1,0)", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Expr);
+        QString error;
+        EXPECT_EQ(Check(1, QString::fromUtf8(c.Expr), error), c.Accepted) << error.toStdString();
+    }
+}
+
 // Whatever is typed, the expression stays one expression: no second
 // statement, no comment, no subquery, on both engines.
 TEST_P(FetchExprTest, HostileTextsChangeNothing)

@@ -162,3 +162,22 @@ TEST(veStringCalc, RegisteredFunctionOverridesBuiltIn)
     calc.Functions().DefaultCalculate = false;
     EXPECT_EQ(calc.Translate("Year(A0107)"), "Year(A0107)");
 }
+
+TEST(veStringCalc, OperatorsAndVariablesKeepTheCalculatorsShape)
+{
+    TveStringCalc calc(Dialect::SqlServer);
+    const StringCalc::TOperator &op = calc.Operators().Add("mod");
+    EXPECT_EQ(op.Priority, 1000);
+    EXPECT_EQ(op.OperandCount, 2);
+    calc.Operators().Add("MOD"); // operator names keep their case
+    EXPECT_THROW(calc.Operators().Add("mod"), StringCalc::EStringCalcError);
+
+    StringCalc::TVariable &variable = calc.Variables().Add("x");
+    variable.Value = 1;
+    variable.OnGetValue = [](QVariant &value) { value = value.toInt() + 1; };
+    EXPECT_EQ(calc.Variables().GetByName("X").GetValue(), QVariant(2));
+    EXPECT_EQ(variable.Value, QVariant(1));
+    EXPECT_THROW(calc.Variables().Add("X"), StringCalc::EStringCalcError);
+    // A translation reads neither collection.
+    EXPECT_EQ(calc.Translate("x mod 2"), "x mod 2");
+}
