@@ -2,6 +2,9 @@
 
 #include "DMRpUnt.h"
 #include "KoMessageBox.h"
+#include "RpEntryCommands.h"
+#include "RpEntryPrint.h"
+#include "RpEntrySiblingCalls.h"
 #include "TF1Book6.h"
 #include "TF1Keys.h"
 #include "frmRpSelZBDWUnt.h"
@@ -10,8 +13,10 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 TfrmRpEntryMgr::TfrmRpEntryMgr(TDMRp &rp, QWidget *parent) : TFormBase(parent), FRp(rp), FInfo(rp, &FBook)
@@ -67,6 +72,7 @@ TfrmRpEntryMgr::TfrmRpEntryMgr(TDMRp &rp, QWidget *parent) : TFormBase(parent), 
     connect(&FBook, &TF1Book::EndEditing, this, &TfrmRpEntryMgr::GridEndEditing);
     FInfo.OnDataLoaded = [this] { RefreshHeader(); };
     AddEditActions(tools);
+    AddOutputCommands(tools);
     resize(1000, 700);
 }
 
@@ -180,4 +186,66 @@ void TfrmRpEntryMgr::AddEditActions(QToolBar *tools)
         if (QApplication::activeWindow() == window())
             FBook.EndEdit();
     });
+}
+
+// ---- Printing, output and engine commands
+
+void TfrmRpEntryMgr::AddOutputCommands(QToolBar *tools)
+{
+    auto print = std::make_shared<TRpEntryPrint>(FInfo, *FRp.Conn());
+    auto commands = std::make_shared<TRpEntryCommands>(FInfo, FRp, this, [this] { return QuerySaveData(); });
+    const auto menu = [this, tools](const QString &caption) {
+        auto *button = new QToolButton(tools);
+        button->setText(caption);
+        button->setPopupMode(QToolButton::InstantPopup);
+        button->setMenu(new QMenu(button));
+        tools->addWidget(button);
+        return button->menu();
+    };
+    const auto add = [this](QMenu *into, const char *name, const QString &caption, const QKeySequence &key,
+                            const std::function<void()> &run) {
+        QAction *action = AddWindowAction(this, name, caption, key);
+        if (into)
+            into->addAction(action);
+        connect(action, &QAction::triggered, this, [this, run] {
+            FBook.EndEdit();
+            RunShowingErrors(this, run);
+        });
+        return action;
+    };
+    tools->addSeparator();
+    QMenu *file = menu(QStringLiteral("输出"));
+    add(file, "actFileSetup", QStringLiteral("页面设置"), {}, [print] { print->PageSetup(); });
+    add(file, "actFilePreview", QStringLiteral("预览"), QKeySequence(Qt::CTRL | Qt::Key_P), [this, print] {
+        FGridWidget->setToolTip(QString());
+        print->Preview();
+    });
+    add(file, "actFilePrint", QStringLiteral("打印"), {}, [print] { print->Print(); });
+    add(file, "actFileToExcel", QStringLiteral("输出到 Excel"), {}, [this, print] { print->ExportToExcel(this); });
+    file->addSeparator();
+    add(file, "actFileMakeDisk", QStringLiteral("生成报送盘"), {}, [commands] { commands->MakeDisk(); });
+    add(file, "actFileViewDisk", QStringLiteral("查看上报盘"), {}, [commands] { commands->ViewDisk(); });
+    add(file, "ActEditDWInfo", QStringLiteral("录入单位信息"), {}, [commands] { commands->EditDWInfo(); });
+    // Only sites that have the reporting database's output library offer it.
+    if (RpEntryCalls::UqSendLibraryPresent())
+        add(file, "actUqSend", QStringLiteral("保存数据到上报库"), {}, [commands] { commands->UqSend(); });
+    add(file, "actHelpConent", QStringLiteral("填报说明"), QKeySequence(Qt::Key_F1),
+        [commands] { commands->ShowHelp(); });
+
+    QMenu *engines = menu(QStringLiteral("操作"));
+    add(engines, "actOOutCheck", QStringLiteral("表间校验 ..."), QKeySequence(Qt::CTRL | Qt::Key_F4),
+        [commands] { commands->OutCheck(); });
+    add(engines, "actOOutCalc", QStringLiteral("表间计算 ..."), QKeySequence(Qt::CTRL | Qt::Key_F5),
+        [commands] { commands->OutCalc(); });
+    QAction *fetch = add(engines, "actOFetchData", QStringLiteral("重新取数"), QKeySequence(Qt::CTRL | Qt::Key_F9),
+                         [commands] { commands->FetchData(); });
+    QAction *total = add(engines, "actOTotal", QStringLiteral("汇总 ..."), {}, [commands] { commands->Total(); });
+    connect(engines, &QMenu::aboutToShow, this, [fetch, total, commands] {
+        fetch->setVisible(commands->CanFetch());
+        total->setVisible(commands->CanTotal());
+    });
+    // The check of the open sub-table is on the grid's pop-up menu.
+    FGridWidget->addAction(
+        add(nullptr, "ActOInternalCheck", QStringLiteral("表间校验"), {}, [commands] { commands->InternalCheck(); }));
+    FGridWidget->setContextMenuPolicy(Qt::ActionsContextMenu);
 }

@@ -40,6 +40,8 @@ private:
     void GridEndEditing(QString &text, bool &cancel);
     // The editing actions and the grid's keys, double click and focus.
     void AddEditActions(QToolBar *tools);
+    // Printing, output and the commands that run the engines and the sibling libraries.
+    void AddOutputCommands(QToolBar *tools);
 
     TDMRp &FRp;
     TF1Book FBook;
