@@ -7,6 +7,7 @@
 #include "DMConnUnt.h"
 #include "ModalWatcher.h"
 #include "PdfText.h"
+#include "ProgramFolderFixture.h"
 #include "PublicVar_Lib.h"
 #include "RpEntryCommands.h"
 #include "RpEntryFixture.h"
@@ -314,6 +315,46 @@ TEST_P(RpEntryOutputTest, AMissingLibraryIsToldAndAFailedSaveStopsTheCheck)
         EXPECT_FALSE(texts[1].startsWith(QStringLiteral("找不到程序库"))) << texts[1].toStdString();
     }
     EXPECT_TRUE(window.EntryInfo().Modified);
+}
+
+TEST_P(RpEntryOutputTest, TheUploadIsOfferedWhereItsLibraryIsAndLeavesNoSheetBehind)
+{
+    ProgramFolderFixture folder;
+    {
+        TfrmRpEntryMgr window(Rp());
+        EXPECT_EQ(Action(window, "actUqSend"), nullptr);
+    }
+    // A file that is no library: told, and the sheet written for it is gone again.
+    folder.WriteFile(QStringLiteral("libUq_SendMgr.so"), "not a library");
+    TfrmRpEntryMgr window(Rp());
+    Open(window.EntryInfo());
+    ShowActive(&window);
+    SaveGrab(&window, QStringLiteral("RpEntryOutputCommands"));
+    QAction *send = Action(window, "actUqSend");
+    ASSERT_NE(send, nullptr);
+    ModalWatcher watcher;
+    send->trigger();
+    ASSERT_EQ(watcher.MessageTexts().size(), 1);
+    EXPECT_TRUE(watcher.MessageTexts()[0].contains(QStringLiteral("OutputData")));
+    EXPECT_FALSE(QFile::exists(TvePublicVar::GetTempPath() + QStringLiteral("Uq_SendData.~Tmp")));
+}
+
+TEST(RpEntryHelpFile, TheSubTablesOwnDocumentComesBeforeTheGeneralOnes)
+{
+    ProgramFolderFixture folder;
+    EXPECT_EQ(RpEntryHelpFile(2, 3, 1), QString());
+    const struct
+    {
+        const char *Written, *Found;
+    } steps[] = {
+        {"填报说明.html", "填报说明.html"},         {"填报说明.chm", "填报说明.chm"},
+        {"RpHelp/2-3-1.html", "RpHelp/2-3-1.html"}, {"RpHelp/2-3-11.doc", "RpHelp/2-3-1.html"},
+        {"RpHelp/2-3-1.doc", "RpHelp/2-3-1.doc"},
+    };
+    for (const auto &step : steps) {
+        folder.WriteFile(QString::fromUtf8(step.Written), "help");
+        EXPECT_EQ(RpEntryHelpFile(2, 3, 1), folder.Path(QString::fromUtf8(step.Found))) << step.Written;
+    }
 }
 
 TEST_P(RpEntryOutputTest, FetchingSaysItIsNotAvailableAndChangesNothing)
