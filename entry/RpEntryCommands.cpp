@@ -12,6 +12,7 @@
 #include "RpTotal_Lib.h"
 #include "TF1Book.h"
 #include "frmRpSelDateUnt.h"
+#include "frmRpSumFCUnt.h"
 #include "veFunCalc.h"
 
 #include <QCoreApplication>
@@ -64,6 +65,27 @@ TRpSendDataParam MakeSendDataParam(const TRpSelZBDW &info, bool monthly, const Q
     param.EndDate = monthly ? MonthFirstDay(info.EndDate) : reportDate;
     param.DWFlag = info.Flag;
     return param;
+}
+
+std::optional<TRpSumFCPar> TotalCellAt(const TRpEntryMgrInfo &info, int row, int col)
+{
+    const TveTempletInfo &templet = info.TempletInfo;
+    const bool standard = templet.IsStandardTable;
+    const int firstRow = standard ? templet.FixedRows + 1 : 1;
+    const int firstCol = standard ? templet.FixedCols + 1 : 1;
+    if (row < firstRow || col < firstCol || row > templet.GetRowCount() || col > templet.GetColCount())
+        return std::nullopt;
+    TRpSumFCPar par;
+    par.ClassID = info.ClassID;
+    par.TBID = info.TBID;
+    par.ZBID = info.ZBID;
+    par.DWID = info.DWID;
+    par.Row = row - firstRow + 1;
+    par.Col = col - firstCol + 1;
+    par.StartDate = info.StartDate;
+    par.EndDate = info.EndDate;
+    par.IsStandardTable = standard;
+    return par;
 }
 
 QString RpEntryHelpFile(int32_t classId, int32_t tbId, int32_t zbId)
@@ -257,4 +279,46 @@ void TRpEntryCommands::ShowHelp()
         ShowRpHelp();
     else
         QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+}
+
+void TRpEntryCommands::ReLook()
+{
+    if (FInfo.Flag == 1) {
+        // The drill-back of fetched figures needs the fetching, which this program does not have yet.
+        ShowMessageBox(FOwner, QStringLiteral("本程序尚未提供取数功能，无法反查取数来源。"), NoticeCaption,
+                       MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    const TF1Book &grid = *FInfo.Grid;
+    const std::optional<TRpSumFCPar> cell = TotalCellAt(FInfo, grid.Row(), grid.Col());
+    if (!cell)
+        return;
+    if (!ShowRpSumFC(FOwner, *FRp.Conn(), *cell, LoginGlobals().IsMonthType, FInfo.DWName,
+                     grid.Text(grid.Row(), grid.Col()))) {
+        CloseRpSumFC();
+        ShowMessageBox(FOwner, QStringLiteral("未发现汇总记录！"), NoticeCaption, MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    TfrmRpSumFC *window = RpSumFCWindow();
+    // Beside the editor, in front of it, until it is closed or the report changes.
+    window->setWindowFlag(Qt::Tool);
+    QObject::connect(
+        window, &TfrmRpSumFC::JumpRequested, window, [this](const TRpSumFCJump &jump) { OpenSource(jump); },
+        Qt::UniqueConnection);
+    window->show();
+    window->raise();
+}
+
+void TRpEntryCommands::OpenSource(const TRpSumFCJump &jump)
+{
+    if (!FQuerySave())
+        return;
+    RunShowingErrors(FOwner, [&] {
+        FInfo.DWName = jump.DWName;
+        FInfo.OpenReport(FInfo.ClassID, FInfo.TBID, FInfo.ZBID, jump.DWID, jump.StartDate, jump.EndDate);
+        const TveTempletInfo &templet = FInfo.TempletInfo;
+        const bool standard = jump.IsStandardTable;
+        FInfo.Grid->SetActiveCell(jump.Row + (standard ? templet.FixedRows : 0),
+                                  jump.Col + (standard ? templet.FixedCols : 0));
+    });
 }

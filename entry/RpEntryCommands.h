@@ -7,9 +7,11 @@
 // on figures other than those the operator sees.
 
 #include "RpParams.h"
+#include "RpSumFCModel.h"
 
 #include <QDate>
 #include <functional>
+#include <optional>
 
 class QWidget;
 class TDMRp;
@@ -21,6 +23,11 @@ TRpCheckZBsParam MakeCheckZBsParam(const TRpSelZBDW &info);
 // The record of 生成报送盘: monthly, the first days of the report's start and
 // end months; yearly, the session's report date as both dates.
 TRpSendDataParam MakeSendDataParam(const TRpSelZBDW &info, bool monthly, const QDate &reportDate);
+
+// The total cell at grid (row, col) of the open report, counted as the
+// composition records count it (a standard sub-table from its data area);
+// none outside the sub-table's figures.
+std::optional<TRpSumFCPar> TotalCellAt(const TRpEntryMgrInfo &info, int row, int col);
 
 // The help document of a sub-table: RpHelp/<system>-<table set>-<sub-table>
 // as .doc, .htm or .html, else the general 填报说明 (.chm, .doc, .htm, .html)
@@ -43,6 +50,7 @@ public:
     void InternalCheck(); // 表间校验 of the open sub-table
     void FetchData();     // 重新取数
     void Total();         // 汇总 ...
+    void ReLook();        // 反查 of the current cell
     void MakeDisk();      // 生成报送盘
     void ViewDisk();      // 查看上报盘
     void EditDWInfo();    // 录入单位信息
@@ -58,6 +66,8 @@ public:
 private:
     template <class Record>
     Record PeriodRecord() const;
+    // A line of the drill-back window: its unit and period opened, its cell selected.
+    void OpenSource(const TRpSumFCJump &jump);
 
     TRpEntryMgrInfo &FInfo;
     TDMRp &FRp;

@@ -239,6 +239,8 @@ void TfrmRpEntryMgr::AddOutputCommands(QToolBar *tools)
         [commands] { commands->OutCalc(); });
     QAction *fetch = add(engines, "actOFetchData", QStringLiteral("重新取数"), QKeySequence(Qt::CTRL | Qt::Key_F9),
                          [commands] { commands->FetchData(); });
+    add(engines, "actOReLook", QStringLiteral("反查"), QKeySequence(Qt::CTRL | Qt::Key_F6),
+        [commands] { commands->ReLook(); });
     QAction *total = add(engines, "actOTotal", QStringLiteral("汇总 ..."), {}, [commands] { commands->Total(); });
     connect(engines, &QMenu::aboutToShow, this, [fetch, total, commands] {
         fetch->setVisible(commands->CanFetch());

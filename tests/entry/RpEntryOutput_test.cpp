@@ -15,6 +15,7 @@
 #include "TF1Book6.h"
 #include "WidgetHelpers.h"
 #include "frmRpEntryMgrUnt.h"
+#include "frmRpSumFCUnt.h"
 #include "frmVeCellSettingUnt.h"
 #include "frmVeF1BookPreviewUnt.h"
 #include "veAttribStrings.h"
@@ -134,7 +135,7 @@ protected:
         info.ClassName = QStringLiteral("人事");
         info.TBName = QStringLiteral("月报");
         info.ZBName = QStringLiteral("收入情况表");
-        info.DWName = QStringLiteral("第一分厂");
+        info.DWName = dwId == 9 ? QStringLiteral("第一分厂") : QStringLiteral("汇总单位");
         info.OpenReport(1, 2, 5, dwId, Jan, Jan);
     }
     QString StoredSettings()
@@ -417,6 +418,44 @@ TEST_P(RpEntryTotalTest, MonthsAggregateIntoOnePeriodThatIsThenShown)
     EXPECT_EQ(info.EndDate, QDate(2024, 5, 1));
     EXPECT_EQ(window.GridWidget()->Book()->Text(3, 2), QStringLiteral("7"));
     EXPECT_EQ(window.GridWidget()->Book()->Text(3, 3), QStringLiteral("30"));
+}
+
+TEST_P(RpEntryTotalTest, ATotalCellLeadsBackToItsSources)
+{
+    TfrmRpEntryMgr window(Rp());
+    Open(window.EntryInfo(), 2, 11);
+    TRpEntryMgrInfo &info = window.EntryInfo();
+    // Only the sub-table's figure cells, counted from the data area.
+    const struct
+    {
+        int Row, Col, DataRow, DataCol;
+    } cells[] = {{3, 2, 1, 1}, {5, 4, 3, 3}, {2, 2, 0, 0}, {3, 1, 0, 0}, {6, 2, 0, 0}, {3, 5, 0, 0}};
+    for (const auto &c : cells) {
+        const std::optional<TRpSumFCPar> par = TotalCellAt(info, c.Row, c.Col);
+        ASSERT_EQ(par.has_value(), c.DataRow > 0) << c.Row << "," << c.Col;
+        if (par) {
+            EXPECT_EQ(par->Row, c.DataRow);
+            EXPECT_EQ(par->Col, c.DataCol);
+            EXPECT_TRUE(par->IsStandardTable);
+        }
+    }
+    TRpEntryCommands commands(info, Rp(), &window, [] { return true; });
+    TF1Book &book = *window.GridWidget()->Book();
+    book.SetActiveCell(3, 2);
+    {
+        ModalWatcher watcher;
+        commands.ReLook();
+        EXPECT_EQ(watcher.MessageTexts(), QStringList{QStringLiteral("未发现汇总记录！")});
+    }
+    EXPECT_EQ(RpSumFCWindow(), nullptr);
+    ASSERT_TRUE(commands.AggregateMonths(Months, QDate(2024, 3, 1), QDate(2024, 5, 1)));
+    book.SetActiveCell(3, 2);
+    commands.ReLook();
+    ASSERT_NE(RpSumFCWindow(), nullptr);
+    EXPECT_TRUE(RpSumFCWindow()->isVisible());
+    EXPECT_EQ(RpSumFCWindow()->Model().DWIDs, QStringList{QStringLiteral("11")});
+    SaveGrab(RpSumFCWindow(), QStringLiteral("RpEntrySumFC"));
+    CloseRpSumFC();
 }
 
 TEST_P(RpEntryTotalTest, AFailedAggregationIsToldAndTheGridStaysAsItWas)
