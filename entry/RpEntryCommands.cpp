@@ -20,6 +20,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 using namespace RpEntryCalls;
@@ -321,4 +323,14 @@ void TRpEntryCommands::OpenSource(const TRpSumFCJump &jump)
         FInfo.Grid->SetActiveCell(jump.Row + (standard ? templet.FixedRows : 0),
                                   jump.Col + (standard ? templet.FixedCols : 0));
     });
+}
+
+void TRpEntryCommands::ShowCalculator()
+{
+    for (const char *program : {"gnome-calculator", "kcalc", "galculator", "mate-calc", "xcalc"}) {
+        const QString path = QStandardPaths::findExecutable(QString::fromLatin1(program));
+        if (!path.isEmpty() && QProcess::startDetached(path, {}))
+            return;
+    }
+    ShowMessageBox(FOwner, QStringLiteral("没有找到计算器程序。"), NoticeCaption, MB_OK | MB_ICONINFORMATION);
 }

@@ -45,17 +45,18 @@ public:
     bool CanFetch() const;
     bool CanTotal() const;
 
-    void OutCheck();      // 表间校验 ...
-    void OutCalc();       // 表间计算 ...
-    void InternalCheck(); // 表间校验 of the open sub-table
-    void FetchData();     // 重新取数
-    void Total();         // 汇总 ...
-    void ReLook();        // 反查 of the current cell
-    void MakeDisk();      // 生成报送盘
-    void ViewDisk();      // 查看上报盘
-    void EditDWInfo();    // 录入单位信息
-    void UqSend();        // 保存数据到上报库
-    void ShowHelp();      // 内容
+    void OutCheck();       // 表间校验 ...
+    void OutCalc();        // 表间计算 ...
+    void InternalCheck();  // 表间校验 of the open sub-table
+    void FetchData();      // 重新取数
+    void Total();          // 汇总 ...
+    void ReLook();         // 反查 of the current cell
+    void MakeDisk();       // 生成报送盘
+    void ViewDisk();       // 查看上报盘
+    void EditDWInfo();     // 录入单位信息
+    void UqSend();         // 保存数据到上报库
+    void ShowHelp();       // 内容
+    void ShowCalculator(); // 计算器: the desktop's calculator
 
     // 汇总 once the months are chosen: aggregates the open unit's months
     // (first days, yyyy-MM-dd) into startDate..endDate and shows the total.

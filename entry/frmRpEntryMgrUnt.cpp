@@ -229,8 +229,10 @@ void TfrmRpEntryMgr::AddOutputCommands(QToolBar *tools)
     // Only sites that have the reporting database's output library offer it.
     if (RpEntryCalls::UqSendLibraryPresent())
         add(file, "actUqSend", QStringLiteral("保存数据到上报库"), {}, [commands] { commands->UqSend(); });
-    add(file, "actHelpConent", QStringLiteral("填报说明"), QKeySequence(Qt::Key_F1),
-        [commands] { commands->ShowHelp(); });
+    add(file, "actHelpConent", QStringLiteral("内容"), QKeySequence(Qt::Key_F1), [commands] {
+        commands->ShowHelp();
+    })->setToolTip(QStringLiteral("填报说明"));
+    add(file, "actToolCalc", QStringLiteral("计算器"), {}, [commands] { commands->ShowCalculator(); });
 
     QMenu *engines = menu(QStringLiteral("操作"));
     add(engines, "actOOutCheck", QStringLiteral("表间校验 ..."), QKeySequence(Qt::CTRL | Qt::Key_F4),
