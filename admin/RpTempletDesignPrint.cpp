@@ -1,21 +1,17 @@
 #include "RpTempletDesignPrint.h"
 
-#include "FunStr_Lib.h"
 #include "KoMessageBox.h"
 #include "PublicVar_Lib.h"
 #include "RpKey_Lib.h"
 #include "TF1Book.h"
 #include "TempletDesignInfo.h"
+#include "veCaptionMacros.h"
 #include "veReportF1Book.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
 
-namespace {
-
-// The designer's page defaults where they differ from the report's own; in
-// force until a sub-table's settings are loaded.
-void SetDesignDefaults(TveF1BookReport &report)
+void SetTempletPrintDefaults(TveF1BookReport &report)
 {
     report.Margin.Top = 350;
     report.Margin.Bottom = 200;
@@ -29,20 +25,6 @@ void SetDesignDefaults(TveF1BookReport &report)
     AddCaptionMacros(report.Macro.Strings);
 }
 
-QString DateText(const QDate &date)
-{
-    return QStringLiteral("%1年%2月").arg(date.year()).arg(date.month());
-}
-
-QString PageText(int pageNumber, int pageCount, bool chinese)
-{
-    if (pageCount <= 0)
-        return QString();
-    return chinese ? TveFunctionStr::NumberToChinese(pageNumber) : QString::number(pageNumber);
-}
-
-} // namespace
-
 TRpTempletMacroDates TRpTempletMacroDates::Current()
 {
     const TLoginGlobals &globals = LoginGlobals();
@@ -52,29 +34,23 @@ TRpTempletMacroDates TRpTempletMacroDates::Current()
 void SetTempletMacros(TReportMacro &macro, const TempletDesignInfo &info, const TRpTempletMacroDates &dates,
                       int pageNumber, int pageCount)
 {
-    const auto set = [&macro](const char *name, const QString &value) {
-        macro.SetValue(QString::fromUtf8(name), value);
-    };
+    TveCaptionMacroValues values;
     if (dates.Monthly) {
-        set("[起始日期]", DateText(dates.Today));
-        set("[截止日期]", DateText(dates.Today));
+        values.StartDate = CaptionMonthText(dates.Today);
+        values.EndDate = values.StartDate;
     } else {
         // The report year, when the session has one; else this year.
         const int year = dates.ReportDate.isValid() ? dates.ReportDate.year() : dates.Today.year();
-        set("[起始日期]", QStringLiteral("%1年1月1日").arg(year));
-        set("[截止日期]", QStringLiteral("%1年12月31日").arg(year));
+        values.StartDate = CaptionYearStartText(year);
+        values.EndDate = CaptionYearEndText(year);
     }
-    set("[系统编号]", QString::number(info.ClassID));
-    set("[套表编号]", QString::number(info.TBID));
-    set("[子表编号,数字]", QString::number(info.ZBID));
-    set("[子表编号,汉字]", TveFunctionStr::NumberToChinese(info.ZBID));
-    set("[单位编号]", QStringLiteral("0"));
-    set("[系统名称]", info.ClassName);
-    set("[套表名称]", info.TBName);
-    set("[子表名称]", info.Name);
-    set("[单位名称]", QString());
-    set("[子表页号,数字]", PageText(pageNumber, pageCount, false));
-    set("[子表页号,汉字]", PageText(pageNumber, pageCount, true));
+    values.ClassID = info.ClassID;
+    values.TBID = info.TBID;
+    values.ZBID = info.ZBID;
+    values.ClassName = info.ClassName;
+    values.TBName = info.TBName;
+    values.ZBName = info.Name;
+    SetCaptionMacros(macro, values, pageNumber, pageCount);
 }
 
 TRpTempletDesignPrint::TRpTempletDesignPrint(TF1Book &book, const TempletDesignInfo &info)
@@ -82,7 +58,7 @@ TRpTempletDesignPrint::TRpTempletDesignPrint(TF1Book &book, const TempletDesignI
 {
     TveF1BookReport &report = *FReport;
     report.F1Book = &book;
-    SetDesignDefaults(report);
+    SetTempletPrintDefaults(report);
     report.OnDrawBefore = [this](int pageNumber, TveDrawTarget) {
         SetTempletMacros(FReport->Macro, FInfo, TRpTempletMacroDates::Current(), pageNumber, FReport->GetPageCount());
     };

@@ -17,6 +17,12 @@ class TReportMacro;
 class TveF1BookReport;
 class TempletDesignInfo;
 
+// The page defaults of a sub-table's report where they differ from the
+// report's own (A4 portrait, 30 rows a page, a frame at top and bottom, the
+// caption macros), in force until the sub-table's stored settings are loaded.
+// The editor prints its reports with them too.
+void SetTempletPrintDefaults(TveF1BookReport &report);
+
 // Where the page macros' dates come from: the session's mode, today, and in
 // yearly mode the report year's first day (today's year when it is not set).
 struct TRpTempletMacroDates

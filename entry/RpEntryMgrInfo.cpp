@@ -14,7 +14,6 @@
 #include "RpKey_Lib.h"
 #include "TF1Book.h"
 #include "TextConvert.h"
-#include "veReportF1Book.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -109,8 +108,6 @@ void TRpEntryMgrInfo::LoadTemplate(int32_t classId, int32_t tbId, int32_t zbId)
     Grid->ReadFromBytes(bytes);
     SetupGrid();
     UndoRedo.Clear();
-    if (Report)
-        Report->LoadSettings(TempletInfo.PrintSetup);
     PaintHeadings();
     if (OnTemplateLoaded)
         OnTemplateLoaded();

@@ -14,7 +14,6 @@
 
 class TDMRp;
 class TF1Book;
-class TveF1BookReport;
 
 // A figure of the editor that cannot be saved (a cell holding text).
 class ERpEntrySaveError : public std::runtime_error
@@ -45,8 +44,6 @@ public:
     TveUndoRedo UndoRedo;
     // The note definition with the stored note values put in.
     QString NoteText;
-    // The window's print component: takes the template's page settings.
-    TveF1BookReport *Report = nullptr;
     // Data rows stored beyond the template's data area at the last load: kept
     // in the database, not shown.
     int HiddenStoredRows = 0;

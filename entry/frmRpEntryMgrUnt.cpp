@@ -4,6 +4,9 @@
 #include "KoIniUtils.h"
 #include "KoMessageBox.h"
 #include "PublicVar_Lib.h"
+#include "RpEntryCommands.h"
+#include "RpEntryPrint.h"
+#include "RpEntrySiblingCalls.h"
 #include "RpKey_Lib.h"
 #include "TF1Book6.h"
 #include "TF1Keys.h"
@@ -11,7 +14,6 @@
 #include "frmRpSelZBDWChoosersUnt.h"
 #include "frmRpSelZBDWUnt.h"
 #include "frmRpSumFCUnt.h"
-#include "veReportF1Book.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -19,6 +21,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -26,6 +29,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -58,13 +62,10 @@ QLabel *HeaderLabel(const char *name, QWidget *parent)
 
 } // namespace
 
-TfrmRpEntryMgr::TfrmRpEntryMgr(TDMRp &rp, QWidget *parent)
-    : TFormBase(parent), FRp(rp), FReport(std::make_unique<TveF1BookReport>()), FInfo(rp, &FBook)
+TfrmRpEntryMgr::TfrmRpEntryMgr(TDMRp &rp, QWidget *parent) : TFormBase(parent), FRp(rp), FInfo(rp, &FBook)
 {
     setWindowTitle(QStringLiteral("编辑"));
     setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-    FReport->F1Book = &FBook;
-    FInfo.Report = FReport.get();
     FMode.Monthly = LoginGlobals().IsMonthType;
     FMode.IsPmDMode = IsPmDMode();
     FPersonHint = EntryIniText("PersonRangeCellDescript", QStringLiteral("本单元格如有数据，需另附说明上报"));
@@ -98,6 +99,7 @@ TfrmRpEntryMgr::TfrmRpEntryMgr(TDMRp &rp, QWidget *parent)
     FInfo.OnTemplateLoaded = [this] { TemplateLoaded(); };
     FInfo.OnDataLoaded = [this] { DataLoaded(); };
     AddEditActions(findChild<QToolBar *>(QStringLiteral("ToolBar")));
+    AddOutputCommands(findChild<QToolBar *>(QStringLiteral("ToolBar")));
     SetWindowMode(FMode);
     resize(1000, 700);
 }
@@ -448,22 +450,16 @@ void TfrmRpEntryMgr::SelectDate()
 
 void TfrmRpEntryMgr::ShowDrillBack()
 {
-    // A fetched cell (data kind 1) has its own drill-back.
-    if (FInfo.Flag == 1)
-        return;
-    const TveTempletInfo &info = FInfo.TempletInfo;
-    int row = FBook.Row(), col = FBook.Col();
-    if (info.IsStandardTable) {
-        row -= info.FixedRows;
-        col -= info.FixedCols;
-        if (row < 1 || col < 1 || row > info.DataRows || col > info.DataCols)
-            return;
-    } else if (row < 1 || col < 1 || row > info.GetRowCount() || col > info.GetColCount()) {
+    if (FInfo.Flag == 1) {
+        // The drill-back of fetched figures needs the fetching, which this program does not have yet.
+        ShowMessageBox(this, QStringLiteral("本程序尚未提供取数功能，无法反查取数来源。"), NoticeCaption,
+                       MB_OK | MB_ICONINFORMATION);
         return;
     }
-    const TRpSumFCPar par{FInfo.ClassID, FInfo.TBID,      FInfo.ZBID,    FInfo.DWID,          row,
-                          col,           FInfo.StartDate, FInfo.EndDate, info.IsStandardTable};
-    if (!ShowRpSumFC(FDock, *FRp.Conn(), par, FMode.Monthly, FInfo.DWName, FBook.Text(FBook.Row(), FBook.Col()))) {
+    const std::optional<TRpSumFCPar> par = TotalCellAt(FInfo, FBook.Row(), FBook.Col());
+    if (!par)
+        return;
+    if (!ShowRpSumFC(FDock, *FRp.Conn(), *par, FMode.Monthly, FInfo.DWName, FBook.Text(FBook.Row(), FBook.Col()))) {
         CloseDrillBack();
         ShowMessageBox(this, QStringLiteral("未发现汇总记录！"), NoticeCaption, MB_OK | MB_ICONINFORMATION);
         return;
@@ -567,4 +563,68 @@ void TfrmRpEntryMgr::AddEditActions(QToolBar *tools)
         if (QApplication::activeWindow() == window())
             FBook.EndEdit();
     });
+}
+
+// ---- Printing, output and engine commands
+
+void TfrmRpEntryMgr::AddOutputCommands(QToolBar *tools)
+{
+    auto print = std::make_shared<TRpEntryPrint>(FInfo, *FRp.Conn());
+    auto commands = std::make_shared<TRpEntryCommands>(FInfo, FRp, this, [this] { return QuerySaveData(); });
+    const auto menu = [this, tools](const QString &caption) {
+        auto *button = new QToolButton(tools);
+        button->setText(caption);
+        button->setPopupMode(QToolButton::InstantPopup);
+        button->setMenu(new QMenu(button));
+        tools->addWidget(button);
+        return button->menu();
+    };
+    const auto add = [this](QMenu *into, const char *name, const QString &caption, const QKeySequence &key,
+                            const std::function<void()> &run) {
+        QAction *action = AddWindowAction(this, name, caption, key);
+        if (into)
+            into->addAction(action);
+        connect(action, &QAction::triggered, this, [this, run] {
+            FBook.EndEdit();
+            RunShowingErrors(this, run);
+        });
+        return action;
+    };
+    tools->addSeparator();
+    QMenu *file = menu(QStringLiteral("输出"));
+    add(file, "actFileSetup", QStringLiteral("页面设置"), {}, [print] { print->PageSetup(); });
+    add(file, "actFilePreview", QStringLiteral("预览"), QKeySequence(Qt::CTRL | Qt::Key_P), [this, print] {
+        FGridWidget->setToolTip(QString());
+        print->Preview();
+    });
+    add(file, "actFilePrint", QStringLiteral("打印"), {}, [print] { print->Print(); });
+    add(file, "actFileToExcel", QStringLiteral("输出到 Excel"), {}, [this, print] { print->ExportToExcel(this); });
+    file->addSeparator();
+    add(file, "actFileMakeDisk", QStringLiteral("生成报送盘"), {}, [commands] { commands->MakeDisk(); });
+    add(file, "actFileViewDisk", QStringLiteral("查看上报盘"), {}, [commands] { commands->ViewDisk(); });
+    add(file, "ActEditDWInfo", QStringLiteral("录入单位信息"), {}, [commands] { commands->EditDWInfo(); });
+    // Only sites that have the reporting database's output library offer it.
+    if (RpEntryCalls::UqSendLibraryPresent())
+        add(file, "actUqSend", QStringLiteral("保存数据到上报库"), {}, [commands] { commands->UqSend(); });
+    add(file, "actHelpConent", QStringLiteral("内容"), QKeySequence(Qt::Key_F1), [commands] {
+        commands->ShowHelp();
+    })->setToolTip(QStringLiteral("填报说明"));
+    add(file, "actToolCalc", QStringLiteral("计算器"), {}, [commands] { commands->ShowCalculator(); });
+
+    QMenu *engines = menu(QStringLiteral("操作"));
+    add(engines, "actOOutCheck", QStringLiteral("表间校验 ..."), QKeySequence(Qt::CTRL | Qt::Key_F4),
+        [commands] { commands->OutCheck(); });
+    add(engines, "actOOutCalc", QStringLiteral("表间计算 ..."), QKeySequence(Qt::CTRL | Qt::Key_F5),
+        [commands] { commands->OutCalc(); });
+    QAction *fetch = add(engines, "actOFetchData", QStringLiteral("重新取数"), QKeySequence(Qt::CTRL | Qt::Key_F9),
+                         [commands] { commands->FetchData(); });
+    QAction *total = add(engines, "actOTotal", QStringLiteral("汇总 ..."), {}, [commands] { commands->Total(); });
+    connect(engines, &QMenu::aboutToShow, this, [fetch, total, commands] {
+        fetch->setVisible(commands->CanFetch());
+        total->setVisible(commands->CanTotal());
+    });
+    // The check of the open sub-table is on the grid's pop-up menu.
+    FGridWidget->addAction(
+        add(nullptr, "ActOInternalCheck", QStringLiteral("表间校验"), {}, [commands] { commands->InternalCheck(); }));
+    FGridWidget->setContextMenuPolicy(Qt::ActionsContextMenu);
 }

@@ -15,7 +15,6 @@ class QSplitter;
 class QStatusBar;
 class QToolBar;
 class TF1Book6;
-class TveF1BookReport;
 struct TRpSumFCJump;
 
 // The report editor window (编辑): the open report on its grid under the
@@ -31,7 +30,6 @@ public:
 
     TRpEntryMgrInfo &EntryInfo() { return FInfo; }
     TF1Book6 *GridWidget() const { return FGridWidget; }
-    TveF1BookReport &Report() const { return *FReport; }
     QWidget *DockPanel() const { return FDock; }
     QLabel *StatusPanel(int index) const { return FPanels[index]; }
 
@@ -81,10 +79,11 @@ private:
     void CloseDrillBack();
     // Shows or hides every command of that caption (menu and tool bar).
     void SetCommandVisible(const QString &caption, bool visible, bool alsoEnable);
+    // Printing, output and the commands that run the engines and the sibling libraries.
+    void AddOutputCommands(QToolBar *tools);
 
     TDMRp &FRp;
     TF1Book FBook;
-    std::unique_ptr<TveF1BookReport> FReport;
     TRpEntryMgrInfo FInfo;
     TRpEntryEditCommands FEditCommands{FInfo};
     TRpEntryWindowMode FMode;

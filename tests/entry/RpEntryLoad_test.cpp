@@ -2,6 +2,7 @@
 #include "RpEntryFixture.h"
 #include "RpEntryMgrInfo.h"
 #include "RpEntryPaint.h"
+#include "RpEntryPrint.h"
 #include "TF1Book.h"
 #include "veReportF1Book.h"
 
@@ -218,11 +219,11 @@ TEST_P(RpEntryLoadTest, TheReportTakesTheTemplatesPageSettings)
     TveF1BookReport chosen;
     chosen.Margin.Left = 321;
     SetZB(5, "sPrintSetup", chosen.SaveSettings());
-    TveF1BookReport report;
     TRpEntryMgrInfo info(Rp(), &FGrid);
-    info.Report = &report;
     info.OpenReport(1, 2, 5, 9, Jan, Jan);
-    EXPECT_EQ(report.Margin.Left, 321);
+    TRpEntryPrint print(info, Conn());
+    print.PrepareReport();
+    EXPECT_EQ(print.Report().Margin.Left, 321);
 }
 
 KORP_DB_TEST_ENGINES(RpEntryLoadTest);

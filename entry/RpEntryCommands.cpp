@@ -1,0 +1,294 @@
+#include "RpEntryCommands.h"
+
+#include "DMRpUnt.h"
+#include "KoClasses.h"
+#include "KoMessageBox.h"
+#include "ProgramFolder.h"
+#include "PublicVar_Lib.h"
+#include "RpEntryMgrInfo.h"
+#include "RpEntrySiblingCalls.h"
+#include "RpExportFrame.h"
+#include "RpKey_Lib.h"
+#include "RpTotal_Lib.h"
+#include "TF1Book.h"
+#include "frmRpSelDateUnt.h"
+#include "frmRpSumFCUnt.h"
+#include "veFunCalc.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
+
+using namespace RpEntryCalls;
+
+namespace {
+
+QString DateText(const QDate &date)
+{
+    return date.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QDate MonthFirstDay(const QDate &date)
+{
+    return QDate(date.year(), date.month(), 1);
+}
+
+} // namespace
+
+TRpCheckZBsParam MakeCheckZBsParam(const TRpSelZBDW &info)
+{
+    TRpCheckZBsParam param;
+    FillPublicParam(param);
+    param.DWFlag = info.Flag;
+    param.TBID = info.TBID;
+    param.ZBIDs = QString::number(info.ZBID);
+    param.DWIDs = QString::number(info.DWID);
+    param.StartDates = DateText(info.StartDate);
+    param.EndDates = DateText(info.EndDate);
+    param.ClassName = info.ClassName;
+    param.TBName = info.TBName;
+    param.ZBNames = DelimitedText({info.ZBName});
+    param.DWNames = DelimitedText({info.DWName});
+    param.ErrorFile = true;
+    param.Reserved = true;
+    return param;
+}
+
+TRpSendDataParam MakeSendDataParam(const TRpSelZBDW &info, bool monthly, const QDate &reportDate)
+{
+    TRpSendDataParam param;
+    FillPublicParam(param);
+    param.StartDate = monthly ? MonthFirstDay(info.StartDate) : reportDate;
+    param.EndDate = monthly ? MonthFirstDay(info.EndDate) : reportDate;
+    param.DWFlag = info.Flag;
+    return param;
+}
+
+std::optional<TRpSumFCPar> TotalCellAt(const TRpEntryMgrInfo &info, int row, int col)
+{
+    const TveTempletInfo &templet = info.TempletInfo;
+    const bool standard = templet.IsStandardTable;
+    const int firstRow = standard ? templet.FixedRows + 1 : 1;
+    const int firstCol = standard ? templet.FixedCols + 1 : 1;
+    if (row < firstRow || col < firstCol || row > templet.GetRowCount() || col > templet.GetColCount())
+        return std::nullopt;
+    TRpSumFCPar par;
+    par.ClassID = info.ClassID;
+    par.TBID = info.TBID;
+    par.ZBID = info.ZBID;
+    par.DWID = info.DWID;
+    par.Row = row - firstRow + 1;
+    par.Col = col - firstCol + 1;
+    par.StartDate = info.StartDate;
+    par.EndDate = info.EndDate;
+    par.IsStandardTable = standard;
+    return par;
+}
+
+QString RpEntryHelpFile(int32_t classId, int32_t tbId, int32_t zbId)
+{
+    const QString own = QStringLiteral("RpHelp/%1-%2-%3").arg(classId).arg(tbId).arg(zbId);
+    const QString general = QStringLiteral("填报说明");
+    const QString candidates[] = {own + ".doc",     own + ".htm",     own + ".html",    general + ".chm",
+                                  general + ".doc", general + ".htm", general + ".html"};
+    for (const QString &candidate : candidates) {
+        const QString file = ProgramPath(candidate);
+        if (QFileInfo::exists(file))
+            return file;
+    }
+    return QString();
+}
+
+TRpEntryCommands::TRpEntryCommands(TRpEntryMgrInfo &info, TDMRp &rp, QWidget *owner, std::function<bool()> querySave)
+    : FInfo(info), FRp(rp), FOwner(owner), FQuerySave(std::move(querySave))
+{}
+
+bool TRpEntryCommands::CanFetch() const
+{
+    return FInfo.Flag != 2;
+}
+
+bool TRpEntryCommands::CanTotal() const
+{
+    return FInfo.Flag == 2 && LoginGlobals().IsMonthType;
+}
+
+template <class Record>
+Record TRpEntryCommands::PeriodRecord() const
+{
+    Record param;
+    FillPublicParam(param);
+    param.AppWindowHandle = FOwner;
+    param.CurClassID = FInfo.ClassID;
+    param.CurTBID = FInfo.TBID;
+    param.DWFlag = FInfo.Flag;
+    param.StartDate = FInfo.StartDate;
+    param.EndDate = FInfo.EndDate;
+    return param;
+}
+
+void TRpEntryCommands::OutCheck()
+{
+    // The wizard reads the stored figures: after a failed save they are not
+    // the ones on the grid, so it does not run.
+    if (!FQuerySave())
+        return;
+    TRpSelectionPair pair;
+    CallShowRpCheckWiz(PeriodRecord<TRpCheckParam>(), pair);
+}
+
+void TRpEntryCommands::OutCalc()
+{
+    if (!FQuerySave())
+        return;
+    TRpSelectionPair pair;
+    CallShowRpCalcWiz(PeriodRecord<TRpCalcParam>(), pair);
+    QCoreApplication::processEvents();
+    // The calculated figures show.
+    RunShowingErrors(FOwner, [this] { FInfo.ReloadData(); });
+}
+
+void TRpEntryCommands::InternalCheck()
+{
+    if (!FQuerySave())
+        return;
+    TRpCheckZBsParam param = MakeCheckZBsParam(FInfo);
+    param.AppWindowHandle = FOwner;
+    // A failing check has written and opened its log itself.
+    if (CallFuncRpCheckZBs(param))
+        ShowMessageBox(FOwner, QStringLiteral("校验通过"), NoticeCaption, MB_OK | MB_ICONINFORMATION);
+}
+
+void TRpEntryCommands::FetchData()
+{
+    if (!CanFetch())
+        return;
+    // Fetching from the personnel data is not part of this program yet: say
+    // so rather than reload and save as if figures had been fetched.
+    ShowMessageBox(FOwner, QStringLiteral("本程序尚未提供取数功能，无法重新取数。数据没有改动。"), NoticeCaption,
+                   MB_OK | MB_ICONINFORMATION);
+}
+
+void TRpEntryCommands::Total()
+{
+    if (!CanTotal() || !FQuerySave())
+        return;
+    TRpSelDateParam period;
+    period.StartDate = FInfo.StartDate;
+    period.EndDate = FInfo.EndDate;
+    period.AsOneDate = false;
+    if (!ShowRpSelDateDlg(period))
+        return;
+    QCoreApplication::processEvents();
+    AggregateMonths(period.MonthList, period.StartDate, period.EndDate);
+}
+
+bool TRpEntryCommands::AggregateMonths(const QStringList &months, const QDate &startDate, const QDate &endDate)
+{
+    const bool aggregated = RunShowingErrors(FOwner, [&] {
+        // The hourglass goes before a failure is shown.
+        struct WaitCursor
+        {
+            WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+            ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+        } wait;
+        TveTotal total(*FRp.Conn(), FRp);
+        total.Monthly = true;
+        // Each month serves as its own start and end.
+        total.AggregatePeriods(FInfo.ClassID, FInfo.TBID, {QString::number(FInfo.ZBID)}, {QString::number(FInfo.DWID)},
+                               months, months, startDate, endDate, FInfo.DWID);
+    });
+    if (!aggregated)
+        return false;
+    return RunShowingErrors(FOwner, [&] { FInfo.LoadData(FInfo.DWID, startDate, endDate); });
+}
+
+void TRpEntryCommands::MakeDisk()
+{
+    const TLoginGlobals &globals = LoginGlobals();
+    TRpSendDataParam param = MakeSendDataParam(FInfo, globals.IsMonthType, globals.ReportDate);
+    param.AppWindowHandle = FOwner;
+    CallShowSendDataDlg(param);
+}
+
+void TRpEntryCommands::ViewDisk()
+{
+    QFileDialog dialog(FOwner, QStringLiteral("接收数据"));
+    dialog.setObjectName(QStringLiteral("OpenDialog1"));
+    dialog.setNameFilter(QStringLiteral("报表数据文件(*.QZP)"));
+    dialog.setDefaultSuffix(QStringLiteral("QZP"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    TRpLookDiskParam param;
+    FillPublicParam(param);
+    param.AppWindowHandle = FOwner;
+    param.FileName = dialog.selectedFiles().first();
+    CallShowLookDiskDlg(param);
+}
+
+void TRpEntryCommands::EditDWInfo()
+{
+    TRpPublicParam param;
+    FillPublicParam(param);
+    param.AppWindowHandle = FOwner;
+    CallShowRpDWInfoEdit(param, FInfo.DWID, FInfo.Flag, FInfo.DWName);
+}
+
+void TRpEntryCommands::UqSend()
+{
+    if (!FQuerySave())
+        return;
+    const TLoginGlobals &globals = LoginGlobals();
+    TUqInputParams input;
+    input.AppWindowHandle = FOwner;
+    input.DataBase = globals.DataBase;
+    input.DBCatalog = globals.DBCatalog;
+    input.DBUser = globals.DBUser;
+    input.DBPassWord = globals.DBPassWord; // what the library logs in with; never logged here
+    const QString sheet = TvePublicVar::GetTempPath() + QStringLiteral("Uq_SendData.~Tmp");
+    TUqOutputParams output;
+    const QString values[8] = {globals.DBUser,
+                               QString(),
+                               QString(),
+                               QString::number(FInfo.ClassID),
+                               QString::number(FInfo.TBID),
+                               QString::number(FInfo.ZBID),
+                               QStringLiteral("T"),
+                               sheet};
+    std::copy(std::begin(values), std::end(values), std::begin(output.Values));
+    TveFunctionCalc::ForceDeleteFile(sheet);
+    // The sheet is only for the library: it goes whatever the call did.
+    struct SheetFile
+    {
+        const QString &Name;
+        ~SheetFile() { TveFunctionCalc::ForceDeleteFile(Name); }
+    } remove{sheet};
+    FInfo.Grid->Write(sheet, F1FileBook);
+    CallOutputData(input, output);
+}
+
+void TRpEntryCommands::ShowHelp()
+{
+    const QString file = RpEntryHelpFile(FInfo.ClassID, FInfo.TBID, FInfo.ZBID);
+    if (file.isEmpty())
+        ShowRpHelp();
+    else
+        QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+}
+
+void TRpEntryCommands::ShowCalculator()
+{
+    for (const char *program : {"gnome-calculator", "kcalc", "galculator", "mate-calc", "xcalc"}) {
+        const QString path = QStandardPaths::findExecutable(QString::fromLatin1(program));
+        if (!path.isEmpty() && QProcess::startDetached(path, {}))
+            return;
+    }
+    ShowMessageBox(FOwner, QStringLiteral("没有找到计算器程序。"), NoticeCaption, MB_OK | MB_ICONINFORMATION);
+}
