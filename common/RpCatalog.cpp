@@ -101,8 +101,3 @@ bool IsInAdminGroup(TDMConn &conn, const QString &user)
                                        {kAdminGroup, user});
     return members.next() && members.value(0).toInt() > 0;
 }
-
-bool SeesAllZBs(TDMConn &conn, const QString &user)
-{
-    return user.compare(kAdminGroup, Qt::CaseInsensitive) == 0 || IsInAdminGroup(conn, user);
-}

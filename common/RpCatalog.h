@@ -37,6 +37,3 @@ TRpTBKeys ReadTBsWithDWsOfFlag(TDMConn &conn, int flag);
 // Whether the user belongs to the administrators' group (LoginGroup
 // 管理员); false when the personnel product's login tables are missing.
 bool IsInAdminGroup(TDMConn &conn, const QString &user);
-// Whether the user sees every sub-table whatever the sub-table privileges: the
-// administrators' group itself or one of its members.
-bool SeesAllZBs(TDMConn &conn, const QString &user);

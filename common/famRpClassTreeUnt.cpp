@@ -23,6 +23,8 @@ enum ImageIndex {
     ImgDW = riUnit
 };
 
+const QString AdminGroup = QStringLiteral("管理员");
+
 } // namespace
 
 TfamRpClassTree::TfamRpClassTree(QWidget *parent) : QWidget(parent)
@@ -134,7 +136,8 @@ void TfamRpClassTree::LoadTBs(QTreeWidgetItem *ClassNode)
 
 bool TfamRpClassTree::SeesAllZBs() const
 {
-    return ::SeesAllZBs(*FConnection, LoginGlobals().CurrentUser);
+    const QString user = LoginGlobals().CurrentUser;
+    return user.compare(AdminGroup, Qt::CaseInsensitive) == 0 || IsInAdminGroup(*FConnection, user);
 }
 
 void TfamRpClassTree::LoadZBsAndDWs(QTreeWidgetItem *TBNode)

@@ -4,7 +4,6 @@
 #include "KoMessageBox.h"
 #include "TF1Book6.h"
 #include "TF1Keys.h"
-#include "frmRpSelOneUnt.h"
 #include "frmRpSelZBDWUnt.h"
 
 #include <QApplication>
@@ -68,7 +67,6 @@ TfrmRpEntryMgr::TfrmRpEntryMgr(TDMRp &rp, QWidget *parent) : TFormBase(parent), 
     connect(&FBook, &TF1Book::EndEditing, this, &TfrmRpEntryMgr::GridEndEditing);
     FInfo.OnDataLoaded = [this] { RefreshHeader(); };
     AddEditActions(tools);
-    AddSwitchActions(tools);
     resize(1000, 700);
 }
 
@@ -181,36 +179,5 @@ void TfrmRpEntryMgr::AddEditActions(QToolBar *tools)
         // the one the end of the edit itself shows) takes the focus too.
         if (QApplication::activeWindow() == window())
             FBook.EndEdit();
-    });
-}
-
-// ---- Switching to another sub-table or unit of the table set
-
-void TfrmRpEntryMgr::AddSwitchActions(QToolBar *tools)
-{
-    tools->addSeparator();
-    auto add = [this, tools](const char *name, const QString &caption, Qt::Key key, const std::function<void()> &run) {
-        QAction *action = AddWindowAction(this, name, caption, QKeySequence(key));
-        tools->addAction(action);
-        connect(action, &QAction::triggered, this, [this, run] {
-            if (QuerySaveData())
-                RunShowingErrors(this, run);
-        });
-    };
-    add("ActSelZB", QStringLiteral("选表..."), Qt::Key_F7, [this] {
-        TRpSelZBPar par{FInfo.ClassID, FInfo.TBID, FInfo.ZBID, FInfo.ZBName};
-        if (!ShowRpSelZBDialog(*FRp.Conn(), par))
-            return;
-        FInfo.ZBName = par.ZBName;
-        FInfo.OpenReport(FInfo.ClassID, FInfo.TBID, par.ZBID, FInfo.DWID, FInfo.StartDate, FInfo.EndDate);
-        RefreshHeader();
-    });
-    add("ActSelDW", QStringLiteral("选单位..."), Qt::Key_F8, [this] {
-        TRpSelDWPar par{FInfo.ClassID, FInfo.TBID, FInfo.DWID, FInfo.Flag, FInfo.DWName};
-        if (!ShowRpSelDWDialog(*FRp.Conn(), par))
-            return;
-        FInfo.DWName = par.DWName;
-        FInfo.OpenReport(FInfo.ClassID, FInfo.TBID, FInfo.ZBID, par.DWID, FInfo.StartDate, FInfo.EndDate);
-        RefreshHeader();
     });
 }

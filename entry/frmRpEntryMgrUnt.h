@@ -40,8 +40,6 @@ private:
     void GridEndEditing(QString &text, bool &cancel);
     // The editing actions and the grid's keys, double click and focus.
     void AddEditActions(QToolBar *tools);
-    // 选表... (F7) and 选单位... (F8).
-    void AddSwitchActions(QToolBar *tools);
 
     TDMRp &FRp;
     TF1Book FBook;

@@ -1,4 +1,8 @@
 #include "RpSelZBDWMul.h"
+#include "famRpListUnt.h"
+
+#include <QLineEdit>
+#include <QListWidget>
 
 #include <gtest/gtest.h>
 
@@ -105,6 +109,37 @@ TEST(RpSelZBDWMul, ReadingKeepsWhatTheTextDoesNotSay)
     EXPECT_THROW(sel.LoadFromParamText(QStringLiteral("\"DWList=甲\r\n\",\"DWListID=x\r\n\"")), ERpSelZBDWMulError);
     EXPECT_THROW(sel.LoadFromParamText(QStringLiteral("\"DWList=甲\r\n\",\"DWListID=1\r\n2\r\n\"")),
                  ERpSelZBDWMulError);
+}
+
+// Pinyin initials of every reading or a part of the name; the rebuilt list
+// starts with nothing checked.
+TEST(TfamRpListDWMul, FiltersByInitialsOrNameAndStartsUnchecked)
+{
+    TfamRpListDWMul list;
+    list.ShowID = true;
+    list.SetEntries(
+        {{9, QStringLiteral("第一分厂")}, {10, QStringLiteral("第二分厂")}, {12, QStringLiteral("重庆银行")}});
+    list.SetAllChecked(true);
+    const struct
+    {
+        const char *typed;
+        QStringList shown;
+    } cases[] = {
+        {"cq", {"12 重庆银行"}},   // 重 as chóng
+        {"ZQYH", {"12 重庆银行"}}, // 重 as zhòng, 行 as háng
+        {"d?f", {"9 第一分厂", "10 第二分厂"}},
+        {"银行", {"12 重庆银行"}},
+        {"12", {}}, // the id is never searched
+        {"", {"9 第一分厂", "10 第二分厂", "12 重庆银行"}},
+    };
+    for (const auto &c : cases) {
+        list.Edit1->setText(QString::fromUtf8(c.typed));
+        QStringList shown;
+        for (int row = 0; row < list.lbItem->count(); ++row)
+            shown << list.lbItem->item(row)->text();
+        EXPECT_EQ(shown, c.shown) << c.typed;
+        EXPECT_FALSE(list.HasChecked()) << c.typed;
+    }
 }
 
 } // namespace
