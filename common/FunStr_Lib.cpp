@@ -1,30 +1,13 @@
 #include "FunStr_Lib.h"
 
 #include "GbkCodec.h"
+#include "PinyinMatch.h"
 #include "TextConvert.h"
 
 #include <QCollator>
 #include <algorithm>
-#include <array>
 
 namespace {
-
-struct InitialRange
-{
-    char initial;
-    int first;
-    int last;
-};
-
-// GB2312 first-level characters are ordered by pinyin, so each initial owns
-// one range of codes. There are none for I, U and V.
-constexpr std::array<InitialRange, 23> InitialRanges = {{
-    {'A', 45217, 45252}, {'B', 45253, 45760}, {'C', 45761, 46317}, {'D', 46318, 46825}, {'E', 46826, 47009},
-    {'F', 47010, 47296}, {'G', 47297, 47613}, {'H', 47614, 48118}, {'J', 48119, 49061}, {'K', 49062, 49323},
-    {'L', 49324, 49895}, {'M', 49896, 50370}, {'N', 50371, 50613}, {'O', 50614, 50621}, {'P', 50622, 50905},
-    {'Q', 50906, 51386}, {'R', 51387, 51445}, {'S', 51446, 52217}, {'T', 52218, 52697}, {'W', 52698, 52979},
-    {'X', 52980, 53640}, {'Y', 53689, 54480}, {'Z', 54481, 55289},
-}};
 
 bool IsAsciiDigit(QChar ch)
 {
@@ -65,14 +48,7 @@ bool SameIgnoringCase(const QString &a, const QString &b)
 
 QChar PinyinInitialOf(const QString &text)
 {
-    const QByteArray bytes = ToGbk(text.left(2));
-    if (bytes.size() < 2)
-        return QChar();
-    const int code = static_cast<unsigned char>(bytes[0]) * 256 + static_cast<unsigned char>(bytes[1]);
-    for (const InitialRange &range : InitialRanges)
-        if (code >= range.first && code <= range.last)
-            return QLatin1Char(range.initial);
-    return QChar();
+    return text.isEmpty() ? QChar() : PinyinUsualInitial(text.toUcs4().first());
 }
 
 void SortIgnoringCase(QStringList &list)
@@ -288,10 +264,7 @@ bool TveFunctionStr::MatchPinyinInitials(const QString &text, const QString &pat
     for (int i = 0; i < pattern.size(); ++i) {
         if (pattern[i] == QLatin1Char('?'))
             continue;
-        if (i >= characters.size())
-            return false;
-        const QChar initial = PinyinInitialOf(QString::fromUcs4(reinterpret_cast<const char32_t *>(&characters[i]), 1));
-        if (initial.isNull() || initial != pattern[i].toUpper())
+        if (i >= characters.size() || !PinyinCharMatches(characters[i], pattern[i].toLatin1()))
             return false;
     }
     return true;

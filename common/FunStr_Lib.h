@@ -4,9 +4,8 @@
 #include <QString>
 #include <QStringList>
 
-// The pinyin initial ("A" to "Z") of the first character of text, from the
-// GB2312 code of its first two GBK bytes; the null character for single-byte
-// characters, symbols and characters outside the first-level table.
+// The pinyin initial ("A" to "Z") of the usual reading of text's first
+// character; the null character for ASCII, symbols and characters of no reading.
 QChar PinyinInitialOf(const QString &text);
 
 // Sorts in the user's language order without regard to case, as string lists sort.
@@ -70,7 +69,8 @@ public:
     static QString IncrementCode(const QString &code, int step);
 
     // Matches the pinyin initials of text's characters, position by position, against
-    // pattern; "?" matches any character, also past the end of text.
+    // pattern (a character of several readings has each of their initials); "?"
+    // matches any character, also past the end of text.
     static bool MatchPinyinInitials(const QString &text, const QString &pattern);
     // The integer in Chinese numerals, sign dropped: 1001 gives 一千零一.
     static QString NumberToChinese(int n);

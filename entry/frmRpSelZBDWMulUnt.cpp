@@ -3,10 +3,13 @@
 #include "RpEntryPeriod.h"
 #include "famRpListUnt.h"
 
+#include <QLabel>
+
 TfrmRpSelZBDWMul::TfrmRpSelZBDWMul(TDMConn &conn, QWidget *parent) : TfrmRpSelZBDWBase(conn, parent)
 {
     famRpDW = new TfamRpListDWMul(this);
     PlaceUnitList(famRpDW);
+    famRpDW->lblSearch->setText(QStringLiteral("输入简拼"));
 }
 
 void TfrmRpSelZBDWMul::Load(const TRpSelZBDWMul &sel)

@@ -13,13 +13,15 @@ QString Gbk(const char *bytes)
     return FromGbk(QByteArray(bytes));
 }
 
-TEST(FunStrTest, PinyinInitialsFromGb2312Codes)
+TEST(FunStrTest, PinyinInitialOfFirstCharacter)
 {
     EXPECT_EQ(PinyinInitialOf(QStringLiteral("啊")), QLatin1Char('A')); // 45217, first of A
     EXPECT_EQ(PinyinInitialOf(QStringLiteral("座")), QLatin1Char('Z')); // 55289, last of Z
     EXPECT_EQ(PinyinInitialOf(QStringLiteral("张三")), QLatin1Char('Z'));
-    EXPECT_TRUE(PinyinInitialOf(Gbk("\xD1\xA1")).isNull());        // 53665, in the gap between X and Y
-    EXPECT_EQ(PinyinInitialOf(Gbk("\xD1\xB9")), QLatin1Char('Y')); // 53689
+    EXPECT_EQ(PinyinInitialOf(Gbk("\xD1\xA1")), QLatin1Char('X'));      // 选, between the code ranges of X and Y
+    EXPECT_EQ(PinyinInitialOf(QStringLiteral("亍")), QLatin1Char('C')); // GB2312 second level
+    EXPECT_EQ(PinyinInitialOf(QStringLiteral("行")), QLatin1Char('X')); // the usual of its readings
+    EXPECT_EQ(PinyinInitialOf(Gbk("\xD1\xB9")), QLatin1Char('Y'));      // 53689
     EXPECT_TRUE(PinyinInitialOf(QStringLiteral("ab")).isNull());
     EXPECT_TRUE(PinyinInitialOf(QStringLiteral("a")).isNull());
     EXPECT_TRUE(PinyinInitialOf(QString()).isNull());
@@ -49,6 +51,11 @@ TEST(FunStrTest, MatchPinyinInitials)
         {QStringLiteral("1号车间"), "HCJ", false},
         {QStringLiteral("A型"), "?X", true},
         {QStringLiteral("A型"), "AX", false},
+        // A character of several readings matches each of their initials.
+        {QStringLiteral("银行"), "YH", true},
+        {QStringLiteral("银行"), "YX", true},
+        {QStringLiteral("亍行"), "CX", true},
+        {QStringLiteral("银行"), "YS", false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(S::MatchPinyinInitials(c.text, QString::fromLatin1(c.pattern)), c.matches)
