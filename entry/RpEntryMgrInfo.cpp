@@ -253,6 +253,7 @@ void TRpEntryMgrInfo::LoadData(int32_t dwId, const QDate &startDate, const QDate
             ShowFigure(row, col, cells.value(2).toDouble());
         }
     }
+    Notes.Load(conn, info.NoteInfo, ReportNoteKey(*this));
     FillReadOnlyText();
     for (const QPoint &cell : FigureCells())
         FShownText.insert(CellKey(cell.y(), cell.x()), Grid->Text(cell.y(), cell.x()));
@@ -388,7 +389,7 @@ void TRpEntryMgrInfo::WriteChanges()
         changed.insert(key, SaveValueOf(cell.y(), cell.x(), text));
         shown.insert(key, std::move(text));
     }
-    if (changed.isEmpty())
+    if (changed.isEmpty() && !Notes.Changed())
         return;
     TDMConn &conn = *FRp.Conn();
     TDMConnTrans trans(conn);
@@ -398,10 +399,12 @@ void TRpEntryMgrInfo::WriteChanges()
         WriteStandardRows(changed);
     else
         WriteSpecialCells(changed);
+    Notes.Write(FRp, ReportNoteKey(*this));
     if (!trans.Commit())
         throw EDatabaseError(conn.LastErrorText().toStdString());
     FShownText.insert(shown);
     FStoredValue.insert(changed);
+    Notes.MarkSaved();
 }
 
 void TRpEntryMgrInfo::WriteStandardRows(const QHash<quint64, double> &changed)

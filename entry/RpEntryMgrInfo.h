@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RpEntryNotes.h"
 #include "RpEntryUndo.h"
 #include "RpSelZBDW.h"
 #include "veTempletInfo.h"
@@ -41,6 +42,8 @@ public:
     QString ReadOnlyText;
     // The changes of the grid since the last load, for undo and redo.
     TveUndoRedo UndoRedo;
+    // The sub-table's note with the unit's values, loaded and saved with the figures.
+    TRpEntryNotes Notes;
     // Data rows stored beyond the template's data area at the last load: kept
     // in the database, not shown.
     int HiddenStoredRows = 0;

@@ -1,7 +1,11 @@
 #include "frmRpEntryMgrUnt.h"
 
+#include "DBErrorText.h"
+#include "DMConnUnt.h"
 #include "DMRpUnt.h"
 #include "KoMessageBox.h"
+#include "RpEntryNotePanel.h"
+#include "RpEntryTotalSave.h"
 #include "TF1Book6.h"
 #include "TF1Keys.h"
 #include "frmRpSelZBDWUnt.h"
@@ -10,6 +14,7 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -67,6 +72,7 @@ TfrmRpEntryMgr::TfrmRpEntryMgr(TDMRp &rp, QWidget *parent) : TFormBase(parent), 
     connect(&FBook, &TF1Book::EndEditing, this, &TfrmRpEntryMgr::GridEndEditing);
     FInfo.OnDataLoaded = [this] { RefreshHeader(); };
     AddEditActions(tools);
+    AddNoteCommands(tools);
     resize(1000, 700);
 }
 
@@ -180,4 +186,52 @@ void TfrmRpEntryMgr::AddEditActions(QToolBar *tools)
         if (QApplication::activeWindow() == window())
             FBook.EndEdit();
     });
+}
+
+// ---- Notes and saving as total data
+
+void TfrmRpEntryMgr::AddNoteCommands(QToolBar *tools)
+{
+    auto *splitter = new QSplitter(Qt::Vertical, this);
+    delete layout()->replaceWidget(FGridWidget, splitter);
+    splitter->addWidget(FGridWidget);
+    auto *notes = new TRpEntryNotePanel(FInfo, FStatus, splitter);
+    splitter->addWidget(notes);
+    splitter->setStretchFactor(0, 1);
+    addAction(notes->ViewAction());
+    tools->addAction(notes->ViewAction());
+
+    QAction *saveAsTotal = AddWindowAction(this, "actFileSaveAs", QStringLiteral("另存为汇总数据"));
+    tools->insertAction(tools->actions().value(tools->actions().indexOf(findChild<QAction *>("actFileSave")) + 1),
+                        saveAsTotal);
+    connect(saveAsTotal, &QAction::triggered, this, [this] {
+        if (FInfo.Flag == 2 || !SaveData())
+            return;
+        if (ShowMessageBox(this, QStringLiteral("该操作将覆盖原来的统计数据，且不可恢复，要继续吗？"), NoticeCaption,
+                           MB_YESNO | MB_ICONQUESTION)
+            != IDYES)
+            return;
+        try {
+            SaveAsTotalData(FRp, FInfo, FInfo.TempletInfo);
+        } catch (const EDatabaseError &error) {
+            ShowError(this,
+                      DatabaseErrorMessage(QStringLiteral("没有另存为汇总数据"), QString::fromStdString(error.what())));
+            return;
+        }
+        ShowMessageBox(this, QStringLiteral("保存完毕！"), NoticeCaption, MB_OK | MB_ICONINFORMATION);
+    });
+
+    const auto templateLoaded = FInfo.OnTemplateLoaded;
+    const auto dataLoaded = FInfo.OnDataLoaded;
+    FInfo.OnTemplateLoaded = [templateLoaded, notes] {
+        if (templateLoaded)
+            templateLoaded();
+        notes->TemplateLoaded();
+    };
+    FInfo.OnDataLoaded = [this, dataLoaded, notes, saveAsTotal] {
+        if (dataLoaded)
+            dataLoaded();
+        notes->DataLoaded();
+        saveAsTotal->setVisible(FInfo.Flag != 2);
+    };
 }

@@ -40,6 +40,8 @@ private:
     void GridEndEditing(QString &text, bool &cancel);
     // The editing actions and the grid's keys, double click and focus.
     void AddEditActions(QToolBar *tools);
+    // The note panel below the grid with its actions, and 另存为汇总数据.
+    void AddNoteCommands(QToolBar *tools);
 
     TDMRp &FRp;
     TF1Book FBook;
