@@ -22,9 +22,10 @@ protected:
         report.StartDate = report.EndDate = Jan;
         return report;
     }
-    // The sub-table's tables, as opening it in the editor makes them.
-    void Prepare(int zbId)
+    // The sub-table with its tables, as opening it in the editor makes them.
+    void Prepare(int zbId, bool standard)
     {
+        AddZB(zbId, standard);
         TveTempletInfo info(Rp());
         info.LoadTemplet(1, 2, zbId);
         info.EnsureDataTables();
@@ -55,8 +56,7 @@ TEST_P(RpEntryTotalSaveTest, FiguresAndNotesGoToTheAggregationUnitOfTheSameName)
 {
     if (IsSkipped())
         return;
-    AddZB(5, true);
-    ASSERT_NO_FATAL_FAILURE(Prepare(5));
+    ASSERT_NO_FATAL_FAILURE(Prepare(5, true));
     StoreRow(1, {1.234567, 2, 3});
     StoreRow(3, {0, 0, 9});
     ASSERT_TRUE(Rp().WriteNoteFigure({1, 2, 5, 9, Jan, Jan, 1, 0, 3}, 7.5));
@@ -85,13 +85,12 @@ TEST_P(RpEntryTotalSaveTest, FreeFormCellsAndPersonRowsAreCopied)
 {
     if (IsSkipped())
         return;
-    AddZB(6, false);
     InsertRows("INSERT INTO Rp_BiuldItems (sClassID, sTBID, sZBID, sItemID, sItemName, sItemType, sItemLen, "
                "sItemOrder) VALUES (1, 2, 6, ?, ?, ?, ?, ?)",
                {{"A0101", "姓名", "S", 20, 1}});
     InsertRows("INSERT INTO Rp_DW (sClassID, sTBID, sDWID, sFlag, sName, sDispOrder) VALUES (1, 2, 4, 2, ?, 7)",
                {{"第一分厂"}});
-    ASSERT_NO_FATAL_FAILURE(Prepare(6));
+    ASSERT_NO_FATAL_FAILURE(Prepare(6, false));
     ASSERT_TRUE(Rp().WriteSpecialFigure({1, 2, 6, 9, Jan, Jan, 1, 3, 2}, 42));
     const QString persons = GetZBPersonTableName(1, 2, 6);
     ASSERT_TRUE(Conn().ExecSQLValues("INSERT INTO " + persons
@@ -109,8 +108,7 @@ TEST_P(RpEntryTotalSaveTest, AFailedCopyChangesNothing)
 {
     if (IsSkipped())
         return;
-    AddZB(5, true);
-    ASSERT_NO_FATAL_FAILURE(Prepare(5));
+    ASSERT_NO_FATAL_FAILURE(Prepare(5, true));
     StoreRow(1, {1, 2, 3});
     ASSERT_TRUE(Conn().ExecSQL("DROP TABLE Rp_SJ_NoteText"));
     EXPECT_THROW(Save(5), EDatabaseError);

@@ -25,14 +25,18 @@ protected:
         ASSERT_TRUE(Conn().ExecSQLValues("UPDATE Rp_ZB SET sNoteInfo=? WHERE sZBID=5",
                                          {QStringLiteral("本月新增职工①人，其中女②人。备注：㈠")}));
     }
-    void Open(TfrmRpEntryMgr &window, int zbId = 5)
+    // The editor on sub-table 5 of unit 9, shown.
+    TfrmRpEntryMgr &Open()
     {
-        TRpEntryMgrInfo &info = window.EntryInfo();
+        Window = std::make_unique<TfrmRpEntryMgr>(Rp());
+        TRpEntryMgrInfo &info = Window->EntryInfo();
         info.ZBName = QStringLiteral("收入情况表");
         info.DWName = QStringLiteral("第一分厂");
-        info.OpenReport(1, 2, zbId, 9, Jan, Jan);
-        ShowActive(&window);
+        info.OpenReport(1, 2, 5, 9, Jan, Jan);
+        ShowActive(Window.get());
+        return *Window;
     }
+    TRpNoteMemo *Memo() { return Child<TRpNoteMemo>(*Window, "mmNote"); }
     // Types text into the memo at position at, as an input method commits it.
     static void TypeAt(QPlainTextEdit *memo, int at, const QString &text)
     {
@@ -70,16 +74,17 @@ protected:
             rows << query.value(0).toString() + u' ' + query.value(1).toString();
         return rows;
     }
+
+    std::unique_ptr<TfrmRpEntryMgr> Window;
 };
 
 TEST_P(frmRpEntryNotesTest, TheMemoTakesOnlyWhatTheBracketsMayHold)
 {
     if (IsSkipped())
         return;
-    TfrmRpEntryMgr window(Rp());
-    Open(window);
+    TfrmRpEntryMgr &window = Open();
     TRpEntryMgrInfo &info = window.EntryInfo();
-    auto *memo = Child<TRpNoteMemo>(window, "mmNote");
+    TRpNoteMemo *memo = Memo();
     ASSERT_TRUE(memo);
     EXPECT_TRUE(Child<QWidget>(window, "pnlNote")->isVisible());
     EXPECT_FALSE(Child<QPushButton>(window, "sbShowNoteMemo")->isVisible());
@@ -115,11 +120,8 @@ TEST_P(frmRpEntryNotesTest, CancelInTheNoteDialogCancels)
 {
     if (IsSkipped())
         return;
-    TfrmRpEntryMgr window(Rp());
-    Open(window);
-    TRpEntryMgrInfo &info = window.EntryInfo();
-    auto *memo = Child<TRpNoteMemo>(window, "mmNote");
-    const QString before = memo->toPlainText();
+    TfrmRpEntryMgr &window = Open();
+    const QString before = Memo()->toPlainText();
 
     OnNextModal([](QWidget *modal) {
         auto *dialogMemo = modal->findChild<QPlainTextEdit *>(QStringLiteral("mmNote"));
@@ -128,9 +130,9 @@ TEST_P(frmRpEntryNotesTest, CancelInTheNoteDialogCancels)
         static_cast<QDialog *>(modal)->reject();
     });
     Child<QPushButton>(window, "sbEditNote")->click();
-    EXPECT_EQ(info.Notes.NoteText, before);
-    EXPECT_EQ(memo->toPlainText(), before);
-    EXPECT_FALSE(info.Modified);
+    EXPECT_EQ(window.EntryInfo().Notes.NoteText, before);
+    EXPECT_EQ(Memo()->toPlainText(), before);
+    EXPECT_FALSE(window.EntryInfo().Modified);
 
     // A number and a text in one visit of the dialog both come back on 确定.
     OnNextModal([](QWidget *modal) {
@@ -140,17 +142,16 @@ TEST_P(frmRpEntryNotesTest, CancelInTheNoteDialogCancels)
         static_cast<QDialog *>(modal)->accept();
     });
     Child<QPushButton>(window, "sbEditNote")->click();
-    EXPECT_EQ(info.Notes.NoteText, "本月新增职工『8』人，其中女『』人。备注：【无】");
-    EXPECT_EQ(memo->toPlainText(), info.Notes.NoteText);
-    EXPECT_TRUE(info.Modified);
+    EXPECT_EQ(window.EntryInfo().Notes.NoteText, "本月新增职工『8』人，其中女『』人。备注：【无】");
+    EXPECT_EQ(Memo()->toPlainText(), window.EntryInfo().Notes.NoteText);
+    EXPECT_TRUE(window.EntryInfo().Modified);
 }
 
 TEST_P(frmRpEntryNotesTest, ThePanelClosesOpensAndStaysAwayWithoutANote)
 {
     if (IsSkipped())
         return;
-    TfrmRpEntryMgr window(Rp());
-    Open(window);
+    TfrmRpEntryMgr &window = Open();
     auto *panel = Child<QWidget>(window, "pnlNote");
     auto *reopen = Child<QPushButton>(window, "sbShowNoteMemo");
     QAction *viewNote = Child<QAction>(window, "actViewNote");
@@ -175,8 +176,7 @@ TEST_P(frmRpEntryNotesTest, SavingAsTotalDataReportsOnlyWhatWasCommitted)
 {
     if (IsSkipped())
         return;
-    TfrmRpEntryMgr window(Rp());
-    Open(window);
+    TfrmRpEntryMgr &window = Open();
     QAction *saveAsTotal = Child<QAction>(window, "actFileSaveAs");
     ASSERT_TRUE(saveAsTotal);
     EXPECT_TRUE(saveAsTotal->isVisible());
