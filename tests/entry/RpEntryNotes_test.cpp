@@ -138,6 +138,35 @@ TEST_P(RpEntryNotesTest, NotesAndFiguresAreWrittenTogetherOrNotAtAll)
     EXPECT_EQ(Stored(1, 1).toDouble(), 5);
 }
 
+TEST_P(RpEntryNotesTest, NoNoteWritesNoNoteRowsAndARepeatedMarkKeepsItsFirstEntry)
+{
+    if (IsSkipped())
+        return;
+    AddZB(6, true);
+    Info->OpenReport(1, 2, 6, 9, Jan, Jan);
+    EXPECT_TRUE(Info->Notes.NoteText.isEmpty());
+    Grid.SetEntry(3, 2, QStringLiteral("5"));
+    Info->Modified = true;
+    ASSERT_TRUE(Info->SaveData());
+    EXPECT_TRUE(StoredNotes("Rp_SJ_NoteFloat").isEmpty());
+    EXPECT_TRUE(StoredNotes("Rp_SJ_NoteText").isEmpty());
+
+    // A mark written twice shows twice; an entry beyond the marks goes under -1.
+    ASSERT_TRUE(Conn().ExecSQLValues("UPDATE Rp_ZB SET sNoteInfo=? WHERE sZBID=6", {QStringLiteral("①与①")}));
+    Info->OpenReport(1, 2, 5, 9, Jan, Jan);
+    Info->OpenReport(1, 2, 6, 9, Jan, Jan);
+    EXPECT_EQ(Info->Notes.NoteText, "『』与『』");
+    Edit(QStringLiteral("『4』与『6』"));
+    ASSERT_TRUE(Info->SaveData());
+    QSqlQuery rows = Conn().OpenQuery("SELECT sIndex, sData FROM Rp_SJ_NoteFloat WHERE sZBID=6 ORDER BY sIndex");
+    QStringList stored;
+    while (rows.next())
+        stored << rows.value(0).toString() + u'=' + rows.value(1).toString();
+    EXPECT_EQ(stored, QStringList({"-1=6", "1=4"}));
+    Info->ReloadData();
+    EXPECT_EQ(Info->Notes.NoteText, "『4』与『4』");
+}
+
 KORP_DB_TEST_ENGINES(RpEntryNotesTest);
 
 } // namespace
