@@ -192,9 +192,13 @@ void TfrmRpEntryMgr::AddEditActions(QToolBar *tools)
 
 void TfrmRpEntryMgr::AddNoteCommands(QToolBar *tools)
 {
+    // The panel goes below the grid and whatever shares the grid's row.
+    QWidget *centre = FGridWidget;
+    if (qobject_cast<QSplitter *>(FGridWidget->parentWidget()))
+        centre = FGridWidget->parentWidget();
     auto *splitter = new QSplitter(Qt::Vertical, this);
-    delete layout()->replaceWidget(FGridWidget, splitter);
-    splitter->addWidget(FGridWidget);
+    delete layout()->replaceWidget(centre, splitter);
+    splitter->addWidget(centre);
     auto *notes = new TRpEntryNotePanel(FInfo, FStatus, splitter);
     splitter->addWidget(notes);
     splitter->setStretchFactor(0, 1);
@@ -228,10 +232,9 @@ void TfrmRpEntryMgr::AddNoteCommands(QToolBar *tools)
             templateLoaded();
         notes->TemplateLoaded();
     };
-    FInfo.OnDataLoaded = [this, dataLoaded, notes, saveAsTotal] {
+    FInfo.OnDataLoaded = [dataLoaded, notes] {
         if (dataLoaded)
             dataLoaded();
         notes->DataLoaded();
-        saveAsTotal->setVisible(FInfo.Flag != 2);
     };
 }

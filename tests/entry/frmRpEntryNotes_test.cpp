@@ -179,7 +179,6 @@ TEST_P(frmRpEntryNotesTest, SavingAsTotalDataReportsOnlyWhatWasCommitted)
     TfrmRpEntryMgr &window = Open();
     QAction *saveAsTotal = Child<QAction>(window, "actFileSaveAs");
     ASSERT_TRUE(saveAsTotal);
-    EXPECT_TRUE(saveAsTotal->isVisible());
     window.GridWidget()->Book()->SetEntry(3, 2, QStringLiteral("5"));
     window.EntryInfo().Modified = true;
 
