@@ -458,28 +458,46 @@ QSet<int32_t> TDMRp::StoredRows(const QString &tableName, const QVariantList &ke
 }
 
 bool TDMRp::WriteSharedFigure(const QString &table, const QStringList &keyColumns, const QVariantList &keys,
-                              double figure)
+                              const QVariant &value)
 {
     int changed = 0;
     if (!FConn->ExecSQLValues(
             QStringLiteral("UPDATE %1 SET sData=? WHERE %2=?").arg(table, keyColumns.join(QStringLiteral("=? AND "))),
-            QVariantList{figure} + keys, &changed))
+            QVariantList{value} + keys, &changed))
         return false;
     return changed > 0
         || FConn->ExecSQLValues(QStringLiteral("INSERT INTO %1 (%2,sData) VALUES (%3)")
                                     .arg(table, keyColumns.join(QLatin1Char(',')),
                                          QStringLiteral("?,").repeated(keyColumns.size() + 1).chopped(1)),
-                                keys + QVariantList{figure});
+                                keys + QVariantList{value});
 }
+
+namespace {
+
+const QStringList NoteKeyColumns{"sClassID", "sTBID", "sZBID", "sDWID", "sStartDate", "sEndDate", "sIndex", "sFlag"};
+
+QVariantList NoteKeys(const TZBCellKey &key)
+{
+    return {key.ClassID,
+            key.TBID,
+            key.ZBID,
+            key.DWID,
+            SqlDialect::DateText(key.StartDate),
+            SqlDialect::DateText(key.EndDate),
+            key.Col,
+            key.Flag};
+}
+
+} // namespace
 
 bool TDMRp::WriteNoteFigure(const TZBCellKey &key, double figure)
 {
-    static const QStringList columns{"sClassID",   "sTBID",    "sZBID",  "sDWID",
-                                     "sStartDate", "sEndDate", "sIndex", "sFlag"};
-    return WriteSharedFigure(QStringLiteral("Rp_SJ_NoteFloat"), columns,
-                             {key.ClassID, key.TBID, key.ZBID, key.DWID, SqlDialect::DateText(key.StartDate),
-                              SqlDialect::DateText(key.EndDate), key.Col, key.Flag},
-                             figure);
+    return WriteSharedFigure(QStringLiteral("Rp_SJ_NoteFloat"), NoteKeyColumns, NoteKeys(key), figure);
+}
+
+bool TDMRp::WriteNoteText(const TZBCellKey &key, const QString &text)
+{
+    return WriteSharedFigure(QStringLiteral("Rp_SJ_NoteText"), NoteKeyColumns, NoteKeys(key), text);
 }
 
 bool TDMRp::WriteSpecialFigure(const TZBCellKey &key, double figure)

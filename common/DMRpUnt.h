@@ -102,6 +102,8 @@ public:
     // Sets one note number (Rp_SJ_NoteFloat) or one free-form cell
     // (Rp_SJ_DataSpecial), inserting it when it is not stored yet.
     bool WriteNoteFigure(const TZBCellKey &key, double figure);
+    // Sets one note text (Rp_SJ_NoteText, its index in Col) the same way.
+    bool WriteNoteText(const TZBCellKey &key, const QString &text);
     bool WriteSpecialFigure(const TZBCellKey &key, double figure);
     // The rows of one unit, period and data kind, in row order; raises
     // EDatabaseError when the table cannot be read.
@@ -125,9 +127,9 @@ private:
                             const QList<qsizetype> &order);
     // The rows stored for the keys; none when they cannot be read (logged).
     QSet<int32_t> StoredRows(const QString &tableName, const QVariantList &keys);
-    // Update the figure of a shared-table key, else insert it.
+    // Update the value of a shared-table key, else insert it.
     bool WriteSharedFigure(const QString &table, const QStringList &keyColumns, const QVariantList &keys,
-                           double figure);
+                           const QVariant &value);
 
     TDMConn *FConn;
 };

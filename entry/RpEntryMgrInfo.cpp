@@ -316,7 +316,7 @@ void TRpEntryMgrInfo::LoadData(int32_t dwId, const QDate &startDate, const QDate
             ShowFigure(row, col, cells.value(2).toDouble());
         }
     }
-    LoadNotes();
+    Notes.Load(conn, info.NoteInfo, ReportNoteKey(*this));
     if (!info.IsStandardTable)
         FillTitleMacros(*Grid, ReadTitleMacros(conn, *this));
     FillReadOnlyText();
@@ -327,35 +327,6 @@ void TRpEntryMgrInfo::LoadData(int32_t dwId, const QDate &startDate, const QDate
     if (OnDataLoaded)
         OnDataLoaded();
     Grid->SetSelection(selection);
-}
-
-void TRpEntryMgrInfo::LoadNotes()
-{
-    NoteText = TempletInfo.NoteInfo;
-    PutNoteValues(QStringLiteral("Rp_SJ_NoteFloat"), NumberNoteMarks, QStringLiteral("『"), QStringLiteral("』"));
-    PutNoteValues(QStringLiteral("Rp_SJ_NoteText"), TextNoteMarks, QStringLiteral("【"), QStringLiteral("】"));
-}
-
-void TRpEntryMgrInfo::PutNoteValues(const QString &table, const std::array<const char16_t *, 10> &marks,
-                                    const QString &open, const QString &close)
-{
-    const bool used = std::any_of(marks.begin(), marks.end(),
-                                  [this](const char16_t *mark) { return NoteText.contains(QString::fromUtf16(mark)); });
-    if (!used)
-        return;
-    QHash<int, QString> values;
-    QSqlQuery query = FRp.Conn()->OpenQuery(
-        QStringLiteral("select sIndex, sData from %1 where sClassID=? and sTBID=? and sZBID=? and sDWID=? and sFlag=? "
-                       "and sStartDate=? and sEndDate=?")
-            .arg(table),
-        {ClassID, TBID, ZBID, DWID, Flag, StartDate, EndDate});
-    const bool numbers = table == QLatin1String("Rp_SJ_NoteFloat");
-    while (query.next()) {
-        const QString value = numbers ? FigureText(query.value(1).toDouble()) : query.value(1).toString();
-        values.insert(query.value(0).toInt(), value == QLatin1String("0") ? QString() : value);
-    }
-    for (int i = 0; i < int(marks.size()); ++i)
-        NoteText.replace(QString::fromUtf16(marks[i]), open + values.value(i + 1) + close);
 }
 
 bool TRpEntryMgrInfo::ReadNeighbour(const QString &table, const QString &idColumn, const QString &sameKind,
@@ -522,7 +493,7 @@ void TRpEntryMgrInfo::WriteChanges()
         changed.insert(key, SaveValueOf(cell.y(), cell.x(), text));
         shown.insert(key, std::move(text));
     }
-    if (changed.isEmpty())
+    if (changed.isEmpty() && !Notes.Changed())
         return;
     TDMConn &conn = *FRp.Conn();
     TDMConnTrans trans(conn);
@@ -532,10 +503,12 @@ void TRpEntryMgrInfo::WriteChanges()
         WriteStandardRows(changed);
     else
         WriteSpecialCells(changed);
+    Notes.Write(FRp, ReportNoteKey(*this));
     if (!trans.Commit())
         throw EDatabaseError(conn.LastErrorText().toStdString());
     FShownText.insert(shown);
     FStoredValue.insert(changed);
+    Notes.MarkSaved();
 }
 
 void TRpEntryMgrInfo::WriteStandardRows(const QHash<quint64, double> &changed)

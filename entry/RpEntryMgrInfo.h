@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RpEntryNotes.h"
 #include "RpEntryUndo.h"
 #include "RpSelZBDW.h"
 #include "veTempletInfo.h"
@@ -7,7 +8,7 @@
 #include <QDate>
 #include <QHash>
 #include <QString>
-#include <array>
+
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
@@ -42,8 +43,8 @@ public:
     QString ReadOnlyText;
     // The changes of the grid since the last load, for undo and redo.
     TveUndoRedo UndoRedo;
-    // The note definition with the stored note values put in.
-    QString NoteText;
+    // The sub-table's note with the unit's values, loaded and saved with the figures.
+    TRpEntryNotes Notes;
     // Data rows stored beyond the template's data area at the last load: kept
     // in the database, not shown.
     int HiddenStoredRows = 0;
@@ -105,10 +106,6 @@ public:
 
 private:
     void SetupGrid();
-    void LoadNotes();
-    // Puts the stored values of one kind of note marker into NoteText.
-    void PutNoteValues(const QString &table, const std::array<const char16_t *, 10> &marks, const QString &open,
-                       const QString &close);
     // The id and name of the row of table next to (or before) the open one
     // in display order; false when there is none.
     bool ReadNeighbour(const QString &table, const QString &idColumn, const QString &sameKind, const QVariantList &keys,

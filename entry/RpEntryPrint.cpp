@@ -4,6 +4,7 @@
 #include "KoMessageBox.h"
 #include "PublicVar_Lib.h"
 #include "RpEntryMgrInfo.h"
+#include "RpEntryNotes.h"
 #include "RpKey_Lib.h"
 #include "RpTempletDesignPrint.h"
 #include "TF1Book.h"
@@ -50,7 +51,7 @@ TRpEntryPrint::TRpEntryPrint(TRpEntryMgrInfo &info, TDMConn &conn)
     report.OnDrawBefore = [this](int pageNumber, TveDrawTarget) {
         SetPrintMacros(FReport->Macro, FInfo, TRpEntryMacroDates::Current(), pageNumber, FReport->GetPageCount());
     };
-    NoteText = [this] { return FInfo.TempletInfo.NoteInfo; };
+    NoteText = [this] { return GetPrintNoteText(FInfo.TempletInfo.NoteInfo, FInfo.Notes.NoteText); };
 }
 
 TRpEntryPrint::~TRpEntryPrint() = default;

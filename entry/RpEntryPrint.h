@@ -41,8 +41,8 @@ public:
     TRpEntryPrint &operator=(const TRpEntryPrint &) = delete;
 
     TveF1BookReport &Report() { return *FReport; }
-    // The note printed as the main footer; the template's note definition
-    // unless the editor's note panel gives the filled-in note.
+    // The note printed as the main footer: the report's note without its
+    // brackets (the bare definition when the report has none).
     std::function<QString()> NoteText;
 
     // Binds the printed range to the open sub-table; its stored page settings

@@ -1,12 +1,16 @@
 #include "frmRpEntryMgrUnt.h"
 
+#include "DBErrorText.h"
+#include "DMConnUnt.h"
 #include "DMRpUnt.h"
 #include "KoIniUtils.h"
 #include "KoMessageBox.h"
 #include "PublicVar_Lib.h"
 #include "RpEntryCommands.h"
+#include "RpEntryNotePanel.h"
 #include "RpEntryPrint.h"
 #include "RpEntrySiblingCalls.h"
+#include "RpEntryTotalSave.h"
 #include "RpKey_Lib.h"
 #include "TF1Book6.h"
 #include "TF1Keys.h"
@@ -100,6 +104,7 @@ TfrmRpEntryMgr::TfrmRpEntryMgr(TDMRp &rp, QWidget *parent) : TFormBase(parent), 
     FInfo.OnDataLoaded = [this] { DataLoaded(); };
     AddEditActions(findChild<QToolBar *>(QStringLiteral("ToolBar")));
     AddOutputCommands(findChild<QToolBar *>(QStringLiteral("ToolBar")));
+    AddNoteCommands(findChild<QToolBar *>(QStringLiteral("ToolBar")));
     SetWindowMode(FMode);
     resize(1000, 700);
 }
@@ -627,4 +632,55 @@ void TfrmRpEntryMgr::AddOutputCommands(QToolBar *tools)
     FGridWidget->addAction(
         add(nullptr, "ActOInternalCheck", QStringLiteral("表间校验"), {}, [commands] { commands->InternalCheck(); }));
     FGridWidget->setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+// ---- Notes and saving as total data
+
+void TfrmRpEntryMgr::AddNoteCommands(QToolBar *tools)
+{
+    // The panel goes below the grid and whatever shares the grid's row.
+    QWidget *centre = FGridWidget;
+    if (qobject_cast<QSplitter *>(FGridWidget->parentWidget()))
+        centre = FGridWidget->parentWidget();
+    auto *splitter = new QSplitter(Qt::Vertical, this);
+    delete layout()->replaceWidget(centre, splitter);
+    splitter->addWidget(centre);
+    auto *notes = new TRpEntryNotePanel(FInfo, FStatus, splitter);
+    splitter->addWidget(notes);
+    splitter->setStretchFactor(0, 1);
+    addAction(notes->ViewAction());
+    tools->addAction(notes->ViewAction());
+
+    QAction *saveAsTotal = AddWindowAction(this, "actFileSaveAs", QStringLiteral("另存为汇总数据"));
+    tools->insertAction(tools->actions().value(tools->actions().indexOf(findChild<QAction *>("actFileSave")) + 1),
+                        saveAsTotal);
+    connect(saveAsTotal, &QAction::triggered, this, [this] {
+        if (FInfo.Flag == 2 || !SaveData())
+            return;
+        if (ShowMessageBox(this, QStringLiteral("该操作将覆盖原来的统计数据，且不可恢复，要继续吗？"), NoticeCaption,
+                           MB_YESNO | MB_ICONQUESTION)
+            != IDYES)
+            return;
+        try {
+            SaveAsTotalData(FRp, FInfo, FInfo.TempletInfo);
+        } catch (const EDatabaseError &error) {
+            ShowError(this,
+                      DatabaseErrorMessage(QStringLiteral("没有另存为汇总数据"), QString::fromStdString(error.what())));
+            return;
+        }
+        ShowMessageBox(this, QStringLiteral("保存完毕！"), NoticeCaption, MB_OK | MB_ICONINFORMATION);
+    });
+
+    const auto templateLoaded = FInfo.OnTemplateLoaded;
+    const auto dataLoaded = FInfo.OnDataLoaded;
+    FInfo.OnTemplateLoaded = [templateLoaded, notes] {
+        if (templateLoaded)
+            templateLoaded();
+        notes->TemplateLoaded();
+    };
+    FInfo.OnDataLoaded = [dataLoaded, notes] {
+        if (dataLoaded)
+            dataLoaded();
+        notes->DataLoaded();
+    };
 }

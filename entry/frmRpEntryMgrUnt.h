@@ -81,6 +81,8 @@ private:
     void SetCommandVisible(const QString &caption, bool visible, bool alsoEnable);
     // Printing, output and the commands that run the engines and the sibling libraries.
     void AddOutputCommands(QToolBar *tools);
+    // The note panel below the grid with its actions, and 另存为汇总数据.
+    void AddNoteCommands(QToolBar *tools);
 
     TDMRp &FRp;
     TF1Book FBook;

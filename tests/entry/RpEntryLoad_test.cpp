@@ -36,7 +36,7 @@ TEST_P(RpEntryLoadTest, NotesShowTheirStoredValuesOrEmptyBrackets)
     AddZB(5, true);
     SetZB(5, "sNoteInfo", QStringLiteral("职工①人，其中②人；说明：㈠"));
     auto info = Open(5);
-    EXPECT_EQ(info->NoteText, "职工『』人，其中『』人；说明：【】");
+    EXPECT_EQ(info->Notes.NoteText, "职工『』人，其中『』人；说明：【】");
 
     ASSERT_TRUE(Conn().ExecSQLValues("INSERT INTO Rp_SJ_NoteFloat (sClassID, sTBID, sZBID, sDWID, sStartDate, "
                                      "sEndDate, sIndex, sFlag, sData) VALUES (1, 2, 5, 9, ?, ?, 1, 1, 12.3456789)",
@@ -45,7 +45,7 @@ TEST_P(RpEntryLoadTest, NotesShowTheirStoredValuesOrEmptyBrackets)
                                      "sEndDate, sIndex, sFlag, sData) VALUES (1, 2, 5, 9, ?, ?, 1, 1, '不含临时工')",
                                      {Jan, Jan}));
     info->ReloadData();
-    EXPECT_EQ(info->NoteText, "职工『12.34568』人，其中『』人；说明：【不含临时工】");
+    EXPECT_EQ(info->Notes.NoteText, "职工『12.34568』人，其中『』人；说明：【不含临时工】");
 }
 
 TEST_P(RpEntryLoadTest, ANarrowedTemplateKeepsTheStoredColumnsAndRows)

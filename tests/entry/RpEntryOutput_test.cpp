@@ -122,6 +122,10 @@ protected:
         AddZB(5, true);
         ASSERT_TRUE(
             Conn().ExecSQLValues("UPDATE Rp_ZB SET sNoteInfo=? WHERE sZBID=5", {QStringLiteral("注：金额单位为元①")}));
+        // Unit 9's note number of January: the printed note shows it without brackets.
+        ASSERT_TRUE(Conn().ExecSQLValues("INSERT INTO Rp_SJ_NoteFloat (sClassID, sTBID, sZBID, sDWID, sStartDate, "
+                                         "sEndDate, sIndex, sFlag, sData) VALUES (1, 2, 5, 9, ?, ?, 1, 1, 8)",
+                                         {Jan, Jan}));
         LoginGlobals().IsMonthType = true;
     }
     void TearDown() override
@@ -172,7 +176,7 @@ TEST_P(RpEntryOutputTest, PrintedPagesCarryTheReportTheNoteAndItsMacros)
     ASSERT_EQ(pages.size(), 1);
     const QString &text = pages[0];
     EXPECT_TRUE(text.contains(Readable(QStringLiteral("第一分厂 2024年1月 表号五")))) << text.toStdString();
-    EXPECT_TRUE(text.contains(Readable(QStringLiteral("注：金额单位为元①")))) << text.toStdString();
+    EXPECT_TRUE(text.contains(Readable(QStringLiteral("注：金额单位为元 8")))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("第一页"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("1250"))) << text.toStdString();
     EXPECT_TRUE(text.contains(Readable(QStringLiteral("工资")))) << text.toStdString();
@@ -197,7 +201,7 @@ TEST_P(RpEntryOutputTest, PageSetupStoresOnlyWhenAcceptedAndPreviewAlwaysStores)
         Action(window, "actFileSetup")->trigger();
         EXPECT_EQ(watcher.Seen(), 1);
     }
-    EXPECT_EQ(footerShown, QStringLiteral("注：金额单位为元①"));
+    EXPECT_EQ(footerShown, QStringLiteral("注：金额单位为元 8 "));
     EXPECT_EQ(StoredSettings(), QString());
     {
         ModalWatcher watcher([](QWidget *modal) {
@@ -268,7 +272,7 @@ TEST_P(RpEntryOutputTest, ExcelOutputIsAWorkbookOtherProgramsReadAndAFailureIsTo
         EXPECT_EQ(cells["C5"].toObject()["value"].toDouble(), 2.5);
         bool noteFound = false;
         for (const QJsonValue &cell : cells)
-            noteFound |= cell.toObject()["value"].toString() == QStringLiteral("注：金额单位为元①");
+            noteFound |= cell.toObject()["value"].toString().trimmed() == QStringLiteral("注：金额单位为元 8");
         EXPECT_TRUE(noteFound) << QJsonDocument(cells).toJson().toStdString();
     } else {
         ADD_FAILURE() << "openpyxl did not read the workbook: " << python.readAllStandardError().toStdString();
