@@ -374,8 +374,10 @@ void TRpEntryMgrInfo::WriteChanges()
 {
     // Every value is read first: a cell holding text stops the save before
     // anything is written.
+    const QVector<QPoint> cells = FigureCells();
     QVector<TFigureChange> changes;
-    for (const QPoint &cell : FigureCells()) {
+    changes.reserve(cells.size());
+    for (const QPoint &cell : cells) {
         const quint64 key = CellKey(cell.y(), cell.x());
         QString text = Grid->Text(cell.y(), cell.x());
         const auto shown = FShownText.constFind(key);
