@@ -54,22 +54,30 @@ QString UpsertSQL(const QString &tableName, int colCount, const QString &source)
 }
 
 // Sets the given columns of rowCount data rows of one unit, period and data
-// kind; each row's values are its row number and its figures, the key follows.
-// The first row's casts give the rows' columns their types on PostgreSQL.
+// kind; each row's values are its figures and its row number, the key follows.
+// Several rows come as a list of values joined to the table; the first row's
+// casts give the list's columns their types on PostgreSQL.
 QString UpdateRowsSQL(const QString &tableName, const std::vector<int32_t> &columns, int rowCount)
 {
+    const QString key = QStringLiteral(" AND sDWID=? AND sStartDate=? AND sEndDate=? AND sFlag=?");
     QStringList sets;
-    QString first = QStringLiteral("(CAST(? AS int)"), row = QStringLiteral("(?");
-    for (size_t i = 0; i < columns.size(); ++i) {
-        sets << QStringLiteral("C%1=v.column%2").arg(columns[i]).arg(i + 2);
-        first += QStringLiteral(",CAST(? AS float)");
-        row += QStringLiteral(",?");
+    if (rowCount == 1) {
+        for (const int32_t column : columns)
+            sets << QStringLiteral("C%1=?").arg(column);
+        return QStringLiteral("UPDATE %1 SET %2 WHERE sRow=?").arg(tableName, sets.join(QLatin1Char(','))) + key;
     }
-    first += QLatin1Char(')');
-    row += QLatin1Char(')');
-    return QStringLiteral("UPDATE %1 SET %2 FROM (VALUES %3) AS v WHERE sDWID=? AND sStartDate=? AND sEndDate=? AND "
-                          "sFlag=? AND sRow=v.column1")
-        .arg(tableName, sets.join(QLatin1Char(',')), first + (QLatin1Char(',') + row).repeated(rowCount - 1));
+    QString first = QStringLiteral("("), row = first;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        sets << QStringLiteral("C%1=v.column%2").arg(columns[i]).arg(i + 1);
+        first += QStringLiteral("CAST(? AS float),");
+        row += QStringLiteral("?,");
+    }
+    first += QStringLiteral("CAST(? AS int))");
+    row += QStringLiteral("?)");
+    return QStringLiteral("UPDATE %1 SET %2 FROM (VALUES %3) AS v WHERE sRow=v.column%4")
+               .arg(tableName, sets.join(QLatin1Char(',')), first + (QLatin1Char(',') + row).repeated(rowCount - 1))
+               .arg(columns.size() + 1)
+        + key;
 }
 
 // The rows' columns as PostgreSQL array texts, one per column: figures in
@@ -394,22 +402,33 @@ bool TDMRp::WriteZBFigures(const QString &tableName, int32_t dwId, const QDate &
         if (!columns.empty())
             byColumns[columns].push_back({row, &figures});
     }
+    // SQLite runs a multi-row update through temporary tables it builds
+    // and drops at every run, more work than a kept update per row; on a
+    // server each statement is a round trip.
+    const bool rowByRow = !FConn->Dialect().IsPostgreSQL();
     QVariantList values;
     for (const auto &[columns, group] : byColumns) {
-        const int mostRows = MostRowsPerStatement(1 + int(columns.size()), FConn->Dialect());
+        const int mostRows = rowByRow ? 1 : MostRowsPerStatement(1 + int(columns.size()), FConn->Dialect());
+        std::map<int, QString> statements; // by rows: made once per column set
         for (size_t next = 0; next < group.size();) {
             const int count = StatementRows(mostRows, qsizetype(group.size() - next));
             values.clear();
+            values.reserve(count * (1 + qsizetype(columns.size())) + keys.size());
             for (size_t i = next; i < next + count; ++i) {
-                values << group[i].first;
                 for (const auto &figure : *group[i].second)
                     values << figure.second;
+                values << group[i].first;
             }
+            values << keys;
+            QString &sql = statements[count];
+            if (sql.isEmpty())
+                sql = UpdateRowsSQL(tableName, columns, count);
             int changed = 0;
-            if (!FConn->ExecSQLValues(UpdateRowsSQL(tableName, columns, count), values + keys, &changed))
+            if (!FConn->ExecSQLValues(sql, values, &changed))
                 return false;
             if (changed < count) {
-                const QSet<int32_t> stored = StoredRows(tableName, keys);
+                // A single row that was not updated is not stored.
+                const QSet<int32_t> stored = count == 1 ? QSet<int32_t>() : StoredRows(tableName, keys);
                 for (size_t i = next; i < next + count; ++i)
                     if (!stored.contains(group[i].first)
                         && !InsertFigures(tableName, keys, group[i].first, *group[i].second))

@@ -1,5 +1,6 @@
 #include "TextConvert.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -283,6 +284,23 @@ int32_t StrToInt(const QString &text)
     return value;
 }
 
+namespace {
+
+// A number text checked as plain (sign, digits, point, exponent).
+bool StrToFloatOfLatin1(QByteArrayView text, double &value)
+{
+    const char *first = text.data() + (text.startsWith('+') ? 1 : 0);
+    double parsed = 0;
+    if (std::from_chars(first, text.data() + text.size(), parsed).ec == std::errc::result_out_of_range)
+        parsed = std::strtod(text.toByteArray().constData(), nullptr);
+    if (!std::isfinite(parsed))
+        return false;
+    value = parsed;
+    return true;
+}
+
+} // namespace
+
 bool TryStrToFloat(const QString &text, double &value)
 {
     const QString trimmed = text.trimmed();
@@ -312,11 +330,15 @@ bool TryStrToFloat(const QString &text, double &value)
     }
     if (i != n)
         return false;
-    const double parsed = std::strtod(trimmed.toLatin1().constData(), nullptr);
-    if (!std::isfinite(parsed))
-        return false;
-    value = parsed;
-    return true;
+    // A plain number now: read without the locale, from the stack (figures
+    // are read by the thousand at a save); what a double cannot hold goes
+    // the way of strtod, underflow to zero and overflow refused.
+    char latin1[64];
+    if (n > int(sizeof latin1))
+        return StrToFloatOfLatin1(trimmed.toLatin1(), value);
+    for (int k = 0; k < n; ++k)
+        latin1[k] = char(trimmed[k].unicode()); // the scan let only ASCII through
+    return StrToFloatOfLatin1(QByteArrayView(latin1, n), value);
 }
 
 bool TryStrToBool(const QString &text, bool &value)

@@ -29,11 +29,6 @@ quint64 CellKey(int row, int col)
     return RpCellKey(row, col);
 }
 
-QPoint KeyCell(quint64 key)
-{
-    return {int(quint32(key)), int(key >> 32)}; // x: column, y: row
-}
-
 // The hourglass for the time of a load or a save, when a GUI is on screen.
 class TWaitCursor
 {
@@ -198,6 +193,7 @@ QVector<QPoint> TRpEntryMgrInfo::FigureCells() const
     const TveTempletInfo &info = TempletInfo;
     QVector<QPoint> cells;
     if (info.IsStandardTable) {
+        cells.reserve(qMax(0, info.DataRows * info.DataCols));
         for (int row = info.FixedRows + 1; row <= info.GetRowCount(); ++row)
             for (int col = info.FixedCols + 1; col <= info.GetColCount(); ++col)
                 cells.append({col, row});
@@ -483,63 +479,67 @@ void TRpEntryMgrInfo::WriteChanges()
 {
     // Every value is read first: a cell holding text stops the save before
     // anything is written.
-    QHash<quint64, double> changed;
-    QHash<quint64, QString> shown;
-    for (const QPoint &cell : FigureCells()) {
+    const QVector<QPoint> cells = FigureCells();
+    QVector<TFigureChange> changes;
+    changes.reserve(cells.size());
+    for (const QPoint &cell : cells) {
         const quint64 key = CellKey(cell.y(), cell.x());
         QString text = Grid->Text(cell.y(), cell.x());
-        if (text == FShownText.value(key))
+        const auto shown = FShownText.constFind(key);
+        if (shown == FShownText.cend() ? text.isEmpty() : text == *shown)
             continue;
-        changed.insert(key, SaveValueOf(cell.y(), cell.x(), text));
-        shown.insert(key, std::move(text));
+        const double value = SaveValueOf(cell.y(), cell.x(), text);
+        changes.append({cell, value, std::move(text)});
     }
-    if (changed.isEmpty() && !Notes.Changed())
+    if (changes.isEmpty() && !Notes.Changed())
         return;
     TDMConn &conn = *FRp.Conn();
     TDMConnTrans trans(conn);
     if (!conn.InTransaction()) // written piecemeal, a failure could leave half a save
         throw EDatabaseError(conn.LastErrorText().toStdString());
     if (TempletInfo.IsStandardTable)
-        WriteStandardRows(changed);
+        WriteStandardRows(changes);
     else
-        WriteSpecialCells(changed);
+        WriteSpecialCells(changes);
     Notes.Write(FRp, ReportNoteKey(*this));
     if (!trans.Commit())
         throw EDatabaseError(conn.LastErrorText().toStdString());
-    FShownText.insert(shown);
-    FStoredValue.insert(changed);
+    for (TFigureChange &change : changes) {
+        const quint64 key = CellKey(change.Cell.y(), change.Cell.x());
+        FShownText.insert(key, std::move(change.Text));
+        FStoredValue.insert(key, change.Value);
+    }
     Notes.MarkSaved();
 }
 
-void TRpEntryMgrInfo::WriteStandardRows(const QHash<quint64, double> &changed)
+void TRpEntryMgrInfo::WriteStandardRows(const QVector<TFigureChange> &changes)
 {
     const TveTempletInfo &info = TempletInfo;
     std::map<int32_t, std::map<int32_t, double>> rows; // data row -> data column -> figure
-    for (auto it = changed.cbegin(); it != changed.cend(); ++it) {
-        const QPoint cell = KeyCell(it.key());
-        rows[cell.y() - info.FixedRows][cell.x() - info.FixedCols] = it.value();
+    // The cells come row by row, left to right: each goes in at the end.
+    for (const TFigureChange &change : changes) {
+        std::map<int32_t, double> &row = rows.try_emplace(rows.end(), change.Cell.y() - info.FixedRows)->second;
+        row.emplace_hint(row.end(), change.Cell.x() - info.FixedCols, change.Value);
     }
     if (!FRp.WriteZBFigures(GetZBDataTableName(ClassID, TBID, ZBID), DWID, StartDate, EndDate, Flag, rows))
         throw EDatabaseError(FRp.Conn()->LastErrorText().toStdString());
 }
 
-void TRpEntryMgrInfo::WriteSpecialCells(const QHash<quint64, double> &changed)
+void TRpEntryMgrInfo::WriteSpecialCells(const QVector<TFigureChange> &changes)
 {
     TDMConn &conn = *FRp.Conn();
-    for (const QPoint &cell : FigureCells()) {
-        const auto figure = changed.constFind(CellKey(cell.y(), cell.x()));
-        if (figure == changed.cend())
-            continue;
+    for (const TFigureChange &change : changes) {
+        const QPoint &cell = change.Cell;
         const QVariantList keys{ClassID, TBID, ZBID, DWID, StartDate, EndDate, Flag, cell.y(), cell.x()};
         int updated = 0;
         Exec(conn,
              QStringLiteral("UPDATE Rp_SJ_DataSpecial SET sData=? WHERE sClassID=? AND sTBID=? AND sZBID=? AND "
                             "sDWID=? AND sStartDate=? AND sEndDate=? AND sFlag=? AND sRow=? AND sCol=?"),
-             QVariantList{figure.value()} + keys, &updated);
-        if (updated == 0 && figure.value() != 0)
+             QVariantList{change.Value} + keys, &updated);
+        if (updated == 0 && change.Value != 0)
             Exec(conn,
                  QStringLiteral("INSERT INTO Rp_SJ_DataSpecial (sClassID,sTBID,sZBID,sDWID,sStartDate,sEndDate,sFlag,"
                                 "sRow,sCol,sData) VALUES (?,?,?,?,?,?,?,?,?,?)"),
-                 keys + QVariantList{figure.value()});
+                 keys + QVariantList{change.Value});
     }
 }

@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QPoint>
 #include <QString>
 
 #include <cstdint>
@@ -121,8 +122,15 @@ private:
     bool CopyLine(int32_t row, int32_t col, QString &text);
     // GetSaveValue of the cell's text, read by the caller.
     double SaveValueOf(int32_t row, int32_t col, const QString &text) const;
-    void WriteStandardRows(const QHash<quint64, double> &changed);
-    void WriteSpecialCells(const QHash<quint64, double> &changed);
+    // A figure cell whose text changed: the value it saves.
+    struct TFigureChange
+    {
+        QPoint Cell;
+        double Value;
+        QString Text;
+    };
+    void WriteStandardRows(const QVector<TFigureChange> &changes);
+    void WriteSpecialCells(const QVector<TFigureChange> &changes);
 
     TDMRp &FRp;
     // The text shown and the stored value of each figure cell at the last

@@ -1112,46 +1112,52 @@ QString TF1NumberFormat::GeneralText(double value)
 {
     if (value == 0 || !std::isfinite(value))
         return value == 0 ? QStringLiteral("0") : QString::number(value);
-    // Shortest round-trip digits, at most 15 of them.
-    char buf[64];
-    auto result = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
-    std::string sci(buf, result.ptr);
-    std::string mantissa = sci.substr(0, sci.find('e'));
-    int exponent = std::atoi(sci.c_str() + sci.find('e') + 1);
-    std::string digits;
-    for (char c : mantissa)
-        if (c >= '0' && c <= '9')
-            digits += c;
-    if (digits.size() > 15) {
-        std::snprintf(buf, sizeof buf, "%.14e", value);
-        sci = buf;
-        mantissa = sci.substr(0, sci.find('e'));
-        exponent = std::atoi(sci.c_str() + sci.find('e') + 1);
-        digits.clear();
-        for (char c : mantissa)
-            if (c >= '0' && c <= '9')
-                digits += c;
-    }
-    while (digits.size() > 1 && digits.back() == '0')
-        digits.pop_back();
-    const char *sign = value < 0 ? "-" : "";
+    // Shortest round-trip digits, at most 15 of them; built on the stack:
+    // every figure cell's text is made at each save of a report.
+    char sci[64];
+    char digits[32];
+    int count = 0, exponent = 0;
+    const auto readDigits = [&](const char *end) {
+        const char *e = std::find(static_cast<const char *>(sci), end, 'e');
+        count = 0;
+        for (const char *c = sci; c != e; ++c)
+            if (*c >= '0' && *c <= '9')
+                digits[count++] = *c;
+        std::from_chars(e + 1 + (e[1] == '+'), end, exponent);
+    };
+    readDigits(std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific).ptr);
+    if (count > 15)
+        readDigits(std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific, 14).ptr);
+    while (count > 1 && digits[count - 1] == '0')
+        --count;
+    char text[64];
+    char *out = text;
+    if (value < 0)
+        *out++ = '-';
     const double magnitude = std::fabs(value);
-    std::string text;
     if (magnitude >= 1e-9 && magnitude < 1e15) {
         if (exponent >= 0) {
-            std::string whole = digits.substr(0, std::min<size_t>(digits.size(), size_t(exponent) + 1));
-            whole.append(size_t(exponent) + 1 - whole.size(), '0');
-            const std::string frac = digits.size() > size_t(exponent) + 1 ? digits.substr(size_t(exponent) + 1) : "";
-            text = whole + (frac.empty() ? "" : "." + frac);
+            for (int i = 0; i <= exponent; ++i)
+                *out++ = i < count ? digits[i] : '0';
+            if (count > exponent + 1) {
+                *out++ = '.';
+                out = std::copy(digits + exponent + 1, digits + count, out);
+            }
         } else {
-            text = "0." + std::string(size_t(-exponent - 1), '0') + digits;
+            *out++ = '0';
+            *out++ = '.';
+            out = std::fill_n(out, -exponent - 1, '0');
+            out = std::copy(digits, digits + count, out);
         }
     } else {
-        char expText[16];
-        std::snprintf(expText, sizeof expText, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
-        text = digits.substr(0, 1) + (digits.size() > 1 ? "." + digits.substr(1) : "") + expText;
+        *out++ = digits[0];
+        if (count > 1) {
+            *out++ = '.';
+            out = std::copy(digits + 1, digits + count, out);
+        }
+        out += std::snprintf(out, 16, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
     }
-    return QString::fromLatin1(sign) + QString::fromLatin1(text.c_str());
+    return QString::fromLatin1(text, out - text);
 }
 
 std::optional<double> TF1NumberFormat::ParsePlainNumber(const QString &text)

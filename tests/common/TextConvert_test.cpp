@@ -70,6 +70,8 @@ TEST(TextConvertTest, Floats)
         {"1e", std::nullopt},
         {"abc", std::nullopt},
         {"1e400", std::nullopt},
+        {"1e-400", 0.0}, // below the smallest double: zero, as strtod reads it
+        {"0.00000000000000000000000000000000000000000000000000000000000000000000000125", 1.25e-72},
         {"1.2.3", std::nullopt},
     };
     for (const auto &c : cases) {
