@@ -1,0 +1,54 @@
+#include "RpEntryExpression.h"
+
+#include "FormulaNumbers.h"
+
+#include <algorithm>
+
+void TRpFigureExpression::Compile(const QStringList &texts)
+{
+    FTexts = texts;
+    FProgram = TveCalcProgram();
+    FNeverEvaluates = false;
+    FOperands.assign(size_t(std::max(0, Operands())), 0);
+    // A text that holds operand marks itself is left to the text path.
+    const bool marksFree = std::none_of(texts.begin(), texts.end(), [](const QString &text) {
+        return std::any_of(text.begin(), text.end(), TveCalcProgram::IsMark);
+    });
+    if (!marksFree || Operands() > TveCalcProgram::MaxSlots || texts.isEmpty())
+        return;
+    QString marked = texts.front();
+    for (int i = 0; i < Operands(); ++i)
+        marked += TveCalcProgram::SlotText(i) + texts[i + 1];
+    try {
+        FProgram = TveCalculator().Compile(marked);
+    } catch (const ECalculatorEorror &) {
+        FNeverEvaluates = true;
+    }
+}
+
+bool TRpFigureExpression::Evaluate(std::span<const double> figures, long double &value) const
+{
+    if (FNeverEvaluates)
+        return false;
+    if (FProgram.IsCompiled()) {
+        for (size_t i = 0; i < FOperands.size(); ++i)
+            FOperands[i] = FormulaOperand(figures[i]);
+        try {
+            value = FProgram.Run(FOperands);
+            return true;
+        } catch (const ECalculatorEorror &) {
+            return false;
+        }
+    }
+    bool error = false;
+    value = EvaluateExpression(Substituted(figures), error);
+    return !error;
+}
+
+QString TRpFigureExpression::Substituted(std::span<const double> figures) const
+{
+    QString text = FTexts.value(0);
+    for (int i = 0; i < Operands(); ++i)
+        text += FormulaValueText(figures[size_t(i)]) + FTexts[i + 1];
+    return text;
+}

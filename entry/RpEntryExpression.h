@@ -1,0 +1,28 @@
+#pragma once
+
+#include "veCalculator.h"
+
+#include <QStringList>
+#include <span>
+#include <vector>
+
+// An expression over figures, given as the texts around its operands:
+// compiled once, then evaluated for each set of figures as the calculator
+// would evaluate the text with the figures written "0.#####".
+class TRpFigureExpression
+{
+public:
+    // Texts: the text before each operand and after the last.
+    void Compile(const QStringList &texts);
+    int Operands() const { return int(FTexts.size()) - 1; }
+    // False on a calculator error.
+    bool Evaluate(std::span<const double> figures, long double &value) const;
+    // The text the calculator reads for these figures.
+    QString Substituted(std::span<const double> figures) const;
+
+private:
+    QStringList FTexts;
+    TveCalcProgram FProgram; // not compiled: evaluated as text
+    bool FNeverEvaluates = false;
+    mutable std::vector<long double> FOperands;
+};
