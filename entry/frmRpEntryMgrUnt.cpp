@@ -2,6 +2,7 @@
 
 #include "DMRpUnt.h"
 #include "KoMessageBox.h"
+#include "RpEntryCheckActions.h"
 #include "TF1Book6.h"
 #include "TF1Keys.h"
 #include "frmRpSelZBDWUnt.h"
@@ -67,6 +68,7 @@ TfrmRpEntryMgr::TfrmRpEntryMgr(TDMRp &rp, QWidget *parent) : TFormBase(parent), 
     connect(&FBook, &TF1Book::EndEditing, this, &TfrmRpEntryMgr::GridEndEditing);
     FInfo.OnDataLoaded = [this] { RefreshHeader(); };
     AddEditActions(tools);
+    AddCheckActions(tools);
     resize(1000, 700);
 }
 
@@ -180,4 +182,11 @@ void TfrmRpEntryMgr::AddEditActions(QToolBar *tools)
         if (QApplication::activeWindow() == window())
             FBook.EndEdit();
     });
+}
+
+// ---- In-table check and calculation
+
+void TfrmRpEntryMgr::AddCheckActions(QToolBar *tools)
+{
+    FCheckActions = new TRpEntryCheckActions(*this, tools);
 }

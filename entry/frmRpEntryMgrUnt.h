@@ -9,6 +9,7 @@ class QLabel;
 class QStatusBar;
 class QToolBar;
 class TF1Book6;
+class TRpEntryCheckActions;
 
 // The report editor window (编辑): the open report on its grid, with the
 // unit, sub-table and period above it.
@@ -21,6 +22,7 @@ public:
 
     TRpEntryMgrInfo &EntryInfo() { return FInfo; }
     TF1Book6 *GridWidget() const { return FGridWidget; }
+    TRpEntryCheckActions *CheckActions() const { return FCheckActions; }
 
     // Commits the grid's edit and saves a modified report; after a failed
     // save the report stays modified and the failure has been shown.
@@ -40,6 +42,8 @@ private:
     void GridEndEditing(QString &text, bool &cancel);
     // The editing actions and the grid's keys, double click and focus.
     void AddEditActions(QToolBar *tools);
+    // The in-table check and calculation with their panel.
+    void AddCheckActions(QToolBar *tools);
 
     TDMRp &FRp;
     TF1Book FBook;
@@ -50,4 +54,5 @@ private:
     QLabel *FZBName;
     QLabel *FDate;
     QStatusBar *FStatus;
+    TRpEntryCheckActions *FCheckActions = nullptr;
 };
