@@ -15,8 +15,8 @@ namespace {
 const QString kFormulaError = QStringLiteral("公式错误 ");
 
 using Relation = TveOneTableCheck::Relation;
-using Figure = std::function<double(const TvePoint &)>;
-
+// The figure of every reference, by figure(ref).
+template <typename Figure>
 void Figures(const TvePointArray &refs, const Figure &figure, std::vector<double> &figures)
 {
     figures.resize(refs.size());
@@ -25,6 +25,7 @@ void Figures(const TvePointArray &refs, const Figure &figure, std::vector<double
 }
 
 // Whether the relation holds; empty when it cannot be evaluated.
+template <typename Figure>
 std::optional<bool> Holds(const Relation &relation, const Figure &figure)
 {
     thread_local std::vector<double> figures;
@@ -37,6 +38,7 @@ std::optional<bool> Holds(const Relation &relation, const Figure &figure)
     return value != 0;
 }
 
+template <typename Figure>
 QString SideText(const TRpFigureExpression &side, const TvePointArray &refs, const Figure &figure)
 {
     std::vector<double> figures;
@@ -47,10 +49,16 @@ QString SideText(const TRpFigureExpression &side, const TvePointArray &refs, con
 }
 
 // "120<=100": the two sides' values around the failure text.
+template <typename Figure>
 QString FailureText(const Relation &relation, const Figure &figure)
 {
-    return SideText(relation.leftSide, relation.left, figure) + RpFailText(relation.relation)
-        + SideText(relation.rightSide, relation.right, figure);
+    if (!relation.sides) {
+        relation.sides.emplace();
+        relation.sides->first.Compile(relation.leftTexts);
+        relation.sides->second.Compile(relation.rightTexts);
+    }
+    return SideText(relation.sides->first, relation.left, figure) + RpFailText(relation.relation)
+        + SideText(relation.sides->second, relation.right, figure);
 }
 
 TvePointArray NumbersAsPoints(const TveIntArray &numbers)
@@ -72,12 +80,10 @@ Relation CompileNumbers(const QString &left, const QString &relation, const QStr
     TveCompilerExpress(compiled.text).CompileNumbers(numbers, texts);
     compiled.all = NumbersAsPoints(numbers);
     compiled.whole.Compile(texts);
-    TveCompilerExpress(left).CompileNumbers(numbers, texts);
+    TveCompilerExpress(left).CompileNumbers(numbers, compiled.leftTexts);
     compiled.left = NumbersAsPoints(numbers);
-    compiled.leftSide.Compile(texts);
-    TveCompilerExpress(right).CompileNumbers(numbers, texts);
+    TveCompilerExpress(right).CompileNumbers(numbers, compiled.rightTexts);
     compiled.right = NumbersAsPoints(numbers);
-    compiled.rightSide.Compile(texts);
     compiled.compiled = true;
     return compiled;
 }
@@ -89,14 +95,12 @@ Relation CompileCells(const QString &line)
     compiled.text = line;
     QString left, right;
     SplitAtFirstRelation(line, left, right, compiled.relation);
-    QStringList whole, leftTexts, rightTexts;
+    QStringList whole;
     TveCompilerExpress all(line), leftSide(left), rightSide(right);
-    if (!all.CompileRowCol(compiled.all, whole) || !leftSide.CompileRowCol(compiled.left, leftTexts)
-        || !rightSide.CompileRowCol(compiled.right, rightTexts))
+    if (!all.CompileRowCol(compiled.all, whole) || !leftSide.CompileRowCol(compiled.left, compiled.leftTexts)
+        || !rightSide.CompileRowCol(compiled.right, compiled.rightTexts))
         return compiled;
     compiled.whole.Compile(whole);
-    compiled.leftSide.Compile(leftTexts);
-    compiled.rightSide.Compile(rightTexts);
     compiled.compiled = true;
     return compiled;
 }
@@ -150,6 +154,10 @@ TveOneTableCheck::Formula TveOneTableCheck::Compile(const QString &text, int kin
 void TveOneTableCheck::LoadFormulas()
 {
     Position = -1;
+    const QStringList texts{FInfo.RowCheck, FInfo.ColCheck, FInfo.CellCheck};
+    if (texts == FLoadedTexts)
+        return;
+    FLoadedTexts = texts;
     FFormulas.clear();
     for (const QString &line : CommentFreeLines(FInfo.RowCheck))
         FFormulas.push_back(Compile(line, ckRow));
@@ -216,7 +224,7 @@ bool TveOneTableCheck::CheckLines(const Formula &formula, std::vector<TRpCheckMe
     for (int i = 1; i <= count; ++i) {
         if (formula.IsExcluded(i))
             continue;
-        const Figure figure = [&](const TvePoint &ref) {
+        const auto figure = [&](const TvePoint &ref) {
             return rowCheck ? FData.GetValue(ref.Row, i) : FData.GetValue(i, ref.Row);
         };
         const std::optional<bool> holds = Holds(relation, figure);
@@ -240,7 +248,7 @@ bool TveOneTableCheck::CheckLines(const Formula &formula, std::vector<TRpCheckMe
 
 bool TveOneTableCheck::CheckCells(const Formula &formula, std::vector<TRpCheckMessage> &messages) const
 {
-    const Figure figure = [this](const TvePoint &ref) { return FData.GetValue(ref.Row, ref.Col); };
+    const auto figure = [this](const TvePoint &ref) { return FData.GetValue(ref.Row, ref.Col); };
     const bool single = formula.lines.size() == 1;
     const QString head = QStringLiteral("行列校验: ");
     bool failed = false;
@@ -282,7 +290,7 @@ void TveOneTableCheck::AddFailingCells(const Formula &formula, int number, TRpCh
             into.push_back(cell(ref));
     };
     if (formula.kind == ckCell) {
-        const Figure figure = [this](const TvePoint &ref) { return FData.GetValue(ref.Row, ref.Col); };
+        const auto figure = [this](const TvePoint &ref) { return FData.GetValue(ref.Row, ref.Col); };
         for (const Relation &line : formula.lines) {
             const std::optional<bool> holds = Holds(line, figure);
             if (!holds)
@@ -302,7 +310,7 @@ void TveOneTableCheck::AddFailingCells(const Formula &formula, int number, TRpCh
         if (formula.IsExcluded(i) || (number >= 1 && i != number))
             continue;
         const auto cell = [&](const TvePoint &ref) { return rowCheck ? TvePoint{ref.Row, i} : TvePoint{i, ref.Row}; };
-        const Figure figure = [&](const TvePoint &ref) {
+        const auto figure = [&](const TvePoint &ref) {
             const TvePoint at = cell(ref);
             return FData.GetValue(at.Row, at.Col);
         };

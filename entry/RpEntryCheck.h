@@ -5,6 +5,8 @@
 
 #include <QString>
 #include <algorithm>
+#include <optional>
+#include <utility>
 #include <vector>
 
 class TveOneTableData;
@@ -45,7 +47,8 @@ public:
     int Position = -1;
 
     // The row, column and row-column check formulas, comments removed, the
-    // last without those naming other sub-tables; Position back to -1.
+    // last without those naming other sub-tables; Position back to -1. Texts
+    // unchanged since the last load keep their compiled formulas.
     void LoadFormulas();
     int FormulaCount() const { return int(FFormulas.size()); }
 
@@ -73,7 +76,10 @@ public:
         bool compiled = false;
         QString relation;
         TvePointArray all, left, right;
-        TRpFigureExpression whole, leftSide, rightSide;
+        TRpFigureExpression whole;
+        // The sides, compiled at the first failure that shows their values.
+        QStringList leftTexts, rightTexts;
+        mutable std::optional<std::pair<TRpFigureExpression, TRpFigureExpression>> sides;
     };
 
 private:
@@ -95,6 +101,8 @@ private:
     TveOneTableData &FData;
     const TveTempletInfo &FInfo;
     std::vector<Formula> FFormulas;
+    // The formula texts compiled into FFormulas: the same texts are not compiled again.
+    QStringList FLoadedTexts;
 };
 
 // The failure text of a relation: "=" for "<>", "≠" for "=", "<=" for ">=", ...

@@ -3,6 +3,7 @@
 #include "FormulaNumbers.h"
 #include "RpEntryMgrInfo.h"
 #include "TF1Book.h"
+#include "TF1Sheet.h"
 
 #include <QPoint>
 #include <QRegularExpression>

@@ -45,10 +45,10 @@ bool TRpFigureExpression::Evaluate(std::span<const double> figures, long double 
     return !error;
 }
 
-QString TRpFigureExpression::Substituted(std::span<const double> figures) const
+QString TRpFigureExpression::Substitute(const QStringList &texts, std::span<const double> figures)
 {
-    QString text = FTexts.value(0);
-    for (int i = 0; i < Operands(); ++i)
-        text += FormulaValueText(figures[size_t(i)]) + FTexts[i + 1];
+    QString text = texts.value(0);
+    for (qsizetype i = 1; i < texts.size(); ++i)
+        text += FormulaValueText(figures[size_t(i - 1)]) + texts[i];
     return text;
 }

@@ -18,7 +18,8 @@ public:
     // False on a calculator error.
     bool Evaluate(std::span<const double> figures, long double &value) const;
     // The text the calculator reads for these figures.
-    QString Substituted(std::span<const double> figures) const;
+    QString Substituted(std::span<const double> figures) const { return Substitute(FTexts, figures); }
+    static QString Substitute(const QStringList &texts, std::span<const double> figures);
 
 private:
     QStringList FTexts;
