@@ -9,21 +9,7 @@
 
 void TveOneTableCalc::LoadFormulas()
 {
-    FFormulas.clear();
-    TveParseComment comment(FInfo.TempletInfo.CellCalc);
-    comment.Parse();
-    // Line by line, so that one line in error does not hide the others.
-    for (const QString &line : comment.Text.split(u'\n')) {
-        if (line.trimmed().isEmpty())
-            continue;
-        QStringList inTable;
-        try {
-            TveParseFormula(line).GetInTableLines(inTable);
-        } catch (const EveParseFormula &) {
-            inTable << line; // listed as an error by the run
-        }
-        FFormulas << inTable;
-    }
+    FFormulas = RpInTableLines(FInfo.TempletInfo.CellCalc);
 }
 
 QString TveOneTableCalc::FormulasText() const

@@ -105,17 +105,6 @@ Relation CompileCells(const QString &line)
     return compiled;
 }
 
-QStringList CommentFreeLines(const QString &text)
-{
-    TveParseComment comment(text);
-    comment.Parse();
-    QStringList lines;
-    for (const QString &line : comment.Text.split(u'\n'))
-        if (!line.trimmed().isEmpty())
-            lines << line.trimmed();
-    return lines;
-}
-
 } // namespace
 
 QString RpFailText(const QString &relation)
@@ -159,22 +148,12 @@ void TveOneTableCheck::LoadFormulas()
         return;
     FLoadedTexts = texts;
     FFormulas.clear();
-    for (const QString &line : CommentFreeLines(FInfo.RowCheck))
+    for (const QString &line : RpFormulaLines(FInfo.RowCheck))
         FFormulas.push_back(Compile(line, ckRow));
-    for (const QString &line : CommentFreeLines(FInfo.ColCheck))
+    for (const QString &line : RpFormulaLines(FInfo.ColCheck))
         FFormulas.push_back(Compile(line, ckCol));
-    for (const QString &line : CommentFreeLines(FInfo.CellCheck)) {
-        // Lines naming other sub-tables are checked by the inter-table check;
-        // a line that does not parse stays, to be listed as an error.
-        QStringList inTable;
-        try {
-            TveParseFormula(line).GetInTableLines(inTable);
-        } catch (const EveParseFormula &) {
-            inTable << line;
-        }
-        for (const QString &kept : inTable)
-            FFormulas.push_back(Compile(kept.trimmed(), ckCell));
-    }
+    for (const QString &line : RpInTableLines(FInfo.CellCheck))
+        FFormulas.push_back(Compile(line, ckCell));
 }
 
 bool TveOneTableCheck::Run(std::vector<TRpCheckMessage> &messages, bool stopAtFailure)

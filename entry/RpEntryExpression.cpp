@@ -1,6 +1,7 @@
 #include "RpEntryExpression.h"
 
 #include "FormulaNumbers.h"
+#include "RpCheckCalcFormula_Lib.h"
 
 #include <algorithm>
 
@@ -51,4 +52,32 @@ QString TRpFigureExpression::Substitute(const QStringList &texts, std::span<cons
     for (qsizetype i = 1; i < texts.size(); ++i)
         text += FormulaValueText(figures[size_t(i - 1)]) + texts[i];
     return text;
+}
+
+QStringList RpFormulaLines(const QString &text)
+{
+    TveParseComment comment(text);
+    comment.Parse();
+    QStringList lines;
+    for (const QString &line : comment.Text.split(u'\n'))
+        if (!line.trimmed().isEmpty())
+            lines << line.trimmed();
+    return lines;
+}
+
+QStringList RpInTableLines(const QString &text)
+{
+    QStringList lines;
+    // Line by line, so that one line in error does not hide the others.
+    for (const QString &line : RpFormulaLines(text)) {
+        QStringList inTable;
+        try {
+            TveParseFormula(line).GetInTableLines(inTable);
+        } catch (const EveParseFormula &) {
+            inTable << line;
+        }
+        for (const QString &kept : std::as_const(inTable))
+            lines << kept.trimmed();
+    }
+    return lines;
 }

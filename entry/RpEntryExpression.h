@@ -27,3 +27,9 @@ private:
     bool FNeverEvaluates = false;
     mutable std::vector<long double> FOperands;
 };
+
+// The lines of a formula text, comments removed, trimmed, blank ones left out.
+QStringList RpFormulaLines(const QString &text);
+// The same, without the lines that name other sub-tables; a line that does
+// not parse stays, for its run to list as an error.
+QStringList RpInTableLines(const QString &text);
