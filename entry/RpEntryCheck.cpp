@@ -28,12 +28,10 @@ void Figures(const TvePointArray &refs, const Figure &figure, std::vector<double
 template <typename Figure>
 std::optional<bool> Holds(const Relation &relation, const Figure &figure)
 {
-    thread_local std::vector<double> figures;
     if (!relation.compiled)
         return std::nullopt;
-    Figures(relation.all, figure, figures);
     long double value = 0;
-    if (!relation.whole.Evaluate(figures, value))
+    if (!relation.whole.EvaluateBy([&](size_t i) { return figure(relation.all[i]); }, value))
         return std::nullopt;
     return value != 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FormulaNumbers.h"
 #include "veCalculator.h"
 
 #include <QStringList>
@@ -17,6 +18,26 @@ public:
     int Operands() const { return int(FTexts.size()) - 1; }
     // False on a calculator error.
     bool Evaluate(std::span<const double> figures, long double &value) const;
+    // The same with figureAt(i) as the figure of operand i, read straight
+    // into the program's operands.
+    template <typename FigureAt>
+    bool EvaluateBy(const FigureAt &figureAt, long double &value) const
+    {
+        if (!FProgram.IsCompiled() || FNeverEvaluates) {
+            std::vector<double> figures(FOperands.size());
+            for (size_t i = 0; i < figures.size(); ++i)
+                figures[i] = figureAt(i);
+            return Evaluate(figures, value);
+        }
+        for (size_t i = 0; i < FOperands.size(); ++i)
+            FOperands[i] = FormulaOperand(figureAt(i));
+        try {
+            value = FProgram.Run(FOperands);
+            return true;
+        } catch (const ECalculatorEorror &) {
+            return false;
+        }
+    }
     // The text the calculator reads for these figures.
     QString Substituted(std::span<const double> figures) const { return Substitute(FTexts, figures); }
     static QString Substitute(const QStringList &texts, std::span<const double> figures);
