@@ -6,6 +6,7 @@
 #include "KoIniUtils.h"
 #include "KoMessageBox.h"
 #include "PublicVar_Lib.h"
+#include "RpEntryCheckActions.h"
 #include "RpEntryCommands.h"
 #include "RpEntryNotePanel.h"
 #include "RpEntryPrint.h"
@@ -105,6 +106,7 @@ TfrmRpEntryMgr::TfrmRpEntryMgr(TDMRp &rp, QWidget *parent) : TFormBase(parent), 
     AddEditActions(findChild<QToolBar *>(QStringLiteral("ToolBar")));
     AddOutputCommands(findChild<QToolBar *>(QStringLiteral("ToolBar")));
     AddNoteCommands(findChild<QToolBar *>(QStringLiteral("ToolBar")));
+    AddCheckActions(findChild<QToolBar *>(QStringLiteral("ToolBar")));
     SetWindowMode(FMode);
     resize(1000, 700);
 }
@@ -683,4 +685,11 @@ void TfrmRpEntryMgr::AddNoteCommands(QToolBar *tools)
             dataLoaded();
         notes->DataLoaded();
     };
+}
+
+// ---- In-table check and calculation
+
+void TfrmRpEntryMgr::AddCheckActions(QToolBar *tools)
+{
+    FCheckActions = new TRpEntryCheckActions(*this, tools);
 }

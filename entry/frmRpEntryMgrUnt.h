@@ -16,6 +16,7 @@ class QStatusBar;
 class QToolBar;
 class TF1Book6;
 struct TRpSumFCJump;
+class TRpEntryCheckActions;
 
 // The report editor window (编辑): the open report on its grid under the
 // unit, sub-table and period, the commands that switch to another report,
@@ -32,6 +33,7 @@ public:
     TF1Book6 *GridWidget() const { return FGridWidget; }
     QWidget *DockPanel() const { return FDock; }
     QLabel *StatusPanel(int index) const { return FPanels[index]; }
+    TRpEntryCheckActions *CheckActions() const { return FCheckActions; }
 
     // Commits the grid's edit and saves a modified report; after a failed
     // save the report stays modified and the failure has been shown.
@@ -83,6 +85,8 @@ private:
     void AddOutputCommands(QToolBar *tools);
     // The note panel below the grid with its actions, and 另存为汇总数据.
     void AddNoteCommands(QToolBar *tools);
+    // The in-table check and calculation with their panel.
+    void AddCheckActions(QToolBar *tools);
 
     TDMRp &FRp;
     TF1Book FBook;
@@ -105,4 +109,5 @@ private:
     QStatusBar *FStatus;
     QLabel *FPanels[4];
     QLabel *FHiddenRows;
+    TRpEntryCheckActions *FCheckActions = nullptr;
 };
