@@ -6,6 +6,7 @@
 #include "ProgramFolder.h"
 #include "PublicVar_Lib.h"
 #include "RpEntryMgrInfo.h"
+#include "RpEntryPeriod.h"
 #include "RpEntrySiblingCalls.h"
 #include "RpExportFrame.h"
 #include "RpKey_Lib.h"
@@ -179,10 +180,7 @@ void TRpEntryCommands::Total()
     if (!CanTotal() || !FQuerySave())
         return;
     TRpSelDateParam period;
-    period.StartDate = FInfo.StartDate;
-    period.EndDate = FInfo.EndDate;
-    period.AsOneDate = false;
-    if (!ShowRpSelDateDlg(period))
+    if (!ChooseEntryMonths(FInfo.StartDate, FInfo.EndDate, period))
         return;
     QCoreApplication::processEvents();
     AggregateMonths(period.MonthList, period.StartDate, period.EndDate);

@@ -3,6 +3,7 @@
 #include "KoIniUtils.h"
 #include "PublicVar_Lib.h"
 #include "RpKey_Lib.h"
+#include "frmRpSelDateUnt.h"
 
 #include <QDateTime>
 
@@ -48,4 +49,12 @@ void SavePeriodToIni(int32_t flag, const QDate &startDate, const QDate &endDate)
     const QString file = TvePublicVar::GetConfigFile();
     TKoIniUtils::WriteString(file, Section, StartKey(flag), startDate.toString(Qt::ISODate));
     TKoIniUtils::WriteString(file, Section, EndKey(flag), endDate.toString(Qt::ISODate));
+}
+
+bool ChooseEntryMonths(const QDate &startDate, const QDate &endDate, TRpSelDateParam &chosen)
+{
+    chosen.StartDate = startDate;
+    chosen.EndDate = endDate;
+    chosen.AsOneDate = false;
+    return ShowRpSelDateDlg(chosen);
 }

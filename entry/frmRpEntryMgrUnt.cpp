@@ -9,6 +9,7 @@
 #include "RpEntryCheckActions.h"
 #include "RpEntryCommands.h"
 #include "RpEntryNotePanel.h"
+#include "RpEntryPeriod.h"
 #include "RpEntryPrint.h"
 #include "RpEntrySiblingCalls.h"
 #include "RpEntryTotalSave.h"
@@ -447,10 +448,7 @@ void TfrmRpEntryMgr::SelectDate()
     if (!FMode.Monthly || !QuerySaveData())
         return;
     TRpSelDateParam param;
-    param.StartDate = FInfo.StartDate;
-    param.EndDate = FInfo.EndDate;
-    param.AsOneDate = false;
-    if (!ShowRpSelDateDlg(param))
+    if (!ChooseEntryMonths(FInfo.StartDate, FInfo.EndDate, param))
         return;
     FInfo.OpenReport(FInfo.ClassID, FInfo.TBID, FInfo.ZBID, FInfo.DWID, param.StartDate, param.EndDate);
 }
