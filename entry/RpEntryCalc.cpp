@@ -2,9 +2,11 @@
 
 #include "FormulaNumbers.h"
 #include "RpCheckCalcFormula_Lib.h"
+#include "RpColorCfgUnt.h"
 #include "RpEntryDataMatrix.h"
 #include "RpEntryExpression.h"
 #include "RpEntryMgrInfo.h"
+#include "RpEntryNotes.h"
 #include "TF1Book.h"
 
 void TveOneTableCalc::LoadFormulas()
@@ -96,7 +98,7 @@ void TveOneTableCalc::WriteNoteNumber(const QString &valueText, int index)
     QString &noteText = FData.NoteText;
     if (noteText.isEmpty())
         return;
-    const QVector<int> order = RpNoteNumberOrder(FInfo.TempletInfo.NoteInfo);
+    const QVector<int> order = OrderedNoteMarks(FInfo.TempletInfo.NoteInfo, NumberNoteMarks);
     const QVector<TRpNotePair> pairs = RpNotePairs(noteText);
     for (qsizetype i = qMin(order.size(), pairs.size()) - 1; i >= 0; --i) {
         if (order[i] != index || noteText.mid(pairs[i].From, pairs[i].Length) == value)

@@ -1,7 +1,9 @@
 #include "RpEntryDataMatrix.h"
 
 #include "FormulaNumbers.h"
+#include "RpColorCfgUnt.h"
 #include "RpEntryMgrInfo.h"
+#include "RpEntryNotes.h"
 #include "TF1Book.h"
 #include "TF1Sheet.h"
 
@@ -11,25 +13,9 @@
 
 namespace {
 
-const QString kNumberMarkers = QStringLiteral("①②③④⑤⑥⑦⑧⑨⑩");
 constexpr int kNoteNumbers = 10;
 
 } // namespace
-
-QVector<int> RpNoteNumberOrder(const QString &noteTemplate)
-{
-    QVector<std::pair<qsizetype, int>> present;
-    for (int k = 1; k <= kNoteNumbers; ++k) {
-        const qsizetype at = noteTemplate.indexOf(kNumberMarkers[k - 1]);
-        if (at >= 0)
-            present.append({at, k});
-    }
-    std::sort(present.begin(), present.end());
-    QVector<int> order;
-    for (const auto &marker : present)
-        order.append(marker.second);
-    return order;
-}
 
 QVector<TRpNotePair> RpNotePairs(const QString &noteText)
 {
@@ -105,7 +91,7 @@ void TveOneTableData::LoadNoteNumbers()
 {
     if (NoteText.isEmpty())
         return;
-    const QVector<int> order = RpNoteNumberOrder(FInfo.TempletInfo.NoteInfo);
+    const QVector<int> order = OrderedNoteMarks(FInfo.TempletInfo.NoteInfo, NumberNoteMarks);
     const QVector<TRpNotePair> pairs = RpNotePairs(NoteText);
     for (qsizetype i = 0; i < pairs.size() && i < order.size(); ++i) {
         const QString text = NoteText.mid(pairs[i].From, pairs[i].Length).trimmed();

@@ -15,11 +15,6 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The number markers ① to ⑩ (as 1 to 10) present in a note template, in the
-// order of their first position there: the i-th 『』 pair of the note text
-// belongs to the i-th of them.
-QVector<int> RpNoteNumberOrder(const QString &noteTemplate);
-
 // Where the texts between 『 and 』 of a note text lie, in text order.
 struct TRpNotePair
 {
