@@ -140,6 +140,39 @@ TEST_P(frmRpEntryMgrCheckTest, AutomaticCalculationModifiesOnlyWhatItChanges)
     window.EntryInfo().Modified = false;
 }
 
+// The report's note numbers take part: the check reads the stored number,
+// the calculation writes one back into the note, and a save stores it.
+TEST_P(frmRpEntryMgrCheckTest, TheReportsNoteNumbersAreCheckedCalculatedAndSaved)
+{
+    if (IsSkipped())
+        return;
+    AddZB(5, true);
+    ASSERT_TRUE(Conn().ExecSQLValues(
+        "UPDATE Rp_ZB SET sNoteInfo=?, sCellCheck=?, sCellCalc=? WHERE sZBID=5",
+        {QStringLiteral("职工①人，其中②人"), QStringLiteral("[0,1]=[1,1]"), QStringLiteral("[0,2]=[1,1]*2")}));
+    TfrmRpEntryMgr window(Rp());
+    window.EntryInfo().OpenReport(1, 2, 5, 9, Jan, Jan);
+    StoreRow(1, {12, 0, 0});
+    ASSERT_TRUE(Conn().ExecSQLValues("INSERT INTO Rp_SJ_NoteFloat (sClassID, sTBID, sZBID, sDWID, sStartDate, "
+                                     "sEndDate, sIndex, sFlag, sData) VALUES (1, 2, 5, 9, ?, ?, 1, 1, 12)",
+                                     {Jan, Jan}));
+    window.EntryInfo().ReloadData();
+    ShowActive(&window);
+    window.GridWidget()->setFocus();
+
+    TfamRpCheckPanel *panel = window.CheckActions()->Panel();
+    QTest::keyClick(window.GridWidget(), Qt::Key_F2, Qt::ControlModifier);
+    EXPECT_EQ(Lines(panel), QStringList({"校验通过!!!"}));
+
+    QTest::keyClick(window.GridWidget(), Qt::Key_F3, Qt::ControlModifier);
+    EXPECT_EQ(window.EntryInfo().Notes.NoteText, QStringLiteral("职工『12』人，其中『24』人"));
+    ASSERT_TRUE(window.SaveData());
+    QSqlQuery stored = Conn().OpenQuery(
+        QStringLiteral("SELECT sData FROM Rp_SJ_NoteFloat WHERE sZBID=5 AND sDWID=9 AND sIndex=2"), {});
+    ASSERT_TRUE(stored.next());
+    EXPECT_EQ(stored.value(0).toDouble(), 24);
+}
+
 KORP_DB_TEST_ENGINES(frmRpEntryMgrCheckTest);
 
 } // namespace
