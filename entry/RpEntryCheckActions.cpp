@@ -12,7 +12,6 @@
 #include "frmRpShowInfoUnt.h"
 
 #include <QAction>
-#include <QLayout>
 #include <QListWidget>
 #include <QMenu>
 #include <QToolBar>
@@ -29,9 +28,7 @@ TRpEntryCheckActions::TRpEntryCheckActions(TfrmRpEntryMgr &window, QToolBar *too
 {
     FPanel->hide();
     FPanel->setMinimumHeight(140);
-    if (QLayout *layout = window.layout())
-        if (auto *box = qobject_cast<QBoxLayout *>(layout))
-            box->insertWidget(box->indexOf(window.GridWidget()) + 1, FPanel);
+    window.AddBelowGrid(FPanel);
     connect(FPanel, &TfamRpCheckPanel::StepClicked, this, [this] {
         if (RunShowingErrors(&FWindow, [this] { FCommands.Step(); }))
             ShowResult();

@@ -96,7 +96,11 @@ TfrmRpEntryMgr::TfrmRpEntryMgr(TDMRp &rp, QWidget *parent) : TFormBase(parent), 
     FSplitter->addWidget(FDock);
     FSplitter->setStretchFactor(0, 1);
     FDock->hide();
-    layout->addWidget(FSplitter, 1);
+    // The panels under the grid (check results, notes) share its height.
+    FBelowGrid = new QSplitter(Qt::Vertical, this);
+    FBelowGrid->addWidget(FSplitter);
+    FBelowGrid->setStretchFactor(0, 1);
+    layout->addWidget(FBelowGrid, 1);
     CreateStatusBar();
     layout->addWidget(FStatus);
 
@@ -303,6 +307,14 @@ void TfrmRpEntryMgr::DataLoaded()
     FInfo.ResetFills();
     FInfo.PaintRanges();
     RefreshHeader();
+}
+
+void TfrmRpEntryMgr::AddBelowGrid(QWidget *panel)
+{
+    FBelowGrid->insertWidget(1, panel);
+    // A panel shown later opens at its own height, never squeezed to nothing.
+    FBelowGrid->setStretchFactor(1, 0);
+    FBelowGrid->setCollapsible(1, false);
 }
 
 void TfrmRpEntryMgr::RefreshHeader()
@@ -638,16 +650,8 @@ void TfrmRpEntryMgr::AddOutputCommands(QToolBar *tools)
 
 void TfrmRpEntryMgr::AddNoteCommands(QToolBar *tools)
 {
-    // The panel goes below the grid and whatever shares the grid's row.
-    QWidget *centre = FGridWidget;
-    if (qobject_cast<QSplitter *>(FGridWidget->parentWidget()))
-        centre = FGridWidget->parentWidget();
-    auto *splitter = new QSplitter(Qt::Vertical, this);
-    delete layout()->replaceWidget(centre, splitter);
-    splitter->addWidget(centre);
-    auto *notes = new TRpEntryNotePanel(FInfo, FStatus, splitter);
-    splitter->addWidget(notes);
-    splitter->setStretchFactor(0, 1);
+    auto *notes = new TRpEntryNotePanel(FInfo, FStatus, FBelowGrid);
+    AddBelowGrid(notes);
     addAction(notes->ViewAction());
     tools->addAction(notes->ViewAction());
 

@@ -34,6 +34,8 @@ public:
     QWidget *DockPanel() const { return FDock; }
     QLabel *StatusPanel(int index) const { return FPanels[index]; }
     TRpEntryCheckActions *CheckActions() const { return FCheckActions; }
+    // Puts a panel right under the grid, above those added before it.
+    void AddBelowGrid(QWidget *panel);
 
     // Commits the grid's edit and saves a modified report; after a failed
     // save the report stays modified and the failure has been shown.
@@ -105,6 +107,7 @@ private:
     QLabel *FZBID;
     QLabel *FDate;
     QSplitter *FSplitter;
+    QSplitter *FBelowGrid;
     QWidget *FDock;
     QStatusBar *FStatus;
     QLabel *FPanels[4];

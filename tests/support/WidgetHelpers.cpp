@@ -20,6 +20,7 @@ void ShowActive(QWidget *Window)
 
 void SaveGrab(QWidget *Widget, const QString &Name)
 {
+    QCoreApplication::processEvents(); // pending layout changes show in the picture
     Widget->grab().save(QDir::temp().filePath(QStringLiteral("korp-%1.png").arg(Name)));
 }
 
