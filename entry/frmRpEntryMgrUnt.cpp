@@ -16,6 +16,7 @@
 #include "RpKey_Lib.h"
 #include "TF1Book6.h"
 #include "TF1Keys.h"
+#include "frmRpColorOptionUnt.h"
 #include "frmRpSelDateUnt.h"
 #include "frmRpSelZBDWChoosersUnt.h"
 #include "frmRpSelZBDWUnt.h"
@@ -174,7 +175,18 @@ void TfrmRpEntryMgr::CreateActions()
     edit->addSeparator();
     edit->addActions({priorDW, nextDW, selDW, selDate});
     menus->addMenu(QStringLiteral("操作(&O)"))->addAction(reLook);
-    menus->addMenu(QStringLiteral("显示(&V)"))->addAction(header);
+    // New colours show at once on the open report.
+    QAction *colors = action("actViewColor", QStringLiteral("系统颜色设置"), {}, [this] {
+        if (!ShowDisplayOptions(this))
+            return;
+        FInfo.ResetFills();
+        FInfo.PaintRanges();
+        FInfo.PaintHeadings();
+    });
+    QMenu *view = menus->addMenu(QStringLiteral("显示(&V)"));
+    view->addAction(header);
+    view->addSeparator();
+    view->addAction(colors);
 
     tools->addActions({open, save});
     tools->addSeparator();

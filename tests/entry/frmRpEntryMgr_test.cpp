@@ -1,6 +1,7 @@
 #include "KoIniUtils.h"
 #include "KoMessageBox.h"
 #include "PublicVar_Lib.h"
+#include "RpColorCfgUnt.h"
 #include "RpEntryFixture.h"
 #include "RpUserKind.h"
 #include "TF1Book6.h"
@@ -15,6 +16,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -92,6 +94,33 @@ TEST_P(frmRpEntryMgrTest, OpenTypeSaveAndReopen)
     again.EntryInfo().OpenReport(1, 2, 5, 9, Jan, Jan);
     EXPECT_EQ(again.GridWidget()->Book()->Text(3, 3), "45");
     EXPECT_EQ(again.GridWidget()->Book()->Text(5, 4), "-6.25");
+}
+
+// 系统颜色设置: a colour confirmed in the dialog paints the open report at once.
+TEST_P(frmRpEntryMgrTest, NewRangeColoursPaintTheOpenReport)
+{
+    if (IsSkipped())
+        return;
+    AddZB(5, true);
+    TfrmRpEntryMgr window(Rp());
+    window.EntryInfo().OpenReport(1, 2, 5, 9, Jan, Jan);
+    const TRpRangeColors before = RangeColors();
+    const QColor chosen(0x12, 0x34, 0x56);
+    OnNextModal([chosen](QWidget *dialog) {
+        OnNextModal([chosen](QWidget *modal) {
+            auto *colors = static_cast<QColorDialog *>(modal);
+            colors->setCurrentColor(chosen);
+            colors->accept();
+        });
+        dialog->findChild<QPushButton *>(QStringLiteral("btnColor1"))->click();
+        for (QPushButton *button : dialog->findChildren<QPushButton *>())
+            if (button->text() == QStringLiteral("确定(&O)"))
+                button->click();
+    });
+    Action(window, "actViewColor")->trigger();
+    const TF1CellFormat readOnly = window.GridWidget()->Book()->CellFormatAt(4, 2);
+    RangeColors() = before;
+    EXPECT_EQ(readOnly.PatternFG(), F1Rgb(0x12, 0x34, 0x56));
 }
 
 TEST_P(frmRpEntryMgrTest, ClosingAsksAboutUnsavedFigures)
