@@ -7,6 +7,7 @@
 #include "famRpListUnt.h"
 #include "frmBaseUnt.h"
 
+#include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -27,7 +28,11 @@ bool ChooseFromList(const QString &caption, const QString &listName, const QStri
     buttons.OK->setObjectName(QStringLiteral("btnOK"));
     layout->addLayout(buttons.Layout);
     load(*list);
+    // Only the open sub-table or unit starts selected, in view; without it no line is, and OK asks for one.
+    list->lbItem->setCurrentRow(-1);
     list->SelectID(id);
+    if (list->lbItem->currentItem())
+        list->lbItem->scrollToItem(list->lbItem->currentItem());
     list->pnlSearch->setVisible(true);
     int chosenId = 0;
     QString chosenName;

@@ -370,6 +370,7 @@ TEST_P(frmRpEntrySwitchTest, TheChoosersAndThePeriodOpenAnotherReport)
     OnNextModal([&shown](QWidget *dialog) {
         EXPECT_EQ(dialog->windowTitle(), "选择单位");
         SaveGrab(dialog, QStringLiteral("entry-unit-chooser"));
+        EXPECT_EQ(dialog->findChild<QListWidget *>()->currentRow(), 0); // the open unit, 第一分厂
         dialog->findChild<QListWidget *>()->setCurrentRow(-1);
         OnNextModal([&shown](QWidget *box) {
             shown = static_cast<QMessageBox *>(box)->text();
