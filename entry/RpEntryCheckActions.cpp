@@ -144,8 +144,12 @@ void TRpEntryCheckActions::AutoCheck()
 
 void TRpEntryCheckActions::Calculate(bool undoStep)
 {
+    const QString notes = FWindow.EntryInfo().Notes.NoteText;
     QStringList errors;
-    if (!RunShowingErrors(&FWindow, [&] { errors = FCommands.Calculate(undoStep); }))
+    const bool ran = RunShowingErrors(&FWindow, [&] { errors = FCommands.Calculate(undoStep); });
+    if (FWindow.EntryInfo().Notes.NoteText != notes)
+        Q_EMIT NotesChanged();
+    if (!ran)
         return;
     if (!errors.isEmpty())
         ShellOpenFile(TvePublicVar::GetEditorExe(), QLatin1Char('"') + FCommands.CalcLogFile() + QLatin1Char('"'));

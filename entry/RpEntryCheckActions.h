@@ -32,6 +32,10 @@ public:
     // when 自动计算 is on, then the check when 自动校验 is on.
     void AutoCheck();
 
+Q_SIGNALS:
+    // A calculation wrote note numbers into the report's note.
+    void NotesChanged();
+
 private:
     QAction *AddAction(const char *name, const QString &caption, const QKeySequence &key);
     QAction *AddSwitch(const char *name, const QString &caption, const QString &iniKey);

@@ -706,4 +706,6 @@ void TfrmRpEntryMgr::AddNoteCommands(QToolBar *tools)
 void TfrmRpEntryMgr::AddCheckActions(QToolBar *tools)
 {
     FCheckActions = new TRpEntryCheckActions(*this, tools);
+    if (auto *notes = findChild<TRpEntryNotePanel *>())
+        connect(FCheckActions, &TRpEntryCheckActions::NotesChanged, notes, &TRpEntryNotePanel::DataLoaded);
 }

@@ -1,5 +1,6 @@
 #include "RpEntryCheckActions.h"
 #include "RpEntryFixture.h"
+#include "RpEntryNoteMemo.h"
 #include "TF1Book6.h"
 #include "WidgetHelpers.h"
 #include "famRpCheckPanelUnt.h"
@@ -166,6 +167,7 @@ TEST_P(frmRpEntryMgrCheckTest, TheReportsNoteNumbersAreCheckedCalculatedAndSaved
 
     QTest::keyClick(window.GridWidget(), Qt::Key_F3, Qt::ControlModifier);
     EXPECT_EQ(window.EntryInfo().Notes.NoteText, QStringLiteral("职工『12』人，其中『24』人"));
+    EXPECT_EQ(window.findChild<TRpNoteMemo *>()->toPlainText(), window.EntryInfo().Notes.NoteText);
     ASSERT_TRUE(window.SaveData());
     QSqlQuery stored = Conn().OpenQuery(
         QStringLiteral("SELECT sData FROM Rp_SJ_NoteFloat WHERE sZBID=5 AND sDWID=9 AND sIndex=2"), {});
