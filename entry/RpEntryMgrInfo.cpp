@@ -13,6 +13,7 @@
 #include "RpEntryPaint.h"
 #include "RpKey_Lib.h"
 #include "TF1Book.h"
+#include "TF1NumberFormat.h"
 #include "TextConvert.h"
 
 #include <QCursor>
@@ -20,6 +21,7 @@
 #include <QPoint>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <cmath>
 #include <map>
 
 namespace {
@@ -56,6 +58,11 @@ void Exec(TDMConn &conn, const QString &sql, const QVariantList &values, int *ro
 {
     if (!conn.ExecSQLValues(sql, values, rows))
         throw EDatabaseError(conn.LastErrorText().toStdString());
+}
+
+bool IsGeneralFormat(const QString &numberFormat)
+{
+    return numberFormat.isEmpty() || numberFormat.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -241,7 +248,13 @@ void TRpEntryMgrInfo::ShowFigure(int row, int col, double value)
     const QString text = FigureText(value);
     if (text.isEmpty())
         return;
-    Grid->SetEntry(row, col, text);
+    // The shown text is a plain number: a cell not formatted as text takes
+    // the number it reads as, without it being checked as a typed entry.
+    const QString &numberFormat = Grid->ActiveSheet().FormatAt(row, col).NumberFormat;
+    if (std::isfinite(value) && !TF1NumberFormat::CompileForDisplay(numberFormat).IsText())
+        Grid->SetNumber(row, col, text.toDouble());
+    else
+        Grid->SetEntry(row, col, text);
     MarkTextCell(row, col);
 }
 
@@ -250,11 +263,18 @@ void TRpEntryMgrInfo::MarkTextCell(int row, int col)
     // A figure stays the text shown: "General" would show it in its own way.
     // As text it would lean left where a stored number leans right, so a
     // figure without an alignment of its own is put right, as numbers are.
-    TF1CellFormat format = Grid->CellFormatAt(row, col);
-    const QString numberFormat = format.NumberFormat();
-    const bool general =
-        numberFormat.isEmpty() || numberFormat.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0;
-    const bool unaligned = format.AlignHorizontal() <= F1HAlignGeneral;
+    // A cell outside a merge is read from its own format, not a whole area's.
+    const TF1Sheet &sheet = Grid->ActiveSheet();
+    bool general = false, unaligned = false;
+    if (sheet.IsMergedCell(row, col)) {
+        const TF1CellFormat format = Grid->CellFormatAt(row, col);
+        general = IsGeneralFormat(format.NumberFormat());
+        unaligned = format.AlignHorizontal() <= F1HAlignGeneral;
+    } else {
+        const TF1Xf &xf = sheet.FormatAt(row, col);
+        general = IsGeneralFormat(xf.NumberFormat);
+        unaligned = xf.HAlign <= F1HAlignGeneral;
+    }
     if (!general && !unaligned)
         return;
     TF1CellFormat change;

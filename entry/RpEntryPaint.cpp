@@ -116,10 +116,13 @@ void PaintHeadings(TF1Book &grid, const TveTempletInfo &info, const QVector<QPoi
         RangeColors().gIsDrawFixedColor ? Fill(kTitlePattern, kTitleGrey, kWhite) : Fill(0, kWhite, kWhite);
     const int rows = info.GetRowCount(), cols = info.GetColCount();
     if (info.IsStandardTable) {
-        if (rows > 0 && info.FixedCols > 0)
+        const bool titleCols = rows > 0 && info.FixedCols > 0;
+        if (titleCols)
             grid.SetCellFormat(TF1Range{1, 1, rows, info.FixedCols}, title);
-        if (cols > 0 && info.FixedRows > 0)
-            grid.SetCellFormat(TF1Range{1, 1, info.FixedRows, cols}, title);
+        // The title rows right of the title columns: each cell is filled once.
+        const int firstCol = titleCols ? info.FixedCols + 1 : 1;
+        if (cols >= firstCol && info.FixedRows > 0)
+            grid.SetCellFormat(TF1Range{1, firstCol, info.FixedRows, cols}, title);
     } else if (!figureCells.isEmpty() && rows > 0 && cols > 0) {
         grid.SetCellFormat(TF1Range{1, 1, rows, cols}, title);
         ResetFills(grid, info, figureCells);
