@@ -51,7 +51,6 @@ TRpEntryPrint::TRpEntryPrint(TRpEntryMgrInfo &info, TDMConn &conn)
     report.OnDrawBefore = [this](int pageNumber, TveDrawTarget) {
         SetPrintMacros(FReport->Macro, FInfo, TRpEntryMacroDates::Current(), pageNumber, FReport->GetPageCount());
     };
-    NoteText = [this] { return GetPrintNoteText(FInfo.TempletInfo.NoteInfo, FInfo.Notes.NoteText); };
 }
 
 TRpEntryPrint::~TRpEntryPrint() = default;
@@ -81,7 +80,8 @@ void TRpEntryPrint::RunWithNote(const std::function<void()> &run)
         THeaderFooter &Footer;
         ~NoteFooter() { Footer.SetText(QString()); }
     } footer{FReport->Footer};
-    FReport->Footer.SetText(NoteText());
+    // The report's note without its brackets (the bare definition when the report has none).
+    FReport->Footer.SetText(GetPrintNoteText(FInfo.TempletInfo.NoteInfo, FInfo.Notes.NoteText));
     run();
 }
 

@@ -41,9 +41,6 @@ public:
     TRpEntryPrint &operator=(const TRpEntryPrint &) = delete;
 
     TveF1BookReport &Report() { return *FReport; }
-    // The note printed as the main footer: the report's note without its
-    // brackets (the bare definition when the report has none).
-    std::function<QString()> NoteText;
 
     // Binds the printed range to the open sub-table; its stored page settings
     // are taken when the sub-table changed since the last time.
