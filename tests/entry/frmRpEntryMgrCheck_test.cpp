@@ -113,6 +113,15 @@ TEST_P(frmRpEntryMgrCheckTest, CheckStepFixRecheckAndCalculate)
     window.EntryInfo().UndoRedo.Undo();
     EXPECT_EQ(book.Text(5, 2), "7");
     window.EntryInfo().Modified = false;
+
+    QString shownFormulas;
+    OnNextModal([&shownFormulas](QWidget *view) {
+        shownFormulas = view->windowTitle();
+        SaveGrab(view, QStringLiteral("entry-check-formulas"));
+        view->close();
+    });
+    window.findChild<QAction *>(QStringLiteral("actViewInCheckFormula"))->trigger();
+    EXPECT_EQ(shownFormulas, "表内校验公式");
 }
 
 // With 自动计算 on, opening a report whose figures the calculation would not
