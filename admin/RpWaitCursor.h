@@ -1,12 +1,29 @@
 #pragma once
 
-#include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
 
 // The hourglass for a scope: long work of a window shows it until it ends.
-struct TRpWaitCursor
+// Without a screen (no GUI application, or the offscreen platform of tests)
+// there is no cursor to change.
+class TRpWaitCursor
 {
-    TRpWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TRpWaitCursor() { QApplication::restoreOverrideCursor(); }
+public:
+    TRpWaitCursor()
+        : FShown(qobject_cast<QGuiApplication *>(QCoreApplication::instance())
+                 && QGuiApplication::platformName() != QLatin1String("offscreen"))
+    {
+        if (FShown)
+            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    }
+    ~TRpWaitCursor()
+    {
+        if (FShown)
+            QGuiApplication::restoreOverrideCursor();
+    }
     TRpWaitCursor(const TRpWaitCursor &) = delete;
     TRpWaitCursor &operator=(const TRpWaitCursor &) = delete;
+
+private:
+    bool FShown;
 };

@@ -275,7 +275,8 @@ bool TfrmRpTempletDesignGetWay::CheckExpr()
         FStored.Way = parser.Way;
         return true;
     } catch (const std::exception &error) {
-        qWarning("fetch-way check failed: %s", error.what());
+        // A database that refused the trial query: say why the expression was not taken.
+        ShowMessageBox(this, QString::fromUtf8(error.what()), ErrorCaption, MB_OK | MB_ICONERROR);
         return false;
     }
 }

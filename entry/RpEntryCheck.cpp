@@ -2,10 +2,9 @@
 
 #include "FormulaNumbers.h"
 #include "RpEntryDataMatrix.h"
+#include "RpWaitCursor.h"
 #include "veTempletInfo.h"
 
-#include <QCursor>
-#include <QGuiApplication>
 #include <algorithm>
 #include <functional>
 #include <optional>
@@ -156,11 +155,7 @@ void TveOneTableCheck::LoadFormulas()
 
 bool TveOneTableCheck::Run(std::vector<TRpCheckMessage> &messages, bool stopAtFailure)
 {
-    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    struct RestoreCursor
-    {
-        ~RestoreCursor() { QGuiApplication::restoreOverrideCursor(); }
-    } restore;
+    TRpWaitCursor wait;
     messages.clear();
     if (!stopAtFailure)
         Position = -1;

@@ -167,10 +167,8 @@ void TRpEntryCheckActions::MarkLine(int line)
     const auto &messages = FCommands.Messages();
     if (line < 0 || line >= int(messages.size()))
         return;
-    // A line that cannot be marked keeps whatever marks were set.
-    try {
-        FCommands.Mark(messages[size_t(line)]);
-    } catch (...) {}
+    // A line that cannot be marked keeps whatever marks were set, and says why.
+    RunShowingErrors(&FWindow, [&] { FCommands.Mark(messages[size_t(line)]); });
 }
 
 void TRpEntryCheckActions::ClosePanel()

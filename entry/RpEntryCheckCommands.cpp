@@ -95,15 +95,19 @@ QStringList TRpEntryCheckCommands::Calculate(bool undoStep)
                                 QStringLiteral("计算"));
     FCalc.LoadFormulas();
     QStringList errors;
-    if (FCalc.Run(errors)) {
-        QFile log(CalcLogFile());
-        if (log.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            log.write((errors.join(u'\n') + u'\n').toUtf8());
-    }
+    const bool failedLines = FCalc.Run(errors);
     // Opening a report with 自动计算 on must not make it modified by itself.
     if (FCalc.Changed()) {
         FInfo.Notes.NoteText = FData.NoteText;
         FInfo.Modified = true;
+    }
+    if (failedLines) {
+        // The caller opens this file: an older one must not stand in for it.
+        QFile log(CalcLogFile());
+        if (!log.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            || log.write((errors.join(u'\n') + u'\n').toUtf8()) < 0)
+            throw std::runtime_error(
+                QStringLiteral("无法写入 %1：%2").arg(log.fileName(), log.errorString()).toStdString());
     }
     return errors;
 }

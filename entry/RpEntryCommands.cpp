@@ -11,6 +11,8 @@
 #include "RpExportFrame.h"
 #include "RpKey_Lib.h"
 #include "RpTotal_Lib.h"
+#include "RpWaitCursor.h"
+#include "SqlDialect.h"
 #include "TF1Book.h"
 #include "frmRpSelDateUnt.h"
 #include "frmRpSumFCUnt.h"
@@ -20,26 +22,11 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
 
 using namespace RpEntryCalls;
-
-namespace {
-
-QString DateText(const QDate &date)
-{
-    return date.toString(QStringLiteral("yyyy-MM-dd"));
-}
-
-QDate MonthFirstDay(const QDate &date)
-{
-    return QDate(date.year(), date.month(), 1);
-}
-
-} // namespace
 
 TRpCheckZBsParam MakeCheckZBsParam(const TRpSelZBDW &info)
 {
@@ -49,8 +36,8 @@ TRpCheckZBsParam MakeCheckZBsParam(const TRpSelZBDW &info)
     param.TBID = info.TBID;
     param.ZBIDs = QString::number(info.ZBID);
     param.DWIDs = QString::number(info.DWID);
-    param.StartDates = DateText(info.StartDate);
-    param.EndDates = DateText(info.EndDate);
+    param.StartDates = SqlDialect::DateText(info.StartDate);
+    param.EndDates = SqlDialect::DateText(info.EndDate);
     param.ClassName = info.ClassName;
     param.TBName = info.TBName;
     param.ZBNames = DelimitedText({info.ZBName});
@@ -64,8 +51,8 @@ TRpSendDataParam MakeSendDataParam(const TRpSelZBDW &info, bool monthly, const Q
 {
     TRpSendDataParam param;
     FillPublicParam(param);
-    param.StartDate = monthly ? MonthFirstDay(info.StartDate) : reportDate;
-    param.EndDate = monthly ? MonthFirstDay(info.EndDate) : reportDate;
+    param.StartDate = monthly ? GetMonthFirstDay(info.StartDate) : reportDate;
+    param.EndDate = monthly ? GetMonthFirstDay(info.EndDate) : reportDate;
     param.DWFlag = info.Flag;
     return param;
 }
@@ -190,11 +177,7 @@ bool TRpEntryCommands::AggregateMonths(const QStringList &months, const QDate &s
 {
     const bool aggregated = RunShowingErrors(FOwner, [&] {
         // The hourglass goes before a failure is shown.
-        struct WaitCursor
-        {
-            WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-            ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-        } wait;
+        TRpWaitCursor wait;
         TveTotal total(*FRp.Conn(), FRp);
         total.Monthly = true;
         // Each month serves as its own start and end.

@@ -12,12 +12,11 @@
 #include "RpEntryMacros.h"
 #include "RpEntryPaint.h"
 #include "RpKey_Lib.h"
+#include "RpWaitCursor.h"
 #include "TF1Book.h"
 #include "TF1NumberFormat.h"
 #include "TextConvert.h"
 
-#include <QCursor>
-#include <QGuiApplication>
 #include <QPoint>
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -30,29 +29,6 @@ quint64 CellKey(int row, int col)
 {
     return RpCellKey(row, col);
 }
-
-// The hourglass for the time of a load or a save, when a GUI is on screen.
-class TWaitCursor
-{
-public:
-    TWaitCursor()
-        : FShown(qobject_cast<QGuiApplication *>(QCoreApplication::instance())
-                 && QGuiApplication::platformName() != QLatin1String("offscreen"))
-    {
-        if (FShown)
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~TWaitCursor()
-    {
-        if (FShown)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    TWaitCursor(const TWaitCursor &) = delete;
-    TWaitCursor &operator=(const TWaitCursor &) = delete;
-
-private:
-    bool FShown;
-};
 
 void Exec(TDMConn &conn, const QString &sql, const QVariantList &values, int *rows = nullptr)
 {
@@ -71,8 +47,7 @@ TRpEntryMgrInfo::TRpEntryMgrInfo(TDMRp &rp, TF1Book *grid) : Grid(grid), Templet
 {
     UndoRedo.SetGrid(grid);
     const TLoginGlobals &globals = LoginGlobals();
-    const QDate today = QDate::currentDate();
-    StartDate = globals.IsMonthType || !globals.ReportDate.isValid() ? QDate(today.year(), today.month(), 1)
+    StartDate = globals.IsMonthType || !globals.ReportDate.isValid() ? GetMonthFirstDay(QDate::currentDate())
                                                                      : globals.ReportDate;
     EndDate = StartDate;
     ReadOnlyText = TKoIniUtils::ReadString(TvePublicVar::GetConfigFile(), QStringLiteral("RpEntry"),
@@ -85,7 +60,7 @@ void TRpEntryMgrInfo::OpenReport(int32_t classId, int32_t tbId, int32_t zbId, in
     if (classId == ClassID && tbId == TBID && zbId == ZBID && dwId == DWID && startDate == StartDate
         && endDate == EndDate)
         return;
-    TWaitCursor wait;
+    TRpWaitCursor wait;
     LoadTemplate(classId, tbId, zbId);
     LoadData(dwId, startDate, endDate);
 }
@@ -287,13 +262,12 @@ void TRpEntryMgrInfo::MarkTextCell(int row, int col)
 
 void TRpEntryMgrInfo::LoadData(int32_t dwId, const QDate &startDate, const QDate &endDate)
 {
-    TWaitCursor wait;
+    TRpWaitCursor wait;
     const TF1Range selection = Grid->GetSelection(0);
     DWID = dwId;
     StartDate = startDate;
     EndDate = endDate;
     FShownText.clear();
-    FStoredValue.clear();
     HiddenStoredRows = 0;
     ClearDataCells();
     TDMConn &conn = *FRp.Conn();
@@ -313,11 +287,8 @@ void TRpEntryMgrInfo::LoadData(int32_t dwId, const QDate &startDate, const QDate
                 ++HiddenStoredRows;
                 continue;
             }
-            for (int k = 1; k <= info.DataCols; ++k) {
-                const double value = rows.value(k).toDouble();
-                FStoredValue.insert(CellKey(info.FixedRows + dataRow, info.FixedCols + k), value);
-                ShowFigure(info.FixedRows + dataRow, info.FixedCols + k, value);
-            }
+            for (int k = 1; k <= info.DataCols; ++k)
+                ShowFigure(info.FixedRows + dataRow, info.FixedCols + k, rows.value(k).toDouble());
         }
     } else {
         QSqlQuery cells = conn.OpenQuery(
@@ -328,7 +299,6 @@ void TRpEntryMgrInfo::LoadData(int32_t dwId, const QDate &startDate, const QDate
             const int row = cells.value(0).toInt(), col = cells.value(1).toInt();
             if (!IsFigureCell(row, col))
                 continue;
-            FStoredValue.insert(CellKey(row, col), cells.value(2).toDouble());
             ShowFigure(row, col, cells.value(2).toDouble());
         }
     }
@@ -480,7 +450,7 @@ bool TRpEntryMgrInfo::SaveData()
 {
     if (!Modified)
         return true;
-    TWaitCursor wait;
+    TRpWaitCursor wait;
     QString failure;
     try {
         WriteChanges();
@@ -524,11 +494,8 @@ void TRpEntryMgrInfo::WriteChanges()
     Notes.Write(FRp, ReportNoteKey(*this));
     if (!trans.Commit())
         throw EDatabaseError(conn.LastErrorText().toStdString());
-    for (TFigureChange &change : changes) {
-        const quint64 key = CellKey(change.Cell.y(), change.Cell.x());
-        FShownText.insert(key, std::move(change.Text));
-        FStoredValue.insert(key, change.Value);
-    }
+    for (TFigureChange &change : changes)
+        FShownText.insert(CellKey(change.Cell.y(), change.Cell.x()), std::move(change.Text));
     Notes.MarkSaved();
 }
 

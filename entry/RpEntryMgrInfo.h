@@ -133,8 +133,7 @@ private:
     void WriteSpecialCells(const QVector<TFigureChange> &changes);
 
     TDMRp &FRp;
-    // The text shown and the stored value of each figure cell at the last
-    // load or save, by cell key: what a save compares with.
+    // The text shown in each figure cell at the last load or save, by cell
+    // key: what a save compares with.
     QHash<quint64, QString> FShownText;
-    QHash<quint64, double> FStoredValue;
 };
