@@ -7,6 +7,8 @@
 // fails the benchmark with "bench NAME: FAILED (...)" and a non-zero exit, as
 // does a wrong result (BenchCheck).
 
+#include "ProcessMemory.h"
+
 #include <QString>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -97,6 +99,7 @@ inline void ReportChecked(benchmark::State &state, std::int64_t values)
 // the exit status of the program.
 inline int RunBenchmarksWithRatios(int *argc, char **argv, std::initializer_list<BenchRatio> ratios)
 {
+    KeepFreedMemoryForReuse(); // as the program runs
     // The best time per side over its checked, error-free repetitions.
     class BestTimeReporter : public benchmark::ConsoleReporter
     {

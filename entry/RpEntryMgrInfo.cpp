@@ -20,8 +20,11 @@
 #include <QPoint>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <map>
+#include <string_view>
 
 namespace {
 
@@ -34,11 +37,6 @@ void Exec(TDMConn &conn, const QString &sql, const QVariantList &values, int *ro
 {
     if (!conn.ExecSQLValues(sql, values, rows))
         throw EDatabaseError(conn.LastErrorText().toStdString());
-}
-
-bool IsGeneralFormat(const QString &numberFormat)
-{
-    return numberFormat.isEmpty() || numberFormat.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -76,8 +74,10 @@ void TRpEntryMgrInfo::LoadTemplate(int32_t classId, int32_t tbId, int32_t zbId)
         TempletInfo.LoadConditions = false;
     TempletInfo.LoadTemplet(classId, tbId, zbId);
     TempletInfo.EnsureDataTables();
-    // Free-form figures and the notes of every table live in shared tables.
-    FRp.PrepareSharedDataTables();
+    // Free-form figures and the notes of every table live in shared tables;
+    // a database that lacks them gets them at the editor's first load.
+    if (!FSharedTablesReady)
+        FSharedTablesReady = FRp.PrepareSharedDataTables();
     QSqlQuery templet =
         FRp.Conn()->OpenQuery(QStringLiteral("select sTemplet from Rp_ZB where ") + GetZBWhere(classId, tbId, zbId));
     const QByteArray bytes = templet.next() ? templet.value(0).toByteArray() : QByteArray();
@@ -206,58 +206,49 @@ void TRpEntryMgrInfo::ClearDataCells()
         Grid->ClearRange(cell.y(), cell.x(), cell.y(), cell.x(), F1ClearValues);
 }
 
-QString TRpEntryMgrInfo::FigureText(double value)
+namespace {
+
+// Room for any double at five decimals: 309 integer digits, sign, point.
+using TFigureBuffer = std::array<char, 330>;
+
+// The figure at five decimals without trailing zeros; empty for zero.
+std::string_view FigureDigits(double value, TFigureBuffer &buffer)
 {
-    QString text = QString::number(value, 'f', 5);
-    while (text.endsWith(u'0'))
-        text.chop(1);
-    if (text.endsWith(u'.'))
-        text.chop(1);
-    if (text == QLatin1String("-0"))
-        text = QStringLiteral("0");
-    return text == QLatin1String("0") ? QString() : text;
+    const auto written =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, 5);
+    std::string_view digits(buffer.data(), size_t(written.ptr - buffer.data()));
+    while (digits.ends_with('0'))
+        digits.remove_suffix(1);
+    if (digits.ends_with('.'))
+        digits.remove_suffix(1);
+    return digits == "0" || digits == "-0" ? std::string_view() : digits;
 }
 
-void TRpEntryMgrInfo::ShowFigure(int row, int col, double value)
+} // namespace
+
+QString TRpEntryMgrInfo::FigureText(double value)
 {
-    const QString text = FigureText(value);
-    if (text.isEmpty())
-        return;
+    TFigureBuffer buffer;
+    return QString::fromLatin1(FigureDigits(value, buffer));
+}
+
+bool TRpEntryMgrInfo::ShowFigure(int row, int col, double value)
+{
+    TFigureBuffer buffer;
+    const std::string_view digits = FigureDigits(value, buffer);
+    if (digits.empty())
+        return false;
     // The shown text is a plain number: a cell not formatted as text takes
     // the number it reads as, without it being checked as a typed entry.
     const QString &numberFormat = Grid->ActiveSheet().FormatAt(row, col).NumberFormat;
-    if (std::isfinite(value) && !TF1NumberFormat::CompileForDisplay(numberFormat).IsText())
-        Grid->SetNumber(row, col, text.toDouble());
-    else
-        Grid->SetEntry(row, col, text);
-    MarkTextCell(row, col);
-}
-
-void TRpEntryMgrInfo::MarkTextCell(int row, int col)
-{
-    // A figure stays the text shown: "General" would show it in its own way.
-    // As text it would lean left where a stored number leans right, so a
-    // figure without an alignment of its own is put right, as numbers are.
-    // A cell outside a merge is read from its own format, not a whole area's.
-    const TF1Sheet &sheet = Grid->ActiveSheet();
-    bool general = false, unaligned = false;
-    if (sheet.IsMergedCell(row, col)) {
-        const TF1CellFormat format = Grid->CellFormatAt(row, col);
-        general = IsGeneralFormat(format.NumberFormat());
-        unaligned = format.AlignHorizontal() <= F1HAlignGeneral;
+    if (std::isfinite(value) && !TF1NumberFormat::CompileForDisplay(numberFormat).IsText()) {
+        double shown = 0;
+        std::from_chars(digits.data(), digits.data() + digits.size(), shown);
+        Grid->SetNumber(row, col, shown);
     } else {
-        const TF1Xf &xf = sheet.FormatAt(row, col);
-        general = IsGeneralFormat(xf.NumberFormat);
-        unaligned = xf.HAlign <= F1HAlignGeneral;
+        Grid->SetEntry(row, col, QString::fromLatin1(digits));
     }
-    if (!general && !unaligned)
-        return;
-    TF1CellFormat change;
-    if (general)
-        change.SetNumberFormat(QStringLiteral("@"));
-    if (unaligned)
-        change.SetAlignHorizontal(F1HAlignRight);
-    Grid->SetCellFormat(TF1Range::Cell(row, col), change);
+    return true;
 }
 
 void TRpEntryMgrInfo::LoadData(int32_t dwId, const QDate &startDate, const QDate &endDate)
@@ -272,6 +263,7 @@ void TRpEntryMgrInfo::LoadData(int32_t dwId, const QDate &startDate, const QDate
     ClearDataCells();
     TDMConn &conn = *FRp.Conn();
     const TveTempletInfo &info = TempletInfo;
+    QVector<QPoint> shown;
     if (info.IsStandardTable) {
         QStringList columns;
         for (int k = 1; k <= info.DataCols; ++k)
@@ -288,7 +280,8 @@ void TRpEntryMgrInfo::LoadData(int32_t dwId, const QDate &startDate, const QDate
                 continue;
             }
             for (int k = 1; k <= info.DataCols; ++k)
-                ShowFigure(info.FixedRows + dataRow, info.FixedCols + k, rows.value(k).toDouble());
+                if (ShowFigure(info.FixedRows + dataRow, info.FixedCols + k, rows.value(k).toDouble()))
+                    shown.append({info.FixedCols + k, info.FixedRows + dataRow});
         }
     } else {
         QSqlQuery cells = conn.OpenQuery(
@@ -297,11 +290,11 @@ void TRpEntryMgrInfo::LoadData(int32_t dwId, const QDate &startDate, const QDate
             {ClassID, TBID, ZBID, dwId, Flag, startDate, endDate});
         while (cells.next()) {
             const int row = cells.value(0).toInt(), col = cells.value(1).toInt();
-            if (!IsFigureCell(row, col))
-                continue;
-            ShowFigure(row, col, cells.value(2).toDouble());
+            if (IsFigureCell(row, col) && ShowFigure(row, col, cells.value(2).toDouble()))
+                shown.append({col, row});
         }
     }
+    MarkFigureCells(*Grid, shown);
     Notes.Load(conn, info.NoteInfo, ReportNoteKey(*this));
     if (!info.IsStandardTable)
         FillTitleMacros(*Grid, ReadTitleMacros(conn, *this));
@@ -392,7 +385,7 @@ bool TRpEntryMgrInfo::EndEditText(int32_t row, int32_t col, QString &text)
     UndoRedo.Snapshot(TF1Range::Cell(row, col), QStringLiteral("录入"));
     Modified = true;
     text = plain.isEmpty() || plain.toDouble() != 0 ? plain : QString();
-    MarkTextCell(row, col);
+    MarkFigureCells(*Grid, {{col, row}});
     return true;
 }
 

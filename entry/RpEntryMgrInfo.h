@@ -114,9 +114,9 @@ private:
     bool OpenNeighbourUnit(bool next);
     bool OpenNeighbourSubTable(bool next);
     void ClearDataCells();
-    void ShowFigure(int row, int col, double value);
+    // Shows a loaded figure; false when it shows nothing (zero).
+    bool ShowFigure(int row, int col, double value);
     void FillReadOnlyText();
-    void MarkTextCell(int row, int col);
     // "=N" in a standard table: copies data row N along the row (HorizontalInput),
     // or data column N down the column, from the cell on; false for any other text.
     bool CopyLine(int32_t row, int32_t col, QString &text);
@@ -136,4 +136,5 @@ private:
     // The text shown in each figure cell at the last load or save, by cell
     // key: what a save compares with.
     QHash<quint64, QString> FShownText;
+    bool FSharedTablesReady = false;
 };

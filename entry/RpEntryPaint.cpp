@@ -2,9 +2,11 @@
 
 #include "RpColorCfgUnt.h"
 #include "TF1Book.h"
+#include "TF1Sheet.h"
 #include "veTempletInfo.h"
 
 #include <QPoint>
+#include <optional>
 
 namespace {
 
@@ -64,7 +66,60 @@ void ApplyToFigureCells(TF1Book &grid, const TveTempletInfo &info, const QVector
         grid.SetCellFormat(TF1Range::Cell(cell.y(), cell.x()), format);
 }
 
+bool IsGeneralFormat(const QString &numberFormat)
+{
+    return numberFormat.isEmpty() || numberFormat.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0;
+}
+
+// What a figure cell lacks: the text format, an alignment, both or nothing.
+enum FigureMark { kMarkText = 1, kMarkRight = 2 };
+
+int FigureMarks(const TF1Book &grid, int row, int col)
+{
+    // A merged cell shows its area's format; others are read from their own.
+    const TF1Sheet &sheet = grid.ActiveSheet();
+    bool general = false, unaligned = false;
+    if (sheet.IsMergedCell(row, col)) {
+        const TF1CellFormat area = grid.CellFormatAt(row, col);
+        general = IsGeneralFormat(area.NumberFormat());
+        unaligned = area.AlignHorizontal() <= F1HAlignGeneral;
+    } else {
+        const TF1Xf &xf = sheet.FormatAt(row, col);
+        general = IsGeneralFormat(xf.NumberFormat);
+        unaligned = xf.HAlign <= F1HAlignGeneral;
+    }
+    return (general ? kMarkText : 0) | (unaligned ? kMarkRight : 0);
+}
+
 } // namespace
+
+void MarkFigureCells(TF1Book &grid, const QVector<QPoint> &figureCells)
+{
+    // Neighbours along a row lacking the same are marked as one range.
+    std::optional<TF1Range> run;
+    int runMarks = 0;
+    auto flush = [&] {
+        if (!run || runMarks == 0)
+            return;
+        TF1CellFormat format;
+        if (runMarks & kMarkText)
+            format.SetNumberFormat(QStringLiteral("@"));
+        if (runMarks & kMarkRight)
+            format.SetAlignHorizontal(F1HAlignRight);
+        grid.SetCellFormat(*run, format);
+    };
+    for (const QPoint &cell : figureCells) {
+        const int row = cell.y(), col = cell.x(), marks = FigureMarks(grid, row, col);
+        if (run && run->Row1 == row && run->Col2 + 1 == col && marks == runMarks) {
+            run->Col2 = col;
+            continue;
+        }
+        flush();
+        run = TF1Range::Cell(row, col);
+        runMarks = marks;
+    }
+    flush();
+}
 
 void FrameDataCells(TF1Book &grid, const TveTempletInfo &info, const QVector<QPoint> &figureCells)
 {

@@ -11,6 +11,11 @@ class TveTempletInfo;
 // The grey thin borders round and inside the data area of a standard table,
 // or no fill on the figure cells of a free-form one (a fresh template).
 void FrameDataCells(TF1Book &grid, const TveTempletInfo &info, const QVector<QPoint> &figureCells);
+// Figure cells that were given a figure keep it as the text shown: a cell
+// formatted "General" would show a number its own way, so it is made a text
+// cell; text leans left where numbers lean right, so a cell without an
+// alignment of its own is put right.
+void MarkFigureCells(TF1Book &grid, const QVector<QPoint> &figureCells);
 // White fills on the figure cells: the check marks and range colours go.
 void ResetFills(TF1Book &grid, const TveTempletInfo &info, const QVector<QPoint> &figureCells);
 // The range colours: read-only cells, and person-range cells by whether

@@ -147,6 +147,39 @@ public:
         });
     }
 
+    // Makes the missing records of count (at least one) keys from key on,
+    // all in key's row, each from make(key), which must not raise. The row
+    // grows once and is merged in place from its end, so a block costs per
+    // record what appending does.
+    template <typename Make>
+    void EnsureRun(quint32 key, quint32 count, Make make)
+    {
+        Q_ASSERT(count > 0 && (key >> F1KeyColBits) == ((key + count - 1) >> F1KeyColBits));
+        const auto row = RowOf(key >> F1KeyColBits);
+        Row &records = row->second;
+        const auto firstAt = size_t(Position(records, key) - records.begin());
+        const auto lastAt = size_t(Position(records, key + count) - records.begin());
+        const size_t missing = count - (lastAt - firstAt), oldSize = records.size();
+        if (missing == 0)
+            return;
+        InRow(row, [&] { records.resize(oldSize + missing); });
+        FSize += missing;
+        std::move_backward(records.begin() + std::ptrdiff_t(lastAt), records.begin() + std::ptrdiff_t(oldSize),
+                           records.end());
+        // From the run's last key down: a record of the run moves right by
+        // the records still to be made before it; the rest are made.
+        size_t write = lastAt + missing, read = lastAt;
+        for (quint32 k = key + count; k-- > key;) {
+            --write;
+            if (read > firstAt && records[read - 1].first == k) {
+                if (--read != write)
+                    records[write] = std::move(records[read]);
+            } else {
+                records[write] = value_type(k, make(k));
+            }
+        }
+    }
+
     iterator erase(iterator it)
     {
         Row &records = it.FRow->second;

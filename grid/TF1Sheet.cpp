@@ -95,16 +95,21 @@ void TF1Sheet::ApplyAttributes(const TF1Range &range, const TF1CellFormat &forma
         attributes.UndefineBorder(side);
     if (attributes.IsEmpty())
         return;
-    QHash<int, int> applied; // old format -> new format
+    // Old format -> new format; neighbouring cells mostly share one, so the
+    // last answer is asked first.
+    QHash<int, int> applied;
+    int lastFrom = -1, lastTo = 0;
     auto apply = [&](int xf) {
         if (xf < 0)
             xf = 0;
-        const auto found = applied.constFind(xf);
-        if (found != applied.constEnd())
-            return found.value();
-        const int result = FXfs.Intern(attributes.ApplyTo(FXfs.At(xf)));
-        applied.insert(xf, result);
-        return result;
+        if (xf == lastFrom)
+            return lastTo;
+        auto found = applied.constFind(xf);
+        if (found == applied.constEnd())
+            found = applied.insert(xf, FXfs.Intern(attributes.ApplyTo(FXfs.At(xf))));
+        lastFrom = xf;
+        lastTo = found.value();
+        return lastTo;
     };
     if (range.IsWholeCols()) {
         // A row's format wins over a column's: cells where a formatted row
@@ -123,11 +128,29 @@ void TF1Sheet::ApplyAttributes(const TF1Range &range, const TF1CellFormat &forma
         for (int row = range.Row1; row <= range.Row2; ++row)
             EditRow(row, [&](TF1LineInfo &info) { info.Xf = apply(info.Xf); });
     } else {
-        for (int row = range.Row1; row <= range.Row2; ++row)
-            for (int col = range.Col1; col <= range.Col2; ++col)
-                CellRef(row, col);
+        MakeCells(range);
     }
     ForEachCell(range, [&](int, int, TF1Cell &cell) { cell.Xf = apply(cell.Xf); });
+}
+
+void TF1Sheet::MakeCells(const TF1Range &range)
+{
+    // What a missing cell inherits: its row's format, else its column's.
+    std::vector<int> colXf(size_t(range.Col2 - range.Col1 + 1));
+    for (int col = range.Col1; col <= range.Col2; ++col) {
+        const auto line = FCols.find(col);
+        colXf[size_t(col - range.Col1)] = line != FCols.end() && line->second.Xf >= 0 ? line->second.Xf : 0;
+    }
+    const auto count = quint32(range.Col2 - range.Col1 + 1);
+    for (int row = range.Row1; row <= range.Row2; ++row) {
+        const auto line = FRows.find(row);
+        const int rowXf = line != FRows.end() ? line->second.Xf : -1;
+        FCells.EnsureRun(Key(row, range.Col1), count, [&](quint32 key) {
+            TF1Cell cell;
+            cell.Xf = rowXf >= 0 ? rowXf : colXf[size_t(KeyCol(key) - range.Col1)];
+            return cell;
+        });
+    }
 }
 
 TF1Range TF1Sheet::ClipBand(const TF1Range &range) const
@@ -471,14 +494,16 @@ void TF1Sheet::ClearRange(const TF1Range &given, TF1ClearKind kind)
             });
         Unmerge(range);
     }
-    std::vector<std::pair<int, int>> touched;
+    // Records left holding nothing of their own go once the walk is over.
+    std::vector<quint32> empty;
     ForEachCell(range, [&](int row, int col, TF1Cell &cell) {
         if (values)
             cell.ClearValue();
         if (formats)
             cell.Xf = 0;
-        touched.emplace_back(row, col);
+        if (!cell.HasValue() && cell.Xf == InheritedXf(row, col))
+            empty.push_back(Key(row, col));
     });
-    for (const auto &[row, col] : touched)
-        Tidy(row, col);
+    for (const quint32 key : empty)
+        FCells.erase(key);
 }

@@ -243,6 +243,8 @@ private:
             lines.erase(index);
     }
     void ApplyAttributes(const TF1Range &range, const TF1CellFormat &format);
+    // Gives every cell of range a record, row by row.
+    void MakeCells(const TF1Range &range);
     void ApplyBorders(const TF1Range &range, const TF1CellFormat &format);
     // Whole-row and whole-column ranges reach only to the extent for borders.
     TF1Range ClipBand(const TF1Range &range) const;

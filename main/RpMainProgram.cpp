@@ -3,6 +3,7 @@
 #include "DMConnUnt.h"
 #include "FontSubstitution.h"
 #include "KoMessageBox.h"
+#include "ProcessMemory.h"
 #include "ProgramFolder.h"
 #include "PublicVar_Lib.h"
 #include "QtTranslations.h"
@@ -64,6 +65,7 @@ bool ProvideDataFolder()
 
 int RunMainProgram(int argc, char **argv)
 {
+    KeepFreedMemoryForReuse();
     QApplication app(argc, argv);
     // The name message boxes carry; window captions stay as each window sets them.
     QApplication::setApplicationName(GetSystemTitle());

@@ -26,8 +26,8 @@ quint32 KeyAt(It it, End end)
     return it == end ? 0 : it->first;
 }
 
-// Records kept a row at a time read, search, insert, fill and erase as a
-// std::map does, wherever in a row and in whatever order the keys come.
+// Records kept a row at a time read, search, insert, fill, make runs and
+// erase as a std::map does, wherever in a row and in whatever order the keys come.
 TEST(KeyMap, BehavesAsAnOrderedMap)
 {
     std::mt19937 random(7);
@@ -36,7 +36,7 @@ TEST(KeyMap, BehavesAsAnOrderedMap)
     std::map<quint32, int> expected;
     for (int step = 0; step < 3000; ++step) {
         const quint32 k = key();
-        switch (random() % 5) {
+        switch (random() % 6) {
         case 0:
         case 1: {
             const auto [it, inserted] = records.try_emplace(k, step);
@@ -51,6 +51,13 @@ TEST(KeyMap, BehavesAsAnOrderedMap)
             records.Fill(k, count, step);
             for (quint32 i = 0; i < count; ++i)
                 expected[k + i] = step;
+            break;
+        }
+        case 4: {
+            const quint32 count = random() % (13 - quint32(TF1Sheet::KeyCol(k))) + 1;
+            records.EnsureRun(k, count, [&](quint32 made) { return int(made) * 1000 + step; });
+            for (quint32 i = 0; i < count; ++i)
+                expected.try_emplace(k + i, int(k + i) * 1000 + step);
             break;
         }
         default:
