@@ -641,7 +641,13 @@ QStringList TDMConn::TableNames()
 
 bool TDMConn::TableExists(const QString &name)
 {
-    return SqlDialect::ContainsName(TableNames(), name);
+    // Asked of the one name: a database holds a table per sub-table and unit
+    // kind, too many to list at every look. A lost connection sees none.
+    try {
+        return QueryIntParam(FDialect.TableExistsQuery(), name) > 0;
+    } catch (const EDatabaseError &) {
+        return false;
+    }
 }
 
 int TDMConn::ColumnCount(const QString &table)

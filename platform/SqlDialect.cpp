@@ -99,6 +99,18 @@ QString SqlDialect::ColumnCountQuery() const
                           : QStringLiteral("SELECT count(*) FROM pragma_table_info(?)");
 }
 
+QString SqlDialect::TableExistsQuery() const
+{
+    // Tables and views the connection sees, temporary ones too; names
+    // without regard to case, as they were created unquoted. Any text is
+    // only compared: a look never fails a transaction it runs in.
+    return IsPostgreSQL() ? QStringLiteral("SELECT count(*) FROM pg_class WHERE relname = lower(CAST(? AS text)) "
+                                           "AND relkind IN ('r', 'p', 'v', 'm', 'f') AND pg_table_is_visible(oid)")
+                          : QStringLiteral("SELECT count(*) FROM (SELECT name, type FROM sqlite_master UNION ALL "
+                                           "SELECT name, type FROM sqlite_temp_master) WHERE type IN ('table', 'view') "
+                                           "AND lower(name) = lower(?)");
+}
+
 QString SqlDialect::DropTableIfExists(const QString &table) const
 {
     return QStringLiteral("DROP TABLE IF EXISTS ") + table;

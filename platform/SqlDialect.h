@@ -48,6 +48,8 @@ public:
     // The number of columns of the table or view named by its one value
     // (without case), as one field: 0 when there is none.
     QString ColumnCountQuery() const;
+    // One row whose count is 1 when the table or view (the parameter) exists.
+    QString TableExistsQuery() const;
     QString DropTableIfExists(const QString &table) const;
     // A table private to the connection, gone when it closes; dropping it
     // never touches a lasting table of the same name.

@@ -56,6 +56,28 @@ TEST_P(SqlDialectTest, ColumnsAreAddedAndDroppedOneAtATime)
     EXPECT_FALSE(Conn().TableExists("a"));
 }
 
+// A table is found by its one name, whatever its case, as are views and
+// the connection's temporary tables; a name nothing has, or cannot be a
+// name, is not.
+TEST_P(SqlDialectTest, TablesAreFoundByName)
+{
+    const SqlDialect &d = Conn().Dialect();
+    ASSERT_TRUE(Conn().ExecSQL("CREATE TABLE Rp_Found (x int)"));
+    ASSERT_TRUE(Conn().ExecSQL("CREATE VIEW Rp_FoundView AS SELECT x FROM Rp_Found"));
+    ASSERT_TRUE(Conn().ExecSQL(d.CreateTempTable("Rp_Private", "x int")));
+    const struct
+    {
+        const char *name;
+        bool found;
+    } cases[] = {{"Rp_Found", true},   {"RP_FOUND", true}, {"rp_foundview", true},
+                 {"Rp_Private", true}, {"Rp_Foun", false}, {"Rp_Found2", false},
+                 {"", false},          {"a b", false},     {"x'; --", false}};
+    TDMConnTrans trans(Conn());
+    for (const auto &c : cases)
+        EXPECT_EQ(Conn().TableExists(c.name), c.found) << c.name;
+    EXPECT_TRUE(trans.Commit()) << "no look failed the transaction";
+}
+
 // Dropping the private table leaves a lasting one of the same name alone.
 TEST_P(SqlDialectTest, TempTablesArePrivateAndDroppedAlone)
 {
