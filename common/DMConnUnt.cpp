@@ -644,7 +644,10 @@ bool TDMConn::TableExists(const QString &name)
     // Asked of the one name: a database holds a table per sub-table and unit
     // kind, too many to list at every look. A lost connection sees none.
     try {
-        return QueryIntParam(FDialect.TableExistsQuery(), name) > 0;
+        TDMStatement &look = OpenPrepared(FDialect.TableExistsQuery(), {name});
+        const bool found = look.Next() && look.Int(0) > 0;
+        look.Finish();
+        return found;
     } catch (const EDatabaseError &) {
         return false;
     }

@@ -265,23 +265,19 @@ void TRpEntryMgrInfo::LoadData(int32_t dwId, const QDate &startDate, const QDate
     const TveTempletInfo &info = TempletInfo;
     QVector<QPoint> shown;
     if (info.IsStandardTable) {
-        QStringList columns;
-        for (int k = 1; k <= info.DataCols; ++k)
-            columns << QStringLiteral("C%1").arg(k);
-        const QString sql = QStringLiteral("select sRow%1 from %2 where sDWID=? and sStartDate=? and sEndDate=? "
-                                           "and sFlag=? order by sRow")
-                                .arg(columns.isEmpty() ? QString() : QLatin1Char(',') + columns.join(u','),
-                                     GetZBDataTableName(ClassID, TBID, ZBID));
-        QSqlQuery rows = conn.OpenQuery(sql, {dwId, startDate, endDate, Flag});
-        while (rows.next()) {
-            const int dataRow = rows.value(0).toInt();
-            if (dataRow < 1 || dataRow > info.DataRows) {
+        const QVector<TZBDataRow> rows = FRp.ReadZBData(GetZBDataTableName(ClassID, TBID, ZBID), info.DataCols,
+                                                        dwId, startDate, endDate, Flag);
+        for (const TZBDataRow &stored : rows) {
+            if (stored.Row < 1 || stored.Row > info.DataRows) {
                 ++HiddenStoredRows;
                 continue;
             }
-            for (int k = 1; k <= info.DataCols; ++k)
-                if (ShowFigure(info.FixedRows + dataRow, info.FixedCols + k, rows.value(k).toDouble()))
-                    shown.append({info.FixedCols + k, info.FixedRows + dataRow});
+            for (int k = 1; k <= info.DataCols; ++k) {
+                const double value = stored.Values[k - 1];
+                const int row = info.FixedRows + stored.Row, col = info.FixedCols + k;
+                if (!std::isnan(value) && ShowFigure(row, col, value)) // NaN: no figure stored
+                    shown.append({col, row});
+            }
         }
     } else {
         QSqlQuery cells = conn.OpenQuery(
