@@ -258,7 +258,7 @@ void TRpEntryMgrInfo::LoadData(int32_t dwId, const QDate &startDate, const QDate
     DWID = dwId;
     StartDate = startDate;
     EndDate = endDate;
-    FShownText.clear();
+    FShown.clear();
     HiddenStoredRows = 0;
     ClearDataCells();
     TDMConn &conn = *FRp.Conn();
@@ -296,7 +296,8 @@ void TRpEntryMgrInfo::LoadData(int32_t dwId, const QDate &startDate, const QDate
         FillTitleMacros(*Grid, ReadTitleMacros(conn, *this));
     FillReadOnlyText();
     for (const QPoint &cell : FigureCells())
-        FShownText.insert(CellKey(cell.y(), cell.x()), Grid->Text(cell.y(), cell.x()));
+        if (const TF1Cell *held = Grid->ActiveSheet().CellAt(cell.y(), cell.x()); held && held->HasValue())
+            FShown.insert(CellKey(cell.y(), cell.x()), *held);
     Modified = false;
     UndoRedo.Clear();
     if (OnDataLoaded)
@@ -461,14 +462,21 @@ void TRpEntryMgrInfo::WriteChanges()
     const QVector<QPoint> cells = FigureCells();
     QVector<TFigureChange> changes;
     changes.reserve(cells.size());
+    const TF1Sheet &sheet = Grid->ActiveSheet();
+    const TF1Cell empty;
     for (const QPoint &cell : cells) {
-        const quint64 key = CellKey(cell.y(), cell.x());
-        QString text = Grid->Text(cell.y(), cell.x());
-        const auto shown = FShownText.constFind(key);
-        if (shown == FShownText.cend() ? text.isEmpty() : text == *shown)
+        const TF1Cell *held = sheet.CellAt(cell.y(), cell.x());
+        const TF1Cell &now = held ? *held : empty;
+        const auto found = FShown.constFind(CellKey(cell.y(), cell.x()));
+        const TF1Cell &shown = found == FShown.cend() ? empty : *found;
+        if (now.SameValue(shown))
             continue;
-        const double value = SaveValueOf(cell.y(), cell.x(), text);
-        changes.append({cell, value, std::move(text)});
+        const QString text = TF1Book::ValueText(now);
+        if (text == TF1Book::ValueText(shown))
+            continue;
+        // A number is saved as it is held, not as its text reads back.
+        const double value = now.Type == F1TypeNumber ? now.Number : SaveValueOf(cell.y(), cell.x(), text);
+        changes.append({cell, value, now});
     }
     if (changes.isEmpty() && !Notes.Changed())
         return;
@@ -484,7 +492,7 @@ void TRpEntryMgrInfo::WriteChanges()
     if (!trans.Commit())
         throw EDatabaseError(conn.LastErrorText().toStdString());
     for (TFigureChange &change : changes)
-        FShownText.insert(CellKey(change.Cell.y(), change.Cell.x()), std::move(change.Text));
+        FShown.insert(CellKey(change.Cell.y(), change.Cell.x()), std::move(change.Shown));
     Notes.MarkSaved();
 }
 

@@ -3,6 +3,7 @@
 #include "RpEntryNotes.h"
 #include "RpEntryUndo.h"
 #include "RpSelZBDW.h"
+#include "TF1Sheet.h"
 #include "veTempletInfo.h"
 
 #include <QDate>
@@ -122,19 +123,19 @@ private:
     bool CopyLine(int32_t row, int32_t col, QString &text);
     // GetSaveValue of the cell's text, read by the caller.
     double SaveValueOf(int32_t row, int32_t col, const QString &text) const;
-    // A figure cell whose text changed: the value it saves.
+    // A figure cell whose text changed: the value it saves, and what it holds.
     struct TFigureChange
     {
         QPoint Cell;
         double Value;
-        QString Text;
+        TF1Cell Shown;
     };
     void WriteStandardRows(const QVector<TFigureChange> &changes);
     void WriteSpecialCells(const QVector<TFigureChange> &changes);
 
     TDMRp &FRp;
-    // The text shown in each figure cell at the last load or save, by cell
-    // key: what a save compares with.
-    QHash<quint64, QString> FShownText;
+    // What each figure cell held at the last load or save, by cell key: a
+    // save writes the cells whose text has changed since.
+    QHash<quint64, TF1Cell> FShown;
     bool FSharedTablesReady = false;
 };

@@ -84,13 +84,16 @@ QString TF1Book::Entry(int row, int col) const
 QString TF1Book::Text(int row, int col) const
 {
     const TF1Cell *cell = ActiveSheet().CellAt(row, col);
-    if (!cell)
-        return QString();
-    switch (cell->Type) {
-    case F1TypeNumber: return TF1NumberFormat::GeneralText(cell->Number);
-    case F1TypeLogical: return cell->Number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    return cell ? ValueText(*cell) : QString();
+}
+
+QString TF1Book::ValueText(const TF1Cell &cell)
+{
+    switch (cell.Type) {
+    case F1TypeNumber: return TF1NumberFormat::GeneralText(cell.Number);
+    case F1TypeLogical: return cell.Number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     case F1TypeText:
-    case F1TypeError: return cell->Text;
+    case F1TypeError: return cell.Text;
     default: return QString();
     }
 }

@@ -67,6 +67,8 @@ public:
     QString Entry(int row, int col) const;
     void SetEntry(int row, int col, const QString &entry);
     QString Text(int row, int col) const;
+    // The text of a cell's value, as Text gives it.
+    static QString ValueText(const TF1Cell &cell);
     void SetText(int row, int col, const QString &text);
     QString FormattedText(int row, int col) const;
     double Number(int row, int col) const;
