@@ -265,8 +265,8 @@ void TRpEntryMgrInfo::LoadData(int32_t dwId, const QDate &startDate, const QDate
     const TveTempletInfo &info = TempletInfo;
     QVector<QPoint> shown;
     if (info.IsStandardTable) {
-        const QVector<TZBDataRow> rows = FRp.ReadZBData(GetZBDataTableName(ClassID, TBID, ZBID), info.DataCols,
-                                                        dwId, startDate, endDate, Flag);
+        const QVector<TZBDataRow> rows =
+            FRp.ReadZBData(GetZBDataTableName(ClassID, TBID, ZBID), info.DataCols, dwId, startDate, endDate, Flag);
         for (const TZBDataRow &stored : rows) {
             if (stored.Row < 1 || stored.Row > info.DataRows) {
                 ++HiddenStoredRows;
@@ -295,9 +295,11 @@ void TRpEntryMgrInfo::LoadData(int32_t dwId, const QDate &startDate, const QDate
     if (!info.IsStandardTable)
         FillTitleMacros(*Grid, ReadTitleMacros(conn, *this));
     FillReadOnlyText();
-    for (const QPoint &cell : FigureCells())
-        if (const TF1Cell *held = Grid->ActiveSheet().CellAt(cell.y(), cell.x()); held && held->HasValue())
-            FShown.insert(CellKey(cell.y(), cell.x()), *held);
+    const TF1Sheet &sheet = Grid->ActiveSheet();
+    for (const QPoint &cell : FigureCells()) {
+        const TF1Cell *held = sheet.CellAt(cell.y(), cell.x());
+        FShown.push_back(held ? *held : TF1Cell());
+    }
     Modified = false;
     UndoRedo.Clear();
     if (OnDataLoaded)
@@ -464,19 +466,24 @@ void TRpEntryMgrInfo::WriteChanges()
     changes.reserve(cells.size());
     const TF1Sheet &sheet = Grid->ActiveSheet();
     const TF1Cell empty;
-    for (const QPoint &cell : cells) {
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        const QPoint &cell = cells[i];
         const TF1Cell *held = sheet.CellAt(cell.y(), cell.x());
         const TF1Cell &now = held ? *held : empty;
-        const auto found = FShown.constFind(CellKey(cell.y(), cell.x()));
-        const TF1Cell &shown = found == FShown.cend() ? empty : *found;
+        const TF1Cell &shown = i < qsizetype(FShown.size()) ? FShown[size_t(i)] : empty;
         if (now.SameValue(shown))
             continue;
+        // A number is compared and saved as it is held, not as its text
+        // reads back; what else a cell holds counts by the text it shows.
+        if (now.Type == F1TypeNumber && shown.Type == F1TypeNumber) {
+            changes.append({i, cell, now.Number, now});
+            continue;
+        }
         const QString text = TF1Book::ValueText(now);
         if (text == TF1Book::ValueText(shown))
             continue;
-        // A number is saved as it is held, not as its text reads back.
         const double value = now.Type == F1TypeNumber ? now.Number : SaveValueOf(cell.y(), cell.x(), text);
-        changes.append({cell, value, now});
+        changes.append({i, cell, value, now});
     }
     if (changes.isEmpty() && !Notes.Changed())
         return;
@@ -491,8 +498,9 @@ void TRpEntryMgrInfo::WriteChanges()
     Notes.Write(FRp, ReportNoteKey(*this));
     if (!trans.Commit())
         throw EDatabaseError(conn.LastErrorText().toStdString());
+    FShown.resize(size_t(cells.size()));
     for (TFigureChange &change : changes)
-        FShown.insert(CellKey(change.Cell.y(), change.Cell.x()), std::move(change.Shown));
+        FShown[size_t(change.Index)] = std::move(change.Shown);
     Notes.MarkSaved();
 }
 

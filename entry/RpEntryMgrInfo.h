@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
+#include <vector>
 
 class TDMRp;
 class TF1Book;
@@ -126,6 +127,7 @@ private:
     // A figure cell whose text changed: the value it saves, and what it holds.
     struct TFigureChange
     {
+        qsizetype Index; // in FigureCells
         QPoint Cell;
         double Value;
         TF1Cell Shown;
@@ -134,8 +136,8 @@ private:
     void WriteSpecialCells(const QVector<TFigureChange> &changes);
 
     TDMRp &FRp;
-    // What each figure cell held at the last load or save, by cell key: a
-    // save writes the cells whose text has changed since.
-    QHash<quint64, TF1Cell> FShown;
+    // What each figure cell held at the last load or save, in FigureCells
+    // order: a save writes the cells whose text has changed since.
+    std::vector<TF1Cell> FShown;
     bool FSharedTablesReady = false;
 };
