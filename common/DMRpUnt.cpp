@@ -390,11 +390,11 @@ bool TDMRp::WriteRowStatements(const QString &tableName, int colCount, const QVe
 }
 
 bool TDMRp::WriteZBFigures(const QString &tableName, int32_t dwId, const QDate &startDate, const QDate &endDate,
-                           int flag, const std::map<int32_t, std::map<int32_t, double>> &rows)
+                           int flag, const std::map<int32_t, TZBRowFigures> &rows)
 {
     const QVariantList keys{dwId, SqlDialect::DateText(startDate), SqlDialect::DateText(endDate), flag};
     // Rows that set the same columns share statements.
-    std::map<std::vector<int32_t>, std::vector<std::pair<int32_t, const std::map<int32_t, double> *>>> byColumns;
+    std::map<std::vector<int32_t>, std::vector<std::pair<int32_t, const TZBRowFigures *>>> byColumns;
     for (const auto &[row, figures] : rows) {
         std::vector<int32_t> columns;
         for (const auto &figure : figures)
@@ -440,8 +440,7 @@ bool TDMRp::WriteZBFigures(const QString &tableName, int32_t dwId, const QDate &
     return true;
 }
 
-bool TDMRp::InsertFigures(const QString &tableName, const QVariantList &keys, int32_t row,
-                          const std::map<int32_t, double> &figures)
+bool TDMRp::InsertFigures(const QString &tableName, const QVariantList &keys, int32_t row, const TZBRowFigures &figures)
 {
     QStringList columns;
     QVariantList values = keys;

@@ -8,6 +8,8 @@
 #include <QVector>
 #include <cstdint>
 #include <map>
+#include <utility>
+#include <vector>
 
 class TDMConn;
 
@@ -29,6 +31,9 @@ struct TZBPersonItem
 
 // One data row of a sub-table's data table: the key and the figures C1..Cn.
 // A NaN figure is stored as NULL (no figure).
+// A data row's figures as (column, figure), in column order.
+using TZBRowFigures = std::vector<std::pair<int32_t, double>>;
+
 struct TZBDataRow
 {
     int32_t DWID = 0;
@@ -94,11 +99,11 @@ public:
     // one transaction: a row whose key exists is replaced. All or nothing; a
     // row with more figures than colCount or without a period date fails it.
     bool WriteZBData(const QString &tableName, int colCount, const QVector<TZBDataRow> &rows);
-    // Sets the given figures (row -> column -> figure) of data rows of one
-    // unit, period and data kind; a row that does not exist is inserted with
-    // the figures that are not zero. Stops at the first failure.
+    // Sets the given figures (row -> its figures) of data rows of one unit,
+    // period and data kind; a row that does not exist is inserted with the
+    // figures that are not zero. Stops at the first failure.
     bool WriteZBFigures(const QString &tableName, int32_t dwId, const QDate &startDate, const QDate &endDate, int flag,
-                        const std::map<int32_t, std::map<int32_t, double>> &rows);
+                        const std::map<int32_t, TZBRowFigures> &rows);
     // Sets one note number (Rp_SJ_NoteFloat) or one free-form cell
     // (Rp_SJ_DataSpecial), inserting it when it is not stored yet.
     bool WriteNoteFigure(const TZBCellKey &key, double figure);
@@ -117,8 +122,7 @@ public:
 private:
     // Inserts a data row with its figures that are not zero; none: nothing
     // (keys: unit, dates, data kind).
-    bool InsertFigures(const QString &tableName, const QVariantList &keys, int32_t row,
-                       const std::map<int32_t, double> &figures);
+    bool InsertFigures(const QString &tableName, const QVariantList &keys, int32_t row, const TZBRowFigures &figures);
     // The rows in order, each written once: on PostgreSQL as one array per
     // column in one statement, on SQLite in multi-row statements.
     bool WriteRowArrays(const QString &tableName, int colCount, const QVector<TZBDataRow> &rows,

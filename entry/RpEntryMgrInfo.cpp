@@ -295,11 +295,8 @@ void TRpEntryMgrInfo::LoadData(int32_t dwId, const QDate &startDate, const QDate
     if (!info.IsStandardTable)
         FillTitleMacros(*Grid, ReadTitleMacros(conn, *this));
     FillReadOnlyText();
-    const TF1Sheet &sheet = Grid->ActiveSheet();
-    for (const QPoint &cell : FigureCells()) {
-        const TF1Cell *held = sheet.CellAt(cell.y(), cell.x());
+    for (const TF1Cell *held : HeldFigures(FigureCells()))
         FShown.push_back(held ? *held : TF1Cell());
-    }
     Modified = false;
     UndoRedo.Clear();
     if (OnDataLoaded)
@@ -457,6 +454,26 @@ bool TRpEntryMgrInfo::SaveData()
     return false;
 }
 
+std::vector<const TF1Cell *> TRpEntryMgrInfo::HeldFigures(const QVector<QPoint> &cells) const
+{
+    const TveTempletInfo &info = TempletInfo;
+    const TF1Sheet &sheet = Grid->ActiveSheet();
+    std::vector<const TF1Cell *> held(size_t(cells.size()), nullptr);
+    if (!info.IsStandardTable) {
+        for (qsizetype i = 0; i < cells.size(); ++i)
+            held[size_t(i)] = sheet.CellAt(cells[i].y(), cells[i].x());
+        return held;
+    }
+    if (cells.isEmpty())
+        return held;
+    // The data area, listed row by row: one walk over its records.
+    const TF1Range area{info.FixedRows + 1, info.FixedCols + 1, info.GetRowCount(), info.GetColCount()};
+    sheet.ForEachCell(area, [&](int row, int col, const TF1Cell &cell) {
+        held[size_t(row - area.Row1) * size_t(area.Cols()) + size_t(col - area.Col1)] = &cell;
+    });
+    return held;
+}
+
 void TRpEntryMgrInfo::WriteChanges()
 {
     // Every value is read first: a cell holding text stops the save before
@@ -464,12 +481,11 @@ void TRpEntryMgrInfo::WriteChanges()
     const QVector<QPoint> cells = FigureCells();
     QVector<TFigureChange> changes;
     changes.reserve(cells.size());
-    const TF1Sheet &sheet = Grid->ActiveSheet();
+    const std::vector<const TF1Cell *> held = HeldFigures(cells);
     const TF1Cell empty;
     for (qsizetype i = 0; i < cells.size(); ++i) {
         const QPoint &cell = cells[i];
-        const TF1Cell *held = sheet.CellAt(cell.y(), cell.x());
-        const TF1Cell &now = held ? *held : empty;
+        const TF1Cell &now = held[size_t(i)] ? *held[size_t(i)] : empty;
         const TF1Cell &shown = i < qsizetype(FShown.size()) ? FShown[size_t(i)] : empty;
         if (now.SameValue(shown))
             continue;
@@ -507,12 +523,11 @@ void TRpEntryMgrInfo::WriteChanges()
 void TRpEntryMgrInfo::WriteStandardRows(const QVector<TFigureChange> &changes)
 {
     const TveTempletInfo &info = TempletInfo;
-    std::map<int32_t, std::map<int32_t, double>> rows; // data row -> data column -> figure
+    std::map<int32_t, TZBRowFigures> rows; // by data row
     // The cells come row by row, left to right: each goes in at the end.
-    for (const TFigureChange &change : changes) {
-        std::map<int32_t, double> &row = rows.try_emplace(rows.end(), change.Cell.y() - info.FixedRows)->second;
-        row.emplace_hint(row.end(), change.Cell.x() - info.FixedCols, change.Value);
-    }
+    for (const TFigureChange &change : changes)
+        rows.try_emplace(rows.end(), change.Cell.y() - info.FixedRows)
+            ->second.emplace_back(change.Cell.x() - info.FixedCols, change.Value);
     if (!FRp.WriteZBFigures(GetZBDataTableName(ClassID, TBID, ZBID), DWID, StartDate, EndDate, Flag, rows))
         throw EDatabaseError(FRp.Conn()->LastErrorText().toStdString());
 }

@@ -132,6 +132,8 @@ private:
         double Value;
         TF1Cell Shown;
     };
+    // The record of each of the cells (FigureCells), or none.
+    std::vector<const TF1Cell *> HeldFigures(const QVector<QPoint> &cells) const;
     void WriteStandardRows(const QVector<TFigureChange> &changes);
     void WriteSpecialCells(const QVector<TFigureChange> &changes);
 

@@ -364,8 +364,11 @@ void TveRpCalc::FlushWrites(Run &run)
     };
     for (const auto &[key, rows] : run.rows) {
         const auto &[zb, dwId, start, end] = key;
+        std::map<int32_t, TZBRowFigures> figures;
+        for (const auto &[row, columns] : rows)
+            figures.try_emplace(figures.end(), row, columns.begin(), columns.end());
         if (failed(FRp.WriteZBFigures(zb->DataTableName(), dwId, QDate::fromJulianDay(start), QDate::fromJulianDay(end),
-                                      run.flag, rows)))
+                                      run.flag, figures)))
             break;
     }
     auto cellKey = [&](const CellKey &key) {

@@ -206,7 +206,7 @@ TEST_P(DMRpTest, FiguresOfManyRowsAreSetOrInserted)
         stored << TZBDataRow{7, Jan, Mar, 2, r, {1, 2, 3, 4}};
     ASSERT_TRUE(Rp().WriteZBData(T, n, stored));
     const double extremes[] = {1.7976931348623157e308, 0.1 + 0.2, -2.2250738585072014e-308, 9007199254740993.0};
-    std::map<int32_t, std::map<int32_t, double>> figures;
+    std::map<int32_t, TZBRowFigures> figures;
     QVector<TZBDataRow> expected;
     for (int r = 1; r <= count; ++r) {
         const double figure = extremes[r % 4] / r;
