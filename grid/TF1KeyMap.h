@@ -19,7 +19,9 @@ constexpr int F1KeyColBits = 9;
 // walking it stays in the cache; a row holds a few hundred records at most,
 // so an insertion inside one stays cheap. Unlike std::map, inserting or
 // erasing a record moves the others of its row: references and iterators
-// into that row do not survive it.
+// into that row do not survive it. The row last looked up is remembered
+// (cells are mostly visited along a row), so even reading is not safe from
+// two threads at once.
 template <typename T>
 class TF1KeyMap
 {
@@ -87,12 +89,37 @@ public:
     using iterator = Iterator<false>;
     using const_iterator = Iterator<true>;
 
+    TF1KeyMap() = default;
+    // A copy or a move starts without a remembered row: it would be the other's.
+    TF1KeyMap(const TF1KeyMap &other) : FRows(other.FRows), FSize(other.FSize) {}
+    TF1KeyMap(TF1KeyMap &&other) noexcept : FRows(std::move(other.FRows)), FSize(other.FSize) { other.clear(); }
+    TF1KeyMap &operator=(const TF1KeyMap &other)
+    {
+        if (this != &other) {
+            FRows = other.FRows;
+            FSize = other.FSize;
+            FLastRow = FRows.cend();
+        }
+        return *this;
+    }
+    TF1KeyMap &operator=(TF1KeyMap &&other) noexcept
+    {
+        if (this != &other) {
+            FRows = std::move(other.FRows);
+            FSize = other.FSize;
+            FLastRow = FRows.cend();
+            other.clear();
+        }
+        return *this;
+    }
+
     bool empty() const { return FRows.empty(); }
     size_t size() const { return FSize; }
     void clear()
     {
         FRows.clear();
         FSize = 0;
+        FLastRow = FRows.cend();
     }
 
     iterator begin() { return {FRows.begin(), 0}; }
@@ -185,8 +212,10 @@ public:
         Row &records = it.FRow->second;
         records.erase(records.begin() + std::ptrdiff_t(it.FAt));
         --FSize;
-        if (records.empty())
+        if (records.empty()) {
+            Forget(it.FRow);
             return {FRows.erase(it.FRow), 0};
+        }
         if (it.FAt == records.size())
             return {std::next(it.FRow), 0};
         return it;
@@ -217,7 +246,7 @@ private:
     template <typename Self>
     static auto LowerBound(Self &self, quint32 key) -> decltype(self.begin())
     {
-        auto row = self.FRows.lower_bound(key >> F1KeyColBits);
+        auto row = RowLowerBound(self, key >> F1KeyColBits);
         if (row == self.FRows.end() || row->first != key >> F1KeyColBits)
             return {row, 0};
         const auto at = size_t(Position(row->second, key) - row->second.begin());
@@ -239,13 +268,48 @@ private:
         try {
             add();
         } catch (...) {
-            if (row->second.empty())
+            if (row->second.empty()) {
+                Forget(row);
                 FRows.erase(row);
+            }
             throw;
         }
     }
 
+    // The row of rowKey, else the first after it; a row found is remembered.
+    template <typename Self>
+    static auto RowLowerBound(Self &self, quint32 rowKey) -> decltype(self.FRows.begin())
+    {
+        if (self.FLastRow != self.FRows.cend() && self.FLastRow->first == rowKey)
+            return Unconst(self.FRows, self.FLastRow);
+        const auto row = self.FRows.lower_bound(rowKey);
+        if (row != self.FRows.end() && row->first == rowKey)
+            self.FLastRow = row;
+        return row;
+    }
+    // A range erase of nothing turns a const iterator into a plain one.
+    static typename Rows::iterator Unconst(Rows &rows, typename Rows::const_iterator row)
+    {
+        return rows.erase(row, row);
+    }
+    static typename Rows::const_iterator Unconst(const Rows &, typename Rows::const_iterator row) { return row; }
+    // Before a row goes.
+    void Forget(typename Rows::const_iterator row)
+    {
+        if (FLastRow == row)
+            FLastRow = FRows.cend();
+    }
+
     typename Rows::iterator RowOf(quint32 row)
+    {
+        const auto found = RowLowerBound(*this, row);
+        if (found != FRows.end() && found->first == row)
+            return found;
+        const auto made = MakeRow(row);
+        FLastRow = made;
+        return made;
+    }
+    typename Rows::iterator MakeRow(quint32 row)
     {
         if (FRows.empty())
             return FRows.try_emplace(row).first;
@@ -263,4 +327,5 @@ private:
 
     Rows FRows;
     size_t FSize = 0;
+    mutable typename Rows::const_iterator FLastRow = FRows.cend();
 };
