@@ -103,12 +103,11 @@ QString SqlDialect::TableExistsQuery() const
 {
     // Tables and views the connection sees, temporary ones too; names
     // without regard to case, as they were created unquoted. Any text is
-    // only compared: a look never fails a transaction it runs in.
+    // only compared: a look never fails a transaction it runs in. SQLite
+    // finds the name in its schema at once where a listing would be read.
     return IsPostgreSQL() ? QStringLiteral("SELECT count(*) FROM pg_class WHERE relname = lower(CAST(? AS text)) "
                                            "AND relkind IN ('r', 'p', 'v', 'm', 'f') AND pg_table_is_visible(oid)")
-                          : QStringLiteral("SELECT count(*) FROM (SELECT name, type FROM sqlite_master UNION ALL "
-                                           "SELECT name, type FROM sqlite_temp_master) WHERE type IN ('table', 'view') "
-                                           "AND lower(name) = lower(?)");
+                          : QStringLiteral("SELECT count(*) > 0 FROM pragma_table_info(?)");
 }
 
 QString SqlDialect::DropTableIfExists(const QString &table) const
