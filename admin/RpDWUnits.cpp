@@ -249,39 +249,46 @@ bool DeleteDWUnits(TDMConn &conn, const TRpDWSet &set, const QVector<int32_t> &i
 {
     if (ids.isEmpty())
         return true;
-    TDMConnTrans trans(conn);
-    const QString list = IdList(ids);
-    const QString unitsWhere =
-        QStringLiteral(" where ") + set.SetFlagWhere() + QStringLiteral(" and sDWID in (") + list + QLatin1Char(')');
-    const QString rowsWhere =
-        QStringLiteral(" where sFlag=") + Num(set.Flag) + QStringLiteral(" and sDWID in (") + list + QLatin1Char(')');
-    const QStringList names = UnitNames(conn, set, ids);
+    // A table that cannot be read ends the delete as a refused statement does.
+    try {
+        TDMConnTrans trans(conn);
+        const QString list = IdList(ids);
+        const QString unitsWhere = QStringLiteral(" where ") + set.SetFlagWhere() + QStringLiteral(" and sDWID in (")
+            + list + QLatin1Char(')');
+        const QString rowsWhere = QStringLiteral(" where sFlag=") + Num(set.Flag) + QStringLiteral(" and sDWID in (")
+            + list + QLatin1Char(')');
+        const QStringList names = UnitNames(conn, set, ids);
 
-    TCascade cascade(conn);
-    cascade.Run(QStringLiteral("Rp_DW"), QStringLiteral("Delete from %1") + unitsWhere);
-    cascade.Run(GetDWInfoTableName(set.ClassID, set.TBID), QStringLiteral("Delete From %1") + rowsWhere);
-    for (const TZBTables &zb : ReadZBTables(conn, set)) {
-        if (zb.Standard)
-            cascade.Run(zb.DataTable, QStringLiteral("Delete from %1") + rowsWhere);
-        cascade.Run(zb.PersonTable, QStringLiteral("Delete from %1") + rowsWhere);
+        TCascade cascade(conn);
+        cascade.Run(QStringLiteral("Rp_DW"), QStringLiteral("Delete from %1") + unitsWhere);
+        cascade.Run(GetDWInfoTableName(set.ClassID, set.TBID), QStringLiteral("Delete From %1") + rowsWhere);
+        for (const TZBTables &zb : ReadZBTables(conn, set)) {
+            if (zb.Standard)
+                cascade.Run(zb.DataTable, QStringLiteral("Delete from %1") + rowsWhere);
+            cascade.Run(zb.PersonTable, QStringLiteral("Delete from %1") + rowsWhere);
+        }
+        const QString recordsWhere =
+            QStringLiteral(" where ") + set.SetWhere() + QStringLiteral(" and sDWID in (") + list + QLatin1Char(')');
+        cascade.Run(set.Flag == 1 ? QStringLiteral("Rp_FetchFC") : QStringLiteral("Rp_TotalFC"),
+                    QStringLiteral("Delete from %1") + recordsWhere);
+        for (const char *table : {"Rp_SJ_DataSpecial", "Rp_SJ_NoteFloat", "Rp_SJ_NoteText"})
+            cascade.Run(QLatin1String(table), QStringLiteral("Delete from %1") + unitsWhere);
+        for (const QString &name : names)
+            cascade.RunParam(QStringLiteral("Delete from Rp_DWPriv where ") + set.SetFlagWhere()
+                                 + QStringLiteral(" and lower(sDWName)=lower(?)"),
+                             {name});
+        if (set.Flag == 2)
+            RemoveLevelPlaces(conn, set, ids, cascade);
+        if (cascade.Ok() && trans.Commit())
+            return true;
+        if (error)
+            *error = cascade.Ok() ? conn.LastErrorText() : cascade.Error();
+        return false;
+    } catch (const EDatabaseError &raised) {
+        if (error)
+            *error = QString::fromStdString(raised.what());
+        return false;
     }
-    const QString recordsWhere =
-        QStringLiteral(" where ") + set.SetWhere() + QStringLiteral(" and sDWID in (") + list + QLatin1Char(')');
-    cascade.Run(set.Flag == 1 ? QStringLiteral("Rp_FetchFC") : QStringLiteral("Rp_TotalFC"),
-                QStringLiteral("Delete from %1") + recordsWhere);
-    for (const char *table : {"Rp_SJ_DataSpecial", "Rp_SJ_NoteFloat", "Rp_SJ_NoteText"})
-        cascade.Run(QLatin1String(table), QStringLiteral("Delete from %1") + unitsWhere);
-    for (const QString &name : names)
-        cascade.RunParam(QStringLiteral("Delete from Rp_DWPriv where ") + set.SetFlagWhere()
-                             + QStringLiteral(" and lower(sDWName)=lower(?)"),
-                         {name});
-    if (set.Flag == 2)
-        RemoveLevelPlaces(conn, set, ids, cascade);
-    if (cascade.Ok() && trans.Commit())
-        return true;
-    if (error)
-        *error = cascade.Ok() ? conn.LastErrorText() : cascade.Error();
-    return false;
 }
 
 bool ChangeDWID(TDMConn &conn, const TRpDWSet &set, int32_t oldId, int32_t newId)

@@ -53,8 +53,9 @@ bool RenameDWUnit(TDMConn &conn, const TRpDWSet &set, int32_t dwId, const QStrin
 // figures of every sub-table and person twin, special values, notes, fetch
 // records (kind 1) or total records (other kinds), unit grants and, for the
 // aggregation kind 2, their places in the aggregation tree (Rp_DWLevel; a
-// place's children move up to its parent). On failure, error gets the
-// database's text of the statement it refused.
+// place's children move up to its parent). On failure (a statement refused
+// or a table that could not be read) nothing is deleted and error gets the
+// database's text.
 bool DeleteDWUnits(TDMConn &conn, const TRpDWSet &set, const QVector<int32_t> &ids, QString *error = nullptr);
 
 // Gives a unit another id everywhere it is stored: Rp_DW, unit information,

@@ -2,6 +2,7 @@
 
 #include "KoMessageBox.h"
 #include "TF1Book.h"
+#include "TempletDesignGrid.h"
 
 #include <QActionGroup>
 #include <QMenu>
@@ -26,14 +27,10 @@ void ShowZBPreview(QWidget *owner, TF1Book &book, const TRpZBPreview &preview, i
     book.SetViewScale(zoom);
     book.SetTopRow(1);
     book.SetLeftCol(1);
+    SetDesignerGridSwitches(book);
     book.SetAllowInCellEditing(false);
     book.SetAllowFillRange(false);
-    book.SetAllowFormulas(false);
     book.SetAllowMoveRange(false);
-    book.SetAllowDelete(false);
-    book.SetAllowEditHeaders(false);
-    book.SetAllowCellTextDlg(false);
-    book.SetAllowDesigner(false);
     book.SetShowGridLines(preview.Reserve.isEmpty());
 }
 

@@ -69,12 +69,6 @@ TKoSQL FieldItemsSQL(TveSelectOptions options, TveFieldTypes types)
     return {text, {}};
 }
 
-bool SelectedMarkPasses(const QString &selected, TveSelectOptions options)
-{
-    const bool built = selected == QLatin1String("1");
-    return built ? options.Contains(xsoSelected) : options.Contains(xsoUnSelected);
-}
-
 void ReadShownSets(TDMConn &conn, TveSelectOptions options, TvePersonDBs kinds, const TShowTableEvent &onShowTable,
                    const std::function<void(const QString &setId, const QString &name, const QString &selected)> &add)
 {

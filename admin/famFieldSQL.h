@@ -3,6 +3,7 @@
 #include "KoPopupTreeSQL.h"
 
 #include <QString>
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -37,9 +38,9 @@ public:
     }
     constexpr bool Contains(E value) const { return (FBits & Bit(value)) != 0; }
     constexpr bool IsEmpty() const { return FBits == 0; }
-    int Count() const { return __builtin_popcount(FBits); }
+    constexpr int Count() const { return std::popcount(FBits); }
     // The one value of a set of one.
-    E Single() const { return static_cast<E>(__builtin_ctz(FBits)); }
+    constexpr E Single() const { return static_cast<E>(std::countr_zero(FBits)); }
     constexpr bool operator==(const TveSet &) const = default;
 
 private:
@@ -68,8 +69,6 @@ TKoSQL FieldItemsOfSetSQL(const QString &setId, TveSelectOptions options);
 // by set, built first, item order and id; only those of `types` unless it is
 // empty.
 TKoSQL FieldItemsSQL(TveSelectOptions options, TveFieldTypes types);
-// Whether a row's Selected mark passes the options.
-bool SelectedMarkPasses(const QString &selected, TveSelectOptions options);
 
 // Asked for each set (set id) and item (set id, item id) a frame would list;
 // showIt comes in true, false leaves the set or item out.

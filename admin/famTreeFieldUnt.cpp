@@ -100,8 +100,7 @@ void TfamTreeField::LoadItems(const QList<QTreeWidgetItem *> &setNodes)
     QSqlQuery query = FConn.OpenQuery(sql.Text, sql.Values);
     while (query.next()) {
         const QString selected = FieldText(query.value(3));
-        if (!SelectedMarkPasses(selected, SetItemOptions)
-            || !FieldTypes.Contains(FieldTypeOfLetter(FieldText(query.value(4)))))
+        if (!FieldTypes.Contains(FieldTypeOfLetter(FieldText(query.value(4)))))
             continue;
         rowsOfSet[FieldText(query.value(0)).toUpper()].append(
             {FieldText(query.value(1)), FieldText(query.value(2)), selected});

@@ -1,5 +1,6 @@
 #include "frmRpDWMangerUnt.h"
 
+#include "DBErrorText.h"
 #include "DMConnUnt.h"
 #include "KoMessageBox.h"
 #include "PublicVar_Lib.h"
@@ -347,13 +348,15 @@ void TfrmRpDWManger::DeleteUnits()
     if (TveFunctionDialog::ConfirmYesNo(this, QStringLiteral("此操作不可恢复, 要继续吗？")) != IDYES)
         return;
     bool deleted = false;
+    QString failure;
     {
         TRpWaitCursor wait;
-        deleted = DeleteDWUnits(FConn, set, ids);
+        deleted = DeleteDWUnits(FConn, set, ids, &failure);
     }
     LoadUnits(deleted ? QVector<int32_t>() : ids);
     if (!deleted)
-        ShowRefusedChange(this, QStringLiteral("所选单位没有删除"));
+        ShowMessageBox(this, DatabaseErrorMessage(QStringLiteral("所选单位没有删除"), failure), ErrorCaption,
+                       MB_OK | MB_ICONERROR);
 }
 
 void TfrmRpDWManger::ChangeID()

@@ -208,7 +208,11 @@ void TfrmRpTempletDesign::CreateDesignActions()
         ShowRpScriptDefineMain(FConn, pars, this);
         for (int i = 0; i < pars.Fields.Count(); ++i)
             pars.Fields.GetField(i)->OwnerTable = QStringLiteral("__1__");
-        FInfo.ScriptVars = pars.Fields.SaveToText();
+        // Only a change asks to be saved.
+        const QString changed = pars.Fields.SaveToText();
+        if (changed == FInfo.ScriptVars)
+            return;
+        FInfo.ScriptVars = changed;
         SetDirty();
     });
     make(

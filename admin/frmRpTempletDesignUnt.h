@@ -57,7 +57,7 @@ public:
     void ImportWorkbook(const QString &title, const QString &filter);
     void ImportBdy();
 
-    // Where the codes dialog appends its next row (column) condition.
+    // LastConditionRow (LastConditionCol) of the template being designed.
     int32_t LastConditionRow() const { return ::LastConditionRow(FInfo); }
     int32_t LastConditionCol() const { return ::LastConditionCol(FInfo); }
     // The fetch-way dialog that "定义取值方法..." runs.

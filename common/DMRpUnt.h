@@ -29,11 +29,11 @@ struct TZBPersonItem
     int ItemLen = 0;
 };
 
-// One data row of a sub-table's data table: the key and the figures C1..Cn.
-// A NaN figure is stored as NULL (no figure).
 // A data row's figures as (column, figure), in column order.
 using TZBRowFigures = std::vector<std::pair<int32_t, double>>;
 
+// One data row of a sub-table's data table: the key and the figures C1..Cn.
+// A NaN figure is stored as NULL (no figure).
 struct TZBDataRow
 {
     int32_t DWID = 0;

@@ -2,6 +2,7 @@
 
 #include "DMConnUnt.h"
 #include "RpKey_Lib.h"
+#include "RpUserKind.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -100,4 +101,9 @@ bool IsInAdminGroup(TDMConn &conn, const QString &user)
                                                       "WHERE g.GroupName = ? AND upper(u.UserName) = upper(?)"),
                                        {kAdminGroup, user});
     return members.next() && members.value(0).toInt() > 0;
+}
+
+bool SeesAllRpZBs(TDMConn &conn, const QString &user)
+{
+    return IsRpAdministrator(user) || IsInAdminGroup(conn, user);
 }

@@ -37,3 +37,6 @@ TRpTBKeys ReadTBsWithDWsOfFlag(TDMConn &conn, int flag);
 // Whether the user belongs to the administrators' group (LoginGroup
 // 管理员); false when the personnel product's login tables are missing.
 bool IsInAdminGroup(TDMConn &conn, const QString &user);
+// Whether the user sees every sub-table (the administrator, or a member of
+// the administrators' group) rather than those granted to him.
+bool SeesAllRpZBs(TDMConn &conn, const QString &user);

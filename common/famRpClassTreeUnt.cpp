@@ -23,8 +23,6 @@ enum ImageIndex {
     ImgDW = riUnit
 };
 
-const QString AdminGroup = QStringLiteral("管理员");
-
 } // namespace
 
 TfamRpClassTree::TfamRpClassTree(QWidget *parent) : QWidget(parent)
@@ -136,8 +134,7 @@ void TfamRpClassTree::LoadTBs(QTreeWidgetItem *ClassNode)
 
 bool TfamRpClassTree::SeesAllZBs() const
 {
-    const QString user = LoginGlobals().CurrentUser;
-    return user.compare(AdminGroup, Qt::CaseInsensitive) == 0 || IsInAdminGroup(*FConnection, user);
+    return SeesAllRpZBs(*FConnection, LoginGlobals().CurrentUser);
 }
 
 void TfamRpClassTree::LoadZBsAndDWs(QTreeWidgetItem *TBNode)

@@ -22,7 +22,6 @@ public:
     TRpEntryCheckActions(TfrmRpEntryMgr &window, QToolBar *tools);
 
     TfamRpCheckPanel *Panel() const { return FPanel; }
-    TRpEntryCheckCommands &Commands() { return FCommands; }
 
     // 表内校验: saves a modified report first, then checks from the first formula.
     void InCheck();

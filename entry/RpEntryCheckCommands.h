@@ -20,7 +20,6 @@ public:
 
     // The lines of the last check run.
     const std::vector<TRpCheckMessage> &Messages() const { return FMessages; }
-    TveOneTableData &Data() { return FData; }
 
     // 表内校验 (formulas read afresh, from the first), 单步执行 (from the one
     // after the last step, up to the next failure) and 全部执行; a run without

@@ -57,12 +57,6 @@ void TveOneTableData::SetSize(int rows, int cols)
     FValues.assign(size_t(FRows) * size_t(FCols), 0);
 }
 
-void TveOneTableData::ZeroAll()
-{
-    std::fill(FValues.begin(), FValues.end(), 0);
-    std::fill(FNoteValues.begin(), FNoteValues.end(), 0);
-}
-
 void TveOneTableData::LoadFromGrid()
 {
     const TveTempletInfo &info = FInfo.TempletInfo;
@@ -71,7 +65,6 @@ void TveOneTableData::LoadFromGrid()
         SetSize(info.DataRows, info.DataCols);
     else
         SetSize(info.GetRowCount(), info.GetColCount());
-    ZeroAll();
     const TF1Book &grid = *FInfo.Grid;
     for (const QPoint &cell : FInfo.FigureCells()) {
         const int row = info.IsStandardTable ? cell.y() - info.FixedRows : cell.y();

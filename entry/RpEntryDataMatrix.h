@@ -43,7 +43,6 @@ public:
 
     void Clear();
     void SetSize(int rows, int cols);
-    void ZeroAll();
     // Sizes, zeroes and fills the matrix from the grid and the note text. A
     // note number "-" or empty reads 0; any other text that is no number
     // raises ERpEntryDataError.

@@ -27,30 +27,18 @@ void TRpFigureExpression::Compile(const QStringList &texts)
     }
 }
 
-bool TRpFigureExpression::Evaluate(std::span<const double> figures, long double &value) const
+bool TRpFigureExpression::EvaluateText(std::span<const double> figures, long double &value) const
 {
-    if (FNeverEvaluates)
-        return false;
-    if (FProgram.IsCompiled()) {
-        for (size_t i = 0; i < FOperands.size(); ++i)
-            FOperands[i] = FormulaOperand(figures[i]);
-        try {
-            value = FProgram.Run(FOperands);
-            return true;
-        } catch (const ECalculatorEorror &) {
-            return false;
-        }
-    }
     bool error = false;
     value = EvaluateExpression(Substituted(figures), error);
     return !error;
 }
 
-QString TRpFigureExpression::Substitute(const QStringList &texts, std::span<const double> figures)
+QString TRpFigureExpression::Substituted(std::span<const double> figures) const
 {
-    QString text = texts.value(0);
-    for (qsizetype i = 1; i < texts.size(); ++i)
-        text += FormulaValueText(figures[size_t(i - 1)]) + texts[i];
+    QString text = FTexts.value(0);
+    for (qsizetype i = 1; i < FTexts.size(); ++i)
+        text += FormulaValueText(figures[size_t(i - 1)]) + FTexts[i];
     return text;
 }
 

@@ -17,17 +17,22 @@ public:
     void Compile(const QStringList &texts);
     int Operands() const { return int(FTexts.size()) - 1; }
     // False on a calculator error.
-    bool Evaluate(std::span<const double> figures, long double &value) const;
+    bool Evaluate(std::span<const double> figures, long double &value) const
+    {
+        return EvaluateBy([figures](size_t i) { return figures[i]; }, value);
+    }
     // The same with figureAt(i) as the figure of operand i, read straight
     // into the program's operands.
     template <typename FigureAt>
     bool EvaluateBy(const FigureAt &figureAt, long double &value) const
     {
-        if (!FProgram.IsCompiled() || FNeverEvaluates) {
+        if (FNeverEvaluates)
+            return false;
+        if (!FProgram.IsCompiled()) {
             std::vector<double> figures(FOperands.size());
             for (size_t i = 0; i < figures.size(); ++i)
                 figures[i] = figureAt(i);
-            return Evaluate(figures, value);
+            return EvaluateText(figures, value);
         }
         for (size_t i = 0; i < FOperands.size(); ++i)
             FOperands[i] = FormulaOperand(figureAt(i));
@@ -39,10 +44,11 @@ public:
         }
     }
     // The text the calculator reads for these figures.
-    QString Substituted(std::span<const double> figures) const { return Substitute(FTexts, figures); }
-    static QString Substitute(const QStringList &texts, std::span<const double> figures);
+    QString Substituted(std::span<const double> figures) const;
 
 private:
+    bool EvaluateText(std::span<const double> figures, long double &value) const;
+
     QStringList FTexts;
     TveCalcProgram FProgram; // not compiled: evaluated as text
     bool FNeverEvaluates = false;

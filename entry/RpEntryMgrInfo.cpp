@@ -28,11 +28,6 @@
 
 namespace {
 
-quint64 CellKey(int row, int col)
-{
-    return RpCellKey(row, col);
-}
-
 void Exec(TDMConn &conn, const QString &sql, const QVariantList &values, int *rows = nullptr)
 {
     if (!conn.ExecSQLValues(sql, values, rows))
@@ -151,7 +146,7 @@ void TRpEntryMgrInfo::PaintRanges()
                 .arg(GetZBPersonTableName(ClassID, TBID, ZBID)),
             {DWID, StartDate, EndDate, Flag});
         while (persons.next())
-            withPersons.insert(CellKey(persons.value(0).toInt() + rowOffset, persons.value(1).toInt() + colOffset));
+            withPersons.insert(RpCellKey(persons.value(0).toInt() + rowOffset, persons.value(1).toInt() + colOffset));
     }
     ::PaintRanges(*Grid, info, withPersons);
     Grid->SetSelection(selection);
@@ -185,8 +180,8 @@ QVector<QPoint> TRpEntryMgrInfo::FigureCells() const
     for (const TveGridCells *range : {&info.TotalRange, &info.DataRange})
         for (int i = 0; i < range->Count(); ++i) {
             const TveGridCell *cell = range->GetItem(i);
-            if (cell->Row > 0 && cell->Col > 0 && !seen.contains(CellKey(cell->Row, cell->Col))) {
-                seen.insert(CellKey(cell->Row, cell->Col));
+            if (cell->Row > 0 && cell->Col > 0 && !seen.contains(RpCellKey(cell->Row, cell->Col))) {
+                seen.insert(RpCellKey(cell->Row, cell->Col));
                 cells.append({cell->Col, cell->Row});
             }
         }

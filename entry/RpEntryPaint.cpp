@@ -13,8 +13,7 @@ namespace {
 const quint32 kWhite = F1Rgb(255, 255, 255);
 const quint32 kBorderGrey = F1Rgb(128, 128, 128);
 const quint32 kTitleGrey = F1Rgb(230, 230, 230);
-constexpr int kThin = 1;
-constexpr int kSolid = 1;
+constexpr int kSolid = 1; // the solid fill pattern
 constexpr int kTitlePattern = 15;
 
 quint32 F1Color(const QColor &color)
@@ -33,8 +32,9 @@ TF1CellFormat Fill(int pattern, quint32 foreground, quint32 background)
 
 void AddGreyBorders(TF1CellFormat &format)
 {
-    for (int side : {0, 1, 2, 3, -1, -2}) {
-        format.SetBorderStyle(side, kThin);
+    for (int side :
+         {F1BorderTop, F1BorderLeft, F1BorderBottom, F1BorderRight, F1BorderInsideVertical, F1BorderInsideHorizontal}) {
+        format.SetBorderStyle(side, F1LineThin);
         format.SetBorderColor(side, kBorderGrey);
     }
 }

@@ -45,8 +45,3 @@ void TfamRpCheckPanel::ShowMessages(const std::vector<TRpCheckMessage> &messages
         FList->addItem(message.Text);
     FList->setCurrentRow(messages.empty() ? -1 : 0);
 }
-
-int TfamRpCheckPanel::CurrentLine() const
-{
-    return FList->currentRow();
-}

@@ -21,7 +21,6 @@ public:
     void ShowMessages(const std::vector<TRpCheckMessage> &messages);
     QListWidget *List() const { return FList; }
     // The line selected, by its place; -1 when none.
-    int CurrentLine() const;
 
 Q_SIGNALS:
     void StepClicked();

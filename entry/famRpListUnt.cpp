@@ -181,11 +181,7 @@ void TfamRpListDW::DeleteSelected()
     QString failure;
     {
         TRpWaitCursor wait;
-        try {
-            deleted = DeleteDWUnits(*FConn, TRpDWSet{ClsID, TBID, Flag}, {id}, &failure);
-        } catch (const EDatabaseError &error) { // the sub-tables could not be read
-            failure = QString::fromStdString(error.what());
-        }
+        deleted = DeleteDWUnits(*FConn, TRpDWSet{ClsID, TBID, Flag}, {id}, &failure);
     }
     if (!deleted) {
         ShowMessageBox(this, DatabaseErrorMessage(QStringLiteral("单位 %1 没有删除").arg(name), failure), ErrorCaption,

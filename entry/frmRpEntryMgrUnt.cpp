@@ -175,13 +175,17 @@ void TfrmRpEntryMgr::CreateActions()
     edit->addSeparator();
     edit->addActions({priorDW, nextDW, selDW, selDate});
     menus->addMenu(QStringLiteral("操作(&O)"))->addAction(reLook);
-    // New colours show at once on the open report.
+    // New colours show at once on the open report, painted in the order of a
+    // load: the titles (on a free-form table, all but the figure cells) before
+    // the figure cells' fills and range colours; the selection stays.
     QAction *colors = action("actViewColor", QStringLiteral("系统颜色设置"), {}, [this] {
         if (!ShowDisplayOptions(this))
             return;
+        const TF1Range selection = FInfo.Grid->GetSelection(0);
+        FInfo.PaintHeadings();
         FInfo.ResetFills();
         FInfo.PaintRanges();
-        FInfo.PaintHeadings();
+        FInfo.Grid->SetSelection(selection);
     });
     QMenu *view = menus->addMenu(QStringLiteral("显示(&V)"));
     view->addAction(header);
@@ -401,8 +405,6 @@ bool TfrmRpEntryMgr::SelectAndOpen()
     FInfo.ZBName = choice.ZBName;
     FInfo.DWName = choice.DWName;
     FInfo.OpenReport(choice.ClassID, choice.TBID, choice.ZBID, choice.DWID, choice.StartDate, choice.EndDate);
-    LoginGlobals().CurClassID = choice.ClassID;
-    LoginGlobals().CurTBID = choice.TBID;
     RefreshHeader();
     return true;
 }

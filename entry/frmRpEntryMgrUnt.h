@@ -49,7 +49,6 @@ public:
 
     // The session switches; hides and disables what the mode does not offer.
     void SetWindowMode(const TRpEntryWindowMode &mode);
-    const TRpEntryWindowMode &WindowMode() const { return FMode; }
 
     // The caption, header labels and status panels from the open report.
     void RefreshHeader();

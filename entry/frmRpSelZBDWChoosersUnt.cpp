@@ -3,7 +3,6 @@
 #include "KoMessageBox.h"
 #include "PublicVar_Lib.h"
 #include "RpCatalog.h"
-#include "RpUserKind.h"
 #include "famRpListUnt.h"
 #include "frmBaseUnt.h"
 
@@ -58,7 +57,7 @@ bool ShowRpSelZBDialog(TDMConn &conn, TRpSelZBPar &par, QWidget *parent)
 {
     // An operator chooses among the sub-tables granted to him, as in the open-report dialog.
     const QString user = LoginGlobals().CurrentUser;
-    const QString onlyForUser = IsRpAdministrator(user) ? QString() : user;
+    const QString onlyForUser = SeesAllRpZBs(conn, user) ? QString() : user;
     return ChooseFromList<TfamRpListZB>(
         QStringLiteral("选择子表"), QStringLiteral("famZB"), QStringLiteral("请选择子表"),
         [&](TfamRpListZB &list) { list.Load(conn, par.ClassID, par.TBID, onlyForUser); }, par.ZBID, par.ZBName, parent);

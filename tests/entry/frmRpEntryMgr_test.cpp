@@ -96,31 +96,35 @@ TEST_P(frmRpEntryMgrTest, OpenTypeSaveAndReopen)
     EXPECT_EQ(again.GridWidget()->Book()->Text(5, 4), "-6.25");
 }
 
-// 系统颜色设置: a colour confirmed in the dialog paints the open report at once.
+// 系统颜色设置: a colour confirmed in the dialog paints the open report at
+// once, standard or free-form (whose titles cover all but the figure cells).
 TEST_P(frmRpEntryMgrTest, NewRangeColoursPaintTheOpenReport)
 {
     if (IsSkipped())
         return;
     AddZB(5, true);
-    TfrmRpEntryMgr window(Rp());
-    window.EntryInfo().OpenReport(1, 2, 5, 9, Jan, Jan);
+    AddZB(6, false);
     const TRpRangeColors before = RangeColors();
-    const QColor chosen(0x12, 0x34, 0x56);
-    OnNextModal([chosen](QWidget *dialog) {
-        OnNextModal([chosen](QWidget *modal) {
-            auto *colors = static_cast<QColorDialog *>(modal);
-            colors->setCurrentColor(chosen);
-            colors->accept();
+    for (const int zbId : {5, 6}) {
+        TfrmRpEntryMgr window(Rp());
+        window.EntryInfo().OpenReport(1, 2, zbId, 9, Jan, Jan);
+        const QColor chosen(0x12, 0x34, 0x50 + zbId);
+        OnNextModal([chosen](QWidget *dialog) {
+            OnNextModal([chosen](QWidget *modal) {
+                auto *colors = static_cast<QColorDialog *>(modal);
+                colors->setCurrentColor(chosen);
+                colors->accept();
+            });
+            dialog->findChild<QPushButton *>(QStringLiteral("btnColor1"))->click();
+            for (QPushButton *button : dialog->findChildren<QPushButton *>())
+                if (button->text() == QStringLiteral("确定(&O)"))
+                    button->click();
         });
-        dialog->findChild<QPushButton *>(QStringLiteral("btnColor1"))->click();
-        for (QPushButton *button : dialog->findChildren<QPushButton *>())
-            if (button->text() == QStringLiteral("确定(&O)"))
-                button->click();
-    });
-    Action(window, "actViewColor")->trigger();
-    const TF1CellFormat readOnly = window.GridWidget()->Book()->CellFormatAt(4, 2);
-    RangeColors() = before;
-    EXPECT_EQ(readOnly.PatternFG(), F1Rgb(0x12, 0x34, 0x56));
+        Action(window, "actViewColor")->trigger();
+        const TF1CellFormat readOnly = window.GridWidget()->Book()->CellFormatAt(4, 2);
+        RangeColors() = before;
+        EXPECT_EQ(readOnly.PatternFG(), F1Rgb(0x12, 0x34, 0x50 + zbId)) << "sub-table " << zbId;
+    }
 }
 
 TEST_P(frmRpEntryMgrTest, ClosingAsksAboutUnsavedFigures)
