@@ -527,6 +527,12 @@ void TDMConn::CheckConnectionLost(const QSqlError &error, bool timedOut)
                                     FLastError.isEmpty() ? error.text() : FLastError));
 }
 
+void TDMConn::ExecSQLValuesOrRaise(const QString &sql, const QVariantList &values, int *rowsAffected)
+{
+    if (!ExecSQLValues(sql, values, rowsAffected))
+        throw EDatabaseError(FLastError.toStdString());
+}
+
 bool TDMConn::ExecSQLValues(const QString &sql, const QVariantList &values, int *rowsAffected)
 {
     if (rowsAffected)

@@ -105,6 +105,9 @@ public:
     bool ExecSQLParam3(const QString &sql, const QVariant &value1, const QVariant &value2, const QVariant &value3);
     // Placeholders bound in order; the general form of the helpers above.
     bool ExecSQLValues(const QString &sql, const QVariantList &values, int *rowsAffected = nullptr);
+    // The same for work that is undone whole on a failure: raises EDatabaseError
+    // with the driver's text.
+    void ExecSQLValuesOrRaise(const QString &sql, const QVariantList &values, int *rowsAffected = nullptr);
 
     int QueryInt(const QString &sql);
     int QueryIntParam(const QString &sql, const QVariant &value);

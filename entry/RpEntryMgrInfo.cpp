@@ -26,16 +26,6 @@
 #include <map>
 #include <string_view>
 
-namespace {
-
-void Exec(TDMConn &conn, const QString &sql, const QVariantList &values, int *rows = nullptr)
-{
-    if (!conn.ExecSQLValues(sql, values, rows))
-        throw EDatabaseError(conn.LastErrorText().toStdString());
-}
-
-} // namespace
-
 TRpEntryMgrInfo::TRpEntryMgrInfo(TDMRp &rp, TF1Book *grid) : Grid(grid), TempletInfo(rp), FRp(rp)
 {
     UndoRedo.SetGrid(grid);
@@ -534,14 +524,14 @@ void TRpEntryMgrInfo::WriteSpecialCells(const QVector<TFigureChange> &changes)
         const QPoint &cell = change.Cell;
         const QVariantList keys{ClassID, TBID, ZBID, DWID, StartDate, EndDate, Flag, cell.y(), cell.x()};
         int updated = 0;
-        Exec(conn,
-             QStringLiteral("UPDATE Rp_SJ_DataSpecial SET sData=? WHERE sClassID=? AND sTBID=? AND sZBID=? AND "
-                            "sDWID=? AND sStartDate=? AND sEndDate=? AND sFlag=? AND sRow=? AND sCol=?"),
-             QVariantList{change.Value} + keys, &updated);
+        conn.ExecSQLValuesOrRaise(
+            QStringLiteral("UPDATE Rp_SJ_DataSpecial SET sData=? WHERE sClassID=? AND sTBID=? AND sZBID=? AND "
+                           "sDWID=? AND sStartDate=? AND sEndDate=? AND sFlag=? AND sRow=? AND sCol=?"),
+            QVariantList{change.Value} + keys, &updated);
         if (updated == 0 && change.Value != 0)
-            Exec(conn,
-                 QStringLiteral("INSERT INTO Rp_SJ_DataSpecial (sClassID,sTBID,sZBID,sDWID,sStartDate,sEndDate,sFlag,"
-                                "sRow,sCol,sData) VALUES (?,?,?,?,?,?,?,?,?,?)"),
-                 keys + QVariantList{change.Value});
+            conn.ExecSQLValuesOrRaise(
+                QStringLiteral("INSERT INTO Rp_SJ_DataSpecial (sClassID,sTBID,sZBID,sDWID,sStartDate,sEndDate,sFlag,"
+                               "sRow,sCol,sData) VALUES (?,?,?,?,?,?,?,?,?,?)"),
+                keys + QVariantList{change.Value});
     }
 }

@@ -12,12 +12,6 @@ namespace {
 
 constexpr int32_t TotalFlag = 2;
 
-void Exec(TDMConn &conn, const QString &sql, const QVariantList &values)
-{
-    if (!conn.ExecSQLValues(sql, values))
-        throw EDatabaseError(conn.LastErrorText().toStdString());
-}
-
 // The aggregation unit of that name in the report's table set, created when missing.
 int32_t TotalUnit(TDMConn &conn, const TRpSelZBDW &report)
 {
@@ -51,14 +45,14 @@ int32_t TotalUnit(TDMConn &conn, const TRpSelZBDW &report)
 void CopyRows(TDMConn &conn, const QString &table, const QString &where, const QVariantList &whereValues,
               const QStringList &copied, int32_t targetId, const TRpSelZBDW &report)
 {
-    Exec(conn, QStringLiteral("delete from %1 where sDWID=? and sFlag=? and %2").arg(table, where),
-         QVariantList{targetId, TotalFlag} + whereValues);
+    conn.ExecSQLValuesOrRaise(QStringLiteral("delete from %1 where sDWID=? and sFlag=? and %2").arg(table, where),
+                              QVariantList{targetId, TotalFlag} + whereValues);
     // The target's keys as numbers in the select list: a bound value there
     // has no type the server could take from the column.
-    Exec(conn,
-         QStringLiteral("insert into %1 (sDWID,sFlag,%2) select %3,%4,%2 from %1 where sDWID=? and sFlag=? and %5")
-             .arg(table, copied.join(QLatin1Char(',')), QString::number(targetId), QString::number(TotalFlag), where),
-         QVariantList{report.DWID, report.Flag} + whereValues);
+    conn.ExecSQLValuesOrRaise(
+        QStringLiteral("insert into %1 (sDWID,sFlag,%2) select %3,%4,%2 from %1 where sDWID=? and sFlag=? and %5")
+            .arg(table, copied.join(QLatin1Char(',')), QString::number(targetId), QString::number(TotalFlag), where),
+        QVariantList{report.DWID, report.Flag} + whereValues);
 }
 
 // Every column of the table but its unit and data kind; raises when the

@@ -283,8 +283,7 @@ void TveTotal::AggregateZB(qint32 zbId, const Sources &sources)
 
 void TveTotal::Exec(const QString &sql, const QVariantList &values)
 {
-    if (!FConn.ExecSQLValues(sql, values))
-        throw EDatabaseError(FConn.LastErrorText().toStdString());
+    FConn.ExecSQLValuesOrRaise(sql, values);
 }
 
 void TveTotal::PrepareScratch(int dataCols)
