@@ -1,5 +1,6 @@
 #include "RpEntryPrint.h"
 
+#include "DBErrorText.h"
 #include "DMConnUnt.h"
 #include "KoMessageBox.h"
 #include "PublicVar_Lib.h"
@@ -90,10 +91,12 @@ void TRpEntryPrint::StoreSettings()
     // The page settings belong to the sub-table, so every unit prints alike.
     const QString sql =
         QStringLiteral("UPDATE Rp_ZB SET sPrintSetup=? WHERE ") + GetZBWhere(FInfo.ClassID, FInfo.TBID, FInfo.ZBID);
-    if (!FConn.ExecSQLValues(sql, {FReport->SaveSettings()}))
-        qWarning("The page settings of sub-table %d were not stored", FInfo.ZBID);
+    const QString settings = FReport->SaveSettings();
+    if (FConn.ExecSQLValues(sql, {settings}))
+        FInfo.TempletInfo.PrintSetup = settings;
     else
-        FInfo.TempletInfo.PrintSetup = FReport->SaveSettings();
+        ShowMessageBox(nullptr, DatabaseErrorMessage(QStringLiteral("页面设置没有保存"), FConn.LastErrorText()),
+                       ErrorCaption, MB_OK | MB_ICONERROR);
 }
 
 void TRpEntryPrint::PageSetup()
