@@ -242,6 +242,21 @@ double TDMStatement::Figure(int column) const
     return value.isNull() ? NAN : value.toDouble();
 }
 
+bool TDMStatement::Bool(int column) const
+{
+    return FDirect ? FDirect->Int(column) != 0 : FQuery.value(column).toBool();
+}
+
+QString TDMStatement::Text(int column) const
+{
+    return FDirect ? FDirect->Text(column) : FieldText(FQuery.value(column));
+}
+
+QByteArray TDMStatement::Bytes(int column) const
+{
+    return FDirect ? FDirect->Bytes(column) : FQuery.value(column).toByteArray();
+}
+
 int TDMStatement::RowsAffected() const
 {
     return FDirect ? FDirect->RowsAffected() : qMax(0, FQuery.numRowsAffected());

@@ -52,9 +52,13 @@ public:
     // The next row (the first after the run); false at the end.
     bool Next();
     void Finish();
-    // The current row's fields; a NULL figure is NaN.
+    // The current row's fields; a NULL figure is NaN, a NULL text or bytes
+    // empty.
     int Int(int column) const;
     double Figure(int column) const;
+    bool Bool(int column) const;
+    QString Text(int column) const;
+    QByteArray Bytes(int column) const;
 
 private:
     friend class TDMConn;
@@ -239,6 +243,32 @@ public:
     }
     TDMConnTrans(const TDMConnTrans &) = delete;
     TDMConnTrans &operator=(const TDMConnTrans &) = delete;
+
+private:
+    TDMConn &FConn;
+    bool FActive;
+};
+
+// Reads that belong together. On SQLite they run in one transaction: they
+// see one state of the file and lock it once, not once a statement (each
+// lock is several system calls). On a server, or inside a transaction,
+// nothing changes: a server has no file lock, and its transactions cost a
+// savepoint a statement. Only reads go inside: a write would have to raise
+// the lock midway, which SQLite refuses at once while another connection
+// writes.
+class TDMReadTogether
+{
+public:
+    explicit TDMReadTogether(TDMConn &conn)
+        : FConn(conn), FActive(!conn.Dialect().IsPostgreSQL() && !conn.InTransaction() && conn.BeginTrans())
+    {}
+    ~TDMReadTogether()
+    {
+        if (FActive)
+            FConn.CommitTrans();
+    }
+    TDMReadTogether(const TDMReadTogether &) = delete;
+    TDMReadTogether &operator=(const TDMReadTogether &) = delete;
 
 private:
     TDMConn &FConn;

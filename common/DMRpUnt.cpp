@@ -310,10 +310,19 @@ bool TDMRp::PrepareSharedDataTables()
         {"Rp_SJ_NoteFloat", noteColumns.arg(date, QStringLiteral("float"))},
         {"Rp_SJ_NoteText", noteColumns.arg(date, dialect.MemoType())},
     };
+    // The connection remembers the tables it has counted the columns of
+    // (until its schema changes): only the first call of a session asks.
+    const auto missing = [this](const QString &name) {
+        try {
+            return FConn->ColumnCount(name) < 0;
+        } catch (const EDatabaseError &) {
+            return true; // the CREATE tells what is wrong
+        }
+    };
     bool ok = true;
     for (const auto &table : tables) {
         const QString name = QLatin1String(table.name);
-        if (!TableExists(name))
+        if (missing(name))
             ok = FConn->ExecSQL(QStringLiteral("CREATE TABLE ") + name + QLatin1Char(' ') + table.columns) && ok;
     }
     return ok;

@@ -64,6 +64,11 @@ QString GetZBWhere(int32_t classId, int32_t tbId, int32_t zbId)
     return GetTBWhere(classId, tbId) + QStringLiteral(" and sZBID=") + Num(zbId);
 }
 
+QString GetZBKeyWhere()
+{
+    return QStringLiteral("sClassID=? and sTBID=? and sZBID=?");
+}
+
 QString GetTBDWWhere(int32_t classId, int32_t tbId, int32_t dwId)
 {
     return GetTBWhere(classId, tbId) + QStringLiteral(" and sDWID=") + Num(dwId);

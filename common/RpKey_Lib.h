@@ -18,6 +18,9 @@ QString GetClassWhere(int32_t classId);
 QString GetTBWhere(int32_t classId, int32_t tbId);
 QString GetTBFlagWhere(int32_t classId, int32_t tbId, int32_t flag);
 QString GetZBWhere(int32_t classId, int32_t tbId, int32_t zbId);
+// The sub-table key as placeholders, for a kept statement: bind the class,
+// table set and sub-table ids in that order.
+QString GetZBKeyWhere();
 QString GetTBDWWhere(int32_t classId, int32_t tbId, int32_t dwId);
 QString GetTBDWFlagWhere(int32_t classId, int32_t tbId, int32_t dwId, int32_t flag);
 QString GetDWFlagWhere(int32_t dwId, int32_t flag);

@@ -173,3 +173,16 @@ double TSqliteStatement::Figure(int column) const
     sqlite3_value *value = sqlite3_column_value(FStatement, column);
     return sqlite3_value_type(value) == SQLITE_NULL ? NAN : sqlite3_value_double(value);
 }
+
+QString TSqliteStatement::Text(int column) const
+{
+    // The text first, then its length: the length is of the text as converted.
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(FStatement, column));
+    return QString::fromUtf8(text, sqlite3_column_bytes(FStatement, column));
+}
+
+QByteArray TSqliteStatement::Bytes(int column) const
+{
+    const auto *bytes = static_cast<const char *>(sqlite3_column_blob(FStatement, column));
+    return QByteArray(bytes, sqlite3_column_bytes(FStatement, column));
+}

@@ -38,9 +38,12 @@ public:
     int RowsAffected() const { return FRowsAffected; }
     const QSqlError &Error() const { return FError; }
 
-    // The current row's fields; a NULL figure is NaN.
+    // The current row's fields; a NULL figure is NaN, a NULL text or bytes
+    // empty.
     int Int(int column) const;
     double Figure(int column) const;
+    QString Text(int column) const;
+    QByteArray Bytes(int column) const;
 
 private:
     bool Prepare();

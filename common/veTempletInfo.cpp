@@ -95,46 +95,47 @@ void TveTempletInfo::LoadTemplet(int32_t classId, int32_t tbId, int32_t zbId)
     TBID = tbId;
     ZBID = zbId;
     TDMConn &conn = *FRp.Conn();
-    const QString where = GetZBWhere(classId, tbId, zbId);
-    QSqlQuery zb = conn.OpenQuery(
+    const QVariantList keys{classId, tbId, zbId};
+    TDMStatement &zb = conn.OpenPrepared(
         QStringLiteral("Select sDatarows, sDataCols, sFixedrows, sFixedCols, sNoteInfo, sIsStandardTable, "
                        "sTotalRange, sDataRange, sPersonRange, sReadOnlyRange, sRowCheck, sColCheck, sCellCheck, "
                        "sRowCalc, sColCalc, sCellCalc, sGeneralCondition, sPrintSetup, sReserve, sReserve3 "
                        "from Rp_ZB where ")
-        + where);
-    if (zb.next()) {
-        auto text = [&zb](int index) { return zb.value(index).toString(); };
-        DataRows = zb.value(0).toInt();
-        DataCols = zb.value(1).toInt();
-        FixedRows = zb.value(2).toInt();
-        FixedCols = zb.value(3).toInt();
-        NoteInfo = text(4);
-        IsStandardTable = zb.value(5).toBool();
-        TotalRange.SetText(text(6));
-        DataRange.SetText(text(7));
-        ReadOnlyRange.SetText(text(9));
-        PersonRange.SetText(text(8));
-        GeneralCondition.SetText(text(16));
-        PrintSetup = text(17);
-        RowCalc = text(13);
-        ColCalc = text(14);
-        CellCalc = text(15);
-        RowCheck = text(10);
-        ColCheck = text(11);
-        CellCheck = text(12);
-        ShowGridLines = text(18).isEmpty();
-        ScriptVars.LoadFromText(text(19));
+            + GetZBKeyWhere(),
+        keys);
+    if (zb.Next()) {
+        DataRows = zb.Int(0);
+        DataCols = zb.Int(1);
+        FixedRows = zb.Int(2);
+        FixedCols = zb.Int(3);
+        NoteInfo = zb.Text(4);
+        IsStandardTable = zb.Bool(5);
+        TotalRange.SetText(zb.Text(6));
+        DataRange.SetText(zb.Text(7));
+        ReadOnlyRange.SetText(zb.Text(9));
+        PersonRange.SetText(zb.Text(8));
+        GeneralCondition.SetText(zb.Text(16));
+        PrintSetup = zb.Text(17);
+        RowCalc = zb.Text(13);
+        ColCalc = zb.Text(14);
+        CellCalc = zb.Text(15);
+        RowCheck = zb.Text(10);
+        ColCheck = zb.Text(11);
+        CellCheck = zb.Text(12);
+        ShowGridLines = zb.Text(18).isEmpty();
+        ScriptVars.LoadFromText(zb.Text(19));
     }
-    zb.finish();
+    zb.Finish();
 
     if (LoadConditions) {
         CellConditions.Clear();
         FetchWays.Clear();
-        QSqlQuery conditions = conn.OpenQuery(
-            QStringLiteral("Select sRow, sCol, sCondition, sFetchSetup from Rp_Condition where ") + where);
-        while (conditions.next()) {
-            const int32_t row = conditions.value(0).toInt(), col = conditions.value(1).toInt();
-            const QString condition = conditions.value(2).toString(), fetch = conditions.value(3).toString();
+        TDMStatement &conditions = conn.OpenPrepared(
+            QStringLiteral("Select sRow, sCol, sCondition, sFetchSetup from Rp_Condition where ") + GetZBKeyWhere(),
+            keys);
+        while (conditions.Next()) {
+            const int32_t row = conditions.Int(0), col = conditions.Int(1);
+            const QString condition = conditions.Text(2), fetch = conditions.Text(3);
             if (!condition.isEmpty()) {
                 TveCondition *added = CellConditions.Add();
                 added->SetText(condition);
@@ -151,15 +152,17 @@ void TveTempletInfo::LoadTemplet(int32_t classId, int32_t tbId, int32_t zbId)
     }
 
     BuildItems.Clear();
-    QSqlQuery items = conn.OpenQuery(
-        QStringLiteral("Select sItemID, sItemName, sItemType, sItemLen, sSelected from Rp_BiuldItems where ") + where);
-    while (items.next()) {
+    TDMStatement &items = conn.OpenPrepared(
+        QStringLiteral("Select sItemID, sItemName, sItemType, sItemLen, sSelected from Rp_BiuldItems where ")
+            + GetZBKeyWhere(),
+        keys);
+    while (items.Next()) {
         TveField *item = BuildItems.Add();
-        item->ItemID = items.value(0).toString().trimmed();
-        item->ItemName = items.value(1).toString();
-        item->ItemType = items.value(2).toString().trimmed();
-        item->ItemLen = items.value(3).toInt();
-        item->LinkID = items.value(4).toString().trimmed();
+        item->ItemID = items.Text(0).trimmed();
+        item->ItemName = items.Text(1);
+        item->ItemType = items.Text(2).trimmed();
+        item->ItemLen = items.Int(3);
+        item->LinkID = items.Text(4).trimmed();
     }
 }
 

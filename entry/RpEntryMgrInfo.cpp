@@ -57,16 +57,20 @@ void TRpEntryMgrInfo::LoadTemplate(int32_t classId, int32_t tbId, int32_t zbId)
     ZBID = zbId;
     if (Flag == 2)
         TempletInfo.LoadConditions = false;
-    TempletInfo.LoadTemplet(classId, tbId, zbId);
+    QByteArray bytes;
+    {
+        TDMReadTogether reads(*FRp.Conn());
+        TempletInfo.LoadTemplet(classId, tbId, zbId);
+        TDMStatement &templet = FRp.Conn()->OpenPrepared(
+            QStringLiteral("select sTemplet from Rp_ZB where ") + GetZBKeyWhere(), {classId, tbId, zbId});
+        if (templet.Next())
+            bytes = templet.Bytes(0);
+        templet.Finish();
+    }
     TempletInfo.EnsureDataTables();
     // Free-form figures and the notes of every table live in shared tables;
-    // a database that lacks them gets them at the editor's first load.
-    if (!FSharedTablesReady)
-        FSharedTablesReady = FRp.PrepareSharedDataTables();
-    QSqlQuery templet =
-        FRp.Conn()->OpenQuery(QStringLiteral("select sTemplet from Rp_ZB where ") + GetZBWhere(classId, tbId, zbId));
-    const QByteArray bytes = templet.next() ? templet.value(0).toByteArray() : QByteArray();
-    templet.finish();
+    // a database that lacks them gets them at the first load.
+    FRp.PrepareSharedDataTables();
     Grid->ReadFromBytes(bytes);
     SetupGrid();
     UndoRedo.Clear();
@@ -217,23 +221,76 @@ QString TRpEntryMgrInfo::FigureText(double value)
     return QString::fromLatin1(FigureDigits(value, buffer));
 }
 
-bool TRpEntryMgrInfo::ShowFigure(int row, int col, double value)
+double TRpEntryMgrInfo::FigureNumber(double value)
 {
+    // Below 1e7 without the text: the scaled figure is then within 1e-4 of
+    // its true value, so unless it lies that near a half its rounding is the
+    // true one, and an integer over 1e5 divides to the nearest double of the
+    // decimal, as reading the digits gives.
+    if (std::abs(value) < 1e7) {
+        const double scaled = value * 1e5, whole = std::nearbyint(scaled);
+        if (std::abs(std::abs(scaled - whole) - 0.5) > 1e-3)
+            return whole / 1e5;
+    }
     TFigureBuffer buffer;
     const std::string_view digits = FigureDigits(value, buffer);
-    if (digits.empty())
-        return false;
+    double rounded = 0;
+    std::from_chars(digits.data(), digits.data() + digits.size(), rounded);
+    return rounded;
+}
+
+bool TRpEntryMgrInfo::ShowFigure(int row, int col, double value)
+{
     // The shown text is a plain number: a cell not formatted as text takes
     // the number it reads as, without it being checked as a typed entry.
-    const QString &numberFormat = Grid->ActiveSheet().FormatAt(row, col).NumberFormat;
-    if (std::isfinite(value) && !TF1NumberFormat::CompileForDisplay(numberFormat).IsText()) {
-        double shown = 0;
-        std::from_chars(digits.data(), digits.data() + digits.size(), shown);
-        Grid->SetNumber(row, col, shown);
-    } else {
-        Grid->SetEntry(row, col, QString::fromLatin1(digits));
+    if (std::isfinite(value)) {
+        const double shown = FigureNumber(value);
+        if (shown == 0)
+            return false;
+        const QString &numberFormat = Grid->ActiveSheet().FormatAt(row, col).NumberFormat;
+        if (!TF1NumberFormat::CompileForDisplay(numberFormat).IsText()) {
+            Grid->SetNumber(row, col, shown);
+            return true;
+        }
     }
+    const QString text = FigureText(value);
+    if (text.isEmpty())
+        return false;
+    Grid->SetEntry(row, col, text);
     return true;
+}
+
+QVector<QPoint> TRpEntryMgrInfo::ShowStoredFigures()
+{
+    const TveTempletInfo &info = TempletInfo;
+    QVector<QPoint> shown;
+    if (info.IsStandardTable) {
+        const QVector<TZBDataRow> rows =
+            FRp.ReadZBData(GetZBDataTableName(ClassID, TBID, ZBID), info.DataCols, DWID, StartDate, EndDate, Flag);
+        for (const TZBDataRow &stored : rows) {
+            if (stored.Row < 1 || stored.Row > info.DataRows) {
+                ++HiddenStoredRows;
+                continue;
+            }
+            for (int k = 1; k <= info.DataCols; ++k) {
+                const double value = stored.Values[k - 1];
+                const int row = info.FixedRows + stored.Row, col = info.FixedCols + k;
+                if (!std::isnan(value) && ShowFigure(row, col, value)) // NaN: no figure stored
+                    shown.append({col, row});
+            }
+        }
+    } else {
+        QSqlQuery cells = FRp.Conn()->OpenQuery(
+            QStringLiteral("select sRow, sCol, sData from Rp_SJ_DataSpecial where sClassID=? and sTBID=? and sZBID=? "
+                           "and sDWID=? and sFlag=? and sStartDate=? and sEndDate=?"),
+            {ClassID, TBID, ZBID, DWID, Flag, StartDate, EndDate});
+        while (cells.next()) {
+            const int row = cells.value(0).toInt(), col = cells.value(1).toInt();
+            if (IsFigureCell(row, col) && ShowFigure(row, col, cells.value(2).toDouble()))
+                shown.append({col, row});
+        }
+    }
+    return shown;
 }
 
 void TRpEntryMgrInfo::LoadData(int32_t dwId, const QDate &startDate, const QDate &endDate)
@@ -248,37 +305,14 @@ void TRpEntryMgrInfo::LoadData(int32_t dwId, const QDate &startDate, const QDate
     ClearDataCells();
     TDMConn &conn = *FRp.Conn();
     const TveTempletInfo &info = TempletInfo;
-    QVector<QPoint> shown;
-    if (info.IsStandardTable) {
-        const QVector<TZBDataRow> rows =
-            FRp.ReadZBData(GetZBDataTableName(ClassID, TBID, ZBID), info.DataCols, dwId, startDate, endDate, Flag);
-        for (const TZBDataRow &stored : rows) {
-            if (stored.Row < 1 || stored.Row > info.DataRows) {
-                ++HiddenStoredRows;
-                continue;
-            }
-            for (int k = 1; k <= info.DataCols; ++k) {
-                const double value = stored.Values[k - 1];
-                const int row = info.FixedRows + stored.Row, col = info.FixedCols + k;
-                if (!std::isnan(value) && ShowFigure(row, col, value)) // NaN: no figure stored
-                    shown.append({col, row});
-            }
-        }
-    } else {
-        QSqlQuery cells = conn.OpenQuery(
-            QStringLiteral("select sRow, sCol, sData from Rp_SJ_DataSpecial where sClassID=? and sTBID=? and sZBID=? "
-                           "and sDWID=? and sFlag=? and sStartDate=? and sEndDate=?"),
-            {ClassID, TBID, ZBID, dwId, Flag, startDate, endDate});
-        while (cells.next()) {
-            const int row = cells.value(0).toInt(), col = cells.value(1).toInt();
-            if (IsFigureCell(row, col) && ShowFigure(row, col, cells.value(2).toDouble()))
-                shown.append({col, row});
-        }
+    {
+        // The unit's figures, notes and title values as of one moment.
+        TDMReadTogether reads(conn);
+        MarkFigureCells(*Grid, ShowStoredFigures());
+        Notes.Load(conn, info.NoteInfo, ReportNoteKey(*this));
+        if (!info.IsStandardTable)
+            FillTitleMacros(*Grid, ReadTitleMacros(conn, *this));
     }
-    MarkFigureCells(*Grid, shown);
-    Notes.Load(conn, info.NoteInfo, ReportNoteKey(*this));
-    if (!info.IsStandardTable)
-        FillTitleMacros(*Grid, ReadTitleMacros(conn, *this));
     FillReadOnlyText();
     for (const TF1Cell *held : HeldFigures(FigureCells()))
         FShown.push_back(held ? *held : TF1Cell());

@@ -93,6 +93,8 @@ public:
     double GetSaveValue(int32_t row, int32_t col) const;
     // A stored figure as shown: at most five decimals, zero as an empty cell.
     static QString FigureText(double value);
+    // The number that text reads as (0 for an empty one).
+    static double FigureNumber(double value);
 
     // What the end of an edit of (row, col) leaves in the cell: a figure
     // (full-width digits made plain, zero as empty) marks the report modified;
@@ -118,6 +120,8 @@ private:
     void ClearDataCells();
     // Shows a loaded figure; false when it shows nothing (zero).
     bool ShowFigure(int row, int col, double value);
+    // Shows the unit's stored figures of the period; the cells shown.
+    QVector<QPoint> ShowStoredFigures();
     void FillReadOnlyText();
     // "=N" in a standard table: copies data row N along the row (HorizontalInput),
     // or data column N down the column, from the cell on; false for any other text.
@@ -141,5 +145,4 @@ private:
     // What each figure cell held at the last load or save, in FigureCells
     // order: a save writes the cells whose text has changed since.
     std::vector<TF1Cell> FShown;
-    bool FSharedTablesReady = false;
 };

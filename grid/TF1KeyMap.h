@@ -175,11 +175,13 @@ public:
     }
 
     // Makes the missing records of count (at least one) keys from key on,
-    // all in key's row, each from make(key), which must not raise. The row
-    // grows once and is merged in place from its end, so a block costs per
-    // record what appending does.
-    template <typename Make>
-    void EnsureRun(quint32 key, quint32 count, Make make)
+    // all in key's row, each from make(key), which must not raise; then
+    // runs each on every record of the run, in key order. A row with room is
+    // merged in place from its end; one that must grow is rebuilt in order
+    // in its new block. Either way a block costs per record what appending
+    // does.
+    template <typename Make, typename Each>
+    void EnsureRun(quint32 key, quint32 count, Make make, Each each)
     {
         Q_ASSERT(count > 0 && (key >> F1KeyColBits) == ((key + count - 1) >> F1KeyColBits));
         const auto row = RowOf(key >> F1KeyColBits);
@@ -187,9 +189,33 @@ public:
         const auto firstAt = size_t(Position(records, key) - records.begin());
         const auto lastAt = size_t(Position(records, key + count) - records.begin());
         const size_t missing = count - (lastAt - firstAt), oldSize = records.size();
-        if (missing == 0)
+        const auto eachOfRun = [&] {
+            for (size_t at = firstAt; at < firstAt + count; ++at)
+                each(records[at].second);
+        };
+        if (missing == 0) {
+            eachOfRun();
             return;
-        InRow(row, [&] { records.resize(oldSize + missing); });
+        }
+        if (records.capacity() < oldSize + missing) {
+            Row merged;
+            InRow(row, [&] { merged.reserve(oldSize + missing); });
+            const auto from = [&](size_t at) { return std::make_move_iterator(records.begin() + std::ptrdiff_t(at)); };
+            merged.insert(merged.end(), from(0), from(firstAt));
+            size_t read = firstAt;
+            for (quint32 k = key; k < key + count; ++k) {
+                if (read < lastAt && records[read].first == k)
+                    merged.push_back(std::move(records[read++]));
+                else
+                    merged.emplace_back(k, make(k));
+            }
+            merged.insert(merged.end(), from(lastAt), from(oldSize));
+            records.swap(merged);
+            FSize += missing;
+            eachOfRun();
+            return;
+        }
+        records.resize(oldSize + missing);
         FSize += missing;
         std::move_backward(records.begin() + std::ptrdiff_t(lastAt), records.begin() + std::ptrdiff_t(oldSize),
                            records.end());
@@ -205,6 +231,7 @@ public:
                 records[write] = value_type(k, make(k));
             }
         }
+        eachOfRun();
     }
 
     iterator erase(iterator it)

@@ -1012,29 +1012,38 @@ TF1NumberFormat TF1NumberFormat::Compile(const QString &code)
     static QMutex mutex;
     static QHash<QString, std::shared_ptr<const Compiled>> cache;
     static qsizetype cachedChars = 0; // codes from files may be long: the cache is bounded by their length too
-    std::shared_ptr<const Compiled> compiled;
-    {
-        QMutexLocker lock(&mutex);
-        compiled = cache.value(code);
-    }
-    if (!compiled) {
-        std::shared_ptr<Compiled> built;
-        try {
-            built = Build(code);
-        } catch (const EF1Error &e) {
-            built = std::make_shared<Compiled>();
-            built->Code = code;
-            built->Error = e.Message();
+    // Cells are mostly shown in runs of one format: each thread asks its
+    // last code first, without the lock.
+    thread_local QString lastCode;
+    thread_local std::shared_ptr<const Compiled> lastCompiled;
+    if (!lastCompiled || code != lastCode) {
+        std::shared_ptr<const Compiled> compiled;
+        {
+            QMutexLocker lock(&mutex);
+            compiled = cache.value(code);
         }
-        QMutexLocker lock(&mutex);
-        if (cache.size() > 4096 || cachedChars > 1024 * 1024) {
-            cache.clear();
-            cachedChars = 0;
+        if (!compiled) {
+            std::shared_ptr<Compiled> built;
+            try {
+                built = Build(code);
+            } catch (const EF1Error &e) {
+                built = std::make_shared<Compiled>();
+                built->Code = code;
+                built->Error = e.Message();
+            }
+            QMutexLocker lock(&mutex);
+            if (cache.size() > 4096 || cachedChars > 1024 * 1024) {
+                cache.clear();
+                cachedChars = 0;
+            }
+            cache.insert(code, built);
+            cachedChars += code.size();
+            compiled = built;
         }
-        cache.insert(code, built);
-        cachedChars += code.size();
-        compiled = built;
+        lastCode = code;
+        lastCompiled = std::move(compiled);
     }
+    std::shared_ptr<const Compiled> compiled = lastCompiled;
     if (!compiled->Error.isEmpty())
         throw EF1Error(compiled->Error);
     return TF1NumberFormat(std::move(compiled));

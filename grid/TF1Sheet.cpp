@@ -62,6 +62,26 @@ int TF1Sheet::InheritedXf(int row, int col) const
     return 0;
 }
 
+TF1Sheet::TInheritedXfs::TInheritedXfs(const TF1Sheet &sheet)
+    : FRows(sheet.FRows), FCols(sheet.FCols), FCol(FCols.end())
+{}
+
+int TF1Sheet::TInheritedXfs::At(int row, int col)
+{
+    if (row != FRow || col < FLastCol) {
+        FRow = row;
+        const auto r = FRows.find(row);
+        FRowXf = r != FRows.end() ? r->second.Xf : -1;
+        FCol = FCols.lower_bound(col);
+    }
+    FLastCol = col;
+    if (FRowXf >= 0)
+        return FRowXf;
+    while (FCol != FCols.end() && FCol->first < col)
+        ++FCol;
+    return FCol != FCols.end() && FCol->first == col && FCol->second.Xf >= 0 ? FCol->second.Xf : 0;
+}
+
 int TF1Sheet::XfAt(int row, int col) const
 {
     const TF1Cell *cell = CellAt(row, col);
@@ -128,12 +148,14 @@ void TF1Sheet::ApplyAttributes(const TF1Range &range, const TF1CellFormat &forma
         for (int row = range.Row1; row <= range.Row2; ++row)
             EditRow(row, [&](TF1LineInfo &info) { info.Xf = apply(info.Xf); });
     } else {
-        MakeCells(range);
+        ForEachMadeCell(range, [&](TF1Cell &cell) { cell.Xf = apply(cell.Xf); });
+        return;
     }
     ForEachCell(range, [&](int, int, TF1Cell &cell) { cell.Xf = apply(cell.Xf); });
 }
 
-void TF1Sheet::MakeCells(const TF1Range &range)
+template <typename Fn>
+void TF1Sheet::ForEachMadeCell(const TF1Range &range, Fn fn)
 {
     // What a missing cell inherits: its row's format, else its column's.
     std::vector<int> colXf(size_t(range.Col2 - range.Col1 + 1));
@@ -145,11 +167,14 @@ void TF1Sheet::MakeCells(const TF1Range &range)
     for (int row = range.Row1; row <= range.Row2; ++row) {
         const auto line = FRows.find(row);
         const int rowXf = line != FRows.end() ? line->second.Xf : -1;
-        FCells.EnsureRun(Key(row, range.Col1), count, [&](quint32 key) {
-            TF1Cell cell;
-            cell.Xf = rowXf >= 0 ? rowXf : colXf[size_t(KeyCol(key) - range.Col1)];
-            return cell;
-        });
+        FCells.EnsureRun(
+            Key(row, range.Col1), count,
+            [&](quint32 key) {
+                TF1Cell cell;
+                cell.Xf = rowXf >= 0 ? rowXf : colXf[size_t(KeyCol(key) - range.Col1)];
+                return cell;
+            },
+            fn);
     }
 }
 
@@ -496,12 +521,13 @@ void TF1Sheet::ClearRange(const TF1Range &given, TF1ClearKind kind)
     }
     // Records left holding nothing of their own go once the walk is over.
     std::vector<quint32> empty;
+    TInheritedXfs inherited(*this);
     ForEachCell(range, [&](int row, int col, TF1Cell &cell) {
         if (values)
             cell.ClearValue();
         if (formats)
             cell.Xf = 0;
-        if (!cell.HasValue() && cell.Xf == InheritedXf(row, col))
+        if (!cell.HasValue() && cell.Xf == inherited.At(row, col))
             empty.push_back(Key(row, col));
     });
     for (const quint32 key : empty)

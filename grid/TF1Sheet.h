@@ -243,8 +243,23 @@ private:
             lines.erase(index);
     }
     void ApplyAttributes(const TF1Range &range, const TF1CellFormat &format);
-    // Gives every cell of range a record, row by row.
-    void MakeCells(const TF1Range &range);
+    // Gives every cell of range a record, row by row, and runs fn on each.
+    template <typename Fn>
+    void ForEachMadeCell(const TF1Range &range, Fn fn);
+    // InheritedXf for the cells of a walk along rows (columns ascending
+    // within a row): a row's format is looked up once, its columns' formats
+    // in step with the walk.
+    class TInheritedXfs
+    {
+    public:
+        explicit TInheritedXfs(const TF1Sheet &sheet);
+        int At(int row, int col);
+
+    private:
+        const std::map<int, TF1LineInfo> &FRows, &FCols;
+        int FRow = 0, FLastCol = 0, FRowXf = -1;
+        std::map<int, TF1LineInfo>::const_iterator FCol;
+    };
     void ApplyBorders(const TF1Range &range, const TF1CellFormat &format);
     // Whole-row and whole-column ranges reach only to the extent for borders.
     TF1Range ClipBand(const TF1Range &range) const;

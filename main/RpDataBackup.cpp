@@ -148,8 +148,9 @@ public:
             error = QStringLiteral("不能运行 %1：%2").arg(program, process.errorString());
             return false;
         }
-        // The windows stay painted while the server works.
-        while (!process.waitForFinished(100))
+        // The windows stay painted while the server works. The events may
+        // see the end first: waiting on a finished process fails at once.
+        while (process.state() != QProcess::NotRunning && !process.waitForFinished(100))
             if (QCoreApplication::instance())
                 QCoreApplication::processEvents();
         if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {

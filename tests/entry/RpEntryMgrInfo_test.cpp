@@ -7,6 +7,9 @@
 
 #include <QMessageBox>
 #include <QSqlQuery>
+#include <cmath>
+#include <iomanip>
+#include <random>
 
 namespace {
 
@@ -50,6 +53,30 @@ TEST(RpEntryFigureText, AtMostFiveDecimalsAndZeroEmpty)
                  {-3, "-3"}, {0.000001, ""}, {100000, "100000"},    {1e-5, "0.00001"}};
     for (const auto &c : cases)
         EXPECT_EQ(TRpEntryMgrInfo::FigureText(c.value), QString::fromUtf8(c.text)) << c.value;
+}
+
+// The number a figure shows is worked out without its text where that is
+// safe; it must still be the text read back, to the bit.
+TEST(RpEntryFigureText, TheNumberIsTheTextReadBack)
+{
+    const auto readBack = [](double value) {
+        const QString text = TRpEntryMgrInfo::FigureText(value);
+        return text.isEmpty() ? 0.0 : text.toDouble();
+    };
+    std::vector<double> values = {0.000005,   -0.000005,     1.234565,       2.718285,      0.125,
+                                  -1e-300,    9999999.99999, 9999999.999995, 10000000.0004, 123456789.123455,
+                                  1e15 + 0.3, -4.9999e-6,    5.0001e-6,      0.1 + 0.2,     1e300};
+    std::mt19937_64 random(7);
+    for (int i = 0; i < 200000; ++i) {
+        // Every magnitude up to 1e9, and values sitting on a half of the last decimal.
+        const double scale = std::pow(10.0, std::uniform_real_distribution<double>(-7, 9)(random));
+        const double value = std::uniform_real_distribution<double>(-1, 1)(random) * scale;
+        values.push_back(value);
+        values.push_back((std::round(value * 1e5) + 0.5) / 1e5);
+    }
+    for (const double value : values) {
+        ASSERT_EQ(TRpEntryMgrInfo::FigureNumber(value), readBack(value)) << std::setprecision(17) << value;
+    }
 }
 
 TEST_P(RpEntryMgrInfoTest, SavingWritesOnlyChangedFiguresAtFullPrecision)

@@ -55,9 +55,10 @@ TEST(KeyMap, BehavesAsAnOrderedMap)
         }
         case 4: {
             const quint32 count = random() % (13 - quint32(TF1Sheet::KeyCol(k))) + 1;
-            records.EnsureRun(k, count, [&](quint32 made) { return int(made) * 1000 + step; });
+            records.EnsureRun(
+                k, count, [&](quint32 made) { return int(made) * 1000 + step; }, [](int &value) { value += 7; });
             for (quint32 i = 0; i < count; ++i)
-                expected.try_emplace(k + i, int(k + i) * 1000 + step);
+                expected.try_emplace(k + i, int(k + i) * 1000 + step).first->second += 7;
             break;
         }
         default:
