@@ -304,11 +304,22 @@ private:
     }
 
     // The row of rowKey, else the first after it; a row found is remembered.
+    // Rows are mostly visited in order: the row last looked up and the one
+    // after it are asked before the tree.
     template <typename Self>
     static auto RowLowerBound(Self &self, quint32 rowKey) -> decltype(self.FRows.begin())
     {
-        if (self.FLastRow != self.FRows.cend() && self.FLastRow->first == rowKey)
-            return Unconst(self.FRows, self.FLastRow);
+        if (self.FLastRow != self.FRows.cend() && self.FLastRow->first <= rowKey) {
+            if (self.FLastRow->first == rowKey)
+                return Unconst(self.FRows, self.FLastRow);
+            const auto next = std::next(self.FLastRow);
+            if (next == self.FRows.cend() || next->first > rowKey)
+                return Unconst(self.FRows, next);
+            if (next->first == rowKey) {
+                self.FLastRow = next;
+                return Unconst(self.FRows, next);
+            }
+        }
         const auto row = self.FRows.lower_bound(rowKey);
         if (row != self.FRows.end() && row->first == rowKey)
             self.FLastRow = row;

@@ -164,9 +164,11 @@ void TF1Sheet::ForEachMadeCell(const TF1Range &range, Fn fn)
         colXf[size_t(col - range.Col1)] = line != FCols.end() && line->second.Xf >= 0 ? line->second.Xf : 0;
     }
     const auto count = quint32(range.Col2 - range.Col1 + 1);
+    auto line = FRows.lower_bound(range.Row1); // in step with the rows
     for (int row = range.Row1; row <= range.Row2; ++row) {
-        const auto line = FRows.find(row);
-        const int rowXf = line != FRows.end() ? line->second.Xf : -1;
+        while (line != FRows.end() && line->first < row)
+            ++line;
+        const int rowXf = line != FRows.end() && line->first == row ? line->second.Xf : -1;
         FCells.EnsureRun(
             Key(row, range.Col1), count,
             [&](quint32 key) {
