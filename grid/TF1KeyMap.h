@@ -184,7 +184,7 @@ public:
     void EnsureRun(quint32 key, quint32 count, Make make, Each each)
     {
         Q_ASSERT(count > 0 && (key >> F1KeyColBits) == ((key + count - 1) >> F1KeyColBits));
-        const auto row = RowOf(key >> F1KeyColBits);
+        const auto row = NextRowOf(key >> F1KeyColBits);
         Row &records = row->second;
         const auto firstAt = size_t(Position(records, key) - records.begin());
         const auto lastAt = size_t(Position(records, key + count) - records.begin());
@@ -304,22 +304,11 @@ private:
     }
 
     // The row of rowKey, else the first after it; a row found is remembered.
-    // Rows are mostly visited in order: the row last looked up and the one
-    // after it are asked before the tree.
     template <typename Self>
     static auto RowLowerBound(Self &self, quint32 rowKey) -> decltype(self.FRows.begin())
     {
-        if (self.FLastRow != self.FRows.cend() && self.FLastRow->first <= rowKey) {
-            if (self.FLastRow->first == rowKey)
-                return Unconst(self.FRows, self.FLastRow);
-            const auto next = std::next(self.FLastRow);
-            if (next == self.FRows.cend() || next->first > rowKey)
-                return Unconst(self.FRows, next);
-            if (next->first == rowKey) {
-                self.FLastRow = next;
-                return Unconst(self.FRows, next);
-            }
-        }
+        if (self.FLastRow != self.FRows.cend() && self.FLastRow->first == rowKey)
+            return Unconst(self.FRows, self.FLastRow);
         const auto row = self.FRows.lower_bound(rowKey);
         if (row != self.FRows.end() && row->first == rowKey)
             self.FLastRow = row;
@@ -338,6 +327,19 @@ private:
             FLastRow = FRows.cend();
     }
 
+    // RowOf for rows visited in order: the one after the row last looked up
+    // is asked before the tree.
+    typename Rows::iterator NextRowOf(quint32 row)
+    {
+        if (FLastRow != FRows.cend() && FLastRow->first < row) {
+            const auto next = std::next(FLastRow);
+            if (next != FRows.cend() && next->first == row) {
+                FLastRow = next;
+                return Unconst(FRows, next);
+            }
+        }
+        return RowOf(row);
+    }
     typename Rows::iterator RowOf(quint32 row)
     {
         const auto found = RowLowerBound(*this, row);

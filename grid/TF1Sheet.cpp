@@ -242,16 +242,21 @@ void TF1Sheet::ApplyBorders(const TF1Range &range, const TF1CellFormat &format)
         const bool color = format.BorderColorDefined(side);
         if (!style && !color)
             continue;
+        // Each edge looked up once: changed in place, or gone when it shows no line.
         ForEachSideEdge(range, side, [&](const EdgeRef &ref) {
-            TF1Edge edge = ref.Top ? TopEdge(ref.Row, ref.Col) : LeftEdge(ref.Row, ref.Col);
+            TF1EdgeMap &edges = ref.Top ? FTopEdges : FLeftEdges;
+            const quint32 key = Key(ref.Row, ref.Col);
+            if (style && format.BorderStyle(side) == F1LineNone) {
+                edges.erase(key);
+                return;
+            }
+            const auto it = edges.try_emplace(key).first;
             if (style)
-                edge.Style = format.BorderStyle(side);
+                it->second.Style = format.BorderStyle(side);
             if (color)
-                edge.Color = format.BorderColor(side);
-            if (ref.Top)
-                SetTopEdge(ref.Row, ref.Col, edge);
-            else
-                SetLeftEdge(ref.Row, ref.Col, edge);
+                it->second.Color = format.BorderColor(side);
+            if (it->second.Style == F1LineNone)
+                edges.erase(it);
         });
     }
 }
