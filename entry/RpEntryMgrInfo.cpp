@@ -24,6 +24,7 @@
 #include <charconv>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <string_view>
 
 TRpEntryMgrInfo::TRpEntryMgrInfo(TDMRp &rp, TF1Book *grid) : Grid(grid), TempletInfo(rp), FRp(rp)
@@ -306,8 +307,11 @@ void TRpEntryMgrInfo::LoadData(int32_t dwId, const QDate &startDate, const QDate
     TDMConn &conn = *FRp.Conn();
     const TveTempletInfo &info = TempletInfo;
     {
-        // The unit's figures, notes and title values as of one moment.
-        TDMReadTogether reads(conn);
+        // The unit's figures, notes and title values as of one moment, when
+        // there is more than the figures to read.
+        std::optional<TDMReadTogether> reads;
+        if (!info.IsStandardTable || TRpEntryNotes::ReadsStored(info.NoteInfo))
+            reads.emplace(conn);
         MarkFigureCells(*Grid, ShowStoredFigures());
         Notes.Load(conn, info.NoteInfo, ReportNoteKey(*this));
         if (!info.IsStandardTable)

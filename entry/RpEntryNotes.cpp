@@ -150,6 +150,11 @@ QString GetPrintNoteText(const QString &noteInfo, const QString &noteText)
     return result;
 }
 
+bool TRpEntryNotes::ReadsStored(const QString &noteInfo)
+{
+    return HoldsAnyMark(noteInfo, NumberNoteMarks) || HoldsAnyMark(noteInfo, TextNoteMarks);
+}
+
 void TRpEntryNotes::Load(TDMConn &conn, const QString &noteInfo, const TZBCellKey &key)
 {
     FNoteInfo = noteInfo;

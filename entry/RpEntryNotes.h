@@ -20,6 +20,8 @@ public:
     // The definition with the stored values of the report (key: sub-table,
     // unit, data kind, period). Raises EDatabaseError.
     void Load(TDMConn &conn, const QString &noteInfo, const TZBCellKey &key);
+    // Load reads stored values for this definition (it has marks).
+    static bool ReadsStored(const QString &noteInfo);
     // NoteText differs from what was loaded or last saved.
     bool Changed() const { return NoteText != FSavedText; }
     // Writes the numbers and texts changed since the load or the last save,
