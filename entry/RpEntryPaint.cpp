@@ -171,13 +171,12 @@ void PaintHeadings(TF1Book &grid, const TveTempletInfo &info, const QVector<QPoi
         RangeColors().gIsDrawFixedColor ? Fill(kTitlePattern, kTitleGrey, kWhite) : Fill(0, kWhite, kWhite);
     const int rows = info.GetRowCount(), cols = info.GetColCount();
     if (info.IsStandardTable) {
-        const bool titleCols = rows > 0 && info.FixedCols > 0;
-        if (titleCols)
-            grid.SetCellFormat(TF1Range{1, 1, rows, info.FixedCols}, title);
-        // The title rows right of the title columns: each cell is filled once.
-        const int firstCol = titleCols ? info.FixedCols + 1 : 1;
-        if (cols >= firstCol && info.FixedRows > 0)
-            grid.SetCellFormat(TF1Range{1, firstCol, info.FixedRows, cols}, title);
+        // The title rows whole, then the title columns below them: each cell
+        // is filled once, and each row grows once.
+        if (info.FixedRows > 0 && cols > 0)
+            grid.SetCellFormat(TF1Range{1, 1, info.FixedRows, cols}, title);
+        if (rows > info.FixedRows && info.FixedCols > 0)
+            grid.SetCellFormat(TF1Range{info.FixedRows + 1, 1, rows, info.FixedCols}, title);
     } else if (!figureCells.isEmpty() && rows > 0 && cols > 0) {
         grid.SetCellFormat(TF1Range{1, 1, rows, cols}, title);
         ResetFills(grid, info, figureCells);
