@@ -204,8 +204,9 @@ public:
                 if (read < lastAt && records[read].first == k) {
                     merged.push_back(std::move(records[read++]));
                     each(merged.back().second);
-                } else
+                } else {
                     merged.emplace_back(k, make(k));
+                }
             }
             merged.insert(merged.end(), from(lastAt), from(oldSize));
             records.swap(merged);
