@@ -103,6 +103,64 @@ TEST_P(DMConnTest, KeptStatementsStoreEveryKindOfValueAsOneOffStatementsDo)
     }
 }
 
+// The fields a kept statement hands out read as a one-off query reads them.
+TEST_P(DMConnTest, KeptStatementFieldsReadAsQueriesDo)
+{
+    const SqlDialect &dialect = Conn().Dialect();
+    ASSERT_TRUE(Conn().ExecSQL("CREATE TABLE f (way int, b " + dialect.BitType() + ", s varchar(20), m "
+                               + dialect.MemoType() + ", bin " + dialect.ImageType() + ")"));
+    const QByteArray bytes("\0\1\xff", 3);
+    ASSERT_TRUE(Conn().ExecSQLValues("INSERT INTO f VALUES (1, ?, ?, ?, ?)",
+                                     {true, QStringLiteral("文字"), QStringLiteral("多行\n说明"), bytes}));
+    ASSERT_TRUE(Conn().ExecSQL("INSERT INTO f (way) VALUES (2)"));
+    TDMStatement &kept = Conn().OpenPrepared("SELECT b, s, m, bin FROM f WHERE way >= ? ORDER BY way", {1});
+    ASSERT_TRUE(kept.Next());
+    EXPECT_TRUE(kept.Bool(0));
+    EXPECT_EQ(kept.Text(1), "文字");
+    EXPECT_EQ(kept.Text(2), "多行\n说明");
+    EXPECT_EQ(kept.Bytes(3), bytes);
+    ASSERT_TRUE(kept.Next()); // all NULL
+    EXPECT_FALSE(kept.Bool(0));
+    EXPECT_TRUE(kept.Text(1).isEmpty());
+    EXPECT_TRUE(kept.Bytes(3).isEmpty());
+    EXPECT_FALSE(kept.Next());
+}
+
+// Reads kept together hold one transaction on SQLite only, give it up
+// however they end, and inside a transaction leave it in charge.
+TEST_P(DMConnTest, ReadsTogetherHoldTheFileOnlyWhileTheyRun)
+{
+    MakeKeyedTable();
+    const bool sqlite = !Conn().Dialect().IsPostgreSQL();
+    {
+        TDMReadTogether reads(Conn());
+        EXPECT_EQ(Conn().InTransaction(), sqlite);
+        EXPECT_EQ(Conn().QueryInt("SELECT count(*) FROM t"), 0);
+    }
+    EXPECT_FALSE(Conn().InTransaction());
+    EXPECT_THROW(
+        {
+            TDMReadTogether reads(Conn());
+            Conn().OpenQuery("SELECT nothing FROM t");
+        },
+        EDatabaseError);
+    EXPECT_FALSE(Conn().InTransaction());
+    {
+        TDMConnTrans trans(Conn());
+        EXPECT_TRUE(Conn().ExecSQL("INSERT INTO t VALUES (1, 'a')"));
+        {
+            TDMReadTogether reads(Conn());
+            EXPECT_EQ(Conn().QueryInt("SELECT count(*) FROM t"), 1);
+        }
+        EXPECT_TRUE(Conn().InTransaction());
+    } // rolled back
+    EXPECT_EQ(Conn().QueryInt("SELECT count(*) FROM t"), 0);
+    // Another connection writes at once: no lock was left behind.
+    TDMConn other;
+    EXPECT_TRUE(other.ExecSQL("INSERT INTO t VALUES (2, 'b')"));
+    EXPECT_EQ(Conn().QueryInt("SELECT count(*) FROM t"), 1);
+}
+
 TEST_P(DMConnTest, ColumnCountsFollowTheTablesChanges)
 {
     EXPECT_EQ(Conn().ColumnCount("s"), -1);
