@@ -143,6 +143,6 @@ private:
 
     TDMRp &FRp;
     // What each figure cell held at the last load or save, in FigureCells
-    // order: a save writes the cells whose text has changed since.
+    // order: a save writes the cells whose value has changed since.
     std::vector<TF1Cell> FShown;
 };

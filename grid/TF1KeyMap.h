@@ -175,11 +175,11 @@ public:
     }
 
     // Makes the missing records of count (at least one) keys from key on,
-    // all in key's row, each from make(key), which must not raise, and runs
-    // each on the records of the run that were there. A row with room is
-    // merged in place from its end; one that must grow is rebuilt in order
-    // in its new block. Either way a block costs per record what appending
-    // does.
+    // all in key's row, each from make(key), which must not raise; then
+    // runs each on every record of the run, in key order (it may raise: the
+    // row is whole by then). A row with room is merged in place from its
+    // end; one that must grow is rebuilt in order in its new block. Either
+    // way a block costs per record what appending does.
     template <typename Make, typename Each>
     void EnsureRun(quint32 key, quint32 count, Make make, Each each)
     {
@@ -189,9 +189,12 @@ public:
         const auto firstAt = size_t(Position(records, key) - records.begin());
         const auto lastAt = size_t(Position(records, key + count) - records.begin());
         const size_t missing = count - (lastAt - firstAt), oldSize = records.size();
-        if (missing == 0) {
-            for (size_t at = firstAt; at < lastAt; ++at)
+        const auto eachOfRun = [&] {
+            for (size_t at = firstAt; at < firstAt + count; ++at)
                 each(records[at].second);
+        };
+        if (missing == 0) {
+            eachOfRun();
             return;
         }
         if (records.capacity() < oldSize + missing) {
@@ -201,16 +204,15 @@ public:
             merged.insert(merged.end(), from(0), from(firstAt));
             size_t read = firstAt;
             for (quint32 k = key; k < key + count; ++k) {
-                if (read < lastAt && records[read].first == k) {
+                if (read < lastAt && records[read].first == k)
                     merged.push_back(std::move(records[read++]));
-                    each(merged.back().second);
-                } else {
+                else
                     merged.emplace_back(k, make(k));
-                }
             }
             merged.insert(merged.end(), from(lastAt), from(oldSize));
             records.swap(merged);
             FSize += missing;
+            eachOfRun();
             return;
         }
         records.resize(oldSize + missing);
@@ -225,11 +227,11 @@ public:
             if (read > firstAt && records[read - 1].first == k) {
                 if (--read != write)
                     records[write] = std::move(records[read]);
-                each(records[write].second);
             } else {
                 records[write] = value_type(k, make(k));
             }
         }
+        eachOfRun();
     }
 
     iterator erase(iterator it)

@@ -174,7 +174,6 @@ void TF1Sheet::ForEachMadeCell(const TF1Range &range, Fn fn)
             [&](quint32 key) {
                 TF1Cell cell;
                 cell.Xf = rowXf >= 0 ? rowXf : colXf[size_t(KeyCol(key) - range.Col1)];
-                fn(cell);
                 return cell;
             },
             fn);

@@ -243,8 +243,7 @@ private:
             lines.erase(index);
     }
     void ApplyAttributes(const TF1Range &range, const TF1CellFormat &format);
-    // Gives every cell of range a record, row by row, and runs fn on each
-    // (on a new one before it goes in).
+    // Gives every cell of range a record, row by row, and runs fn on each.
     template <typename Fn>
     void ForEachMadeCell(const TF1Range &range, Fn fn);
     // InheritedXf for the cells of a walk along rows (columns ascending

@@ -57,11 +57,8 @@ TEST(KeyMap, BehavesAsAnOrderedMap)
             const quint32 count = random() % (13 - quint32(TF1Sheet::KeyCol(k))) + 1;
             records.EnsureRun(
                 k, count, [&](quint32 made) { return int(made) * 1000 + step; }, [](int &value) { value += 7; });
-            for (quint32 i = 0; i < count; ++i) {
-                const auto [it, made] = expected.try_emplace(k + i, int(k + i) * 1000 + step);
-                if (!made)
-                    it->second += 7;
-            }
+            for (quint32 i = 0; i < count; ++i)
+                expected.try_emplace(k + i, int(k + i) * 1000 + step).first->second += 7;
             break;
         }
         default:
