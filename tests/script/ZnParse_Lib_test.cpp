@@ -1,6 +1,8 @@
 #include "ZnParse_Lib.h"
 #include "ZnUtils_Lib.h"
 
+#include "ScriptTestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -30,11 +32,6 @@ QString LexError(const QString &script)
         return e.Message();
     }
     return QStringLiteral("(no error)");
-}
-
-QString AtLine(const QString &msg, int line)
-{
-    return msg + QStringLiteral("\r\n\r\n位于第 %1 行").arg(line);
 }
 
 struct TokenCase
