@@ -1,5 +1,7 @@
 #include "ZnConst_Lib.h"
 
+#include "ZnUtils_Lib.h"
+
 const QStringView ZnEnglishKeywords[ZnKeywordCount] = {
     u"IS",     u"Null", u"Like",    u"And",     u"OR",    u"Not",      u"Declare", u"IF",
     u"Then",   u"Else", u"Endif",   u"Case",    u"When",  u"EndCase",  u"True",    u"False",
@@ -12,23 +14,6 @@ const QStringView ZnChineseKeywords[ZnKeywordCount] = {u"是",   u"空值",     
 
 namespace {
 
-// Only ASCII letters fold: a word with another letter never equals an English keyword.
-bool EqualsIgnoringAsciiCase(QStringView a, QStringView b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        char16_t x = a[i].unicode(), y = b[i].unicode();
-        if (x >= u'a' && x <= u'z')
-            x -= 32;
-        if (y >= u'a' && y <= u'z')
-            y -= 32;
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
 std::string Utf8(const QString &s)
 {
     return s.toStdString();
@@ -39,7 +24,7 @@ std::string Utf8(const QString &s)
 TZnTokenType ZnKeywordKind(QStringView word)
 {
     for (int i = 0; i < ZnKeywordCount; ++i)
-        if (EqualsIgnoringAsciiCase(word, ZnEnglishKeywords[i]) || word == ZnChineseKeywords[i])
+        if (SameTextAscii(word, ZnEnglishKeywords[i]) || word == ZnChineseKeywords[i])
             return static_cast<TZnTokenType>(ZnFirstKeyword + i);
     return ttID;
 }

@@ -1,5 +1,22 @@
 #include "ZnUtils_Lib.h"
 
+bool SameTextAscii(QStringView a, QStringView b)
+{
+    return CompareTextAscii(a, b) == 0;
+}
+
+int CompareTextAscii(QStringView a, QStringView b)
+{
+    auto upper = [](char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c; };
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t x = upper(a[i].unicode()), y = upper(b[i].unicode());
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
 void ZnRaiseError(int line, const QString &msg, const QString &token)
 {
     QString text = msg;

@@ -9,6 +9,11 @@
 // two CR LF pairs and "位于第 Line 行".
 [[noreturn]] void ZnRaiseError(int line, const QString &msg, const QString &token = QString());
 
+// Names of the language compare ignoring ASCII letter case only: no other
+// letter ever folds onto a keyword or a function name.
+bool SameTextAscii(QStringView a, QStringView b);
+int CompareTextAscii(QStringView a, QStringView b);
+
 // Non-empty, ASCII letters, digits and "_" only, not starting with a digit.
 bool IsValidIdentifier(const QString &s);
 // Date over Float over Integer.
