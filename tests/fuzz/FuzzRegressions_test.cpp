@@ -14,7 +14,7 @@ const std::map<QString, Entry> &Entries()
     static const std::map<QString, Entry> entries = {
         {QStringLiteral("stream"), KorpFuzz::BookStream},   {QStringLiteral("xlsx"), KorpFuzz::XlsxBook},
         {QStringLiteral("numfmt"), KorpFuzz::NumberFormat}, {QStringLiteral("formula"), KorpFuzz::Formula},
-        {QStringLiteral("ini"), KorpFuzz::IniFile},
+        {QStringLiteral("ini"), KorpFuzz::IniFile},         {QStringLiteral("script"), KorpFuzz::Script},
     };
     return entries;
 }
@@ -65,6 +65,12 @@ const std::map<QString, QString> &Expected()
         {QStringLiteral("formula/round-to-int-min"), rowColRefused},
         {QStringLiteral("ini/gbk.ini"), QStringLiteral("1 个值")},
         {QStringLiteral("ini/utf8-stray-byte.ini"), QStringLiteral("2 个值")},
+        // Scripts: long chains parse without recursion; nesting past the bound is refused with its line.
+        {QStringLiteral("script/sum-of-100000"), QStringLiteral("通过，200004 个节点，1 个指标")},
+        {QStringLiteral("script/not-100000"), QStringLiteral("通过，100004 个节点，0 个指标")},
+        {QStringLiteral("script/brackets-65"), QStringLiteral("括号、IF 或 Case 嵌套超过 64 层\r\n\r\n位于第 2 行")},
+        {QStringLiteral("script/if-20000"), QStringLiteral("括号、IF 或 Case 嵌套超过 64 层\r\n\r\n位于第 66 行")},
+        {QStringLiteral("script/hex-beyond-32-bits"), QStringLiteral("$1FFFFFFFF 是无效的整数\r\n\r\n位于第 1 行")},
     };
     return expected;
 }

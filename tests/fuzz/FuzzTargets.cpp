@@ -5,6 +5,8 @@
 #include "TF1BookExcel.h"
 #include "TF1BookStream.h"
 #include "TF1NumberFormat.h"
+#include "ZnCheck_Lib.h"
+#include "ZnFuncDefine_Lib.h"
 #include "veCalculator.h"
 
 #include <QFile>
@@ -205,6 +207,51 @@ QString IniFile(QByteArrayView input)
     if (ini.ReadString(QStringLiteral("模糊"), QStringLiteral("键"), QString()) != QStringLiteral("值"))
         qFatal("a written key does not read back");
     return QStringLiteral("%1 个值").arg(values);
+}
+
+QString Script(QByteArrayView input)
+{
+    static const auto catalogue = [] {
+        auto sets = std::make_unique<TKoTables>();
+        for (const auto &[id, name, kind] : {std::tuple{"A01", u"人员基本情况", "1"},
+                                             {"A04", u"学历信息", "1"},
+                                             {"B01", u"单位基本情况", "2"},
+                                             {"B02", u"单位编制", "2"}}) {
+            TKoTable *set = sets->Add();
+            set->SetID = QLatin1String(id);
+            set->SetName = QString::fromUtf16(name);
+            set->DBType = QLatin1String(kind);
+        }
+        auto items = std::make_unique<TKoFields>();
+        for (const auto &[set, id, name, type, decimals] : {std::tuple{"A01", "A0101", u"姓名", "S", 0},
+                                                            {"A01", "A0111", u"出生日期", "D", 0},
+                                                            {"A01", "A0131", u"月工资", "N", 2},
+                                                            {"A04", "A0405", u"学历", "C", 0},
+                                                            {"A04", "A0420", u"学制", "N", 0},
+                                                            {"B01", "B0110", u"编制人数", "N", 0},
+                                                            {"B02", "B0205", u"年度", "N", 0}}) {
+            TKoField *item = items->Add();
+            item->OwnerTable = QLatin1String(set);
+            item->FieldID = QLatin1String(id);
+            item->FieldName = QString::fromUtf16(name);
+            item->FieldType = QLatin1String(type);
+            item->FieldDecimal = decimals;
+        }
+        return std::pair{std::move(sets), std::move(items)};
+    }();
+    static const auto vars = [] {
+        TKoFields builtIns;
+        GetReportVarBuiltIns(builtIns);
+        auto list = std::make_unique<TZnFunctionList>();
+        AddVarFunctions(*list, builtIns);
+        return list;
+    }();
+
+    const QString text = QString::fromUtf8(input);
+    const TZnCheckResult checked = ZnCheckScript(text, *catalogue.second, *catalogue.first, zdkSqlServer, vars.get());
+    ZnCheckScript(text, *catalogue.second, *catalogue.first, zdkOracle);
+    return checked.OK ? QStringLiteral("通过，%1 个节点，%2 个指标").arg(checked.NodeCount).arg(checked.Items.size())
+                      : checked.Message;
 }
 
 } // namespace KorpFuzz

@@ -23,5 +23,8 @@ QString NumberFormat(QByteArrayView input);
 QString Formula(QByteArrayView input);
 // An INI file: read, one key written, read back.
 QString IniFile(QByteArrayView input);
+// A personnel script in UTF-8: parsed and checked against a small catalogue
+// for SQL Server (with the report variables' functions) and for Oracle.
+QString Script(QByteArrayView input);
 
 } // namespace KorpFuzz
