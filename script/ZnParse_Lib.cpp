@@ -3,6 +3,7 @@
 #include "ZnUtils_Lib.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 namespace {
 
@@ -352,8 +353,10 @@ void TZnParse::ReadToken(bool joinNotNull)
     }
     case ttDate: {
         const QString inner = TokenText.mid(1, TokenText.size() - 2);
-        DateValue = QDate::fromString(inner, QStringLiteral("yyyy-M-d"));
-        if (inner.isEmpty() || !DateValue.isValid())
+        // A four-digit year, then month and day of one or two digits.
+        static const QRegularExpression form(QStringLiteral("^[0-9]{4}-[0-9]{1,2}-[0-9]{1,2}$"));
+        DateValue = form.match(inner).hasMatch() ? QDate::fromString(inner, QStringLiteral("yyyy-M-d")) : QDate();
+        if (!DateValue.isValid())
             ZnRaiseError(Line, ZnMsg::DateValueInvalid.arg(TokenText));
         TokenText = QLatin1Char('\'') + DateValue.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\'');
         break;
