@@ -1,5 +1,6 @@
 #include "frmRpScriptDefineMainUnt.h"
 
+#include "DMConnUnt.h"
 #include "KoInspectorGrid.h"
 #include "KoMessageBox.h"
 #include "RpImageLists.h"
@@ -158,14 +159,23 @@ void TfrmRpScriptDefineMain::EditScript()
     TKoField *current = CurrentVariable();
     if (!current)
         return;
-    TKoTables tables;
+    // The built personnel sets and items, then the variables as one more set.
+    TKoDBTables tables;
+    TKoDBFields fields;
+    try {
+        tables.LoadSets(FConn, QStringLiteral("Selected='1'"));
+        fields.LoadItems(FConn, QStringLiteral("Selected='1'"));
+    } catch (const EDatabaseError &) {
+        // Without the catalogue the variables alone are offered.
+    }
     TKoTable *table = tables.Add();
     table->SetID = VariableSet;
     table->SetName = QStringLiteral("报表脚本变量");
-    TKoFields fields;
-    fields.AddFields(FFields, true);
-    for (int i = 0; i < fields.Count(); ++i)
-        fields.GetField(i)->OwnerTable = VariableSet;
+    TKoFields variables;
+    variables.AddFields(FFields, true);
+    for (int i = 0; i < variables.Count(); ++i)
+        variables.GetField(i)->OwnerTable = VariableSet;
+    fields.MergeFields(variables);
     QString script = current->Reserve;
     if (!EditScriptByDesigner(script, &tables, &fields, GetRpScriptFuncList(), this))
         return;
