@@ -10,27 +10,13 @@
 #include <vector>
 
 // One node. Children and Next are the tree's structure (operands, argument
-// and statement chains); Parent is a back link. The tree owns every node and
-// frees them all at once, so a chain of any length is freed without recursion.
-class TZnParseNode
+// and statement chains); Parent is a back link. Kind and DataType are token
+// kinds; Text is the token or name, later the node's SQL text. The tree owns
+// every node and frees them all at once, so a chain of any length is freed
+// without recursion.
+struct TZnParseNode
 {
-public:
     TZnParseNode(TZnTokenType kind, int line) : Kind(kind), Line(line) {}
-
-    TZnParseNode *GetChild(int index) const { return Children.at(index); }
-    void SetChild(int index, TZnParseNode *node) { Children.at(index) = node; }
-    TZnParseNode *GetNext() const { return Next; }
-    void SetNext(TZnParseNode *node) { Next = node; }
-    TZnParseNode *GetParent() const { return Parent; }
-    void SetParent(TZnParseNode *node) { Parent = node; }
-    TZnTokenType GetKind() const { return Kind; }
-    void SetKind(TZnTokenType kind) { Kind = kind; }
-    TZnTokenType GetDataType() const { return DataType; }
-    void SetDataType(TZnTokenType type) { DataType = type; }
-    QString GetText() const { return Text; }
-    void SetText(const QString &s) { Text = s; }
-    int GetLine() const { return Line; }
-    void SetLine(int line) { Line = line; }
 
     std::array<TZnParseNode *, 3> Children{};
     TZnParseNode *Next = nullptr;
