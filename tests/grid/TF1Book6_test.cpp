@@ -2,13 +2,16 @@
 // keys and clicks it passes on.
 #include "GridReportTemplate.h"
 #include "TF1Book6.h"
+#include "TF1Keys.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -124,6 +127,29 @@ TEST_F(Book6Test, HitTestAndClicks)
     EXPECT_EQ(book.GetSelection(0), (TF1Range{1, 1, F1MaxRows, 8}));
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(2, at.y()));
     EXPECT_EQ(book.GetSelection(0), (TF1Range{6, 1, 6, F1MaxCols}));
+}
+
+TEST_F(Book6Test, TheReleaseOfAKeyPressedInAnotherWindowIsNotTheGrids)
+{
+    QStringList ups;
+    QObject::connect(&book, &TF1Book::KeyUp, [&](int key, int) { ups << QString::number(key); });
+    bool boxOnEnter = true;
+    QObject::connect(&book, &TF1Book::KeyDown, [&](int &key, int) {
+        if (key != F1KeyEnter || !boxOnEnter)
+            return;
+        boxOnEnter = false;
+        // A message box answered with Enter: its press closes the box, and the
+        // release reaches the grid the box handed the keyboard back to.
+        QTimer::singleShot(0, [] { QTest::keyPress(QApplication::activeModalWidget(), Qt::Key_Return); });
+        QMessageBox::information(&grid, QStringLiteral("提示"), QStringLiteral("保存完毕"));
+    });
+    grid.setFocus();
+    QTest::keyPress(&grid, Qt::Key_Return);
+    QTest::keyRelease(&grid, Qt::Key_Return);
+    EXPECT_TRUE(ups.isEmpty());
+
+    QTest::keyClick(&grid, Qt::Key_Return);
+    EXPECT_EQ(ups, QStringList{QStringLiteral("13")});
 }
 
 TEST_F(Book6Test, TypingEditsInTheCellThroughTheFilter)
