@@ -1,8 +1,8 @@
 #include "frm_EditReportHeaderFooterUnt.h"
 
+#include "FontDialog.h"
 #include "FontSubstitution.h"
 
-#include <QFontDialog>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -11,22 +11,21 @@
 
 bool ChooseReportFont(QWidget *parent, TveReportFont &font)
 {
-    QFont initial = SubstitutedFont(font.Name, font.Size);
-    initial.setBold(font.Bold);
-    initial.setItalic(font.Italic);
-    initial.setUnderline(font.Underline);
-    initial.setStrikeOut(font.StrikeOut);
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, initial, parent, QStringLiteral("字体"));
-    if (!ok)
+    TFontChoice choice;
+    choice.Name = font.Name;
+    choice.Size = font.Size;
+    choice.Bold = font.Bold;
+    choice.Italic = font.Italic;
+    choice.Underline = font.Underline;
+    choice.StrikeOut = font.StrikeOut;
+    if (!ChooseFont(parent, choice, false))
         return false;
-    if (chosen.family() != initial.family())
-        font.Name = chosen.family();
-    font.Size = chosen.pointSize() > 0 ? chosen.pointSize() : font.Size;
-    font.Bold = chosen.bold();
-    font.Italic = chosen.italic();
-    font.Underline = chosen.underline();
-    font.StrikeOut = chosen.strikeOut();
+    font.Name = choice.Name;
+    font.Size = choice.Size >= 1 ? int(choice.Size + 0.5) : font.Size;
+    font.Bold = choice.Bold;
+    font.Italic = choice.Italic;
+    font.Underline = choice.Underline;
+    font.StrikeOut = choice.StrikeOut;
     return true;
 }
 
