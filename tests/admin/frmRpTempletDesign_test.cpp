@@ -683,4 +683,19 @@ TEST_P(TempletDesign, TheFontCommandKeepsTheFacesNameAndSetsTheColour)
     EXPECT_TRUE(window->Info().Dirty);
 }
 
+// A column heading clicked under the merged title selects every column the
+// title spans: the insert names the merge in the way.
+TEST_P(TempletDesign, InsertingAColumnUnderAMergedTitleNamesTheMerge)
+{
+    NewStandard();
+    Select(1, 3, 1, 6);
+    window->acMergAll->trigger();
+    ASSERT_EQ(book().MergedAreaAt(1, 5), (TF1Range{1, 3, 1, 6}));
+    QTest::mouseClick(grid(), Qt::LeftButton, {}, QPoint(Centre(5, 5).x(), 2));
+    ModalWatcher watcher;
+    window->acinsertCol->trigger();
+    EXPECT_EQ(watcher.MessageTexts(), QStringList{"发现合并的单元格，不允许插入"});
+    EXPECT_EQ(book().MaxCol(), 10);
+}
+
 } // namespace
