@@ -29,14 +29,21 @@ bool ChooseReportFont(QWidget *parent, TveReportFont &font)
     return true;
 }
 
-QMenu *MacroMenu(QWidget *parent, const QStringList &macroNames, QPlainTextEdit *target)
+QMenu *MacroMenu(QWidget *parent, const QStringList &macroNames, const std::function<QPlainTextEdit *()> &target)
 {
     auto *menu = new QMenu(parent);
-    for (const QString &name : macroNames)
+    for (const QString &name : macroNames) {
+        if (name == QLatin1String("-")) {
+            menu->addSeparator();
+            continue;
+        }
         QObject::connect(menu->addAction(name), &QAction::triggered, parent, [target, name] {
-            target->insertPlainText(QLatin1Char('&') + name);
-            target->setFocus();
+            if (QPlainTextEdit *block = target()) {
+                block->insertPlainText(QLatin1Char('&') + name);
+                block->setFocus();
+            }
         });
+    }
     return menu;
 }
 
@@ -58,7 +65,7 @@ Tfrm_EditReportHeaderFooter::Tfrm_EditReportHeaderFooter(const QStringList &macr
         return button;
     };
     QToolButton *add = tool("sbAdd", QStringLiteral("添加"));
-    add->setMenu(MacroMenu(this, macroNames, Memo1));
+    add->setMenu(MacroMenu(this, macroNames, [this] { return Memo1; }));
     add->setPopupMode(QToolButton::InstantPopup);
     connect(tool("SpeedButton2", QStringLiteral("字体")), &QToolButton::clicked, this, [this] {
         if (ChooseReportFont(this, Font))
