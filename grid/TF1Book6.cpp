@@ -433,7 +433,7 @@ private:
     void PaintText(const TF1Range &area, QRect rect, const std::vector<Span> &colPart, const QRect &pane)
     {
         const int row = area.Row1, col = area.Col1;
-        const QString text = ShownText(row, col);
+        QString text = ShownText(row, col);
         if (text.isEmpty())
             return;
         const TF1Xf xf = book.CellXf(row, col);
@@ -447,6 +447,14 @@ private:
                 TF1NumberFormat::CompileForDisplay(xf.NumberFormat).ColorFor(book.Number(row, col));
             if (formatColor >= 0)
                 color = TF1CellPainter::ColorOf(quint32(formatColor));
+        }
+        // A number wider than its cell shows as "#" across it, as in a
+        // spreadsheet: cut at one side, 123,456 would read as 23,456.
+        if (type == F1TypeNumber && !placement.Wrap) {
+            const QFontMetrics metrics(font);
+            const int room = rect.width() - 4;
+            if (metrics.horizontalAdvance(text) > room)
+                text = QString(std::max(0, room / std::max(1, metrics.horizontalAdvance(u'#'))), u'#');
         }
         QRect clip = rect;
         // A left-aligned text longer than its cell runs on over free cells to its right.

@@ -2,6 +2,7 @@
 // keys and clicks it passes on.
 #include "GridReportTemplate.h"
 #include "TF1Book6.h"
+#include "TF1CellFormat.h"
 #include "TF1Keys.h"
 
 #include <QApplication>
@@ -150,6 +151,25 @@ TEST_F(Book6Test, TheReleaseOfAKeyPressedInAnotherWindowIsNotTheGrids)
 
     QTest::keyClick(&grid, Qt::Key_Return);
     EXPECT_EQ(ups, QStringList{QStringLiteral("13")});
+}
+
+// A number too wide for its cell is not cut at one side, where 2023-12-31
+// would read as 3-12-31: two such numbers look alike, and unlike one that fits.
+TEST_F(Book6Test, ANumberWiderThanItsCellIsNotCut)
+{
+    const int row = 12, col = 2;
+    book.SetColWidth(col, 4 * 256);
+    TF1CellFormat date;
+    date.SetNumberFormat(QStringLiteral("yyyy-mm-dd"));
+    book.SetCellFormat(TF1Range{row, col, row, col}, date);
+    const auto cell = [&](double value) {
+        book.SetNumber(row, col, value);
+        return Shot().copy(grid.CellRect(row, col).adjusted(1, 1, -1, -1));
+    };
+    const QImage wide = cell(45291);
+    EXPECT_EQ(wide, cell(38000));
+    book.SetColWidth(col, 20 * 256);
+    EXPECT_NE(cell(45291).copy(0, 0, wide.width(), wide.height()), wide);
 }
 
 TEST_F(Book6Test, TypingEditsInTheCellThroughTheFilter)
