@@ -8,14 +8,13 @@
 namespace {
 
 enum TUserNodeRole { roleID = Qt::UserRole, roleIsGroup };
-constexpr int kGroupImage = 89, kUserImage = 90;
 
 QTreeWidgetItem *AddUser(QTreeWidget *tree, QTreeWidgetItem *group, const TRpLoginUser &user)
 {
     auto *node = group ? new QTreeWidgetItem(group, {user.Name}) : new QTreeWidgetItem(tree, {user.Name});
     node->setData(0, roleID, user.ID);
     node->setData(0, roleIsGroup, false);
-    node->setIcon(0, ImageListEdit().value(kUserImage));
+    node->setIcon(0, ImageListEdit().value(riUser));
     return node;
 }
 
@@ -30,7 +29,7 @@ void LoadLoginUserTree(TDMConn &conn, QTreeWidget *tree)
         auto *node = new QTreeWidgetItem(tree, {group.Name});
         node->setData(0, roleID, group.ID);
         node->setData(0, roleIsGroup, true);
-        node->setIcon(0, ImageListEdit().value(kGroupImage));
+        node->setIcon(0, ImageListEdit().value(riUserGroup));
         ++count;
         for (const TRpLoginUser &user : group.Users) {
             AddUser(tree, node, user);

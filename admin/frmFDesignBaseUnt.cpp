@@ -1,10 +1,11 @@
 #include "frmFDesignBaseUnt.h"
 
+#include "FontDialog.h"
 #include "KoMessageBox.h"
+#include "TF1CellPainter.h"
 #include "TF1Book6.h"
 
 #include <QAction>
-#include <QFontDialog>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -248,26 +249,26 @@ void TfrmFDesignBase::acBreakLineExecute()
 void TfrmFDesignBase::acCellFontExecute()
 {
     const TF1CellFormat current = Book().GetCellFormat();
-    QFont font(current.FontName().isEmpty() ? QStringLiteral("宋体") : current.FontName());
+    TFontChoice font;
+    font.Name = current.FontName().isEmpty() ? QStringLiteral("宋体") : current.FontName();
     if (current.FontSize() > 0)
-        font.setPointSizeF(current.FontSize());
-    font.setBold(current.FontBold());
-    font.setItalic(current.FontItalic());
-    font.setUnderline(current.FontUnderline());
-    font.setStrikeOut(current.FontStrikeout());
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, font, this, QStringLiteral("字体"));
-    if (!ok)
+        font.Size = current.FontSize();
+    font.Bold = current.FontBold();
+    font.Italic = current.FontItalic();
+    font.Underline = current.FontUnderline();
+    font.StrikeOut = current.FontStrikeout();
+    font.Color = TF1CellPainter::ColorOf(current.FontColor());
+    if (!ChooseFont(this, font, true))
         return;
     TF1CellFormat format;
-    format.SetFontName(chosen.family());
-    format.SetFontSize(chosen.pointSizeF());
+    format.SetFontName(font.Name);
+    format.SetFontSize(font.Size);
     format.SetFontCharSet(kGB2312CharSet);
-    format.SetFontColor(current.FontColor());
-    format.SetFontBold(chosen.bold());
-    format.SetFontItalic(chosen.italic());
-    format.SetFontUnderline(chosen.underline());
-    format.SetFontStrikeout(chosen.strikeOut());
+    format.SetFontColor(TF1CellPainter::ColorRefOf(font.Color));
+    format.SetFontBold(font.Bold);
+    format.SetFontItalic(font.Italic);
+    format.SetFontUnderline(font.Underline);
+    format.SetFontStrikeout(font.StrikeOut);
     ApplyFormat(format);
 }
 

@@ -95,7 +95,7 @@ TfrmRpDWPublic::TfrmRpDWPublic(QWidget *parent) : TFormDlgEsc(parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(group);
-    TDialogButtonRow buttons = MakeDialogButtonRow(this, QStringLiteral("取消(&C)"));
+    TDialogButtonRow buttons = MakeDialogButtonRow(this, QStringLiteral("取消(&O)"));
     btOK = buttons.OK;
     btCancel = buttons.Cancel;
     btOK->setText(QStringLiteral("确定(&O)"));

@@ -472,12 +472,20 @@ void TfrmRpDWManger::AskExportList()
     const QTreeWidgetItem *node = famTree->veTree->currentItem();
     if (SelectedSet().ClassID < 0 || !node)
         return;
-    // The dialog asks before a file is overwritten.
-    const QString fileName = QFileDialog::getSaveFileName(this, QStringLiteral("导出单位列表"), node->text(0),
-                                                          QStringLiteral("Excel文件(*.xlsx)"));
+    QString fileName = QFileDialog::getSaveFileName(this, QStringLiteral("导出单位列表"), node->text(0),
+                                                    QStringLiteral("Excel文件(*.xlsx)"), nullptr,
+                                                    QFileDialog::DontConfirmOverwrite);
     if (fileName.isEmpty())
         return;
-    ExportList(QFileInfo(fileName).suffix().isEmpty() ? fileName + QStringLiteral(".xlsx") : fileName);
+    if (QFileInfo(fileName).suffix().isEmpty())
+        fileName += QStringLiteral(".xlsx");
+    // Asked of the name that is written, with the suffix the dialog did not see.
+    if (QFileInfo::exists(fileName)
+        && ShowMessageBox(this, fileName + QStringLiteral("文件已经存在是否覆盖？"), NoticeCaption,
+                          MB_YESNO | MB_ICONQUESTION)
+               != IDYES)
+        return;
+    ExportList(fileName);
 }
 
 void TfrmRpDWManger::ExportList(const QString &fileName)

@@ -27,6 +27,7 @@
 #include "veReadBdyFile.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
@@ -718,15 +719,20 @@ void TfrmRpTempletDesign::InsertLine(bool rows)
     const int count =
         rows ? SelectedRows(lines, FInfo.FixedRows, false, false) : SelectedCols(lines, FInfo.FixedCols, false, false);
     const QString what = rows ? QStringLiteral("行") : QStringLiteral("列");
+    // A heading clicked on a line crossed by a merged cell selects the lines
+    // the merge spans: that is a merge in the way, not a choice of several.
+    const bool mergeInTheWay = std::any_of(lines.cbegin(), lines.cend(), [&](int line) {
+        return !(rows ? RowIsMergeFree(line) : ColIsMergeFree(line));
+    });
     QString refusal;
     if (count == 0)
         refusal = QStringLiteral("请选择需要插入%1的位置").arg(what);
+    else if (mergeInTheWay)
+        refusal = QStringLiteral("发现合并的单元格，不允许插入");
     else if (count > 1)
         refusal = QStringLiteral("插入时只能选择一%1").arg(what);
     else if (Book().SelectionCount() > 1)
         refusal = QStringLiteral("能选择多个块时，不允许插入");
-    else if (!(rows ? RowIsMergeFree(lines.first()) : ColIsMergeFree(lines.first())))
-        refusal = QStringLiteral("发现合并的单元格，不允许插入");
     if (!refusal.isEmpty()) {
         ShowMessage(refusal);
         return;

@@ -85,6 +85,11 @@ TfrmRpTempletNewItem::TfrmRpTempletNewItem(TDMConn &conn, TRpTempletNewItemPars 
     layout->addStretch();
     layout->addLayout(buttons.Layout);
     SetClientSize(364, 213);
+    // Tab follows the fields as they stand, not the order they were made in.
+    QWidget *const order[] = {edtItemID,     edtItemName, cboType,    edtItemLen, edInputMask,
+                              cbxAllowEmpty, edInputLen,  cboCodeSet, buttons.OK, buttons.Cancel};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
 
     connect(cboType, &QComboBox::currentIndexChanged, this, &TfrmRpTempletNewItem::cboTypeChange);
     connect(cboCodeSet, &QComboBox::activated, this, &TfrmRpTempletNewItem::cboCodeSetChange);

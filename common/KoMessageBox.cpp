@@ -1,7 +1,10 @@
 #include "KoMessageBox.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -67,6 +70,47 @@ void Centre(QMessageBox &box)
         box.move(area.center() - QPoint(box.frameGeometry().width() / 2, box.frameGeometry().height() / 2));
 }
 
+// A box is at least as wide as its caption needs beside the title bar's
+// buttons: Qt sizes it to its text alone, and a short text ("保存完毕") left the
+// caption shown as "…".
+void FitCaption(QMessageBox &box, const QString &caption)
+{
+    constexpr int kTitleBarButtons = 140;
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (!grid)
+        return;
+    const int width = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(caption)
+                      + kTitleBarButtons;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
+// Wait notes stay on top of every window; while a box asks or tells something
+// about the work they wait for, they step aside, and come back after.
+class StayOnTopWindowsAside
+{
+public:
+    StayOnTopWindowsAside()
+    {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window->isVisible() && window->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+                window->hide();
+                FHidden << window;
+            }
+    }
+    ~StayOnTopWindowsAside()
+    {
+        for (const QPointer<QWidget> &window : FHidden)
+            if (window)
+                window->show();
+    }
+    StayOnTopWindowsAside(const StayOnTopWindowsAside &) = delete;
+    StayOnTopWindowsAside &operator=(const StayOnTopWindowsAside &) = delete;
+
+private:
+    QList<QPointer<QWidget>> FHidden;
+};
+
 } // namespace
 
 int ShowMessageBox(QWidget *owner, const QString &text, const QString &caption, int flags)
@@ -82,7 +126,9 @@ int ShowMessageBox(QWidget *owner, const QString &text, const QString &caption, 
     for (size_t i = 0; i < kinds.size(); ++i)
         if (kinds[i].id == escapeId)
             box.setEscapeButton(buttons[i]);
+    FitCaption(box, caption);
     QTimer::singleShot(0, &box, [&box] { Centre(box); });
+    const StayOnTopWindowsAside aside;
     box.exec();
     for (size_t i = 0; i < kinds.size(); ++i)
         if (box.clickedButton() == buttons[i])

@@ -142,6 +142,19 @@ void Door(QPainter &p)
     p.drawPolyline(QPolygonF({QPointF(11.5, 5.5), QPointF(14, 8), QPointF(11.5, 10.5)}));
 }
 
+// A head and shoulders; a group is two of them, one behind the other.
+void Person(QPainter &p, const QPointF &at, const QColor &colour)
+{
+    p.setPen(QPen(Outline, 0.8));
+    p.setBrush(colour);
+    p.drawEllipse(QRectF(at.x() - 2.5, at.y(), 5, 5));
+    QPainterPath shoulders;
+    shoulders.moveTo(at.x() - 5, at.y() + 11);
+    shoulders.cubicTo(at.x() - 5, at.y() + 5.5, at.x() + 5, at.y() + 5.5, at.x() + 5, at.y() + 11);
+    shoulders.closeSubpath();
+    p.drawPath(shoulders);
+}
+
 QIcon Drawn(const Drawing &draw)
 {
     QIcon icon;
@@ -162,6 +175,12 @@ QList<QIcon> DrawImages()
 {
     const std::pair<TRpImage, Drawing> pictures[] = {
         {riSystem, Folder},
+        {riUserGroup,
+         [](QPainter &p) {
+             Person(p, QPointF(10.5, 2), QColor(0x9a, 0xb8, 0xe0));
+             Person(p, QPointF(6, 4), Blue);
+         }},
+        {riUser, [](QPainter &p) { Person(p, QPointF(8, 3), QColor(0x3a, 0x9a, 0x4a)); }},
         {riTableSet, TableSet},
         {riSubTable, [](QPainter &p) { GridSheet(p, false); }},
         {riUnit, Building},

@@ -8,6 +8,8 @@
 // with; the tool bar pictures follow them.
 enum TRpImage : int {
     riSystem = 85,
+    riUserGroup = 89,
+    riUser = 90,
     riTableSet = 115,
     riSubTable = 117,
     riUnit = 122,

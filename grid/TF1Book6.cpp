@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSet>
 #include <QTimer>
 #include <cmath>
 
@@ -113,6 +114,47 @@ void BuildAxis(Axis &axis, int header, int fixedFirst, int fixedCount, int top, 
 
 } // namespace
 
+// The keys that went down in this grid. A release counts only for one of
+// them: a key whose press opened a message box and whose next press closed it
+// is released over the grid the box handed the keyboard back to, and that
+// release is not the grid's. While a key is down, presses anywhere in the
+// program are watched, and a press in another window forgets the grid's keys.
+class TF1Book6::PressedKeys : public QObject
+{
+public:
+    explicit PressedKeys(QWidget *grid) : FGrid(grid) {}
+
+    void Press(int key)
+    {
+        if (FKeys.isEmpty())
+            qApp->installEventFilter(this);
+        FKeys.insert(key);
+    }
+    // Whether the key went down here; it is up from now on.
+    bool Release(int key)
+    {
+        const bool pressedHere = FKeys.remove(key);
+        if (FKeys.isEmpty())
+            qApp->removeEventFilter(this);
+        return pressedHere;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress && watched->isWidgetType()
+            && static_cast<QWidget *>(watched)->window() != FGrid->window()) {
+            FKeys.clear();
+            qApp->removeEventFilter(this);
+        }
+        return false;
+    }
+
+private:
+    QWidget *FGrid;
+    QSet<int> FKeys;
+};
+
 struct TF1Book6::Layout
 {
     double Scale = 1;
@@ -137,6 +179,7 @@ TF1Book6::TF1Book6(TF1Book *book, QWidget *parent) : QAbstractScrollArea(parent)
     viewport()->setMouseTracking(true);
     viewport()->setAutoFillBackground(false);
     Bind(book ? book : new TF1Book(this));
+    FPressedKeys = std::make_unique<PressedKeys>(this);
 }
 
 TF1Book6::~TF1Book6() = default;
@@ -390,7 +433,7 @@ private:
     void PaintText(const TF1Range &area, QRect rect, const std::vector<Span> &colPart, const QRect &pane)
     {
         const int row = area.Row1, col = area.Col1;
-        const QString text = ShownText(row, col);
+        QString text = ShownText(row, col);
         if (text.isEmpty())
             return;
         const TF1Xf xf = book.CellXf(row, col);
@@ -404,6 +447,14 @@ private:
                 TF1NumberFormat::CompileForDisplay(xf.NumberFormat).ColorFor(book.Number(row, col));
             if (formatColor >= 0)
                 color = TF1CellPainter::ColorOf(quint32(formatColor));
+        }
+        // A number wider than its cell shows as "#" across it, as in a
+        // spreadsheet: cut at one side, 123,456 would read as 23,456.
+        if (type == F1TypeNumber && !placement.Wrap) {
+            const QFontMetrics metrics(font);
+            const int room = rect.width() - 4;
+            if (metrics.horizontalAdvance(text) > room)
+                text = QString(std::max(0, room / std::max(1, metrics.horizontalAdvance(u'#'))), u'#');
         }
         QRect clip = rect;
         // A left-aligned text longer than its cell runs on over free cells to its right.
@@ -697,6 +748,7 @@ bool IsTyping(const QKeyEvent *event)
 
 bool TF1Book6::PressKey(const QKeyEvent *event)
 {
+    FPressedKeys->Press(event->key());
     TF1Book &book = *FBook;
     // A key without a code of its own ("-", ".", "=") is only typed: a code
     // of 0 would read as a key the host took.
@@ -709,7 +761,7 @@ bool TF1Book6::PressKey(const QKeyEvent *event)
 
 void TF1Book6::ReleaseKey(const QKeyEvent *event)
 {
-    if (!event->isAutoRepeat())
+    if (!event->isAutoRepeat() && FPressedKeys->Release(event->key()))
         FBook->ReleaseKey(TF1Keys::KeyCode(event->key()), TF1Keys::ShiftState(event->modifiers()));
 }
 

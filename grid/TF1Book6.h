@@ -54,6 +54,7 @@ protected:
 private:
     struct Layout;
     struct Drag;
+    class PressedKeys;
 
     void Bind(TF1Book *book);
     void ScheduleRefresh();
@@ -74,4 +75,5 @@ private:
     std::unique_ptr<Drag> FDrag;
     bool FRefreshPending = false;
     bool FUpdatingScrollBars = false;
+    std::unique_ptr<PressedKeys> FPressedKeys;
 };

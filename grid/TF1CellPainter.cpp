@@ -12,6 +12,11 @@ QColor ColorOf(quint32 colorRef)
     return QColor(int(colorRef & 0xFF), int((colorRef >> 8) & 0xFF), int((colorRef >> 16) & 0xFF));
 }
 
+quint32 ColorRefOf(const QColor &color)
+{
+    return quint32(color.red()) | quint32(color.green()) << 8 | quint32(color.blue()) << 16;
+}
+
 static Qt::BrushStyle HatchOf(int style)
 {
     // Excel's patterns 2..18: greys, then dark and light hatches alike.

@@ -15,6 +15,8 @@ namespace TF1CellPainter {
 
 // A COLORREF (lowest byte red) as a colour.
 QColor ColorOf(quint32 colorRef);
+// A colour as a COLORREF.
+quint32 ColorRefOf(const QColor &color);
 
 // Fills rect with a pattern style (0 none, 1 solid, 2..18 Excel's hatches and
 // greys) in the two pattern colours.

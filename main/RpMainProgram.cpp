@@ -66,6 +66,7 @@ bool ProvideDataFolder()
 int RunMainProgram(int argc, char **argv)
 {
     KeepFreedMemoryForReuse();
+    UseChineseDates();
     QApplication app(argc, argv);
     // The name message boxes carry; window captions stay as each window sets them.
     QApplication::setApplicationName(GetSystemTitle());

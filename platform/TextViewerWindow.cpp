@@ -110,8 +110,11 @@ TTextViewerWindow::TTextViewerWindow(const QString &filePath, QWidget *parent)
         FText->setFocus();
     });
 
+    // In the middle of the screen: left to itself, the window manager put the
+    // window's top where the size leaves its frame's bottom off the screen.
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     resize(qMin(900, screen.width() * 4 / 5), qMin(640, screen.height() * 4 / 5));
+    move(screen.center() - rect().center());
     Reload();
 }
 

@@ -247,12 +247,7 @@ QWidget *TfrmVeCellSetting::BuildBlockPage(const QStringList &macroNames)
             ChooseReportFont(this, FFonts[block]);
     });
     QToolButton *macros = tool("sbAddMacro", QStringLiteral("添加"));
-    auto *macroMenu = new QMenu(macros);
-    for (const QString &name : macroNames)
-        connect(macroMenu->addAction(name), &QAction::triggered, this, [this, name] {
-            if (QPlainTextEdit *block = FocusedBlock())
-                block->insertPlainText(QLatin1Char('&') + name);
-        });
+    QMenu *macroMenu = MacroMenu(macros, macroNames, [this] { return FocusedBlock(); });
     connect(macros, &QToolButton::clicked, this, [macros, macroMenu] {
         macroMenu->popup(macros->mapToGlobal(QPoint(macros->width() / 2, macros->height())));
     });

@@ -1,8 +1,8 @@
 #include "frm_EditReportHeaderFooterUnt.h"
 
+#include "FontDialog.h"
 #include "FontSubstitution.h"
 
-#include <QFontDialog>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -11,33 +11,39 @@
 
 bool ChooseReportFont(QWidget *parent, TveReportFont &font)
 {
-    QFont initial = SubstitutedFont(font.Name, font.Size);
-    initial.setBold(font.Bold);
-    initial.setItalic(font.Italic);
-    initial.setUnderline(font.Underline);
-    initial.setStrikeOut(font.StrikeOut);
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, initial, parent, QStringLiteral("字体"));
-    if (!ok)
+    TFontChoice choice;
+    choice.Name = font.Name;
+    choice.Size = font.Size;
+    choice.Bold = font.Bold;
+    choice.Italic = font.Italic;
+    choice.Underline = font.Underline;
+    choice.StrikeOut = font.StrikeOut;
+    if (!ChooseFont(parent, choice, false))
         return false;
-    if (chosen.family() != initial.family())
-        font.Name = chosen.family();
-    font.Size = chosen.pointSize() > 0 ? chosen.pointSize() : font.Size;
-    font.Bold = chosen.bold();
-    font.Italic = chosen.italic();
-    font.Underline = chosen.underline();
-    font.StrikeOut = chosen.strikeOut();
+    font.Name = choice.Name;
+    font.Size = choice.Size >= 1 ? int(choice.Size + 0.5) : font.Size;
+    font.Bold = choice.Bold;
+    font.Italic = choice.Italic;
+    font.Underline = choice.Underline;
+    font.StrikeOut = choice.StrikeOut;
     return true;
 }
 
-QMenu *MacroMenu(QWidget *parent, const QStringList &macroNames, QPlainTextEdit *target)
+QMenu *MacroMenu(QWidget *parent, const QStringList &macroNames, const std::function<QPlainTextEdit *()> &target)
 {
     auto *menu = new QMenu(parent);
-    for (const QString &name : macroNames)
+    for (const QString &name : macroNames) {
+        if (name == QLatin1String("-")) {
+            menu->addSeparator();
+            continue;
+        }
         QObject::connect(menu->addAction(name), &QAction::triggered, parent, [target, name] {
-            target->insertPlainText(QLatin1Char('&') + name);
-            target->setFocus();
+            if (QPlainTextEdit *block = target()) {
+                block->insertPlainText(QLatin1Char('&') + name);
+                block->setFocus();
+            }
         });
+    }
     return menu;
 }
 
@@ -59,7 +65,7 @@ Tfrm_EditReportHeaderFooter::Tfrm_EditReportHeaderFooter(const QStringList &macr
         return button;
     };
     QToolButton *add = tool("sbAdd", QStringLiteral("添加"));
-    add->setMenu(MacroMenu(this, macroNames, Memo1));
+    add->setMenu(MacroMenu(this, macroNames, [this] { return Memo1; }));
     add->setPopupMode(QToolButton::InstantPopup);
     connect(tool("SpeedButton2", QStringLiteral("字体")), &QToolButton::clicked, this, [this] {
         if (ChooseReportFont(this, Font))

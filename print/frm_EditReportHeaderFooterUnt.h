@@ -5,15 +5,16 @@
 #include "veHeaderFooter.h"
 
 #include <QDialog>
+#include <functional>
 
 class QMenu;
 class QPlainTextEdit;
 
 // Asks for a font in the font dialog; false when cancelled.
 bool ChooseReportFont(QWidget *parent, TveReportFont &font);
-// A menu of the macro names; picking one inserts "&" + the name at the
-// caret of the text box.
-QMenu *MacroMenu(QWidget *parent, const QStringList &macroNames, QPlainTextEdit *target);
+// A menu of the macro names ("-" parts them with a line); picking one inserts
+// "&" + the name at the caret of the text box target gives (none: nothing).
+QMenu *MacroMenu(QWidget *parent, const QStringList &macroNames, const std::function<QPlainTextEdit *()> &target);
 
 class Tfrm_EditReportHeaderFooter : public QDialog
 {

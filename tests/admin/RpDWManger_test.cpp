@@ -7,6 +7,7 @@
 #include "frmRpDWMangerUnt.h"
 
 #include <QAction>
+#include <QFileDialog>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -226,6 +227,38 @@ TEST_P(RpDWManger, NamesExportToAText)
     window->ExportNames(TestFolder() + "/no/such/folder/units.txt");
     ASSERT_EQ(watcher.MessageTexts().size(), 1);
     EXPECT_TRUE(watcher.MessageTexts().first().startsWith("导出失败"));
+}
+
+// The list export asks before it overwrites the file it writes: the name the
+// user typed with ".xlsx" added, which the file dialog never saw.
+TEST_P(RpDWManger, TheListExportAsksBeforeOverwritingTheWorkbook)
+{
+    if (IsSkipped())
+        return;
+    Open();
+    const QString file = TestFolder() + "/units.xlsx";
+    {
+        QFile old(file);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    QString question;
+    ModalWatcher watcher([&](QWidget *modal) {
+        if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+            dialog->selectFile(TestFolder() + "/units");
+            static_cast<QDialog *>(dialog)->accept();
+        } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            question = box->text();
+            for (QAbstractButton *button : box->buttons())
+                if (button->text().startsWith("否"))
+                    button->click();
+        }
+    });
+    window->actToExcel->trigger();
+    EXPECT_EQ(question, file + "文件已经存在是否覆盖？");
+    QFile kept(file);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "old");
 }
 
 KORP_DB_TEST_ENGINES(RpDWManger);

@@ -70,6 +70,12 @@ TEST_P(RpPrivileges, LoginTreeHasGroupsThenUsersOfNoGroup)
     EXPECT_EQ(tree.topLevelItem(0)->text(0), "管理员");
     EXPECT_EQ(tree.topLevelItem(1)->childCount(), 2);
     EXPECT_EQ(tree.topLevelItem(2)->text(0), "孤儿");
+    // Groups and users have pictures of their own.
+    const QImage group = tree.topLevelItem(1)->icon(0).pixmap(16).toImage();
+    const QImage user = tree.topLevelItem(1)->child(0)->icon(0).pixmap(16).toImage();
+    EXPECT_FALSE(group.isNull());
+    EXPECT_FALSE(user.isNull());
+    EXPECT_NE(group, user);
     EXPECT_TRUE(IsAdministratorNode(User(&tree, "老王")));
     EXPECT_FALSE(IsAdministratorNode(User(&tree, "张三")));
     EXPECT_EQ(LoginNodeUsers(Conn(), tree.topLevelItem(1)), (QStringList{"张三", "李四"}));

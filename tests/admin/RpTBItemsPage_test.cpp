@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QTest>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QMessageBox>
@@ -205,6 +206,9 @@ TEST_P(RpTBItemsPage, TheItemDialogShowsTheFieldsOfTheChosenType)
         ShowActive(&dialog);
         EXPECT_EQ(dialog.edtItemID->text(), "RP002");
         EXPECT_FALSE(dialog.pnlLeng->isVisible());
+        dialog.edtItemName->setFocus();
+        QTest::keyClick(dialog.edtItemName, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), dialog.cboType);
         const struct
         {
             const char *type;

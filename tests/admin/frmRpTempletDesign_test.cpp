@@ -6,6 +6,7 @@
 #include "frmRpMulEditUnt.h"
 #include "frmRpNumberFmtUnt.h"
 #include "frmRpTempletDesignNewUnt.h"
+#include "FontDialog.h"
 #include "frmRpTempletDesignUnt.h"
 #include "frmRpTempletMangerUnt.h"
 #include "frmRpTempletSaveAsUnt.h"
@@ -13,7 +14,6 @@
 
 #include <QAction>
 #include <QFileDialog>
-#include <QFontDialog>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -52,6 +52,7 @@ struct DesignerAnswers
     QString NumberFormat;
     QString MulLineText;
     QString QuestionButton = QStringLiteral("是");
+    QColor FontColor; // invalid: the font dialog's colour stays
 
     void operator()(QWidget *modal) const
     {
@@ -78,7 +79,9 @@ struct DesignerAnswers
                 PressButton(box, QuestionButton);
             else
                 box->accept();
-        } else if (auto *font = qobject_cast<QFontDialog *>(modal)) {
+        } else if (auto *font = qobject_cast<TKoFontDialog *>(modal)) {
+            if (FontColor.isValid())
+                font->SetColor(FontColor);
             font->accept();
         } else if (auto *dialog = qobject_cast<QDialog *>(modal)) {
             dialog->reject();
@@ -660,5 +663,39 @@ TEST_P(TempletDesign, AWorkbookOfOurOwnWriterKeepsItsFirstSheet)
 }
 
 KORP_DB_TEST_ENGINES(TempletDesign);
+
+// The font command keeps the face by the name the cell has (宋体 is drawn in
+// an installed face, but stored as 宋体) and sets the colour the user picked.
+TEST_P(TempletDesign, TheFontCommandKeepsTheFacesNameAndSetsTheColour)
+{
+    NewStandard();
+    book().SetText(1, 1, "表头");
+    Click(1, 1);
+    DesignerAnswers answers;
+    answers.FontColor = QColor(255, 0, 0);
+    {
+        ModalWatcher watcher(answers);
+        window->acCellFont->trigger();
+    }
+    const TF1CellFormat format = book().CellFormatAt(1, 1);
+    EXPECT_EQ(format.FontName(), "宋体");
+    EXPECT_EQ(format.FontColor(), 0x0000FFu);
+    EXPECT_TRUE(window->Info().Dirty);
+}
+
+// A column heading clicked under the merged title selects every column the
+// title spans: the insert names the merge in the way.
+TEST_P(TempletDesign, InsertingAColumnUnderAMergedTitleNamesTheMerge)
+{
+    NewStandard();
+    Select(1, 3, 1, 6);
+    window->acMergAll->trigger();
+    ASSERT_EQ(book().MergedAreaAt(1, 5), (TF1Range{1, 3, 1, 6}));
+    QTest::mouseClick(grid(), Qt::LeftButton, {}, QPoint(Centre(5, 5).x(), 2));
+    ModalWatcher watcher;
+    window->acinsertCol->trigger();
+    EXPECT_EQ(watcher.MessageTexts(), QStringList{"发现合并的单元格，不允许插入"});
+    EXPECT_EQ(book().MaxCol(), 10);
+}
 
 } // namespace

@@ -5,7 +5,9 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QApplication>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -161,6 +163,28 @@ TEST(MessageBoxTest, ABoxWithoutAnOwnerIsCentredOnTheScreen)
                    MB_OK | MB_ICONINFORMATION);
     const QPoint screen = QGuiApplication::primaryScreen()->availableGeometry().center();
     EXPECT_LE((centre - screen).manhattanLength(), 2) << centre.x() << "," << centre.y();
+}
+
+// A short text does not make a box too narrow for its caption, and a wait
+// note on top of every window steps aside while the box is up.
+TEST(MessageBoxTest, ABoxIsWideEnoughForItsCaptionAndNoWaitNoteCoversIt)
+{
+    QWidget note(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    note.show();
+    const QString caption = QStringLiteral("数据已经改变，需要保存吗？请确认");
+    int width = 0;
+    bool noteShown = true;
+    ModalWatcher watcher([&](QWidget *modal) {
+        width = modal->width();
+        noteShown = note.isVisible();
+        static_cast<QDialog *>(modal)->accept();
+    });
+    ShowMessageBox(nullptr, QStringLiteral("完毕"), caption, MB_OK | MB_ICONINFORMATION);
+    // A window manager's title bar holds three buttons and the program's icon
+    // beside the caption: some 100 pixels more than the caption's text.
+    EXPECT_GE(width, QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(caption) + 100);
+    EXPECT_FALSE(noteShown);
+    EXPECT_TRUE(note.isVisible());
 }
 
 TEST(BrowseForFolderTest, MissingFolderOpensEmptyAndStaysEmptyOnCancel)

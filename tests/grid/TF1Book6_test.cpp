@@ -2,13 +2,17 @@
 // keys and clicks it passes on.
 #include "GridReportTemplate.h"
 #include "TF1Book6.h"
+#include "TF1CellFormat.h"
+#include "TF1Keys.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -124,6 +128,48 @@ TEST_F(Book6Test, HitTestAndClicks)
     EXPECT_EQ(book.GetSelection(0), (TF1Range{1, 1, F1MaxRows, 8}));
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(2, at.y()));
     EXPECT_EQ(book.GetSelection(0), (TF1Range{6, 1, 6, F1MaxCols}));
+}
+
+TEST_F(Book6Test, TheReleaseOfAKeyPressedInAnotherWindowIsNotTheGrids)
+{
+    QStringList ups;
+    QObject::connect(&book, &TF1Book::KeyUp, [&](int key, int) { ups << QString::number(key); });
+    bool boxOnEnter = true;
+    QObject::connect(&book, &TF1Book::KeyDown, [&](int &key, int) {
+        if (key != F1KeyEnter || !boxOnEnter)
+            return;
+        boxOnEnter = false;
+        // A message box answered with Enter: its press closes the box, and the
+        // release reaches the grid the box handed the keyboard back to.
+        QTimer::singleShot(0, [] { QTest::keyPress(QApplication::activeModalWidget(), Qt::Key_Return); });
+        QMessageBox::information(&grid, QStringLiteral("提示"), QStringLiteral("保存完毕"));
+    });
+    grid.setFocus();
+    QTest::keyPress(&grid, Qt::Key_Return);
+    QTest::keyRelease(&grid, Qt::Key_Return);
+    EXPECT_TRUE(ups.isEmpty());
+
+    QTest::keyClick(&grid, Qt::Key_Return);
+    EXPECT_EQ(ups, QStringList{QStringLiteral("13")});
+}
+
+// A number too wide for its cell is not cut at one side, where 2023-12-31
+// would read as 3-12-31: two such numbers look alike, and unlike one that fits.
+TEST_F(Book6Test, ANumberWiderThanItsCellIsNotCut)
+{
+    const int row = 12, col = 2;
+    book.SetColWidth(col, 4 * 256);
+    TF1CellFormat date;
+    date.SetNumberFormat(QStringLiteral("yyyy-mm-dd"));
+    book.SetCellFormat(TF1Range{row, col, row, col}, date);
+    const auto cell = [&](double value) {
+        book.SetNumber(row, col, value);
+        return Shot().copy(grid.CellRect(row, col).adjusted(1, 1, -1, -1));
+    };
+    const QImage wide = cell(45291);
+    EXPECT_EQ(wide, cell(38000));
+    book.SetColWidth(col, 20 * 256);
+    EXPECT_NE(cell(45291).copy(0, 0, wide.width(), wide.height()), wide);
 }
 
 TEST_F(Book6Test, TypingEditsInTheCellThroughTheFilter)

@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -40,6 +42,16 @@ TEST(TextViewerWindow, ReadsUtf8AndGbk)
         EXPECT_TRUE(window.Message().isEmpty()) << file.name;
         EXPECT_EQ(window.windowTitle(), QString::fromUtf8(file.name));
     }
+}
+
+// The window and a title bar above it fit on the screen.
+TEST(TextViewerWindow, OpensInTheMiddleOfTheScreen)
+{
+    QTemporaryDir dir;
+    TTextViewerWindow window(WriteFile(dir, QStringLiteral("a.txt"), "a"));
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(window.geometry().adjusted(0, -40, 0, 0)));
+    EXPECT_LE((window.geometry().center() - screen.center()).manhattanLength(), 2);
 }
 
 TEST(TextViewerWindow, ShowsWhyAFileCannotBeShown)

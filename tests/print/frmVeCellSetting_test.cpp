@@ -129,6 +129,25 @@ TEST_F(PageSetupDialog, MacrosGoIntoTheFocusedBlockAtTheCaret)
     EXPECT_EQ(right->toPlainText(), QStringLiteral("第&[页码]页"));
 }
 
+// The hosts part their macros with "-": a line in both menus, not an item.
+TEST(MacroMenus, APartingLineIsNoMacro)
+{
+    const QStringList names{QStringLiteral("[页码]"), QStringLiteral("-"), QStringLiteral("[单位名称]")};
+    TfrmVeCellSetting setup(names);
+    Tfrm_EditReportHeaderFooter editor(names);
+    for (QWidget *dialog : std::initializer_list<QWidget *>{&setup, &editor}) {
+        QMenu *menu = nullptr;
+        for (auto *button : dialog->findChildren<QToolButton *>())
+            if (button->text() == QStringLiteral("添加"))
+                menu = button->menu() ? button->menu() : button->findChild<QMenu *>();
+        ASSERT_TRUE(menu);
+        QStringList items;
+        for (QAction *action : menu->actions())
+            items << (action->isSeparator() ? QStringLiteral("|") : action->text());
+        EXPECT_EQ(items, (QStringList{"[页码]", "|", "[单位名称]"}));
+    }
+}
+
 TEST_F(PageSetupDialog, TheBlockEditorEditsTheFocusedBlock)
 {
     Fill();
