@@ -1,7 +1,10 @@
 #include "KoMessageBox.h"
 
+#include "frmRpStaticWaitMsg.h"
+
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -83,7 +86,15 @@ int ShowMessageBox(QWidget *owner, const QString &text, const QString &caption, 
         if (kinds[i].id == escapeId)
             box.setEscapeButton(buttons[i]);
     QTimer::singleShot(0, &box, [&box] { Centre(box); });
+    // The wait note stays on top of every window: it steps aside while the
+    // box is up, or it would hide it.
+    const QPointer<TfrmRpStaticWaitMsg> note = StaticWaitMsg();
+    const bool noteShown = note && note->isVisible();
+    if (noteShown)
+        note->hide();
     box.exec();
+    if (noteShown && note)
+        note->show();
     for (size_t i = 0; i < kinds.size(); ++i)
         if (box.clickedButton() == buttons[i])
             return kinds[i].id;
