@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -172,7 +173,7 @@ QString FindNameWithoutCase(const QString &folder, const QString &name)
     if (QFileInfo(dir.filePath(name)).exists() || QFileInfo(dir.filePath(name)).isSymLink())
         return name;
     QString found;
-    for (const QString &entry : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+    for (const QString &entry : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
         if (entry.compare(name, Qt::CaseInsensitive) != 0)
             continue;
         if (!found.isEmpty())
@@ -700,6 +701,9 @@ QString TKoBackupFile::TargetFor(const QString &storedName) const
     const auto refuse = [this] { throw EKoBackupError(ErrorText(5).toStdString()); };
     if (IsFileListName(storedName))
         return QString();
+    // No file name holds a NUL: the system would cut the name there.
+    if (storedName.contains(QChar(0)))
+        refuse();
     QStringList parts;
     if (RestoreFullPath && !FDestFolder.isEmpty()) {
         // A drive letter ("c:") is dropped; the rest stays below the folder.
@@ -736,13 +740,21 @@ bool TKoBackupFile::OpenTarget(QFile &out, const QString &target, bool append) c
          folder = QFileInfo(folder).absolutePath())
         if (QFileInfo(folder).isSymLink())
             return false;
+    // Nor is the target: a link there is replaced. Only a plain file is
+    // written (a pipe of that name would wait for a reader for ever).
     const QByteArray path = QFile::encodeName(target);
-    const int mode = O_WRONLY | O_NOFOLLOW | O_CLOEXEC;
+    const int mode = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
     int fd = ::open(path.constData(), mode | (append ? O_APPEND : O_CREAT | O_TRUNC), 0600);
     if (fd < 0 && errno == ELOOP && !append && ::unlink(path.constData()) == 0)
         fd = ::open(path.constData(), mode | O_CREAT | O_EXCL, 0600);
     if (fd < 0)
         return false;
+    struct stat status
+    {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return false;
+    }
     if (!out.open(fd, append ? QIODevice::WriteOnly | QIODevice::Append : QIODevice::WriteOnly,
                   QFileDevice::AutoCloseHandle)) {
         ::close(fd);

@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <zlib.h>
 
 namespace {
@@ -496,6 +497,12 @@ TEST_F(KoBackupTest, HostileArchivesWriteNothingOutsideTheTarget)
          false,
          {},
          nullptr},
+        {"NUL in the name",
+         TArchiveBytes().Header(3, 1).Entry(QByteArray("a.txt\0.sh", 9)).Segment({abc}).End().Bytes,
+         "文件类型无效",
+         false,
+         {},
+         nullptr},
         {"absolute name",
          TArchiveBytes().Header(3, 1).Entry(outside.toUtf8()).Segment({abc}).End().Bytes,
          "",
@@ -682,6 +689,14 @@ TEST_F(KoBackupTest, LinksInTheTargetAreNeverFollowed)
     EXPECT_FALSE(restored);
     EXPECT_EQ(Errors, QList<int>({1}));
     EXPECT_TRUE(QDir(Path(QStringLiteral("Elsewhere"))).isEmpty());
+
+    // Nor is a pipe of the entry's name written into: it would wait for a reader.
+    ClearTarget();
+    Errors.clear();
+    ASSERT_EQ(mkfifo(QFile::encodeName(Path(QStringLiteral("Target/pipe.txt"))).constData(), 0600), 0);
+    EXPECT_EQ(RestoreBytes(TArchiveBytes().Header(3, 1).Entry("pipe.txt").Segment({abc}).End().Bytes, &restored), "");
+    EXPECT_FALSE(restored);
+    EXPECT_EQ(Errors, QList<int>({1}));
 }
 
 TEST_F(KoBackupTest, AVolumeIsReadOnce)
