@@ -23,5 +23,10 @@ QString NumberFormat(QByteArrayView input);
 QString Formula(QByteArrayView input);
 // An INI file: read, one key written, read back.
 QString IniFile(QByteArrayView input);
+// A backup archive restored into a folder that holds a file and a link to a
+// file outside it; the input is the archive, or its volumes (at most four)
+// cut apart by the line "--KoRp-volume--". Nothing outside the folder may
+// change, nor any volume be read twice.
+QString BackupArchive(QByteArrayView input);
 
 } // namespace KorpFuzz
