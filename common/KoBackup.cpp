@@ -625,6 +625,10 @@ void TKoBackupFile::RestoreEntries()
         lastRestored = false;
         if (doRestore) {
             const QString folder = QFileInfo(target).absolutePath();
+            if (LinkOnTheWay(folder)) {
+                SetError(1);
+                break;
+            }
             QDir().mkpath(folder);
             doRestore = QFileInfo(folder).isDir();
         }
@@ -732,16 +736,21 @@ QString TKoBackupFile::TargetFor(const QString &storedName) const
     return QDir(folder).filePath(existing.isEmpty() ? fileName : existing);
 }
 
+bool TKoBackupFile::LinkOnTheWay(const QString &folder) const
+{
+    const QString base = QDir(FDestFolder.isEmpty() ? QDir::currentPath() : FDestFolder).absolutePath() + '/';
+    for (QString step = folder; step.startsWith(base); step = QFileInfo(step).absolutePath())
+        if (QFileInfo(step).isSymLink())
+            return true;
+    return false;
+}
+
 bool TKoBackupFile::OpenTarget(QFile &out, const QString &target, bool append) const
 {
-    // The folders below the destination (RestoreFullPath) are never links.
-    const QString base = QDir(FDestFolder.isEmpty() ? QDir::currentPath() : FDestFolder).absolutePath() + '/';
-    for (QString folder = QFileInfo(target).absolutePath(); folder.startsWith(base);
-         folder = QFileInfo(folder).absolutePath())
-        if (QFileInfo(folder).isSymLink())
-            return false;
-    // Nor is the target: a link there is replaced. Only a plain file is
-    // written (a pipe of that name would wait for a reader for ever).
+    if (LinkOnTheWay(QFileInfo(target).absolutePath()))
+        return false;
+    // Nor is the target followed: a link there is replaced. Only a plain
+    // file is written (a pipe of that name would wait for a reader for ever).
     const QByteArray path = QFile::encodeName(target);
     const int mode = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
     int fd = ::open(path.constData(), mode | (append ? O_APPEND : O_CREAT | O_TRUNC), 0600);

@@ -139,6 +139,9 @@ private:
     void WriteInt32(qint32 value);
     void WriteText(const QByteArray &text);
     void CloseArchive();
+    // Whether a folder between the destination and folder (RestoreFullPath)
+    // is a link: an entry is never written, nor a folder made, through one.
+    bool LinkOnTheWay(const QString &folder) const;
     // Opens target, a path below the destination folder, to write an entry
     // into; false when it cannot, or a folder on the way is a link.
     bool OpenTarget(QFile &out, const QString &target, bool append) const;

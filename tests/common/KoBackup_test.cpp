@@ -684,8 +684,9 @@ TEST_F(KoBackupTest, LinksInTheTargetAreNeverFollowed)
     ASSERT_TRUE(QFile::link(QStringLiteral("../Elsewhere"), Path(QStringLiteral("Target/x"))));
     Backup.RestoreFullPath = true;
     bool restored = true;
-    EXPECT_EQ(RestoreBytes(TArchiveBytes().Header(3, 1).Entry("c:\\x\\y.txt").Segment({abc}).End().Bytes, &restored),
-              "");
+    EXPECT_EQ(
+        RestoreBytes(TArchiveBytes().Header(3, 1).Entry("c:\\x\\new\\y.txt").Segment({abc}).End().Bytes, &restored),
+        "");
     EXPECT_FALSE(restored);
     EXPECT_EQ(Errors, QList<int>({1}));
     EXPECT_TRUE(QDir(Path(QStringLiteral("Elsewhere"))).isEmpty());
