@@ -2,14 +2,20 @@
 
 #include "GbkCodec.h"
 #include "KoMessageBox.h"
+#include "ProgramFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QTemporaryFile>
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 namespace {
@@ -159,6 +165,22 @@ QString BackupVolumeName(const QString &archive, int volume)
     const int dot = archive.lastIndexOf(QLatin1Char('.'));
     const QString base = dot > slash ? archive.left(dot) : archive;
     return base + QStringLiteral(".%1").arg(volume, 3, 10, QLatin1Char('0'));
+}
+
+QString FindNameWithoutCase(const QString &folder, const QString &name)
+{
+    const QDir dir(folder);
+    if (QFileInfo(dir.filePath(name)).exists() || QFileInfo(dir.filePath(name)).isSymLink())
+        return name;
+    QString found;
+    for (const QString &entry : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (entry.compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        if (!found.isEmpty())
+            return QString();
+        found = entry;
+    }
+    return found;
 }
 
 TKoBackupFile::TKoBackupFile() : TKoBackupFile(TArchiveForm::Signed)
@@ -337,9 +359,7 @@ void TKoBackupFile::WriteArchive(const QStringList &files, const QString &idList
     if (archive == StreamName) {
         FArchive = OutStream;
     } else {
-        FArchiveFile = std::make_unique<QFile>(archive);
-        if (FArchiveFile->open(QIODevice::WriteOnly | QIODevice::Truncate))
-            FArchive = FArchiveFile.get();
+        OpenWriteVolume();
     }
     if (!FArchive || !FArchive->isWritable())
         throw TArchiveWriteFailure();
@@ -375,7 +395,7 @@ void TKoBackupFile::WriteArchive(const QStringList &files, const QString &idList
 
 void TKoBackupFile::WriteFileBlocks(QFile &file, const QString &fileName)
 {
-    const bool volumes = MaxSize != 0 && FArchiveFile != nullptr;
+    const bool volumes = MaxSize != 0 && FVolumeOut != nullptr;
     WriteRaw(SegmentMarker.constData(), SegmentMarker.size());
     const int level = ZlibLevel(CompressionLevel);
     while (!file.atEnd() && FContinue) {
@@ -417,11 +437,21 @@ bool TKoBackupFile::NextWriteVolume()
     if (!NeedDisk(quint16(FVolume)))
         return false;
     FArchiveName = BackupVolumeName(FArchiveName, FVolume);
-    FArchiveFile = std::make_unique<QFile>(FArchiveName);
-    if (!FArchiveFile->open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw TArchiveWriteFailure();
-    FArchive = FArchiveFile.get();
+    OpenWriteVolume();
     return true;
+}
+
+// A volume is written beside its name and takes it once whole (CloseArchive):
+// a failed backup leaves no file that looks like one, nor harms an older
+// archive of the same name.
+void TKoBackupFile::OpenWriteVolume()
+{
+    FVolumeOut = std::make_unique<QSaveFile>(FArchiveName);
+    FVolumeOut->setDirectWriteFallback(false);
+    if (!FVolumeOut->open(QIODevice::WriteOnly))
+        throw TArchiveWriteFailure();
+    FVolumeOut->setPermissions(PrivateFilePermissions);
+    FArchive = FVolumeOut.get();
 }
 
 void TKoBackupFile::WriteRaw(const char *data, qint64 size)
@@ -445,9 +475,14 @@ void TKoBackupFile::WriteText(const QByteArray &text)
 
 void TKoBackupFile::CloseArchive()
 {
-    if (FArchiveFile) {
-        if (FArchiveFile->isOpen() && FArchiveFile->isWritable() && !FArchiveFile->flush())
+    if (FVolumeOut) {
+        // After an error the volume is dropped, unwritten. What is still
+        // buffered is written first: commit does not tell when that fails.
+        if (FError == 0 && (!FVolumeOut->flush() || !FVolumeOut->commit()))
             SetError(4);
+        FVolumeOut.reset();
+    }
+    if (FArchiveFile) {
         FArchiveFile->close();
         FArchiveFile.reset();
     }
@@ -480,6 +515,7 @@ bool TKoBackupFile::OpenArchiveForReading(const QString &archive)
         throw EKoBackupError(ErrorText(3).toStdString());
     }
     FArchive = FArchiveFile.get();
+    FVolumesRead.insert(QFileInfo(archive).canonicalFilePath());
     return true;
 }
 
@@ -492,6 +528,8 @@ bool TKoBackupFile::RestoreFiles(const QString &archive, const QString &destFold
     FFileCount = 0;
     FProcessed = 0;
     FContinue = true;
+    FVolume = 1;
+    FVolumesRead.clear();
     if (!OpenArchiveForReading(archive))
         return false;
     FBusy = true;
@@ -587,6 +625,10 @@ void TKoBackupFile::RestoreEntries()
         lastRestored = false;
         if (doRestore) {
             const QString folder = QFileInfo(target).absolutePath();
+            if (LinkOnTheWay(folder)) {
+                SetError(1);
+                break;
+            }
             QDir().mkpath(folder);
             doRestore = QFileInfo(folder).isDir();
         }
@@ -594,12 +636,12 @@ void TKoBackupFile::RestoreEntries()
             ReadFileData(nullptr);
             continue;
         }
-        QFile out(target);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        QFile out;
+        if (!OpenTarget(out, target, false)) {
             SetError(1);
             break;
         }
-        ReadFileData(&out);
+        ReadFileData(&out, target);
         ++FFileCount;
         lastRestored = true;
         if (OnFileRestored)
@@ -613,7 +655,9 @@ void TKoBackupFile::ContinueOnVolume(const QByteArray &record, const QString &la
 {
     bool ok = false;
     const int volume = record.mid(VolumeRecord.size()).toInt(&ok);
-    if (!ok || record.size() != VolumeRecord.size() + 3 || volume < 2 || FArchiveFile == nullptr)
+    // Volumes follow each other: one naming itself or an earlier one again
+    // would be read without end.
+    if (!ok || record.size() != VolumeRecord.size() + 3 || volume <= FVolume || FArchiveFile == nullptr)
         throw EKoBackupError(ErrorText(5).toStdString());
     CloseArchive();
     const QString next = BackupVolumeName(FArchiveName, volume);
@@ -622,18 +666,21 @@ void TKoBackupFile::ContinueOnVolume(const QByteArray &record, const QString &la
     } while (FContinue && !QFileInfo(next).isFile());
     if (!FContinue)
         return;
+    if (FVolumesRead.contains(QFileInfo(next).canonicalFilePath()))
+        throw EKoBackupError(ErrorText(5).toStdString());
+    FVolume = volume;
     if (!OpenArchiveForReading(next))
         throw EKoBackupError(ErrorText(3).toStdString());
     if (!lastRestored) {
         ReadFileData(nullptr);
         return;
     }
-    QFile out(lastTarget);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Append)) {
+    QFile out;
+    if (!OpenTarget(out, lastTarget, true)) {
         SetError(1);
         return;
     }
-    ReadFileData(&out);
+    ReadFileData(&out, lastTarget);
     QString name = lastTarget;
     if (OnFileRestored)
         OnFileRestored(name, out);
@@ -658,6 +705,9 @@ QString TKoBackupFile::TargetFor(const QString &storedName) const
     const auto refuse = [this] { throw EKoBackupError(ErrorText(5).toStdString()); };
     if (IsFileListName(storedName))
         return QString();
+    // No file name holds a NUL: the system would cut the name there.
+    if (storedName.contains(QChar(0)))
+        refuse();
     QStringList parts;
     if (RestoreFullPath && !FDestFolder.isEmpty()) {
         // A drive letter ("c:") is dropped; the rest stays below the folder.
@@ -682,14 +732,50 @@ QString TKoBackupFile::TargetFor(const QString &storedName) const
     const QString base = FDestFolder.isEmpty() ? QDir::currentPath() + QLatin1Char('/') : FDestFolder;
     const QString folder = QDir::fromNativeSeparators(base + parts.mid(0, parts.size() - 1).join(QLatin1Char('/')));
     // Stored names are lower case: an existing file is matched without case.
-    const QStringList existing = QDir(folder).entryList({fileName}, QDir::Files | QDir::Hidden | QDir::System);
-    return QDir(folder).filePath(existing.size() == 1 ? existing.first() : fileName);
+    const QString existing = FindNameWithoutCase(folder, fileName);
+    return QDir(folder).filePath(existing.isEmpty() ? fileName : existing);
+}
+
+bool TKoBackupFile::LinkOnTheWay(const QString &folder) const
+{
+    const QString base = QDir(FDestFolder.isEmpty() ? QDir::currentPath() : FDestFolder).absolutePath() + '/';
+    for (QString step = folder; step.startsWith(base); step = QFileInfo(step).absolutePath())
+        if (QFileInfo(step).isSymLink())
+            return true;
+    return false;
+}
+
+bool TKoBackupFile::OpenTarget(QFile &out, const QString &target, bool append) const
+{
+    if (LinkOnTheWay(QFileInfo(target).absolutePath()))
+        return false;
+    // Nor is the target followed: a link there is replaced. Only a plain
+    // file is written (a pipe of that name would wait for a reader for ever).
+    const QByteArray path = QFile::encodeName(target);
+    const int mode = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    int fd = ::open(path.constData(), mode | (append ? O_APPEND : O_CREAT | O_TRUNC), 0600);
+    if (fd < 0 && errno == ELOOP && !append && ::unlink(path.constData()) == 0)
+        fd = ::open(path.constData(), mode | O_CREAT | O_EXCL, 0600);
+    if (fd < 0)
+        return false;
+    struct stat status
+    {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    if (!out.open(fd, append ? QIODevice::WriteOnly | QIODevice::Append : QIODevice::WriteOnly,
+                  QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
 }
 
 bool TKoBackupFile::ShouldRestore(const QString &target, qint32 storedTime) const
 {
     const QFileInfo info(target);
-    const bool exists = info.exists();
+    const bool exists = info.exists() || info.isSymLink();
     const qint32 targetTime = exists ? ToDosDateTime(info.lastModified()) : -1;
     switch (RestoreMode) {
     case rmAll: return true;
@@ -701,12 +787,11 @@ bool TKoBackupFile::ShouldRestore(const QString &target, qint32 storedTime) cons
     return false;
 }
 
-void TKoBackupFile::ReadFileData(QFile *target)
+void TKoBackupFile::ReadFileData(QFile *target, const QString &targetName)
 {
     const QByteArray marker = ReadExact(4, 5);
     if (marker.left(marker.indexOf('\0')) != "EC2")
         throw EKoBackupError(ErrorText(5).toStdString());
-    const QString targetName = target ? target->fileName() : QString();
     while (FContinue) {
         const qint32 n = ReadInt32(5);
         if (n == 0)

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -10,6 +11,7 @@
 
 class QFile;
 class QIODevice;
+class QSaveFile;
 
 // The archive format of the backups (and, without its signature record, of
 // the exchange packages): every file cut into 16 KB pieces, each deflated as
@@ -36,12 +38,18 @@ QDateTime FromDosDateTime(qint32 dosTime);
 int BackupProgressPercent(qint64 processed, qint64 total);
 // Volume k of an archive: its name with the extension replaced by ".00k".
 QString BackupVolumeName(const QString &archive, int volume);
+// The entry of folder called name without regard to case, the exact name
+// first; empty when there is none or several. Names are compared literally,
+// never as patterns.
+QString FindNameWithoutCase(const QString &folder, const QString &name);
 
 // The archive component. Errors are collected while an operation runs and
 // reported once at its end (OnError, else a message box); RestoreFiles raises
 // EKoBackupError when the archive is not readable as one. A restored entry
 // is written only inside the destination folder, under the last component
-// of its stored name.
+// of its stored name, as a file of its own: a link found in its place is
+// replaced, never written through. Archives and restored files are private
+// to the user; an archive whose writing failed is removed.
 class TKoBackupFile
 {
 public:
@@ -115,12 +123,13 @@ private:
     void WriteArchive(const QStringList &files, const QString &idListFile, const QString &archive);
     void WriteFileBlocks(QFile &file, const QString &fileName);
     bool NextWriteVolume();
+    void OpenWriteVolume();
     bool OpenArchiveForReading(const QString &archive);
     // False when the archive is of the other form.
     bool ReadHeader();
     void RestoreEntries();
-    // One data segment, written to target or read past (null).
-    void ReadFileData(QFile *target);
+    // One data segment, written to target (named targetName) or read past (null).
+    void ReadFileData(QFile *target, const QString &targetName = QString());
     void FinishTarget(QFile &target, qint32 storedTime);
     void ContinueOnVolume(const QByteArray &record, const QString &lastTarget, qint32 lastTime, bool lastRestored);
     // Exactly n bytes of the archive, else raises the text of error code.
@@ -130,6 +139,12 @@ private:
     void WriteInt32(qint32 value);
     void WriteText(const QByteArray &text);
     void CloseArchive();
+    // Whether a folder between the destination and folder (RestoreFullPath)
+    // is a link: an entry is never written, nor a folder made, through one.
+    bool LinkOnTheWay(const QString &folder) const;
+    // Opens target, a path below the destination folder, to write an entry
+    // into; false when it cannot, or a folder on the way is a link.
+    bool OpenTarget(QFile &out, const QString &target, bool append) const;
     void SetError(int code);
     QString TargetFor(const QString &storedName) const;
     bool ShouldRestore(const QString &target, qint32 storedTime) const;
@@ -141,8 +156,11 @@ private:
     std::unique_ptr<TCodec> FCodec;
     // State of the running operation.
     QIODevice *FArchive = nullptr;
-    std::unique_ptr<QFile> FArchiveFile;
+    std::unique_ptr<QFile> FArchiveFile;   // the volume read
+    std::unique_ptr<QSaveFile> FVolumeOut; // the volume written, in place once whole
     QString FArchiveName;
+    // The volumes a restore has read (real paths): each is read once.
+    QSet<QString> FVolumesRead;
     QString FDestFolder;
     int FVolume = 1;
     int FError = 0;

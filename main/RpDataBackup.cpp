@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -39,6 +40,14 @@ QString RestoreCopyName()
 {
     QDir().mkpath(DataPath(QStringLiteral("Data")));
     return DataPath(QStringLiteral("Data/KoRp2003.~~Bak"));
+}
+
+// A folder made for the user's data, private to the user when this made it.
+bool MakeDataFolder(const QString &folder)
+{
+    if (QFileInfo(folder).isDir())
+        return true;
+    return QDir().mkpath(folder) && MakePrivate(folder);
 }
 
 // A scratch folder inside the data folder, on the disk of the database, so
@@ -82,8 +91,9 @@ bool ReplaceFile(const QString &source, const QString &target)
 // The file of the archive's entry name in folder, found without case.
 QString FindEntry(const QString &folder, const QString &name)
 {
-    const QStringList found = QDir(folder).entryList({name}, QDir::Files);
-    return found.isEmpty() ? QString() : QDir(folder).filePath(found.first());
+    const QString found = FindNameWithoutCase(folder, name);
+    return found.isEmpty() || !QFileInfo(QDir(folder).filePath(found)).isFile() ? QString()
+                                                                                : QDir(folder).filePath(found);
 }
 
 // An SQLite report database: the file header, the engine's own check and
@@ -154,11 +164,18 @@ public:
             if (QCoreApplication::instance())
                 QCoreApplication::processEvents();
         if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-            error = QStringLiteral("%1 失败：%2")
-                        .arg(program, QString::fromLocal8Bit(process.readAllStandardError()).trimmed());
+            error = QStringLiteral("%1 失败：%2").arg(program, ClientError(process.readAllStandardError()));
             return false;
         }
         return true;
+    }
+
+    // What a client program said on failing, without the place in its
+    // scratch script that psql puts before each message.
+    static QString ClientError(const QByteArray &output)
+    {
+        static const QRegularExpression place(QStringLiteral("^psql:.*?:\\d+: "), QRegularExpression::MultilineOption);
+        return QString::fromLocal8Bit(output).remove(place).trimmed();
     }
 
 private:
@@ -196,7 +213,53 @@ private:
 bool DumpServerDatabase(const QString &fileName, QString &error)
 {
     return TPgClient().Run(QStringLiteral("pg_dump"),
-                           {QStringLiteral("--format=custom"), QStringLiteral("--file=") + fileName}, error);
+                           {QStringLiteral("--format=custom"), QStringLiteral("--file=") + fileName}, error)
+        && MakePrivate(fileName);
+}
+
+QString QuotedIdentifier(QString name)
+{
+    return QLatin1Char('"') + name.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+// The schemas a dump creates, from its table of contents: lines
+// "5; 2615 16389 SCHEMA - name owner".
+bool DumpSchemas(const QString &dump, const QString &scratch, QStringList &schemas, QString &error)
+{
+    const QString list = QDir(scratch).filePath(QStringLiteral("restore.list"));
+    if (!TPgClient().Run(QStringLiteral("pg_restore"),
+                         {QStringLiteral("--list"), QStringLiteral("--file=") + list, dump}, error))
+        return false;
+    QFile file(list);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        error = QStringLiteral("不能读取临时文件 %1。").arg(QDir::toNativeSeparators(list));
+        return false;
+    }
+    static const QRegularExpression entry(QStringLiteral("^\\d+; \\d+ \\d+ SCHEMA - (.+) \\S+$"));
+    while (!file.atEnd()) {
+        const QRegularExpressionMatch match = entry.match(QString::fromUtf8(file.readLine()).trimmed());
+        if (match.hasMatch())
+            schemas << match.captured(1);
+    }
+    return true;
+}
+
+// What runs before the dump's script in the restoring transaction: the
+// schemas the dump holds go, with all they hold, and public is made again as
+// a new database has it; a dump never creates public, it only says how the
+// dumped one differed from that (its owner, grants and comment). Other
+// schemas stay. The notices of the drops are not wanted before an error.
+QString RestorePrelude(const QStringList &schemas)
+{
+    QStringList statements = {QStringLiteral("SET client_min_messages = warning;"),
+                              QStringLiteral("DROP SCHEMA IF EXISTS public CASCADE;")};
+    for (const QString &schema : schemas)
+        if (schema != QLatin1String("public"))
+            statements << QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE;").arg(QuotedIdentifier(schema));
+    statements << QStringLiteral("CREATE SCHEMA public AUTHORIZATION pg_database_owner;")
+               << QStringLiteral("GRANT USAGE ON SCHEMA public TO PUBLIC;")
+               << QStringLiteral("COMMENT ON SCHEMA public IS 'standard public schema';");
+    return statements.join(QLatin1Char('\n'));
 }
 
 bool RestoreServerDatabase(TDMConn &conn, const QString &dump, const QString &scratch, QString &error)
@@ -205,25 +268,33 @@ bool RestoreServerDatabase(TDMConn &conn, const QString &dump, const QString &sc
         error = QStringLiteral("备份文件中的 KoRp2003.dump 不是数据库服务器的备份。");
         return false;
     }
-    // The dump as one script, checked by pg_restore before the server is touched.
+    // The dump as one script with its owners and grants, checked by
+    // pg_restore before the server is touched.
     const QString script = QDir(scratch).filePath(QStringLiteral("restore.sql"));
-    if (!TPgClient().Run(
-            QStringLiteral("pg_restore"),
-            {QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"), QStringLiteral("--file=") + script, dump},
-            error))
+    QStringList schemas;
+    if (!TPgClient().Run(QStringLiteral("pg_restore"), {QStringLiteral("--file=") + script, dump}, error)
+        || !DumpSchemas(dump, scratch, schemas, error))
         return false;
+    const QString prelude = QDir(scratch).filePath(QStringLiteral("prelude.sql"));
+    QFile preludeFile(prelude);
+    const QByteArray preludeText = RestorePrelude(schemas).toUtf8();
+    if (!preludeFile.open(QIODevice::WriteOnly) || preludeFile.write(preludeText) != preludeText.size()
+        || !preludeFile.flush()) {
+        error = QStringLiteral("不能写临时文件 %1。").arg(QDir::toNativeSeparators(prelude));
+        return false;
+    }
+    preludeFile.close();
     conn.Close();
     if (!DumpServerDatabase(RestoreCopyName(), error)) {
         error = QStringLiteral("不能保存当前数据库的副本：") + error;
         return false;
     }
-    // One transaction: the tables of the backup replace all of today's, or
-    // nothing changes.
+    // One transaction: the backup replaces today's database, or nothing
+    // changes.
     return TPgClient().Run(QStringLiteral("psql"),
                            {QStringLiteral("--no-psqlrc"), QStringLiteral("--quiet"),
                             QStringLiteral("--single-transaction"), QStringLiteral("--set=ON_ERROR_STOP=1"),
-                            QStringLiteral("--command=DROP SCHEMA public CASCADE"),
-                            QStringLiteral("--command=CREATE SCHEMA public"), QStringLiteral("--file=") + script},
+                            QStringLiteral("--file=") + prelude, QStringLiteral("--file=") + script},
                            error);
 }
 
@@ -234,7 +305,7 @@ bool RestoreSqliteDatabase(TDMConn &conn, const QString &restored, QString &erro
     const QString database = LoginGlobals().DataBase;
     conn.Close();
     const QString copy = RestoreCopyName();
-    if (!RemoveIfExists(copy) || !QFile::copy(database, copy)) {
+    if (!RemoveIfExists(copy) || !QFile::copy(database, copy) || !MakePrivate(copy)) {
         error = QStringLiteral("不能保存当前数据库的副本 KoRp2003.~~Bak，数据库未改动。");
         return false;
     }
@@ -258,7 +329,7 @@ bool RestoreSqliteDatabase(TDMConn &conn, const QString &restored, QString &erro
 QString GetBackupFolder()
 {
     const QString folder = DataPath(QStringLiteral("Backup/"));
-    QDir().mkpath(folder);
+    MakeDataFolder(folder);
     return folder;
 }
 
@@ -291,17 +362,23 @@ bool BackupDatabase(TDMConn &conn, TKoBackupFile &backup, const QString &archive
     if (!scratch)
         return false;
     const QString snapshot = scratch->filePath(BackupEntryName(conn));
+    // Reading the database or writing the copy into the scratch folder (a
+    // full disk) may be what failed: the driver's text says which.
+    const QString copyFailed =
+        QStringLiteral("不能把数据库复制到临时文件夹 %1：").arg(QDir::toNativeSeparators(scratch->path()));
     if (conn.Dialect().IsPostgreSQL()) {
         conn.Close();
-        if (!DumpServerDatabase(snapshot, error))
+        if (!DumpServerDatabase(snapshot, error)) {
+            error = copyFailed + error;
             return false;
+        }
     } else {
         // The engine's own consistent copy, under the database's name.
         const bool copied = conn.ExecSQLParam(QStringLiteral("VACUUM INTO :file"), snapshot);
         const QString failure = conn.LastErrorText();
         conn.Close();
         if (!copied) {
-            error = QStringLiteral("不能读取数据库：") + failure;
+            error = copyFailed + failure;
             return false;
         }
     }
@@ -343,7 +420,7 @@ bool CompactAccessDatabase(const QString &fileName, const QString &password, boo
     const QString temporary = WithExtension(fileName, QStringLiteral(".~~Tmp"));
     const QString copy = WithExtension(fileName, QStringLiteral(".~~Bak"));
     RemoveIfExists(temporary); // left by an earlier run
-    if (keepCopy && (!RemoveIfExists(copy) || !QFile::copy(fileName, copy)))
+    if (keepCopy && (!RemoveIfExists(copy) || !QFile::copy(fileName, copy) || !MakePrivate(copy)))
         return false;
 
     const QString connection = QStringLiteral("KoRpCompact-") + QUuid::createUuid().toString(QUuid::Id128);
@@ -362,7 +439,7 @@ bool CompactAccessDatabase(const QString &fileName, const QString &password, boo
 
     bool compacted = false;
     if (QFileInfo(temporary).isFile() && FileHead(temporary, SqliteHeader.size()) == SqliteHeader)
-        compacted = ReplaceFile(temporary, fileName);
+        compacted = MakePrivate(temporary) && ReplaceFile(temporary, fileName);
     RemoveIfExists(temporary);
     return compacted;
 }

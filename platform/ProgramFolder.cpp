@@ -75,18 +75,25 @@ bool ProvideShippedFiles(const QStringList &relatives, QString &error)
     const QString data = DataFolder();
     if (data == ProgramFolder())
         return true;
+    // The per-user folder holds the user's figures: no one else enters it,
+    // also when an earlier start made it open to all.
+    if (QDir().mkpath(data))
+        MakePrivate(data);
     for (const QString &relative : relatives) {
         const QString shipped = ProgramPath(relative);
         const QString own = InsideFolder(data, relative);
         if (QFileInfo::exists(own) || !QFileInfo(shipped).isFile())
             continue;
-        if (!QDir().mkpath(QFileInfo(own).path()) || !QFile::copy(shipped, own)) {
+        if (!QDir().mkpath(QFileInfo(own).path()) || !QFile::copy(shipped, own) || !MakePrivate(own)) {
             error = QStringLiteral("无法把 %1 复制到 %2")
                         .arg(QDir::toNativeSeparators(shipped), QDir::toNativeSeparators(own));
             return false;
         }
-        // An installed file is read-only; the user's copy is written to.
-        QFile::setPermissions(own, QFile::permissions(own) | QFile::WriteOwner);
     }
     return true;
+}
+
+bool MakePrivate(const QString &path)
+{
+    return QFile::setPermissions(path, QFileInfo(path).isDir() ? PrivateFolderPermissions : PrivateFilePermissions);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFileDevice>
 #include <QString>
 #include <QStringList>
 
@@ -24,3 +25,11 @@ QString DataPath(const QString &relative);
 // data folder is the program folder. False, with error in Chinese, when the
 // folder or a copy cannot be made; what was copied stays.
 bool ProvideShippedFiles(const QStringList &relatives, QString &error);
+
+// What the program writes of the user's data (the database and its copies,
+// backups) is the user's only: files read and written by the user alone,
+// folders also entered by the user alone.
+constexpr QFileDevice::Permissions PrivateFilePermissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr QFileDevice::Permissions PrivateFolderPermissions = PrivateFilePermissions | QFileDevice::ExeOwner;
+// Gives path (a file or a folder) the permissions above; false when it cannot.
+bool MakePrivate(const QString &path);

@@ -1,5 +1,6 @@
 #include "GbkCodec.h"
 #include "KoBackup.h"
+#include "SmallDisk.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -7,6 +8,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <zlib.h>
 
 namespace {
@@ -186,10 +188,25 @@ protected:
         return stray;
     }
 
+    // Target emptied again.
+    void ClearTarget()
+    {
+        QDir(Path(QStringLiteral("Target"))).removeRecursively();
+        QDir(Dir.path()).mkdir(QStringLiteral("Target"));
+    }
+
     QTemporaryDir Dir;
     TKoBackupFile Backup;
     QList<int> Errors;
 };
+
+// Permission bits granted beyond the owner.
+int OpenToOthers(const QString &path)
+{
+    return int(QFile::permissions(path)
+               & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                  | QFileDevice::WriteOther | QFileDevice::ExeOther));
+}
 
 TEST_F(KoBackupTest, HandBuiltArchivePinsTheFormat)
 {
@@ -480,6 +497,12 @@ TEST_F(KoBackupTest, HostileArchivesWriteNothingOutsideTheTarget)
          false,
          {},
          nullptr},
+        {"NUL in the name",
+         TArchiveBytes().Header(3, 1).Entry(QByteArray("a.txt\0.sh", 9)).Segment({abc}).End().Bytes,
+         "文件类型无效",
+         false,
+         {},
+         nullptr},
         {"absolute name",
          TArchiveBytes().Header(3, 1).Entry(outside.toUtf8()).Segment({abc}).End().Bytes,
          "",
@@ -592,6 +615,149 @@ TEST_F(KoBackupTest, HostileArchivesWriteNothingOutsideTheTarget)
     EXPECT_EQ(StrayFiles(), QStringList());
     EXPECT_EQ(RestoreBytes(TArchiveBytes().Header(3, 1).Entry("c:\\x\\y\\z.txt").Segment({abc}).End().Bytes), "");
     EXPECT_EQ(Read(Path(QStringLiteral("Target/x/y/z.txt"))), "abc");
+}
+
+TEST_F(KoBackupTest, StoredNamesAreComparedLiterallyWithoutCase)
+{
+    struct Case
+    {
+        const char *existing; // the file already in Target
+        QByteArray stored;    // the entry's stored name
+        const char *written;  // the file the entry goes to
+    };
+    const Case cases[] = {
+        {"unrelated.txt", "c:\\x\\*", "*"},
+        {"a1.txt", "a[12].txt", "a[12].txt"},
+        {"a1.txt", "a?.txt", "a?.txt"},
+        {"SMALL.txt", "c:\\x\\small.txt", "SMALL.txt"},
+    };
+    const QByteArray stored("stored");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stored.constData());
+        ClearTarget();
+        const QString existing = QString::fromLatin1(c.existing);
+        WriteFile(QStringLiteral("Target/") + existing, "mine");
+        EXPECT_EQ(RestoreBytes(TArchiveBytes().Header(6, 1).Entry(c.stored).Segment({Zlib(stored, 1)}).End().Bytes),
+                  "");
+        const QString written = QString::fromLatin1(c.written);
+        EXPECT_EQ(Read(Path(QStringLiteral("Target/") + written)), stored);
+        if (written != existing) {
+            EXPECT_EQ(Read(Path(QStringLiteral("Target/") + existing)), "mine");
+        }
+    }
+}
+
+TEST_F(KoBackupTest, LinksInTheTargetAreNeverFollowed)
+{
+    const QByteArray abc = Zlib("abc", 1);
+    const QString outside = WriteFile(QStringLiteral("outside.txt"), "outside");
+    struct Case
+    {
+        const char *what;
+        const char *link; // made in Target, pointing to ../outside.txt, or to a file not there
+        bool dangling;
+        QByteArray stored;
+    };
+    const Case cases[] = {
+        {"link to a file", "korp2003.mdb", false, "c:\\korp\\data\\korp2003.mdb"},
+        {"link under another case", "KoRp2003.MDB", false, "c:\\korp\\data\\korp2003.mdb"},
+        {"link to nothing", "new.txt", true, "new.txt"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearTarget();
+        const QString link = Path(QStringLiteral("Target/") + QString::fromLatin1(c.link));
+        ASSERT_TRUE(
+            QFile::link(c.dangling ? QStringLiteral("../created.txt") : QStringLiteral("../outside.txt"), link));
+        EXPECT_EQ(RestoreBytes(TArchiveBytes().Header(3, 1).Entry(c.stored).Segment({abc}).End().Bytes), "");
+        EXPECT_EQ(Read(outside), "outside");
+        EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("created.txt"))));
+        // The entry is a file of its own in the link's place.
+        EXPECT_FALSE(QFileInfo(link).isSymLink());
+        EXPECT_EQ(Read(link), "abc");
+        EXPECT_EQ(OpenToOthers(link), 0);
+    }
+
+    // A linked folder on the way of a stored path is not entered either.
+    ClearTarget();
+    ASSERT_TRUE(QDir(Dir.path()).mkdir(QStringLiteral("Elsewhere")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("../Elsewhere"), Path(QStringLiteral("Target/x"))));
+    Backup.RestoreFullPath = true;
+    bool restored = true;
+    EXPECT_EQ(
+        RestoreBytes(TArchiveBytes().Header(3, 1).Entry("c:\\x\\new\\y.txt").Segment({abc}).End().Bytes, &restored),
+        "");
+    EXPECT_FALSE(restored);
+    EXPECT_EQ(Errors, QList<int>({1}));
+    EXPECT_TRUE(QDir(Path(QStringLiteral("Elsewhere"))).isEmpty());
+
+    // Nor is a pipe of the entry's name written into: it would wait for a reader.
+    ClearTarget();
+    Errors.clear();
+    ASSERT_EQ(mkfifo(QFile::encodeName(Path(QStringLiteral("Target/pipe.txt"))).constData(), 0600), 0);
+    EXPECT_EQ(RestoreBytes(TArchiveBytes().Header(3, 1).Entry("pipe.txt").Segment({abc}).End().Bytes, &restored), "");
+    EXPECT_FALSE(restored);
+    EXPECT_EQ(Errors, QList<int>({1}));
+}
+
+TEST_F(KoBackupTest, AVolumeIsReadOnce)
+{
+    const QByteArray a = Zlib("aaa", 1), b = Zlib("bbb", 1), c = Zlib("ccc", 1);
+    struct Case
+    {
+        const char *what;
+        QByteArray disk2, disk3;
+        int asked; // disks asked for before the loop shows
+    };
+    const Case cases[] = {
+        {"disk 2 names itself", TArchiveBytes().Segment({b}).Raw(Text("NEXT:DISK002")).End().Bytes, {}, 1},
+        {"disk 3 names disk 2", TArchiveBytes().Segment({b}).Raw(Text("NEXT:DISK003")).Bytes,
+         TArchiveBytes().Segment({c}).Raw(Text("NEXT:DISK002")).End().Bytes, 2},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        ClearTarget();
+        Errors.clear();
+        QFile::remove(Path(QStringLiteral("hand.003")));
+        WriteFile(QStringLiteral("hand.002"), k.disk2);
+        if (!k.disk3.isEmpty())
+            WriteFile(QStringLiteral("hand.003"), k.disk3);
+        int asked = 0;
+        // A user who goes on answering OK; without end, the test would hang.
+        Backup.OnNeedDisk = [&asked](quint16, bool &go) { go = ++asked < 20; };
+        EXPECT_EQ(
+            RestoreBytes(TArchiveBytes().Header(9, 1).Entry("a.txt").Segment({a}).Raw(Text("NEXT:DISK002")).Bytes),
+            "文件类型无效");
+        EXPECT_EQ(asked, k.asked);
+        EXPECT_EQ(Read(Path(QStringLiteral("Target/a.txt"))), k.asked == 1 ? "aaabbb" : "aaabbbccc");
+    }
+}
+
+TEST_F(KoBackupTest, AFailedBackupLeavesNoArchive)
+{
+    SmallDisk disk(16 * 1024);
+    if (!disk.Valid())
+        GTEST_SKIP() << disk.Why().toStdString();
+    const QString small = WriteFile(QStringLiteral("Source/small.txt"), "small");
+    const QString big = WriteFile(QStringLiteral("Source/big.bin"), RandomBytes(100000));
+    const QString archive = disk.FilePath(QStringLiteral("backup.korp"));
+    ASSERT_TRUE(Backup.BackupFile(small, archive));
+    EXPECT_EQ(OpenToOthers(archive), 0);
+    const QByteArray earlier = Read(archive);
+
+    // The disk fills: the archive of the same name stays as it was, and no
+    // other file is left behind.
+    EXPECT_FALSE(Backup.BackupFile(big, archive));
+    EXPECT_EQ(Errors, QList<int>({4}));
+    EXPECT_EQ(Read(archive), earlier);
+    EXPECT_EQ(QDir(disk.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({QStringLiteral("backup.korp")}));
+
+    Errors.clear();
+    EXPECT_FALSE(Backup.BackupFile(big, disk.FilePath(QStringLiteral("new.korp"))));
+    EXPECT_EQ(Errors, QList<int>({4}));
+    EXPECT_EQ(QDir(disk.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({QStringLiteral("backup.korp")}));
 }
 
 TEST_F(KoBackupTest, ProgressStaysInRangeWithAWrappedTotal)

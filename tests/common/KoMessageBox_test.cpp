@@ -1,6 +1,7 @@
 #include "KoDialogUtils.h"
 #include "KoMessageBox.h"
 #include "ModalWatcher.h"
+#include "frmRpStaticWaitMsg.h"
 #include "veFunDialog.h"
 
 #include <QAbstractButton>
@@ -47,6 +48,24 @@ ModalWatcher::Answer Press(const QString &press, SeenBox &seen)
             if (button->text().startsWith(press))
                 button->click();
     };
+}
+
+TEST(MessageBoxTest, TheWaitNoteStepsAsideWhileABoxIsUp)
+{
+    ShowStaticWaitMsg();
+    bool noteShownWithTheBox = true;
+    {
+        ModalWatcher answer([&](QWidget *modal) {
+            noteShownWithTheBox = StaticWaitMsg()->isVisible();
+            static_cast<QMessageBox *>(modal)->accept();
+        });
+        ShowAppMessageBox(QStringLiteral("不能写压缩文件"), QStringLiteral("警告"), MB_OK | MB_ICONWARNING);
+    }
+    EXPECT_FALSE(noteShownWithTheBox);
+    // The work goes on: the note is back.
+    ASSERT_NE(StaticWaitMsg(), nullptr);
+    EXPECT_TRUE(StaticWaitMsg()->isVisible());
+    CloseStaticWaitMsg();
 }
 
 TEST(MessageBoxTest, FlagsChooseButtonsIconAndResult)

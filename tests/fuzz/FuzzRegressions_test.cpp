@@ -12,9 +12,10 @@ using Entry = QString (*)(QByteArrayView);
 const std::map<QString, Entry> &Entries()
 {
     static const std::map<QString, Entry> entries = {
-        {QStringLiteral("stream"), KorpFuzz::BookStream},   {QStringLiteral("xlsx"), KorpFuzz::XlsxBook},
-        {QStringLiteral("numfmt"), KorpFuzz::NumberFormat}, {QStringLiteral("formula"), KorpFuzz::Formula},
-        {QStringLiteral("ini"), KorpFuzz::IniFile},         {QStringLiteral("script"), KorpFuzz::Script},
+        {QStringLiteral("stream"), KorpFuzz::BookStream},    {QStringLiteral("xlsx"), KorpFuzz::XlsxBook},
+        {QStringLiteral("numfmt"), KorpFuzz::NumberFormat},  {QStringLiteral("formula"), KorpFuzz::Formula},
+        {QStringLiteral("ini"), KorpFuzz::IniFile},          {QStringLiteral("script"), KorpFuzz::Script},
+        {QStringLiteral("backup"), KorpFuzz::BackupArchive},
     };
     return entries;
 }
@@ -71,6 +72,16 @@ const std::map<QString, QString> &Expected()
         {QStringLiteral("script/brackets-65"), QStringLiteral("括号、IF 或 Case 嵌套超过 64 层\r\n\r\n位于第 2 行")},
         {QStringLiteral("script/if-20000"), QStringLiteral("括号、IF 或 Case 嵌套超过 64 层\r\n\r\n位于第 66 行")},
         {QStringLiteral("script/hex-beyond-32-bits"), QStringLiteral("$1FFFFFFFF 是无效的整数\r\n\r\n位于第 1 行")},
+        // An entry of the name of a link in the target replaces the link; names that look like patterns
+        // are names; a volume read twice is an error.
+        {QStringLiteral("backup/link-in-target.korp"), QStringLiteral("完成，恢复 1 个文件：a1.txt=4 korp2003.mdb=3")},
+        {QStringLiteral("backup/pattern-names.korp"),
+         QStringLiteral("完成，恢复 2 个文件：*=4 a1.txt=4 a[12].txt=7 korp2003.mdb->0")},
+        {QStringLiteral("backup/two-volumes"), QStringLiteral("完成，恢复 1 个文件：a.txt=6 a1.txt=4 korp2003.mdb->0")},
+        {QStringLiteral("backup/volume-names-itself"), QStringLiteral("文件类型无效")},
+        {QStringLiteral("backup/volume-names-an-earlier-one"), QStringLiteral("文件类型无效")},
+        // The system would cut the name at the NUL, and write a1.txt.
+        {QStringLiteral("backup/nul-in-name.korp"), QStringLiteral("文件类型无效")},
     };
     return expected;
 }

@@ -26,5 +26,10 @@ QString IniFile(QByteArrayView input);
 // A personnel script in UTF-8: parsed and checked against a small catalogue
 // for SQL Server (with the report variables' functions) and for Oracle.
 QString Script(QByteArrayView input);
+// A backup archive restored into a folder that holds a file and a link to a
+// file outside it; the input is the archive, or its volumes (at most four)
+// cut apart by the line "--KoRp-volume--". Nothing outside the folder may
+// change, nor any volume be read twice.
+QString BackupArchive(QByteArrayView input);
 
 } // namespace KorpFuzz

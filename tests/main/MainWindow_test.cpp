@@ -3,7 +3,9 @@
 #include "ModalWatcher.h"
 #include "ProbeLibraries.h"
 #include "PublicVar_Lib.h"
+#include "SmallDisk.h"
 #include "frmRpExitUnt.h"
+#include "frmRpStaticWaitMsg.h"
 #include "frmRpSumMgrExeUnt.h"
 
 #include <QAbstractButton>
@@ -543,6 +545,33 @@ TEST_P(MainWindow, BackupRestoreAndCompactionTellTheirResult)
     }
     EXPECT_EQ(messages, QStringList({"优化完毕！"}));
     EXPECT_EQ(Config().ReadString("KoRp", "PrevCompactDate", ""), QDate::currentDate().toString(Qt::ISODate));
+}
+
+TEST_P(MainWindow, ABackupOntoAFullDiskWarnsAboveTheWaitNoteAndLeavesNoFile)
+{
+    SmallDisk disk(4096);
+    if (!disk.Valid())
+        GTEST_SKIP() << disk.Why().toStdString();
+    disk.Fill();
+    TfrmRpSumMgr &w = Open("管理员", true);
+    QStringList messages;
+    bool noteOverABox = false;
+    {
+        ModalWatcher answer([&, choose = ChooseFile(disk.FilePath("满.KoRp"))](QWidget *modal) {
+            if (qobject_cast<QFileDialog *>(modal))
+                return choose(modal);
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            ASSERT_TRUE(box);
+            noteOverABox = noteOverABox || (StaticWaitMsg() && StaticWaitMsg()->isVisible());
+            messages << box->windowTitle() + "：" + box->text().section('\n', 0, 0);
+            box->buttons().first()->click();
+        });
+        w.actBackup->trigger();
+    }
+    EXPECT_EQ(messages, QStringList({"警告：不能写压缩文件", "提示：备份失败！"}));
+    EXPECT_FALSE(noteOverABox);
+    EXPECT_TRUE(QDir(disk.Path()).isEmpty());
+    EXPECT_TRUE(w.isEnabled());
 }
 
 TEST_P(MainWindow, TheCompactionReminderSpeaksAfterFifteenDays)

@@ -4,6 +4,7 @@
 #include "ProgramFolder.h"
 #include "PublicVar_Lib.h"
 #include "RpDataBackup.h"
+#include "SmallDisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,14 @@
 #include <unistd.h>
 
 namespace {
+
+// Permission bits granted beyond the owner.
+int OpenToOthers(const QString &path)
+{
+    return int(QFile::permissions(path)
+               & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                  | QFileDevice::WriteOther | QFileDevice::ExeOther));
+}
 
 // Every row of every table, as sorted text: two databases with the same
 // content give the same map.
@@ -235,6 +244,139 @@ TEST_P(RpDataBackup, ExitBackupNames)
     EXPECT_EQ(ExitBackupFileName(QStringLiteral("汇总"), QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59))),
               DataPath(QStringLiteral("Backup/汇总2026年12月31日 23小时59分59秒.korp")));
     EXPECT_TRUE(QFileInfo(DataPath(QStringLiteral("Backup"))).isDir());
+}
+
+TEST_P(RpDataBackup, WhatTheProgramWritesIsPrivate)
+{
+    if (IsSkipped())
+        return;
+    QString error;
+    ASSERT_TRUE(BackupDatabase(Conn(), BackupComponent, Archive(), error)) << error.toStdString();
+    EXPECT_EQ(OpenToOthers(Archive()), 0);
+    EXPECT_EQ(OpenToOthers(GetBackupFolder()), 0);
+    ASSERT_TRUE(RestoreDatabase(Conn(), BackupComponent, Archive(), error)) << error.toStdString();
+    EXPECT_EQ(OpenToOthers(DataPath(QStringLiteral("Data/KoRp2003.~~Bak"))), 0);
+    if (IsPostgreSQL())
+        return;
+    const QString database = LoginGlobals().DataBase;
+    EXPECT_EQ(OpenToOthers(database), 0);
+    // A database open to all before is private once compacted, and so is its copy.
+    Conn().Close();
+    ASSERT_TRUE(QFile::setPermissions(database, QFile::permissions(database) | QFile::ReadOther));
+    EXPECT_TRUE(CompactDatabase(Conn(), error)) << error.toStdString();
+    EXPECT_EQ(OpenToOthers(database), 0);
+    EXPECT_EQ(OpenToOthers(DataPath(QStringLiteral("Data/KoRp2003.~~Bak"))), 0);
+}
+
+TEST_P(RpDataBackup, AFullDiskIsToldAndLeavesNoArchive)
+{
+    if (IsSkipped())
+        return;
+    SmallDisk disk(4096);
+    if (!disk.Valid())
+        GTEST_SKIP() << disk.Why().toStdString();
+    disk.Fill();
+    QString error;
+    EXPECT_FALSE(BackupDatabase(Conn(), BackupComponent, disk.FilePath(QStringLiteral("full.KoRp")), error));
+    EXPECT_TRUE(error.contains(QStringLiteral("不能写备份文件"))) << error.toStdString();
+    EXPECT_EQ(ComponentErrors, QList<int>({4}));
+    EXPECT_TRUE(QDir(disk.Path()).isEmpty());
+
+    // The scratch folder full: its writing failed, not the database's reading.
+    ComponentErrors.clear();
+    ASSERT_TRUE(QDir().mkpath(DataPath(QStringLiteral("Temp"))));
+    SmallDisk scratch(DataPath(QStringLiteral("Temp")), 4096);
+    ASSERT_TRUE(scratch.Valid());
+    scratch.Fill();
+    error.clear();
+    EXPECT_FALSE(BackupDatabase(Conn(), BackupComponent, Archive(), error));
+    EXPECT_TRUE(error.contains(QStringLiteral("临时文件夹"))) << error.toStdString();
+    EXPECT_FALSE(error.contains(QStringLiteral("不能读取数据库"))) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(Archive()));
+}
+
+// A role of the test server for the test's life.
+class TTestRole
+{
+public:
+    TTestRole(TDMConn &conn, const QString &name) : FConn(conn), FName(name)
+    {
+        Drop();
+        EXPECT_TRUE(FConn.ExecSQL(QStringLiteral("CREATE ROLE ") + FName));
+    }
+    ~TTestRole() { Drop(); }
+    const QString &Name() const { return FName; }
+
+private:
+    void Drop()
+    {
+        if (FConn.QueryIntParam(QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname = :name"), FName) == 0)
+            return;
+        FConn.ExecSQL(QStringLiteral("DROP OWNED BY ") + FName);
+        FConn.ExecSQL(QStringLiteral("DROP ROLE ") + FName);
+    }
+
+    TDMConn &FConn;
+    QString FName;
+};
+
+TEST_P(RpDataBackup, AServerRestoreBringsBackWhatTheDumpHolds)
+{
+    if (IsSkipped() || !IsPostgreSQL())
+        return;
+    TTestRole reader(Conn(), QStringLiteral("korp_reader_%1").arg(getpid()));
+    const QString publicState = QStringLiteral("SELECT nspowner::regrole::text || ' ' || coalesce(nspacl::text, '') "
+                                               "FROM pg_namespace WHERE nspname = 'public'");
+    ASSERT_TRUE(Conn().ExecSQL(QStringLiteral("GRANT USAGE ON SCHEMA public TO ") + reader.Name()));
+    ASSERT_TRUE(Conn().ExecSQL(QStringLiteral("GRANT SELECT ON Rp_TBClass TO ") + reader.Name()));
+    ASSERT_TRUE(Conn().ExecSQL(QStringLiteral("CREATE SCHEMA korp_extra")));
+    struct TDropExtra
+    {
+        TDMConn &Conn;
+        ~TDropExtra() { Conn.ExecSQL(QStringLiteral("DROP SCHEMA IF EXISTS korp_extra CASCADE")); }
+    } dropExtra{Conn()};
+    ASSERT_TRUE(Conn().ExecSQL(QStringLiteral("CREATE TABLE korp_extra.notes (a int)")));
+    ASSERT_TRUE(Conn().ExecSQL(QStringLiteral("INSERT INTO korp_extra.notes VALUES (7)")));
+    const QMap<QString, QStringList> before = Content(Conn());
+    const QString publicBefore = Conn().QueryStr(publicState);
+
+    QString error;
+    ASSERT_TRUE(BackupDatabase(Conn(), BackupComponent, Archive(), error)) << error.toStdString();
+    ChangeEverything();
+    ASSERT_TRUE(Conn().ExecSQL(QStringLiteral("INSERT INTO korp_extra.notes VALUES (8)")));
+    ASSERT_TRUE(RestoreDatabase(Conn(), BackupComponent, Archive(), error)) << error.toStdString();
+
+    EXPECT_EQ(Content(Conn()), before);
+    EXPECT_EQ(Conn().QueryStr(QStringLiteral("SELECT string_agg(a::text, ',') FROM korp_extra.notes")), "7");
+    EXPECT_EQ(Conn().QueryStr(publicState), publicBefore);
+    EXPECT_EQ(
+        Conn().QueryIntParam(QStringLiteral("SELECT count(*) WHERE has_schema_privilege(:role, 'public', 'USAGE')"),
+                             reader.Name()),
+        1);
+    EXPECT_EQ(
+        Conn().QueryIntParam(QStringLiteral("SELECT count(*) WHERE has_table_privilege(:role, 'rp_tbclass', 'SELECT')"),
+                             reader.Name()),
+        1);
+}
+
+TEST_P(RpDataBackup, AFailedServerRestoreShowsItsErrorAndChangesNothing)
+{
+    if (IsSkipped() || !IsPostgreSQL())
+        return;
+    QString error;
+    {
+        // A table whose owner is gone by the time of the restore.
+        TTestRole owner(Conn(), QStringLiteral("korp_gone_%1").arg(getpid()));
+        ASSERT_TRUE(Conn().ExecSQL(QStringLiteral("CREATE TABLE Rp_Owned (a int)")));
+        ASSERT_TRUE(Conn().ExecSQL(QStringLiteral("ALTER TABLE Rp_Owned OWNER TO ") + owner.Name()));
+        ASSERT_TRUE(BackupDatabase(Conn(), BackupComponent, Archive(), error)) << error.toStdString();
+    }
+    ChangeEverything();
+    const QMap<QString, QStringList> changed = Content(Conn());
+    EXPECT_FALSE(RestoreDatabase(Conn(), BackupComponent, Archive(), error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("psql 失败：ERROR:  role \"korp_gone_"))) << error.toStdString();
+    EXPECT_FALSE(error.contains(QStringLiteral("NOTICE"))) << error.toStdString();
+    EXPECT_EQ(Content(Conn()), changed);
 }
 
 KORP_DB_TEST_ENGINES(RpDataBackup);

@@ -83,12 +83,24 @@ TEST(DataFolder, AnUnwritableProgramFolderSendsWritesToThePerUserFolder)
     copy.close();
     EXPECT_TRUE(QFile::exists(perUser + "KoZncfg.ini"));
     EXPECT_FALSE(QFile::exists(perUser + "FontCfg.ini")); // not shipped, nothing to copy
+    // The copies and their folder are the user's alone.
+    const auto openToOthers = [](const QString &path) {
+        return int(QFile::permissions(path)
+                   & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser
+                       | QFile::ExeUser));
+    };
+    for (const char *file : {"Data/KoRp2003.mdb", "KoZncfg.ini"})
+        EXPECT_EQ(openToOthers(perUser + file), 0) << file;
+    EXPECT_EQ(openToOthers(perUser), 0);
 
-    // A later start keeps what the user has.
+    // A later start keeps what the user has, and closes a folder an earlier
+    // start left open to all.
+    ASSERT_TRUE(QFile::setPermissions(perUser, QFile::permissions(perUser) | QFile::ReadOther | QFile::ExeOther));
     ASSERT_TRUE(ProvideShippedFiles({"Data/KoRp2003.mdb"}, error));
     QFile again(perUser + "Data/KoRp2003.mdb");
     ASSERT_TRUE(again.open(QIODevice::ReadOnly));
     EXPECT_EQ(again.readAll(), "shipped and changed");
+    EXPECT_EQ(openToOthers(perUser), 0);
 }
 
 TEST(DataFolder, APerUserFolderThatCannotBeMadeIsReported)
