@@ -2,8 +2,8 @@
 
 #include "FontDialog.h"
 #include "KoMessageBox.h"
-#include "TF1CellPainter.h"
 #include "TF1Book6.h"
+#include "TF1CellPainter.h"
 
 #include <QAction>
 #include <QMainWindow>

@@ -27,7 +27,6 @@
 #include "veReadBdyFile.h"
 
 #include <QAction>
-#include <algorithm>
 #include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
@@ -37,6 +36,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 
 namespace {
 
@@ -721,9 +721,8 @@ void TfrmRpTempletDesign::InsertLine(bool rows)
     const QString what = rows ? QStringLiteral("行") : QStringLiteral("列");
     // A heading clicked on a line crossed by a merged cell selects the lines
     // the merge spans: that is a merge in the way, not a choice of several.
-    const bool mergeInTheWay = std::any_of(lines.cbegin(), lines.cend(), [&](int line) {
-        return !(rows ? RowIsMergeFree(line) : ColIsMergeFree(line));
-    });
+    const bool mergeInTheWay = std::any_of(
+        lines.cbegin(), lines.cend(), [&](int line) { return !(rows ? RowIsMergeFree(line) : ColIsMergeFree(line)); });
     QString refusal;
     if (count == 0)
         refusal = QStringLiteral("请选择需要插入%1的位置").arg(what);

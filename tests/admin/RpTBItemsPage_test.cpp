@@ -8,11 +8,11 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QTest>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 namespace {

@@ -1,4 +1,5 @@
 #include "AdminCatalogTest.h"
+#include "FontDialog.h"
 #include "GbkCodec.h"
 #include "ModalWatcher.h"
 #include "TF1Book6.h"
@@ -6,7 +7,6 @@
 #include "frmRpMulEditUnt.h"
 #include "frmRpNumberFmtUnt.h"
 #include "frmRpTempletDesignNewUnt.h"
-#include "FontDialog.h"
 #include "frmRpTempletDesignUnt.h"
 #include "frmRpTempletMangerUnt.h"
 #include "frmRpTempletSaveAsUnt.h"
