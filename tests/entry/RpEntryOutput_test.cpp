@@ -24,6 +24,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QFileDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -35,6 +36,7 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -380,6 +382,41 @@ TEST_P(RpEntryOutputTest, FetchingSaysItIsNotAvailableAndChangesNothing)
     EXPECT_EQ(Stored(1, 1).toDouble(), 7); // not saved behind the operator's back
     EXPECT_EQ(window.GridWidget()->Book()->Text(3, 2), QStringLiteral("8"));
     EXPECT_TRUE(window.EntryInfo().Modified);
+}
+
+// 表间计算 (Ctrl+F5) without its wizard, the save question answered 否: the
+// missing library is told and the typed figure stays on the grid, unsaved.
+TEST_P(RpEntryOutputTest, TheCalculationWizardMissingKeepsTheTypedFigures)
+{
+    TfrmRpEntryMgr window(Rp());
+    Open(window.EntryInfo());
+    StoreRow(1, {7, 0, 0});
+    window.EntryInfo().ReloadData();
+    ShowActive(&window);
+    window.GridWidget()->setFocus();
+    TF1Book &book = *window.GridWidget()->Book();
+    book.SetActiveCell(3, 2);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("45"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(book.Text(3, 2), QStringLiteral("45"));
+    {
+        ModalWatcher watcher([](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            ASSERT_TRUE(box) << modal->metaObject()->className();
+            for (QAbstractButton *button : box->buttons())
+                if (button->text().startsWith(QStringLiteral("否")))
+                    return button->click();
+            box->accept();
+        });
+        QTest::keyClick(window.GridWidget(), Qt::Key_F5, Qt::ControlModifier);
+        const QStringList &texts = watcher.MessageTexts();
+        ASSERT_EQ(texts.size(), 2) << texts.join(" | ").toStdString();
+        EXPECT_EQ(texts[0], QStringLiteral("数据已经改变,需要保存吗?"));
+        EXPECT_TRUE(texts[1].startsWith(QStringLiteral("找不到程序库"))) << texts[1].toStdString();
+    }
+    EXPECT_EQ(book.Text(3, 2), QStringLiteral("45"));
+    EXPECT_TRUE(window.EntryInfo().Modified);
+    EXPECT_EQ(Stored(1, 1).toDouble(), 7);
 }
 
 // Total unit 11 of data kind 2 with figures for March, April and May 2024.
