@@ -112,6 +112,42 @@ TEST_P(frmRpEntryMgrEditTest, EditingKeysThenSave)
         EXPECT_EQ(Stored(s.row, s.col).toDouble(), s.value) << s.row << s.col;
 }
 
+// Title cells take no input: typing over one, F2 and a double click leave
+// the title as it was and the report unmodified.
+TEST_P(frmRpEntryMgrEditTest, TitleCellsTakeNoInput)
+{
+    if (IsSkipped())
+        return;
+    AddZB(5, true);
+    TfrmRpEntryMgr window(Rp());
+    TF1Book &book = *window.GridWidget()->Book();
+    window.EntryInfo().OpenReport(1, 2, 5, 9, Jan, Jan);
+    ShowActive(&window);
+    window.GridWidget()->setFocus();
+    const struct
+    {
+        int row, col;
+        const char *title;
+    } titles[] = {{1, 1, "收入情况表"}, {3, 1, "工资"}, {2, 3, ""}};
+    for (const auto &t : titles) {
+        book.SetActiveCell(t.row, t.col);
+        Keys(QStringLiteral("12"));
+        EXPECT_FALSE(book.Editing()) << t.row << t.col;
+        Key(Qt::Key_F2);
+        EXPECT_FALSE(book.Editing()) << t.row << t.col;
+        Q_EMIT book.DblClick(t.row, t.col);
+        EXPECT_FALSE(book.Editing()) << t.row << t.col;
+        EXPECT_EQ(book.Text(t.row, t.col), QString::fromUtf8(t.title)) << t.row << t.col;
+    }
+    EXPECT_FALSE(window.EntryInfo().Modified);
+    // A figure cell still takes its figure.
+    book.SetActiveCell(3, 2);
+    Keys(QStringLiteral("12"));
+    Key(Qt::Key_Return);
+    EXPECT_EQ(book.Text(3, 2), "12");
+    window.EntryInfo().Modified = false;
+}
+
 KORP_DB_TEST_ENGINES(frmRpEntryMgrEditTest);
 
 } // namespace
