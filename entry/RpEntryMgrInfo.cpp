@@ -559,6 +559,27 @@ std::optional<double> TRpEntryMgrInfo::ChangedValue(qsizetype index, const QPoin
     return now.Type == F1TypeNumber ? now.Number : SaveValueOf(cell.y(), cell.x(), text);
 }
 
+QVector<TRpEntryFigure> TRpEntryMgrInfo::Figures() const
+{
+    const QVector<QPoint> cells = FigureCells();
+    const std::vector<const TF1Cell *> held = HeldFigures(cells);
+    const TF1Cell empty;
+    QVector<TRpEntryFigure> figures;
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        const QPoint &cell = cells[i];
+        double value = 0;
+        try {
+            value = ChangedValue(i, cell, held[size_t(i)] ? *held[size_t(i)] : empty)
+                        .value_or(FStored.value(RpCellKey(cell.y(), cell.x())));
+        } catch (const ERpEntrySaveError &) {
+            continue;
+        }
+        if (value != 0)
+            figures.append({cell, value});
+    }
+    return figures;
+}
+
 QVector<TRpEntryStoredElsewhere> TRpEntryMgrInfo::StoredElsewhere(const QVector<TFigureChange> &changes) const
 {
     int hiddenRows = 0;

@@ -48,6 +48,13 @@ public:
     QVector<TRpEntryStoredElsewhere> Cells;
 };
 
+// A figure cell and the figure it stands for.
+struct TRpEntryFigure
+{
+    QPoint Cell;
+    double Value;
+};
+
 // The report open in the editor: which sub-table, unit, data kind and period
 // are shown on the grid, the sub-table's template information, and whether
 // the figures on the grid differ from the stored ones.
@@ -112,6 +119,12 @@ public:
     // The same without the messages: raises ERpEntrySaveError,
     // ERpEntrySaveConflict or EDatabaseError, the database left as it was.
     void WriteChanges();
+
+    // Every figure cell standing for a figure other than 0, in saving order:
+    // one unchanged since the load or save its stored figure at full
+    // precision, a changed one what a save writes. Cells holding text that
+    // reads as no figure are left out.
+    QVector<TRpEntryFigure> Figures() const;
 
     // The value a cell saves: its number; 0 when empty or holding the
     // read-only placeholder; raises ERpEntrySaveError for any other text.
