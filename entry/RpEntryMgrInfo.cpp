@@ -261,7 +261,8 @@ bool TRpEntryMgrInfo::ShowFigure(int row, int col, double value)
     return true;
 }
 
-QVector<TRpEntryMgrInfo::TStoredFigure> TRpEntryMgrInfo::ReadStoredFigures(int &hiddenRows) const
+QVector<TRpEntryMgrInfo::TStoredFigure> TRpEntryMgrInfo::ReadStoredFigures(const QVector<QPoint> &cells,
+                                                                           int &hiddenRows) const
 {
     const TveTempletInfo &info = TempletInfo;
     QVector<TStoredFigure> figures;
@@ -276,17 +277,20 @@ QVector<TRpEntryMgrInfo::TStoredFigure> TRpEntryMgrInfo::ReadStoredFigures(int &
             }
             for (int k = 1; k <= info.DataCols; ++k)
                 if (!std::isnan(stored.Values[k - 1])) // NaN: no figure stored
-                    figures.append({info.FixedRows + stored.Row, info.FixedCols + k, stored.Values[k - 1]});
+                    figures.append({qsizetype(stored.Row - 1) * info.DataCols + k - 1, stored.Values[k - 1]});
         }
     } else {
-        QSqlQuery cells = FRp.Conn()->OpenQuery(
+        QHash<quint64, qsizetype> places;
+        for (qsizetype i = 0; i < cells.size(); ++i)
+            places.insert(RpCellKey(cells[i].y(), cells[i].x()), i);
+        QSqlQuery stored = FRp.Conn()->OpenQuery(
             QStringLiteral("select sRow, sCol, sData from Rp_SJ_DataSpecial where sClassID=? and sTBID=? and sZBID=? "
                            "and sDWID=? and sFlag=? and sStartDate=? and sEndDate=?"),
             {ClassID, TBID, ZBID, DWID, Flag, StartDate, EndDate});
-        while (cells.next()) {
-            const int row = cells.value(0).toInt(), col = cells.value(1).toInt();
-            if (IsFigureCell(row, col))
-                figures.append({row, col, cells.value(2).toDouble()});
+        while (stored.next()) {
+            const auto place = places.constFind(RpCellKey(stored.value(0).toInt(), stored.value(1).toInt()));
+            if (place != places.cend())
+                figures.append({*place, stored.value(2).toDouble()});
         }
     }
     return figures;
@@ -300,7 +304,8 @@ void TRpEntryMgrInfo::LoadData(int32_t dwId, const QDate &startDate, const QDate
     StartDate = startDate;
     EndDate = endDate;
     FShown.clear();
-    FStored.clear();
+    const QVector<QPoint> cells = FigureCells();
+    FStored.assign(size_t(cells.size()), 0);
     HiddenStoredRows = 0;
     ClearDataCells();
     TDMConn &conn = *FRp.Conn();
@@ -312,11 +317,11 @@ void TRpEntryMgrInfo::LoadData(int32_t dwId, const QDate &startDate, const QDate
         if (!info.IsStandardTable || TRpEntryNotes::ReadsStored(info.NoteInfo))
             reads.emplace(conn);
         QVector<QPoint> shown;
-        for (const TStoredFigure &stored : ReadStoredFigures(HiddenStoredRows)) {
-            if (stored.Value != 0)
-                FStored.insert(RpCellKey(stored.Row, stored.Col), stored.Value);
-            if (ShowFigure(stored.Row, stored.Col, stored.Value))
-                shown.append({stored.Col, stored.Row});
+        for (const TStoredFigure &stored : ReadStoredFigures(cells, HiddenStoredRows)) {
+            const QPoint &cell = cells[stored.Index];
+            FStored[size_t(stored.Index)] = stored.Value;
+            if (ShowFigure(cell.y(), cell.x(), stored.Value))
+                shown.append(cell);
         }
         MarkFigureCells(*Grid, shown);
         Notes.Load(conn, info.NoteInfo, ReportNoteKey(*this));
@@ -324,7 +329,7 @@ void TRpEntryMgrInfo::LoadData(int32_t dwId, const QDate &startDate, const QDate
             FillTitleMacros(*Grid, ReadTitleMacros(conn, *this));
     }
     FillReadOnlyText();
-    for (const TF1Cell *held : HeldFigures(FigureCells()))
+    for (const TF1Cell *held : HeldFigures(cells))
         FShown.push_back(held ? *held : TF1Cell());
     Modified = false;
     UndoRedo.Clear();
@@ -511,7 +516,7 @@ bool TRpEntryMgrInfo::SaveData()
             }
             // Written over knowingly: what is stored now is what the next try expects.
             for (const TRpEntryStoredElsewhere &cell : conflict.Cells)
-                FStored.insert(RpCellKey(cell.Cell.y(), cell.Cell.x()), cell.Stored);
+                FStored[size_t(cell.Index)] = cell.Stored;
             continue;
         } catch (const ERpEntrySaveError &error) {
             failure = QString::fromStdString(error.what());
@@ -570,7 +575,7 @@ QVector<TRpEntryFigure> TRpEntryMgrInfo::Figures() const
         double value = 0;
         try {
             value = ChangedValue(i, cell, held[size_t(i)] ? *held[size_t(i)] : empty)
-                        .value_or(FStored.value(RpCellKey(cell.y(), cell.x())));
+                        .value_or(i < qsizetype(FStored.size()) ? FStored[size_t(i)] : 0);
         } catch (const ERpEntrySaveError &) {
             continue;
         }
@@ -580,19 +585,18 @@ QVector<TRpEntryFigure> TRpEntryMgrInfo::Figures() const
     return figures;
 }
 
-QVector<TRpEntryStoredElsewhere> TRpEntryMgrInfo::StoredElsewhere(const QVector<TFigureChange> &changes) const
+QVector<TRpEntryStoredElsewhere> TRpEntryMgrInfo::StoredElsewhere(const QVector<QPoint> &cells,
+                                                                  const QVector<TFigureChange> &changes) const
 {
     int hiddenRows = 0;
-    QHash<quint64, double> storedNow;
-    for (const TStoredFigure &stored : ReadStoredFigures(hiddenRows))
-        if (stored.Value != 0)
-            storedNow.insert(RpCellKey(stored.Row, stored.Col), stored.Value);
+    std::vector<double> storedNow(size_t(cells.size()), 0);
+    for (const TStoredFigure &stored : ReadStoredFigures(cells, hiddenRows))
+        storedNow[size_t(stored.Index)] = stored.Value;
     QVector<TRpEntryStoredElsewhere> elsewhere;
     for (const TFigureChange &change : changes) {
-        const quint64 key = RpCellKey(change.Cell.y(), change.Cell.x());
-        const double read = FStored.value(key), now = storedNow.value(key);
+        const double read = FStored[size_t(change.Index)], now = storedNow[size_t(change.Index)];
         if (now != read && now != change.Value)
-            elsewhere.append({change.Cell, read, now, change.Value});
+            elsewhere.append({change.Index, change.Cell, read, now, change.Value});
     }
     return elsewhere;
 }
@@ -602,6 +606,7 @@ void TRpEntryMgrInfo::WriteChanges()
     // Every value is read first: a cell holding text stops the save before
     // anything is written.
     const QVector<QPoint> cells = FigureCells();
+    FStored.resize(size_t(cells.size()));
     QVector<TFigureChange> changes;
     changes.reserve(cells.size());
     const std::vector<const TF1Cell *> held = HeldFigures(cells);
@@ -624,7 +629,7 @@ void TRpEntryMgrInfo::WriteChanges()
             TempletInfo.IsStandardTable ? GetZBDataTableName(ClassID, TBID, ZBID) : QStringLiteral("Rp_SJ_DataSpecial");
         if (!conn.ExecSQL(conn.Dialect().LockTableForWrite(table)))
             throw EDatabaseError(conn.LastErrorText().toStdString());
-        QVector<TRpEntryStoredElsewhere> elsewhere = StoredElsewhere(changes);
+        QVector<TRpEntryStoredElsewhere> elsewhere = StoredElsewhere(cells, changes);
         if (!elsewhere.isEmpty())
             throw ERpEntrySaveConflict(std::move(elsewhere));
     }
@@ -637,11 +642,7 @@ void TRpEntryMgrInfo::WriteChanges()
         throw EDatabaseError(conn.LastErrorText().toStdString());
     FShown.resize(size_t(cells.size()));
     for (TFigureChange &change : changes) {
-        const quint64 key = RpCellKey(change.Cell.y(), change.Cell.x());
-        if (change.Value != 0)
-            FStored.insert(key, change.Value);
-        else
-            FStored.remove(key);
+        FStored[size_t(change.Index)] = change.Value;
         FShown[size_t(change.Index)] = std::move(change.Shown);
     }
     Notes.MarkSaved();

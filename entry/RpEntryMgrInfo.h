@@ -31,6 +31,7 @@ public:
 // changed since it was read here.
 struct TRpEntryStoredElsewhere
 {
+    qsizetype Index; // in FigureCells
     QPoint Cell;
     double Read;   // stored when it was read (or saved) here
     double Stored; // stored now
@@ -159,14 +160,15 @@ private:
     // Shows a loaded figure; false when it shows nothing (zero).
     bool ShowFigure(int row, int col, double value);
     // The unit's figures of the period as stored now in the figure cells
-    // (none for NULL), row by row; rows of a standard table beyond its data
-    // area are counted into hiddenRows.
+    // (none for NULL), each with its place in cells (the FigureCells, which
+    // a standard table lists row by row); rows of a standard table beyond
+    // its data area are counted into hiddenRows.
     struct TStoredFigure
     {
-        int Row, Col;
+        qsizetype Index;
         double Value;
     };
-    QVector<TStoredFigure> ReadStoredFigures(int &hiddenRows) const;
+    QVector<TStoredFigure> ReadStoredFigures(const QVector<QPoint> &cells, int &hiddenRows) const;
     void FillReadOnlyText();
     // "=N" in a standard table: copies data row N along the row (HorizontalInput),
     // or data column N down the column, from the cell on; false for any other text.
@@ -189,7 +191,8 @@ private:
     std::optional<double> ChangedValue(qsizetype index, const QPoint &cell, const TF1Cell &now) const;
     // The changes whose cell no longer stores the figure read here (nor the
     // one to be written); run in the save's transaction, under its write lock.
-    QVector<TRpEntryStoredElsewhere> StoredElsewhere(const QVector<TFigureChange> &changes) const;
+    QVector<TRpEntryStoredElsewhere> StoredElsewhere(const QVector<QPoint> &cells,
+                                                     const QVector<TFigureChange> &changes) const;
     void WriteStandardRows(const QVector<TFigureChange> &changes);
     void WriteSpecialCells(const QVector<TFigureChange> &changes);
 
@@ -197,7 +200,7 @@ private:
     // What each figure cell held at the last load or save, in FigureCells
     // order: a save writes the cells whose value has changed since.
     std::vector<TF1Cell> FShown;
-    // The figure stored in each figure cell (by RpCellKey; none: 0) at the
-    // last load or save, at full precision.
-    QHash<quint64, double> FStored;
+    // The figure stored in each figure cell (none: 0) at the last load or
+    // save, at full precision, in FigureCells order.
+    std::vector<double> FStored;
 };
