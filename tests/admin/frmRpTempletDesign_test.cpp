@@ -47,7 +47,7 @@ void PressButton(QWidget *window, const QString &text)
 struct DesignerAnswers
 {
     bool Standard = true;
-    int SaveAsNumber = 0; // 0: cancel the save-as dialog
+    int SaveAsNumber = 0; // 0: cancel the save-as dialog; -1: keep the number it proposes
     QString SaveAsName;
     QString NumberFormat; // empty: 文本
     QString MulLineText;
@@ -64,7 +64,8 @@ struct DesignerAnswers
                 saveAs->reject();
                 return;
             }
-            saveAs->edtID->setText(QString::number(SaveAsNumber));
+            if (SaveAsNumber > 0)
+                saveAs->edtID->setText(QString::number(SaveAsNumber));
             saveAs->edtName->setText(SaveAsName);
             saveAs->btOK->click();
         } else if (auto *format = qobject_cast<TfrmRpNumberFmt *>(modal)) {
@@ -274,6 +275,28 @@ TEST_P(TempletDesign, TheCellFormatCommandChangesOnlyTheNumberFormat)
     }
     EXPECT_EQ(book().CellFormatAt(2, 5).BorderStyle(F1BorderBottom), F1LineThin);
     EXPECT_EQ(book().CellFormatAt(1, 3).BorderStyle(F1BorderLeft), F1LineNone);
+}
+
+// Table set 1.1 holds sub-tables 1 and 2: one new template after another is
+// offered the next free number and saved without a question.
+TEST_P(TempletDesign, EachNewTemplateIsOfferedTheNextFreeNumber)
+{
+    DesignerAnswers answers;
+    answers.SaveAsNumber = -1;
+    answers.SaveAsName = "新子表";
+    for (int expected : {3, 4}) {
+        SCOPED_TRACE(expected);
+        NewStandard();
+        Type(1, 1, "标题");
+        {
+            ModalWatcher watcher(answers);
+            Key(Qt::Key_S, Qt::ControlModifier);
+            EXPECT_EQ(watcher.MessageTexts(), QStringList{"保存完毕"});
+        }
+        EXPECT_EQ(window->Info().ZBID, expected);
+    }
+    EXPECT_EQ(Rows("SELECT sZBID, sName FROM Rp_ZB WHERE sClassID=1 AND sTBID=1 ORDER BY sZBID"),
+              (QStringList{"1 人数表", "2 工资表", "3 新子表", "4 新子表"}));
 }
 
 TEST_P(TempletDesign, ARuleStaysOnItsRowThroughInsertDeleteSaveAndReload)
