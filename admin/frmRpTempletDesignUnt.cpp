@@ -825,7 +825,9 @@ void TfrmRpTempletDesign::CellFormat()
     par.Entry = Book().Entry();
     if (!ShowRpNumberFmt(par, this))
         return;
-    Book().SetCellFormat(par.CellFormat);
+    // Only the number format is chosen here: the selection keeps its merges,
+    // borders and fonts even where the dialog read them as shared.
+    Book().SetNumberFormat(par.CellFormat.NumberFormat());
     SetDirty();
 }
 

@@ -2,13 +2,16 @@
 
 #include "IniFile.h"
 #include "KoBackup.h"
+#include "KoDBClasses.h"
 #include "RpCheckCalcFormula_Lib.h"
+#include "RpKey_Lib.h"
 #include "TF1BookExcel.h"
 #include "TF1BookStream.h"
 #include "TF1NumberFormat.h"
 #include "ZnCheck_Lib.h"
 #include "ZnFuncDefine_Lib.h"
 #include "veCalculator.h"
+#include "veCondition_Lib.h"
 
 #include <QDir>
 #include <QFile>
@@ -209,6 +212,33 @@ QString IniFile(QByteArrayView input)
     if (ini.ReadString(QStringLiteral("模糊"), QStringLiteral("键"), QString()) != QStringLiteral("值"))
         qFatal("a written key does not read back");
     return QStringLiteral("%1 个值").arg(values);
+}
+
+QString KeyValue(QByteArrayView input)
+{
+    const QString text = QString::fromUtf8(input);
+    TKoFields vars;
+    vars.LoadFromText(text);
+    const QString stored = vars.SaveToText();
+    TKoFields again;
+    again.LoadFromText(stored);
+    if (again.SaveToText() != stored)
+        qFatal("script variables read back from their own text give another text");
+
+    TveCondition condition;
+    condition.SetText(text);
+    TveFetchNumberWay way;
+    way.SetText(text);
+    TveZBs zbs;
+    zbs.SetText(text);
+    TPClassDB classDBs;
+    classDBs.SetText(text);
+    return QStringLiteral("%1 个变量，%2 行条件，取数方式 %3，%4 个子表，%5 个人员库")
+        .arg(vars.Count())
+        .arg(condition.Count())
+        .arg(way.Way)
+        .arg(zbs.Count())
+        .arg(classDBs.IDs.size());
 }
 
 QString Script(QByteArrayView input)
