@@ -1,6 +1,7 @@
 #include "frmRpTempletDesignRowColUnt.h"
 
 #include "KoMessageBox.h"
+#include "TF1BookStream.h"
 #include "TempletDesignInfo.h"
 #include "veEdit.h"
 
@@ -40,6 +41,10 @@ QString CheckDesignSizes(const QString &fixedRows, const QString &fixedCols, con
         return QStringLiteral("标题行与数据行之和不能超过 65536");
     if (titleCols + cols > kDesignMaxCols)
         return QStringLiteral("标题列与数据列之和不能超过 256");
+    // Each cell of the layout is stored with its format and borders: a larger
+    // one would save but not open again.
+    if (qint64(titleRows + rows) * (titleCols + cols) > TF1BookStream::MaxLayoutCells)
+        return QStringLiteral("(标题行+数据行)×(标题列+数据列)不能超过 %1 个单元格").arg(TF1BookStream::MaxLayoutCells);
     return {};
 }
 

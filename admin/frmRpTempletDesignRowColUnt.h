@@ -19,8 +19,9 @@ struct TRpTempletDesignSizes
 
 // The refusal of typed sizes, empty when accepted: each count an integer in
 // its bounds (a standard template needs a title row and column, an advanced
-// one none), and title plus data rows (columns) within the sheet's 65536
-// rows (256 columns).
+// one none), title plus data rows (columns) within the sheet's 65536 rows
+// (256 columns), and the layout's cells within what a stored workbook
+// reads back (TF1BookStream::MaxLayoutCells).
 QString CheckDesignSizes(const QString &fixedRows, const QString &fixedCols, const QString &dataRows,
                          const QString &dataCols, bool isStandard);
 

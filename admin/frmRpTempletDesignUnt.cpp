@@ -10,6 +10,7 @@
 #include "RpTempletLayout.h"
 #include "RpWaitCursor.h"
 #include "TF1Book6.h"
+#include "TF1BookStream.h"
 #include "TempletDesignGrid.h"
 #include "frmInputBoxDialogUnt.h"
 #include "frmRpDefFormula2Unt.h"
@@ -460,6 +461,14 @@ bool TfrmRpTempletDesign::SaveTemplet(int32_t classId, int32_t tbId, bool isPubl
     TRpTempletSheet sheet;
     Book().SetShowTabs(false);
     sheet.Templet = Book().WriteToBytes();
+    // A workbook that would not read back is not stored: it would replace the
+    // sub-table's template by one that nothing opens.
+    try {
+        TF1BookStream::Read(sheet.Templet);
+    } catch (const EF1Error &error) {
+        ShowError(this, QStringLiteral("表样没有保存：保存后将无法打开（%1）").arg(error.Message()));
+        return false;
+    }
     sheet.PrintSetup = FPrint->SaveSettings();
     sheet.ShowGridLines = Book().ShowGridLines();
     QString error;

@@ -656,11 +656,17 @@ struct Reach
     }
 };
 
-// What a book may hold, in records (cells, border pieces, lines, formats,
-// merged areas, page breaks; a sheet and every 32 characters of text count as
-// records too): a floor that any template fits (a quarter million), and eight
-// more per stored byte. One border record stands for a whole run of border
-// pieces, so a few bytes could otherwise ask for gigabytes.
+// What a book may hold, in records, so that a few stored bytes cannot ask
+// for gigabytes (one border record stands for a whole run of pieces, and
+// zlib packs a run of like cells a thousandfold). Cells and border pieces
+// first take their own shares: those of the largest layout a book is made
+// with (TF1BookStream::MaxLayoutCells cells, each with its top and left
+// border pieces, and the pieces along the far side and foot), so any layout
+// the program lets a user make reads back however well it packs. Everything
+// else (lines, formats, merged areas, page breaks, a sheet and every 32
+// characters of text), and cells or pieces beyond their shares, comes out
+// of a floor that any template's rest fits (a quarter million) and eight
+// more per stored byte.
 class Allowance
 {
 public:
@@ -675,10 +681,22 @@ public:
         if (Left < 0)
             throw EF1ReadError(QStringLiteral("工作簿内容过多，无法读取"));
     }
+    void TakeCells(qint64 cells) { Take(FromShare(CellsLeft, cells)); }
+    void TakeBorderPieces(qint64 pieces) { Take(FromShare(PiecesLeft, pieces)); }
     void TakeText(const QString &text) { Take(text.size() / 32); }
 
 private:
+    // Takes what the share still holds; gives back what it could not.
+    static qint64 FromShare(qint64 &share, qint64 records)
+    {
+        const qint64 taken = std::min(share, records);
+        share -= taken;
+        return records - taken;
+    }
+
     qint64 Left;
+    qint64 CellsLeft = TF1BookStream::MaxLayoutCells;
+    qint64 PiecesLeft = 2 * qint64(TF1BookStream::MaxLayoutCells) + F1MaxRows + F1MaxCols;
 };
 
 // Reads one sheet's map straight into the sheet. A damaged sheet raises;
@@ -851,7 +869,7 @@ private:
             cell.Type = type;
             cell.Xf = int(head >> CellXfShift);
             CellReach.Take(row, col, cell.Xf);
-            Room.Take(1);
+            Room.TakeCells(1);
             switch (type) {
             case F1TypeNumber: cell.Number = In.Double("cells"); break;
             case F1TypeLogical: cell.Number = double(In.Int(0, 1, "cells")); break;
@@ -880,7 +898,7 @@ private:
             if (row < 1 || row > F1MaxRows + 1 || col < 1 || col + length - 1 > F1MaxCols + 1)
                 Damaged(QStringLiteral("borders"));
             reach.Take(row, col + length - 1);
-            Room.Take(length);
+            Room.TakeBorderPieces(length);
             edges.Fill(key, quint32(length), edge);
             key += quint32(length - 1);
         }

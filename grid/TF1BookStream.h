@@ -13,6 +13,12 @@ class TF1BookStream
 {
 public:
     static constexpr quint16 Version = 1;
+    // The most cells a book's sheets hold in all that every reader takes,
+    // however well they pack: a layout of this many cells (rows x columns),
+    // each with a format and its borders, reads back. Hosts that let a user
+    // lay out a sheet keep it within this; past it a book reads back only
+    // while its stored bytes are large enough.
+    static constexpr int MaxLayoutCells = 1 << 20;
 
     static QByteArray Write(const TF1Workbook &book);
     // Raises EF1ReadError for empty, foreign or damaged bytes, for a book

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -25,9 +26,17 @@ constexpr int kMaxRows = 65536, kMaxCols = 256;
 // Excel's own sheet size: a row or column number beyond it is not a cell.
 constexpr int kFileRows = 1048576;
 // No workbook a statistician sends comes near these; they bound what a
-// hostile package can make us allocate, whatever its parts repeat.
-constexpr zip_uint64_t kMaxBookBytes = 256u << 20; // unpacked parts of one book
+// hostile package can make us unpack, hold and walk through. The byte caps
+// are checked against the sizes the package states before anything is
+// unpacked (no part is unpacked past its stated size), so a package that
+// would swell is refused at once, however many names it gives one part.
+constexpr zip_uint64_t kMaxBookBytes = 128u << 20; // all parts of a package, unpacked
+constexpr zip_uint64_t kMaxPartBytes = 64u << 20;  // one part, unpacked
 constexpr size_t kMaxBookRecords = 2'000'000;      // cells, merged areas and page breaks of one book
+// The cell and row elements of one sheet, kept or not: blanks and cells
+// beyond the grid hold nothing, but each takes its time.
+constexpr size_t kMaxPartCells = kMaxBookRecords;
+constexpr size_t kMaxPartRows = 1048576; // Excel's own rows
 constexpr size_t kMaxSheets = 1024;
 constexpr int kMaxStyleItems = 65536; // of each list of the styles part
 
@@ -63,6 +72,10 @@ public:
         zip_error_fini(&error);
         if (!zip_)
             throw ReadError(QStringLiteral("文件不是 Excel 工作簿(.xlsx)"));
+        if (StatedBytes() > kMaxBookBytes) {
+            zip_discard(zip_);
+            throw ReadError(kTooLarge);
+        }
     }
     ~Package() { zip_discard(zip_); }
     Package(const Package &) = delete;
@@ -78,7 +91,7 @@ public:
         zip_stat_t stat;
         if (zip_stat_index(zip_, zip_uint64_t(index), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
             throw ReadError(QStringLiteral("Excel 工作簿的 %1 无法读取").arg(name));
-        if (stat.size > kMaxBookBytes - unpacked_)
+        if (stat.size > kMaxPartBytes || stat.size > kMaxBookBytes - unpacked_)
             throw ReadError(kTooLarge);
         unpacked_ += stat.size;
         QByteArray data(qsizetype(stat.size), Qt::Uninitialized);
@@ -90,6 +103,20 @@ public:
     }
 
 private:
+    // What the parts say they unpack to, all together; each entry counts,
+    // even one whose data another entry shares. Stops once past the cap.
+    zip_uint64_t StatedBytes() const
+    {
+        zip_uint64_t total = 0;
+        const zip_int64_t entries = zip_get_num_entries(zip_, 0);
+        for (zip_int64_t i = 0; i < entries && total <= kMaxBookBytes; ++i) {
+            zip_stat_t stat;
+            if (zip_stat_index(zip_, zip_uint64_t(i), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE))
+                total += std::min(stat.size, kMaxBookBytes + 1);
+        }
+        return total;
+    }
+
     zip_int64_t Locate(const QString &name) const
     {
         return zip_name_locate(zip_, name.toUtf8().constData(), ZIP_FL_NOCASE);
@@ -779,6 +806,8 @@ private:
                 x.skipCurrentElement();
                 continue;
             }
+            if (++rowElements_ > kMaxPartRows)
+                throw ReadError(kTooLarge);
             row = x.HasAttr(u"r") ? LineNumber(x.Attr(u"r")) : NextLine(row);
             const bool inSheet = row >= 1 && row <= kMaxRows;
             if (inSheet && x.HasAttr(u"ht"))
@@ -802,6 +831,8 @@ private:
                 x.skipCurrentElement();
                 continue;
             }
+            if (++cellElements_ > kMaxPartCells)
+                throw ReadError(kTooLarge);
             int cellRow = row;
             if (!x.HasAttr(u"r"))
                 col = NextLine(col);
@@ -1086,6 +1117,7 @@ private:
     Sheet &sheet_;
     BookContext &book_;
     std::map<std::pair<int, int>, Cell> cells_; // by row, then column
+    size_t rowElements_ = 0, cellElements_ = 0; // as read, kept or not
     std::vector<Area> merges_;
     struct SharedFormula
     {

@@ -5,7 +5,8 @@
 // setup. Formulas keep their stored results; one saved without its result is
 // computed when of a common form (F1XlsxFormula). What the grid has no place
 // for, or what could not be read, is counted in the book's notes. What a
-// package may make the reader hold is bounded per book.
+// package may unpack, and what one part may hold (bytes, rows, cells), is
+// bounded and checked from the sizes the package states, before unpacking.
 
 #include "TF1XlsxBook.h"
 

@@ -2,11 +2,14 @@
 #include "FontDialog.h"
 #include "GbkCodec.h"
 #include "ModalWatcher.h"
+#include "RpTempletDesignStore.h"
+#include "RpTempletLayout.h"
 #include "TF1Book6.h"
 #include "WidgetHelpers.h"
 #include "frmRpMulEditUnt.h"
 #include "frmRpNumberFmtUnt.h"
 #include "frmRpTempletDesignNewUnt.h"
+#include "frmRpTempletDesignRowColUnt.h"
 #include "frmRpTempletDesignUnt.h"
 #include "frmRpTempletMangerUnt.h"
 #include "frmRpTempletSaveAsUnt.h"
@@ -53,6 +56,8 @@ struct DesignerAnswers
     QString MulLineText;
     QString QuestionButton = QStringLiteral("是");
     QColor FontColor; // invalid: the font dialog's colour stays
+    int DataRows = 0; // 0: cancel the size dialog
+    int DataCols = 0;
 
     void operator()(QWidget *modal) const
     {
@@ -68,6 +73,14 @@ struct DesignerAnswers
                 saveAs->edtID->setText(QString::number(SaveAsNumber));
             saveAs->edtName->setText(SaveAsName);
             saveAs->btOK->click();
+        } else if (auto *sizes = qobject_cast<TfrmRpTempletDesignRowCol *>(modal)) {
+            if (DataRows == 0) {
+                sizes->reject();
+                return;
+            }
+            sizes->edtDataRow->setText(QString::number(DataRows));
+            sizes->edtDataCol->setText(QString::number(DataCols));
+            sizes->btOK->click();
         } else if (auto *format = qobject_cast<TfrmRpNumberFmt *>(modal)) {
             if (NumberFormat.isEmpty()) {
                 format->lbNumberType->setCurrentRow(0);
@@ -297,6 +310,90 @@ TEST_P(TempletDesign, EachNewTemplateIsOfferedTheNextFreeNumber)
     }
     EXPECT_EQ(Rows("SELECT sZBID, sName FROM Rp_ZB WHERE sClassID=1 AND sTBID=1 ORDER BY sZBID"),
               (QStringList{"1 人数表", "2 工资表", "3 新子表", "4 新子表"}));
+}
+
+// Large layouts the size dialog accepts save and open again in the designer.
+TEST_P(TempletDesign, LargeLayoutsTheSizeDialogAcceptsSaveAndReopen)
+{
+    struct LayoutCase
+    {
+        int dataRows, dataCols;
+    };
+    int number = 20;
+    for (const LayoutCase c :
+         {LayoutCase{1000, 100}, LayoutCase{1200, 100}, LayoutCase{600, 254}, LayoutCase{5000, 100}}) {
+        SCOPED_TRACE(std::to_string(c.dataRows) + " x " + std::to_string(c.dataCols));
+        NewStandard();
+        DesignerAnswers answers;
+        answers.DataRows = c.dataRows;
+        answers.DataCols = c.dataCols;
+        answers.SaveAsNumber = ++number;
+        answers.SaveAsName = QStringLiteral("大表");
+        {
+            ModalWatcher watcher(answers);
+            window->actSetRowCol->trigger();
+            Key(Qt::Key_S, Qt::ControlModifier);
+            EXPECT_EQ(watcher.MessageTexts(), QStringList{QStringLiteral("保存完毕")});
+        }
+        const int rows = 2 + c.dataRows, cols = 2 + c.dataCols;
+        ASSERT_EQ(book().MaxRow(), rows);
+        ASSERT_EQ(book().MaxCol(), cols);
+
+        auto reopened = MakeWindow();
+        {
+            ModalWatcher watcher;
+            reopened->LoadTemplet(1, 1, number);
+            EXPECT_EQ(watcher.MessageTexts(), QStringList());
+        }
+        EXPECT_EQ(reopened->Info().DataRows, c.dataRows);
+        EXPECT_EQ(reopened->Info().DataCols, c.dataCols);
+        TF1Book &again = reopened->Book();
+        EXPECT_EQ(again.MaxRow(), rows);
+        EXPECT_EQ(again.MaxCol(), cols);
+        EXPECT_EQ(again.CellFormatAt(rows, cols).BorderStyle(F1BorderBottom), F1LineThin);
+        EXPECT_EQ(again.CellFormatAt(rows, cols).BorderStyle(F1BorderRight), F1LineThin);
+        EXPECT_EQ(again.Text(rows, 2), QString::number(c.dataRows)); // the numbering column's last entry
+    }
+}
+
+// A layout grown past what the size dialog takes (codes add a data row each)
+// is refused before the stored template is replaced.
+TEST_P(TempletDesign, ALayoutThatWouldNotReopenIsRefusedAndTheStoredTemplateKept)
+{
+    NewStandard();
+    DesignerAnswers answers;
+    answers.SaveAsNumber = 5;
+    answers.SaveAsName = QStringLiteral("工资表");
+    Type(3, 1, "合计");
+    {
+        ModalWatcher watcher(answers);
+        Key(Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(watcher.MessageTexts(), QStringList{QStringLiteral("保存完毕")});
+    }
+    TempletDesignInfo storedInfo(true);
+    TRpTempletSheet stored;
+    ASSERT_TRUE(LoadTempletDesign(Conn(), 1, 1, 5, storedInfo, stored));
+
+    TempletDesignInfo &info = window->Info();
+    ChangeTempletSizes(book(), info, info.FixedRows, info.FixedCols, 6000, 254);
+    RefreshTempletLayout(book(), info, true);
+    info.Dirty = true;
+    {
+        ModalWatcher watcher(answers);
+        Key(Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(watcher.MessageTexts(),
+                  QStringList{QStringLiteral("表样没有保存：保存后将无法打开（工作簿内容过多，无法读取）")});
+    }
+    EXPECT_TRUE(info.Dirty);
+    TempletDesignInfo keptInfo(true);
+    TRpTempletSheet kept;
+    ASSERT_TRUE(LoadTempletDesign(Conn(), 1, 1, 5, keptInfo, kept));
+    EXPECT_EQ(kept.Templet, stored.Templet);
+    EXPECT_EQ(keptInfo.DataRows, storedInfo.DataRows);
+
+    auto reopened = MakeWindow();
+    reopened->LoadTemplet(1, 1, 5);
+    EXPECT_EQ(reopened->Book().Text(3, 1), "合计");
 }
 
 TEST_P(TempletDesign, ARuleStaysOnItsRowThroughInsertDeleteSaveAndReload)

@@ -43,6 +43,10 @@ const std::map<QString, QString> &Expected()
         {QStringLiteral("xlsx/small-parts.xml"), QStringLiteral("1 个工作表，显示 26 个字符")},
         // Rich text nested 50,000 deep: read without recursion.
         {QStringLiteral("xlsx/deep-rich-text.xlsx"), QStringLiteral("Excel 工作簿的共享文本编号 1 无效")},
+        // Half a megabyte whose sheet unpacks to 262 MB, and eight sheets that name one part's data
+        // (264 MB in all): refused from the sizes the package states, before any is unpacked.
+        {QStringLiteral("xlsx/inflated-sheet.xlsx"), QStringLiteral("Excel 工作簿太大，无法读取")},
+        {QStringLiteral("xlsx/shared-part.xlsx"), QStringLiteral("Excel 工作簿太大，无法读取")},
         {QStringLiteral("numfmt/nan-two-sections"), QStringLiteral("#NUM!")},
         {QStringLiteral("numfmt/nan-date"), QStringLiteral("#NUM!")},
         {QStringLiteral("numfmt/infinity-scientific"), QStringLiteral("#NUM!")},

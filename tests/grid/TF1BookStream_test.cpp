@@ -250,6 +250,37 @@ TEST(BookStream, FilesOfTheOwnType)
     EXPECT_THROW(book.Write(path, TF1FileType(99)), EF1Error); // no such file type
 }
 
+// A layout of as many cells as a book may hold, each filled and bordered,
+// reads back though it packs into a few kilobytes; twice as many does not.
+TEST(BookStream, TheLargestLayoutReadsBackAndALargerOneIsRefused)
+{
+    // Not whole rows: those take their format on the row.
+    const int cols = 128;
+    for (const int rows : {TF1BookStream::MaxLayoutCells / cols, 2 * TF1BookStream::MaxLayoutCells / cols}) {
+        SCOPED_TRACE(rows);
+        TF1Book book;
+        book.SetMaxRow(rows);
+        book.SetMaxCol(cols);
+        TF1CellFormat format;
+        format.SetPatternStyle(1);
+        format.SetPatternFG(15132390);
+        for (int side : {F1BorderLeft, F1BorderRight, F1BorderTop, F1BorderBottom, F1BorderInsideHorizontal,
+                         F1BorderInsideVertical})
+            format.SetBorderStyle(side, F1LineThin);
+        book.SetCellFormat({1, 1, rows, cols}, format);
+        const QByteArray stored = book.WriteToBytes();
+        TF1Book copy;
+        if (rows * cols > TF1BookStream::MaxLayoutCells) {
+            EXPECT_THROW(copy.ReadFromBytes(stored), EF1ReadError);
+            continue;
+        }
+        copy.ReadFromBytes(stored);
+        EXPECT_EQ(copy.ActiveSheet().Cells().size(), size_t(TF1BookStream::MaxLayoutCells));
+        EXPECT_EQ(copy.CellFormatAt(rows, cols).BorderStyle(F1BorderBottom), F1LineThin);
+        EXPECT_EQ(copy.WriteToBytes(), stored);
+    }
+}
+
 // The stored layout of a small book, pinned: templates stored in databases
 // must stay readable, so a change here needs a new version number.
 TEST(BookStream, StoredLayoutIsStable)

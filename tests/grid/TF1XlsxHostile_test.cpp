@@ -109,6 +109,17 @@ TEST(XlsxHostile, RefusesStylesAndSharedStringsBeyondWhatABookHolds)
             << part.first;
 }
 
+// Blanks and cells beyond the grid hold nothing, but each is read: a sheet
+// may hold no more row or cell elements than a book may keep.
+TEST(XlsxHostile, RefusesASheetOfMoreRowsOrCellsThanABookHolds)
+{
+    const QByteArray blanks = R"(<row r="1">)" + QByteArray(R"(<c r="IW1"/>)").repeated(2'000'001) + "</row>";
+    const QByteArray rows = QByteArray("<row/>").repeated(1'048'577);
+    for (const QByteArray &data : {blanks, rows})
+        EXPECT_EQ(ReadError(OneSheetBook(SheetXml(data))), QStringLiteral("Excel 工作簿太大，无法读取"));
+    EXPECT_EQ(ReadBook(OneSheetBook(SheetXml(QByteArray("<row/>").repeated(1'048'576)))).sheets.size(), 1u);
+}
+
 TEST(XlsxHostile, SkipsAndCountsCellsWhoseReferenceDoesNotParse)
 {
     const Book book = ReadBook(OneSheetBook(SheetXml(
