@@ -105,45 +105,47 @@ const TableDefinition kViews[] = {
      "FROM SetItems LEFT JOIN SetTable ON SetTable.SetID = SetItems.SetID"},
 };
 
-// The columns each table is read by, led by those every read gives: an index
+// The columns every read of a table gives, the parent's key first: an index
 // of them (or a primary key that begins with them) spares a scan of the table
-// at every read and write of a row. Plain indexes: an older table may hold a
-// key twice, which must not stop it from getting one. Jq_Config has one row.
+// at every read and write of a row. Only those columns: rows under one key
+// stay in the order they were written, which reads without ORDER BY keep.
+// Plain indexes: an older table may hold a key twice, which must not stop it
+// from getting one. Jq_Config has one row.
 const TableDefinition kTableKeys[] = {
     {"Rp_TBClass", "sClassID"},
-    {"Rp_TB", "sClassID, sTBID"},
-    {"Rp_ZB", "sClassID, sTBID, sZBID"},
-    {"Rp_BiuldItems", "sClassID, sTBID, sZBID, sItemID"},
-    {"Rp_Condition", "sClassID, sTBID, sZBID, sRow, sCol"},
-    {"Rp_TBItems", "sClassID, sTBID, ItemID"},
+    {"Rp_TB", "sClassID"},
+    {"Rp_ZB", "sClassID, sTBID"},
+    {"Rp_BiuldItems", "sClassID, sTBID, sZBID"},
+    {"Rp_Condition", "sClassID, sTBID, sZBID"},
+    {"Rp_TBItems", "sClassID, sTBID"},
     {"Rp_TBInfoItems", "sItemID"},
-    {"Rp_TBInfo", "sClassID, sTBID, sItemID"},
-    {"Rp_DW", "sClassID, sTBID, sFlag, sDWID"},
-    {"Rp_DWLevel", "sClassID, sTBID, sDWID"},
-    {"Rp_DWTotal", "sClassID, sDWID"},
-    {"Rp_ZBPriv", "SOwnerUser, SClassID, sTBID, sZBID"},
-    {"Rp_DWPriv", "SOwnerUser, SClassID, sTBID"},
-    {"Rp_FetchFC", "sClassID, sTBID, sZBID, sDWID, sStartDate, sEndDate"},
-    {"Rp_TotalFC", "sClassID, sTBID, sZBID, sDWID, sStartDate, sEndDate"},
-    {"Rp_TotalDataSetup", "sOwnerUser, sID"},
-    {"Rp_FetchDataSetup", "sOwnerUser, sID"},
-    {"Rp_SJ_DataSpecial", "sClassID, sTBID, sZBID, sDWID, sStartDate, sEndDate, sFlag, sRow, sCol"},
-    {"Rp_SJ_NoteFloat", "sClassID, sTBID, sZBID, sDWID, sStartDate, sEndDate, sFlag, sIndex"},
-    {"Rp_SJ_NoteText", "sClassID, sTBID, sZBID, sDWID, sStartDate, sEndDate, sFlag, sIndex"},
+    {"Rp_TBInfo", "sClassID, sTBID"},
+    {"Rp_DW", "sClassID, sTBID"},
+    {"Rp_DWLevel", "sClassID, sTBID"},
+    {"Rp_DWTotal", "sClassID"},
+    {"Rp_ZBPriv", "SOwnerUser"},
+    {"Rp_DWPriv", "SOwnerUser"},
+    {"Rp_FetchFC", "sClassID, sTBID"},
+    {"Rp_TotalFC", "sClassID, sTBID"},
+    {"Rp_TotalDataSetup", "sOwnerUser"},
+    {"Rp_FetchDataSetup", "sOwnerUser"},
+    {"Rp_SJ_DataSpecial", "sClassID, sTBID, sZBID, sDWID, sStartDate, sEndDate, sFlag"},
+    {"Rp_SJ_NoteFloat", "sClassID, sTBID, sZBID, sDWID, sStartDate, sEndDate, sFlag"},
+    {"Rp_SJ_NoteText", "sClassID, sTBID, sZBID, sDWID, sStartDate, sEndDate, sFlag"},
     {"SetTable", "SetID"},
-    {"SetItems", "SetID, ItemID"},
-    {"CodeItems", "CodeID, CodeItemID"},
+    {"SetItems", "SetID"},
+    {"CodeItems", "CodeID"},
     {"Organization", "CodeItemID"},
     {"CodeItemsPriv", "CodeID, CodeItemID"},
     {"LoginGroup", "GroupID"},
-    {"LoginUsers", "GroupID, UserID"},
+    {"LoginUsers", "GroupID"},
     {"A01", "PersonID"},
-    {"A02", "PersonID, DispOrder"},
-    {"A04", "PersonID, DispOrder"},
+    {"A02", "PersonID"},
+    {"A04", "PersonID"},
     {"B01", "UnitID"},
     {"G01", "TobID"},
-    {"P_SearchGroup", "sParent, sID"},
-    {"P_SearchPublic", "sGroupID, sID"},
+    {"P_SearchGroup", "sParent"},
+    {"P_SearchPublic", "sGroupID"},
 };
 
 // Whether one of the indexes begins with the key's columns (names without case).

@@ -87,43 +87,42 @@ bool HasKey(TDMConn &conn, const QString &table, const QStringList &key)
 
 TEST_P(RpSchemaTest, EveryTableIsKeyedByTheColumnsItIsReadBy)
 {
-    const QStringList note{"sClassID", "sTBID", "sZBID", "sDWID", "sStartDate", "sEndDate", "sFlag", "sIndex"};
-    const QStringList period{"sClassID", "sTBID", "sZBID", "sDWID", "sStartDate", "sEndDate"};
+    const QStringList report{"sClassID", "sTBID", "sZBID", "sDWID", "sStartDate", "sEndDate", "sFlag"};
     const std::map<QString, QStringList> keys{
         {"Rp_TBClass", {"sClassID"}},
-        {"Rp_TB", {"sClassID", "sTBID"}},
-        {"Rp_ZB", {"sClassID", "sTBID", "sZBID"}},
-        {"Rp_BiuldItems", {"sClassID", "sTBID", "sZBID", "sItemID"}},
-        {"Rp_Condition", {"sClassID", "sTBID", "sZBID", "sRow", "sCol"}},
-        {"Rp_TBItems", {"sClassID", "sTBID", "ItemID"}},
+        {"Rp_TB", {"sClassID"}},
+        {"Rp_ZB", {"sClassID", "sTBID"}},
+        {"Rp_BiuldItems", {"sClassID", "sTBID", "sZBID"}},
+        {"Rp_Condition", {"sClassID", "sTBID", "sZBID"}},
+        {"Rp_TBItems", {"sClassID", "sTBID"}},
         {"Rp_TBInfoItems", {"sItemID"}},
-        {"Rp_TBInfo", {"sClassID", "sTBID", "sItemID"}},
-        {"Rp_DW", {"sClassID", "sTBID", "sFlag", "sDWID"}},
-        {"Rp_DWLevel", {"sClassID", "sTBID", "sDWID"}},
-        {"Rp_DWTotal", {"sClassID", "sDWID"}},
-        {"Rp_ZBPriv", {"SOwnerUser", "SClassID", "sTBID", "sZBID"}},
-        {"Rp_DWPriv", {"SOwnerUser", "SClassID", "sTBID"}},
-        {"Rp_FetchFC", period},
-        {"Rp_TotalFC", period},
-        {"Rp_TotalDataSetup", {"sOwnerUser", "sID"}},
-        {"Rp_FetchDataSetup", {"sOwnerUser", "sID"}},
-        {"Rp_SJ_DataSpecial", period + QStringList{"sFlag", "sRow", "sCol"}},
-        {"Rp_SJ_NoteFloat", note},
-        {"Rp_SJ_NoteText", note},
+        {"Rp_TBInfo", {"sClassID", "sTBID"}},
+        {"Rp_DW", {"sClassID", "sTBID"}},
+        {"Rp_DWLevel", {"sClassID", "sTBID"}},
+        {"Rp_DWTotal", {"sClassID"}},
+        {"Rp_ZBPriv", {"SOwnerUser"}},
+        {"Rp_DWPriv", {"SOwnerUser"}},
+        {"Rp_FetchFC", {"sClassID", "sTBID"}},
+        {"Rp_TotalFC", {"sClassID", "sTBID"}},
+        {"Rp_TotalDataSetup", {"sOwnerUser"}},
+        {"Rp_FetchDataSetup", {"sOwnerUser"}},
+        {"Rp_SJ_DataSpecial", report},
+        {"Rp_SJ_NoteFloat", report},
+        {"Rp_SJ_NoteText", report},
         {"SetTable", {"SetID"}},
-        {"SetItems", {"SetID", "ItemID"}},
-        {"CodeItems", {"CodeID", "CodeItemID"}},
+        {"SetItems", {"SetID"}},
+        {"CodeItems", {"CodeID"}},
         {"Organization", {"CodeItemID"}},
         {"CodeItemsPriv", {"CodeID", "CodeItemID"}},
         {"LoginGroup", {"GroupID"}},
-        {"LoginUsers", {"GroupID", "UserID"}},
+        {"LoginUsers", {"GroupID"}},
         {"A01", {"PersonID"}},
-        {"A02", {"PersonID", "DispOrder"}},
-        {"A04", {"PersonID", "DispOrder"}},
+        {"A02", {"PersonID"}},
+        {"A04", {"PersonID"}},
         {"B01", {"UnitID"}},
         {"G01", {"TobID"}},
-        {"P_SearchGroup", {"sParent", "sID"}},
-        {"P_SearchPublic", {"sGroupID", "sID"}},
+        {"P_SearchGroup", {"sParent"}},
+        {"P_SearchPublic", {"sGroupID"}},
         // made per sub-table
         {GetZBDataTableName(1, 1, 1), {"sDWID", "sStartDate", "sEndDate", "sFlag", "sRow"}},
         {GetZBPersonTableName(1, 1, 1), {"sDWID", "sStartDate", "sEndDate", "sFlag", "sRow", "sCol", "sID"}},
@@ -270,8 +269,8 @@ TEST_P(RpSchemaFailureTest, AnOlderDatabaseGetsItsKeysWithItsFiguresKept)
     EXPECT_TRUE(CreateRpTableKeys(Conn())); // tables that are not there are passed over
     for (const char *table : {"Rp_SJ_NoteFloat", "Rp_SJ_NoteText", "Rp_SJ_DataSpecial", "Rp_ZB"})
         EXPECT_EQ(Conn().IndexColumns(table).size(), 1) << table;
-    EXPECT_TRUE(HasKey(Conn(), "Rp_SJ_NoteFloat",
-                       {"sClassID", "sTBID", "sZBID", "sDWID", "sStartDate", "sEndDate", "sFlag", "sIndex"}));
+    EXPECT_TRUE(
+        HasKey(Conn(), "Rp_SJ_NoteFloat", {"sClassID", "sTBID", "sZBID", "sDWID", "sStartDate", "sEndDate", "sFlag"}));
     QSqlQuery kept = Conn().OpenQuery(figures);
     ASSERT_TRUE(kept.next());
     EXPECT_EQ(kept.value(0).toInt(), 3);
