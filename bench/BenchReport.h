@@ -82,12 +82,12 @@ inline ReportDatabase &Report()
     return *report;
 }
 
-// The report opened in the editor's model on grid.
-inline std::unique_ptr<TRpEntryMgrInfo> OpenReport(TF1Book &grid)
+// The unit's report opened in the editor's model on grid.
+inline std::unique_ptr<TRpEntryMgrInfo> OpenReport(TF1Book &grid, int32_t dwId = kDWID)
 {
     auto info = std::make_unique<TRpEntryMgrInfo>(*Report().Rp, &grid);
     info->Flag = kFlag;
-    info->OpenReport(kClassID, kTBID, kZBID, kDWID, BenchPeriod(), BenchPeriod());
+    info->OpenReport(kClassID, kTBID, kZBID, dwId, BenchPeriod(), BenchPeriod());
     return info;
 }
 

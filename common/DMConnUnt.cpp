@@ -685,6 +685,22 @@ int TDMConn::ColumnCount(const QString &table)
     return known.value();
 }
 
+QList<QStringList> TDMConn::IndexColumns(const QString &table)
+{
+    QList<QStringList> indexes;
+    QString current;
+    TDMStatement &columns = OpenPrepared(FDialect.IndexColumnsQuery(), {table});
+    while (columns.Next()) {
+        if (indexes.isEmpty() || columns.Text(0) != current) {
+            current = columns.Text(0);
+            indexes.append(QStringList());
+        }
+        indexes.last() << columns.Text(1);
+    }
+    columns.Finish();
+    return indexes;
+}
+
 bool TDMConn::BeginTrans()
 {
     if (FTransDepth == 0) {

@@ -138,6 +138,9 @@ public:
     // of this connection changes the schema (CREATE, ALTER, DROP), fails (the
     // table may have changed elsewhere) or is rolled back.
     int ColumnCount(const QString &table);
+    // The columns of each index of a table (its primary key too), in key
+    // order; none when there is no such table. Raises when they cannot be read.
+    QList<QStringList> IndexColumns(const QString &table);
 
     // Transactions nest: only the outermost commits or rolls back. Inside
     // one, a failing statement or query on PostgreSQL is undone alone (a

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <functional>
 #include <numeric>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -415,11 +416,20 @@ bool TDMRp::WriteZBFigures(const QString &tableName, int32_t dwId, const QDate &
     // and drops at every run, more work than a kept update per row; on a
     // server each statement is a round trip.
     const bool rowByRow = !FConn->Dialect().IsPostgreSQL();
+    // Once a row turns out not to be stored, the stored ones are looked up:
+    // the rest of a new unit's rows are inserted without an update first.
+    std::optional<QSet<int32_t>> known;
     QVariantList values;
     for (const auto &[columns, group] : byColumns) {
         const int mostRows = rowByRow ? 1 : MostRowsPerStatement(1 + int(columns.size()), FConn->Dialect());
         std::map<int, QString> statements; // by rows: made once per column set
         for (size_t next = 0; next < group.size();) {
+            if (rowByRow && known && !known->contains(group[next].first)) {
+                if (!InsertFigures(tableName, keys, group[next].first, *group[next].second))
+                    return false;
+                ++next;
+                continue;
+            }
             const int count = StatementRows(mostRows, qsizetype(group.size() - next));
             values.clear();
             values.reserve(count * (1 + qsizetype(columns.size())) + keys.size());
@@ -437,6 +447,8 @@ bool TDMRp::WriteZBFigures(const QString &tableName, int32_t dwId, const QDate &
                 return false;
             if (changed < count) {
                 // A single row that was not updated is not stored.
+                if (rowByRow && !known)
+                    known = StoredRows(tableName, keys);
                 const QSet<int32_t> stored = count == 1 ? QSet<int32_t>() : StoredRows(tableName, keys);
                 for (size_t i = next; i < next + count; ++i)
                     if (!stored.contains(group[i].first)

@@ -7,6 +7,7 @@
 #include "RpKey_Lib.h"
 
 #include <QtDebug>
+#include <algorithm>
 #include <span>
 
 namespace {
@@ -103,6 +104,59 @@ const TableDefinition kViews[] = {
      "SELECT SetTable.SetName, SetItems.SetID, SetItems.ItemName, SetItems.ItemID, SetItems.Selected "
      "FROM SetItems LEFT JOIN SetTable ON SetTable.SetID = SetItems.SetID"},
 };
+
+// The columns every read of a table gives, the parent's key first: an index
+// of them (or a primary key that begins with them) spares a scan of the table
+// at every read and write of a row. Only those columns: rows under one key
+// stay in the order they were written, which reads without ORDER BY keep.
+// Plain indexes: an older table may hold a key twice, which must not stop it
+// from getting one. Jq_Config has one row.
+const TableDefinition kTableKeys[] = {
+    {"Rp_TBClass", "sClassID"},
+    {"Rp_TB", "sClassID"},
+    {"Rp_ZB", "sClassID, sTBID"},
+    {"Rp_BiuldItems", "sClassID, sTBID, sZBID"},
+    {"Rp_Condition", "sClassID, sTBID, sZBID"},
+    {"Rp_TBItems", "sClassID, sTBID"},
+    {"Rp_TBInfoItems", "sItemID"},
+    {"Rp_TBInfo", "sClassID, sTBID"},
+    {"Rp_DW", "sClassID, sTBID"},
+    {"Rp_DWLevel", "sClassID, sTBID"},
+    {"Rp_DWTotal", "sClassID"},
+    {"Rp_ZBPriv", "SOwnerUser"},
+    {"Rp_DWPriv", "SOwnerUser"},
+    {"Rp_FetchFC", "sClassID, sTBID"},
+    {"Rp_TotalFC", "sClassID, sTBID"},
+    {"Rp_TotalDataSetup", "sOwnerUser"},
+    {"Rp_FetchDataSetup", "sOwnerUser"},
+    {"Rp_SJ_DataSpecial", "sClassID, sTBID, sZBID, sDWID, sStartDate, sEndDate, sFlag"},
+    {"Rp_SJ_NoteFloat", "sClassID, sTBID, sZBID, sDWID, sStartDate, sEndDate, sFlag"},
+    {"Rp_SJ_NoteText", "sClassID, sTBID, sZBID, sDWID, sStartDate, sEndDate, sFlag"},
+    {"SetTable", "SetID"},
+    {"SetItems", "SetID"},
+    {"CodeItems", "CodeID"},
+    {"Organization", "CodeItemID"},
+    {"CodeItemsPriv", "CodeID, CodeItemID"},
+    {"LoginGroup", "GroupID"},
+    {"LoginUsers", "GroupID"},
+    {"A01", "PersonID"},
+    {"A02", "PersonID"},
+    {"A04", "PersonID"},
+    {"B01", "UnitID"},
+    {"G01", "TobID"},
+    {"P_SearchGroup", "sParent"},
+    {"P_SearchPublic", "sGroupID"},
+};
+
+// Whether one of the indexes begins with the key's columns (names without case).
+bool HasKeyIndex(const QList<QStringList> &indexes, const QStringList &key)
+{
+    return std::any_of(indexes.begin(), indexes.end(), [&](const QStringList &columns) {
+        return columns.size() >= key.size()
+            && std::equal(key.begin(), key.end(), columns.begin(),
+                          [](const QString &a, const QString &b) { return SqlDialect::SameName(a, b); });
+    });
+}
 
 QString ColumnsFor(const SqlDialect &dialect, const char *columns)
 {
@@ -306,6 +360,26 @@ QString MissingRpSchemaMessage(TDMConn &conn)
         .arg(missing.first(), command);
 }
 
+bool CreateRpTableKeys(TDMConn &conn)
+{
+    if (!conn.Connected())
+        return false;
+    bool ok = true;
+    for (const TableDefinition &table : kTableKeys) {
+        const QString name = QLatin1String(table.name);
+        const QString columns = QLatin1String(table.columns);
+        try {
+            if (!conn.TableExists(name) || HasKeyIndex(conn.IndexColumns(name), columns.split(QStringLiteral(", "))))
+                continue;
+        } catch (const EDatabaseError &) {
+            ok = false; // logged by the connection
+            continue;
+        }
+        ok = conn.ExecSQL(QStringLiteral("CREATE INDEX %1_Key ON %1 (%2)").arg(name, columns)) && ok;
+    }
+    return ok;
+}
+
 bool CreateRpSchema(TDMConn &conn)
 {
     if (!conn.Connected())
@@ -315,7 +389,7 @@ bool CreateRpSchema(TDMConn &conn)
             TDMRp rp(&conn);
             const bool tables = CreateMissingTables(conn, conn.TableNames());
             const bool shared = rp.PrepareSharedDataTables();
-            return tables && shared && InsertFirstRows(conn);
+            return tables && shared && CreateRpTableKeys(conn) && InsertFirstRows(conn);
         });
     } catch (const EDatabaseError &error) {
         qWarning().noquote() << "report schema not created:" << error.what();

@@ -12,6 +12,13 @@ class TDMConn;
 // views are created; existing ones are left as they are. One transaction.
 bool CreateRpSchema(TDMConn &conn);
 
+// Gives each table of the schema that lacks it an index of the columns the
+// program reads it by; rows and figures stay as they are. Run on opening a
+// database made by an older program: once the indexes are there it only
+// looks. A table that is missing is passed over; false when an index cannot
+// be made (logged).
+bool CreateRpTableKeys(TDMConn &conn);
+
 // Runs a script of statements, one a line ("--" starts a comment line, a
 // final ";" is dropped), in one transaction: all of them or none. False,
 // with the failing statement and the driver's text in error, when one fails.

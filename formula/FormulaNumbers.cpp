@@ -2,6 +2,7 @@
 
 #include "FunStr_Lib.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -40,12 +41,44 @@ std::optional<quint64> ScaledMagnitude(double magnitude)
     return static_cast<quint64>(whole + (rest >= half ? 1 : 0));
 }
 
+// 10^0 .. 10^27, each exact in extended precision (5^27 < 2^64).
+constexpr int kExactPowers = 28;
+constexpr std::array<long double, kExactPowers> kPowersOfTen = [] {
+    std::array<long double, kExactPowers> powers{};
+    long double power = 1;
+    for (long double &entry : powers) {
+        entry = power;
+        power *= 10;
+    }
+    return powers;
+}();
+
 long double PowerOfTen(int exponent)
 {
-    long double result = 1;
-    for (int i = 0; i < exponent; ++i)
+    if (exponent < kExactPowers)
+        return kPowersOfTen[size_t(exponent)];
+    long double result = kPowersOfTen.back();
+    for (int i = kExactPowers - 1; i < exponent; ++i)
         result *= 10;
     return result;
+}
+
+// floor(log10(magnitude)) as the extended-precision logarithm gives it, for a
+// positive finite magnitude. The binary exponent leaves two candidates; one
+// comparison with a power of ten decides, and only a magnitude so near a
+// power of ten that the logarithm's own rounding may decide asks it.
+int DecimalExponent(long double magnitude)
+{
+    int binary = 0;
+    std::frexp(magnitude, &binary);
+    const int upper = int(std::floor((binary - 1) * 0.30102999566398119521L)) + 1;
+    if (upper > -kExactPowers && upper < kExactPowers) {
+        const long double ratio =
+            upper >= 0 ? magnitude / kPowersOfTen[size_t(upper)] : magnitude * kPowersOfTen[size_t(-upper)];
+        if (std::fabs(ratio - 1) > 1e-15L)
+            return ratio > 1 ? upper : upper - 1;
+    }
+    return int(std::floor(std::log10(magnitude)));
 }
 
 } // namespace
@@ -131,12 +164,15 @@ double RoundTo15Digits(long double value)
         return 0;
     // Scaled to 15 integer digits, one rounding from the decimal value to the
     // double gives what reading the text back gives; near a half, the text decides.
+    // The rounding of every calculated figure: integer conversions in place
+    // of floorl and nearbyintl (which saves and restores the FPU state), the
+    // same values in the default rounding mode.
     const long double magnitude = std::fabs(value);
-    const int shift = 14 - int(std::floor(std::log10(magnitude)));
+    const int shift = 14 - DecimalExponent(magnitude);
     if (shift >= -22 && shift <= 22) {
         const long double scaled = shift >= 0 ? magnitude * PowerOfTen(shift) : magnitude / PowerOfTen(-shift);
-        const long double fraction = scaled - std::floor(scaled);
-        const long double digits = std::nearbyint(scaled);
+        const long double fraction = scaled - static_cast<long double>(static_cast<qint64>(scaled));
+        const long double digits = static_cast<long double>(std::llrint(scaled));
         if (std::fabs(fraction - 0.5L) > 1e-3L && digits >= 1e14L && digits <= 1e15L) {
             const double power = double(PowerOfTen(std::abs(shift)));
             const double result = shift >= 0 ? double(digits) / power : double(digits) * power;
@@ -170,7 +206,7 @@ std::optional<qint64> RoundHalfEven(long double value)
 {
     if (!(std::fabs(value) < 9.2233720368547758e18L))
         return std::nullopt;
-    return static_cast<qint64>(std::nearbyint(value));
+    return std::llrint(value); // nearest, halves to even: the default rounding mode
 }
 
 double RoundToDigits(double value, int digits)

@@ -97,6 +97,7 @@ int RunMainProgram(int argc, char **argv)
         ShowMessageBox(nullptr, missing, NoticeCaption, MB_OK | MB_ICONINFORMATION);
         return 1;
     }
+    CreateRpTableKeys(conn); // a database of an older program: its reads need not scan
     WaitForSplash(shown);
     if (!ShowLoginDialog(conn))
         return 0;

@@ -110,6 +110,17 @@ QString SqlDialect::TableExistsQuery() const
                           : QStringLiteral("SELECT count(*) > 0 FROM pragma_table_info(?)");
 }
 
+QString SqlDialect::IndexColumnsQuery() const
+{
+    return IsPostgreSQL()
+        ? QStringLiteral("SELECT i.relname, a.attname FROM pg_index x JOIN pg_class i ON i.oid = x.indexrelid "
+                         "CROSS JOIN LATERAL unnest(CAST(x.indkey AS int2[])) WITH ORDINALITY AS k(attnum, n) "
+                         "JOIN pg_attribute a ON a.attrelid = x.indrelid AND a.attnum = k.attnum "
+                         "WHERE x.indrelid = to_regclass(CAST(? AS text)) ORDER BY i.relname, k.n")
+        : QStringLiteral("SELECT l.name, c.name FROM pragma_index_list(?) AS l, pragma_index_info(l.name) AS c "
+                         "ORDER BY l.name, c.seqno");
+}
+
 QString SqlDialect::DropTableIfExists(const QString &table) const
 {
     return QStringLiteral("DROP TABLE IF EXISTS ") + table;

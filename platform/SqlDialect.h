@@ -50,6 +50,9 @@ public:
     QString ColumnCountQuery() const;
     // One row whose count is 1 when the table or view (the parameter) exists.
     QString TableExistsQuery() const;
+    // The indexes of the table named by its one value (primary keys too), one
+    // row per column: the index's name, then the column's, in key order.
+    QString IndexColumnsQuery() const;
     QString DropTableIfExists(const QString &table) const;
     // A table private to the connection, gone when it closes; dropping it
     // never touches a lasting table of the same name.

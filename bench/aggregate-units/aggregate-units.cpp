@@ -4,8 +4,9 @@
 //   GROUP BY per sub-table (after deleting the old total) written by hand
 //   through the SQLite C interface, in one transaction per sub-table;
 // - aggregate-units/by-date: 12 months of one unit into its year, for 500
-//   units one call each (one object for the run), against the same
-//   statements per unit, each in its own transaction.
+//   units one call each, each through its own object as the editor's 汇总
+//   makes one, against the same statements per unit, each in its own
+//   transaction.
 // Every figure of every total is checked on both sides.
 
 #include "../BenchDb.h"
@@ -237,10 +238,13 @@ void AggregateByDate(benchmark::State &state)
     database.Measure(
         state, true,
         [&] {
-            TveTotal total(*database.Conn, *database.Rp);
-            for (int unit = 1; unit <= kUnits; ++unit)
+            // As the editor's 汇总 runs it: an object per call.
+            for (int unit = 1; unit <= kUnits; ++unit) {
+                TveTotal total(*database.Conn, *database.Rp);
+                total.Monthly = true;
                 total.AggregatePeriods(1, 1, subTable, {QString::number(unit)}, months, months, Month(1),
                                        Month(kMonths), unit);
+            }
         },
         &AggregateDatabase::CheckYearTotals);
 }
@@ -269,7 +273,7 @@ int main(int argc, char **argv)
         RegisterBenchSides({{"AggregateByDate", AggregateByDate}, {"FloorByDate", FloorByDate}});
         return RunBenchmarksWithRatios(&argc, argv,
                                        {{"aggregate-units", "AggregateUnits", "FloorUnits", "2"},
-                                        {"aggregate-units/by-date", "AggregateByDate", "FloorByDate", "reported"}});
+                                        {"aggregate-units/by-date", "AggregateByDate", "FloorByDate", "2"}});
     } catch (const std::exception &error) {
         BenchFail(QString::fromUtf8(error.what()));
     }

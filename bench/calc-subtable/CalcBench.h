@@ -1,9 +1,10 @@
 #pragma once
-// What the calculation benchmarks share: one sub-table of 50 x 20 cells whose
-// 200 calculation formulas fill columns 11..14 of every row from columns
-// 1..10, its figures for a number of units, and our side, which calculates
-// the units through the module. Each side starts from empty result columns
-// and every result is checked against the formulas' values.
+// What the calculation benchmarks share: one sub-table of rows x columns cells
+// (50 x 20, or 200 x 60) whose four calculation formulas per row fill columns
+// 11..14 of every row from columns 1..10, its figures for a number of units,
+// and our side, which calculates the units through the module. Each side
+// starts from empty result columns and every result is checked against the
+// formulas' values.
 
 #include "../BenchDb.h"
 #include "DMConnUnt.h"
@@ -17,15 +18,22 @@
 
 namespace calcbench {
 
-const int kRows = 50, kColumns = 20, kFigures = 10, kResults = 4;
+const int kFigures = 10, kResults = 4;
 const QString kTable = GetZBDataTableName(1, 1, 1);
+
+// The sub-table's figure rows and columns.
+struct CalcShape
+{
+    int rows;
+    int columns;
+};
 
 // Four calculated columns per row: a sum over a range, a quotient, a
 // condition and a rounding.
-inline QString Formulas()
+inline QString Formulas(int rows)
 {
     QStringList lines;
-    for (int row = 1; row <= kRows; ++row) {
+    for (int row = 1; row <= rows; ++row) {
         lines << QStringLiteral("[%1,11] = [%1,1..10]").arg(row);
         lines << QStringLiteral("[%1,12] = [%1,11] / 10").arg(row);
         lines << QStringLiteral("[%1,13] = IIF([%1,1] > [%1,2], [%1,1] - [%1,2], 0)").arg(row);
@@ -53,7 +61,8 @@ inline std::array<double, kResults> Results(const double *figures)
 class CalcDatabase
 {
 public:
-    CalcDatabase(bool postgres, int units) : Units(units), Database(postgres)
+    CalcDatabase(bool postgres, int units, CalcShape shape = {50, 20})
+        : Units(units), Rows(shape.rows), Columns(shape.columns), Database(postgres)
     {
         LoginGlobals().IsMonthType = true;
         Conn = std::make_unique<TDMConn>();
@@ -65,19 +74,19 @@ public:
                 && Conn->ExecSQLParam(QStringLiteral("INSERT INTO Rp_ZB (sClassID, sTBID, sZBID, sName, sDataRows, "
                                                      "sDataCols, sFixedRows, sFixedCols, sIsStandardTable, sCellCalc) "
                                                      "VALUES (1, 1, 1, 'Z', %1, %2, 2, 1, TRUE, :calc)")
-                                          .arg(kRows)
-                                          .arg(kColumns),
-                                      Formulas()),
+                                          .arg(Rows)
+                                          .arg(Columns),
+                                      Formulas(Rows)),
             QStringLiteral("template"));
         QVector<TZBDataRow> rows;
         for (int unit = 1; unit <= units; ++unit)
-            for (int row = 1; row <= kRows; ++row) {
-                TZBDataRow data{unit, BenchPeriod(), BenchPeriod(), 1, row, QVector<double>(kColumns, NAN)};
+            for (int row = 1; row <= Rows; ++row) {
+                TZBDataRow data{unit, BenchPeriod(), BenchPeriod(), 1, row, QVector<double>(Columns, NAN)};
                 for (int col = 1; col <= kFigures; ++col)
                     data.Values[col - 1] = Figure(unit, row, col);
                 rows << data;
             }
-        BenchCheck(Rp->WriteZBData(kTable, kColumns, rows), QStringLiteral("figures"));
+        BenchCheck(Rp->WriteZBData(kTable, Columns, rows), QStringLiteral("figures"));
     }
 
     // Calculates units 1..units through the module, in one transaction.
@@ -105,8 +114,8 @@ public:
     {
         std::int64_t checked = 0;
         for (int unit = 1; unit <= Units; ++unit) {
-            const QVector<TZBDataRow> rows = Rp->ReadZBData(kTable, kColumns, unit, BenchPeriod(), BenchPeriod(), 1);
-            if (rows.size() != kRows)
+            const QVector<TZBDataRow> rows = Rp->ReadZBData(kTable, Columns, unit, BenchPeriod(), BenchPeriod(), 1);
+            if (rows.size() != Rows)
                 BenchFail(QStringLiteral("unit %1 has %2 rows").arg(unit).arg(rows.size()));
             for (const TZBDataRow &row : rows) {
                 const auto expected = Results(row.Values.constData());
@@ -150,7 +159,7 @@ public:
         });
     }
 
-    const int Units;
+    const int Units, Rows, Columns;
     BenchDatabase Database;
     std::unique_ptr<TDMConn> Conn;
     std::unique_ptr<TDMRp> Rp;

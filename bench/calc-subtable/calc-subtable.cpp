@@ -1,7 +1,8 @@
-// The calculation of one sub-table (50 x 20 cells, 200 formulas) for 500
-// units on SQLite, against reading the same figures, computing the same
-// results and writing them through the SQLite C interface: one prepared
-// select per unit and one prepared update per row, in one transaction.
+// The calculation of one sub-table for 500 units on SQLite, of 50 x 20 cells
+// (200 formulas) and of 200 x 60 (800), against reading the same figures,
+// computing the same results and writing them through the SQLite C
+// interface: one prepared select per unit and one prepared update per row,
+// in one transaction.
 // First it calculates 2000 units and prints the memory the data cache holds
 // against twice what its block limit allows.
 
@@ -14,21 +15,25 @@ using namespace calcbench;
 namespace {
 
 const int kUnits = 500, kMemoryUnits = 2000;
+constexpr CalcShape kSmall{50, 20}, kLarge{200, 60};
 
+template <const CalcShape &Shape>
 CalcDatabase &Database()
 {
-    static CalcDatabase database(false, kUnits);
+    static CalcDatabase database(false, kUnits, Shape);
     return database;
 }
 
+template <const CalcShape &Shape>
 void CalculateSubTable(benchmark::State &state)
 {
-    Database().CalculateAll(state);
+    Database<Shape>().CalculateAll(state);
 }
 
+template <const CalcShape &Shape>
 void ThroughSqlite(benchmark::State &state)
 {
-    CalcDatabase &database = Database();
+    CalcDatabase &database = Database<Shape>();
     database.Measure(state, [&] {
         BenchSqlite db(database.Database.SqlitePath());
         const BenchSqlite::Statement select = db.Prepare(
@@ -89,7 +94,13 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     PrintCacheMemory();
-    Database();
-    RegisterBenchSides({{"CalculateSubTable", CalculateSubTable}, {"ThroughSqlite", ThroughSqlite}});
-    return RunBenchmarksWithRatios(&argc, argv, {{"calc-subtable", "CalculateSubTable", "ThroughSqlite", "2.5"}});
+    Database<kSmall>();
+    Database<kLarge>();
+    RegisterBenchSides({{"CalculateSubTable", CalculateSubTable<kSmall>},
+                        {"ThroughSqlite", ThroughSqlite<kSmall>},
+                        {"CalculateSubTable200x60", CalculateSubTable<kLarge>},
+                        {"ThroughSqlite200x60", ThroughSqlite<kLarge>}});
+    return RunBenchmarksWithRatios(&argc, argv,
+                                   {{"calc-subtable", "CalculateSubTable", "ThroughSqlite", "2"},
+                                    {"calc-subtable/200x60", "CalculateSubTable200x60", "ThroughSqlite200x60", "2"}});
 }

@@ -1,7 +1,8 @@
 // Prints a 500-row x 20-column sub-table (two heading rows repeated, ruled
-// cells, about 16 A4 pages) into a PDF file through the print library,
-// against drawing the same cell texts and grid lines with QPainter on a
-// QPdfWriter in the same run. Both sides write a file and are checked.
+// cells, about 16 A4 pages) into a PDF file through the print library, its
+// pagination included, against drawing the same cell texts and grid lines
+// (each edge once) with QPainter on a QPdfWriter in the same run. Both sides'
+// files are read back with pdftotext: their pages and every cell's text.
 
 #include "../BenchRatio.h"
 #include "TF1Book.h"
@@ -11,9 +12,12 @@
 #include "veReportPrinting.h"
 
 #include <QApplication>
-#include <QFileInfo>
+#include <QHash>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
@@ -59,6 +63,44 @@ TF1Book &Sheet()
     return book;
 }
 
+// The PDF's text read back by pdftotext: as many pages as printed, every
+// heading on them and every body cell's text as often as the sheet holds it.
+// The number of texts checked.
+std::int64_t CheckPdfText(const QString &fileName, int pages, const QString &what)
+{
+    QProcess reader;
+    reader.start(QStringLiteral("pdftotext"),
+                 {QStringLiteral("-enc"), QStringLiteral("UTF-8"), fileName, QStringLiteral("-")});
+    BenchCheck(reader.waitForFinished(120000) && reader.exitStatus() == QProcess::NormalExit && reader.exitCode() == 0,
+               what + QStringLiteral(": pdftotext could not read it"));
+    const QString text = QString::fromUtf8(reader.readAllStandardOutput());
+    BenchCheck(pages > 0 && text.count(QLatin1Char('\f')) == pages,
+               what + QStringLiteral(": %1 pages read back, %2 printed").arg(text.count(QLatin1Char('\f'))).arg(pages));
+    QHash<QString, int> found;
+    for (const QString &word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        ++found[word];
+    QHash<QString, int> expected;
+    const TF1Book &book = Sheet();
+    for (int row = 1; row <= kRows; ++row) {
+        for (int col = 1; col <= kCols; ++col) {
+            const QString cell = book.FormattedText(row, col);
+            if (row > kFixedRows)
+                ++expected[cell];
+            else
+                expected.insert(cell, 1); // repeated on the pages of its columns
+        }
+    }
+    std::int64_t checked = 0;
+    for (auto cell = expected.cbegin(); cell != expected.cend(); ++cell, ++checked)
+        BenchCheck(found.value(cell.key()) >= cell.value(),
+                   what
+                       + QStringLiteral(": \"%1\" read back %2 times, not %3")
+                             .arg(cell.key())
+                             .arg(found.value(cell.key()))
+                             .arg(cell.value()));
+    return checked;
+}
+
 void LibraryPdf(benchmark::State &state)
 {
     TveF1BookReport report;
@@ -68,18 +110,18 @@ void LibraryPdf(benchmark::State &state)
     report.SetMaxCol(kCols);
     report.Title.SetText(QStringLiteral("2024年度统计表"));
     report.FooterCenter.SetText(QStringLiteral("第&[页码]页 共&[总页数]页"));
-    report.Paginate();
     const QString fileName = BenchFile(QStringLiteral("library.pdf"));
     for (auto _ : state) {
+        report.Paginate();
         TvePrinterDevice device(fileName);
         BenchCheck(report.PrintPagesOn(device, 1, report.GetPageCount(), false) == TvePrintResult::Printed,
                    QStringLiteral("the library printed nothing"));
     }
-    BenchCheck(QFileInfo(fileName).size() > 0, QStringLiteral("the library's PDF is empty"));
-    ReportChecked(state, report.GetPageCount());
+    ReportChecked(state, CheckPdfText(fileName, report.GetPageCount(), QStringLiteral("the library's PDF")));
 }
 
-// The same pages drawn by hand: cell texts and the four edges of every cell.
+// The same pages drawn by hand: cell texts, then the grid's lines, each edge
+// once: a line across the page at every row edge, one down at every column edge.
 void PainterPdf(benchmark::State &state)
 {
     const TF1Book &book = Sheet();
@@ -106,27 +148,29 @@ void PainterPdf(benchmark::State &state)
                 std::vector<int> rows = {1, 2};
                 for (int row = firstRow; row < firstRow + bodyRowsPerPage && row <= kRows; ++row)
                     rows.push_back(row);
-                int y = 250;
+                const int lastCol = std::min(firstCol + colsPerPage - 1, kCols);
+                const int left = 100, right = left + (lastCol - firstCol + 1) * kColTenths;
+                const int top = 250, bottom = top + int(rows.size()) * kRowTenths;
+                int y = top;
                 for (int row : rows) {
-                    int x = 100;
-                    for (int col = firstCol; col < firstCol + colsPerPage && col <= kCols; ++col) {
+                    int x = left;
+                    for (int col = firstCol; col <= lastCol; ++col) {
                         const QRect cell(QPoint(px(x), px(y)), QPoint(px(x + kColTenths), px(y + kRowTenths)));
                         painter.drawText(cell.adjusted(12, 12, -12, -12), Qt::AlignLeft | Qt::AlignBottom,
                                          book.FormattedText(row, col));
-                        painter.drawLine(cell.topLeft(), cell.topRight());
-                        painter.drawLine(cell.topRight(), cell.bottomRight());
-                        painter.drawLine(cell.bottomRight(), cell.bottomLeft());
-                        painter.drawLine(cell.bottomLeft(), cell.topLeft());
                         x += kColTenths;
                     }
                     y += kRowTenths;
                 }
+                for (y = top; y <= bottom; y += kRowTenths)
+                    painter.drawLine(px(left), px(y), px(right), px(y));
+                for (int x = left; x <= right; x += kColTenths)
+                    painter.drawLine(px(x), px(top), px(x), px(bottom));
             }
         }
         BenchCheck(painter.end(), QStringLiteral("QPainter could not finish the PDF"));
     }
-    BenchCheck(QFileInfo(fileName).size() > 0, QStringLiteral("the baseline's PDF is empty"));
-    ReportChecked(state, pages);
+    ReportChecked(state, CheckPdfText(fileName, pages, QStringLiteral("the baseline's PDF")));
 }
 
 } // namespace
@@ -136,5 +180,5 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     GetReportInfo().RefreshFrom(TvePrnInfo()); // 600 dots per inch, as the baseline
     RegisterBenchSides({{"LibraryPdf", LibraryPdf}, {"PainterPdf", PainterPdf}});
-    return RunBenchmarksWithRatios(&argc, argv, {{"print-pdf", "LibraryPdf", "PainterPdf", "3"}});
+    return RunBenchmarksWithRatios(&argc, argv, {{"print-pdf", "LibraryPdf", "PainterPdf", "2"}});
 }

@@ -4,6 +4,8 @@
 #include "RpSchema_Lib.h"
 
 #include <QSqlQuery>
+#include <algorithm>
+#include <map>
 
 namespace {
 
@@ -69,6 +71,73 @@ TEST_P(RpSchemaTest, EveryTableAndViewExistsWithTheFirstRow)
     EXPECT_EQ(config.value(2).toString(), ".");
     EXPECT_TRUE(CreateSchema()); // again: nothing added twice
     EXPECT_EQ(Count("Jq_Config"), 1);
+}
+
+// Whether one of the table's indexes begins with the key's columns.
+bool HasKey(TDMConn &conn, const QString &table, const QStringList &key)
+{
+    for (const QStringList &columns : conn.IndexColumns(table)) {
+        if (columns.size() >= key.size()
+            && std::equal(key.begin(), key.end(), columns.begin(),
+                          [](const QString &a, const QString &b) { return SqlDialect::SameName(a, b); }))
+            return true;
+    }
+    return false;
+}
+
+TEST_P(RpSchemaTest, EveryTableIsKeyedByTheColumnsItIsReadBy)
+{
+    const QStringList report{"sClassID", "sTBID", "sZBID", "sDWID", "sStartDate", "sEndDate", "sFlag"};
+    const std::map<QString, QStringList> keys{
+        {"Rp_TBClass", {"sClassID"}},
+        {"Rp_TB", {"sClassID"}},
+        {"Rp_ZB", {"sClassID", "sTBID"}},
+        {"Rp_BiuldItems", {"sClassID", "sTBID", "sZBID"}},
+        {"Rp_Condition", {"sClassID", "sTBID", "sZBID"}},
+        {"Rp_TBItems", {"sClassID", "sTBID"}},
+        {"Rp_TBInfoItems", {"sItemID"}},
+        {"Rp_TBInfo", {"sClassID", "sTBID"}},
+        {"Rp_DW", {"sClassID", "sTBID"}},
+        {"Rp_DWLevel", {"sClassID", "sTBID"}},
+        {"Rp_DWTotal", {"sClassID"}},
+        {"Rp_ZBPriv", {"SOwnerUser"}},
+        {"Rp_DWPriv", {"SOwnerUser"}},
+        {"Rp_FetchFC", {"sClassID", "sTBID"}},
+        {"Rp_TotalFC", {"sClassID", "sTBID"}},
+        {"Rp_TotalDataSetup", {"sOwnerUser"}},
+        {"Rp_FetchDataSetup", {"sOwnerUser"}},
+        {"Rp_SJ_DataSpecial", report},
+        {"Rp_SJ_NoteFloat", report},
+        {"Rp_SJ_NoteText", report},
+        {"SetTable", {"SetID"}},
+        {"SetItems", {"SetID"}},
+        {"CodeItems", {"CodeID"}},
+        {"Organization", {"CodeItemID"}},
+        {"CodeItemsPriv", {"CodeID", "CodeItemID"}},
+        {"LoginGroup", {"GroupID"}},
+        {"LoginUsers", {"GroupID"}},
+        {"A01", {"PersonID"}},
+        {"A02", {"PersonID"}},
+        {"A04", {"PersonID"}},
+        {"B01", {"UnitID"}},
+        {"G01", {"TobID"}},
+        {"P_SearchGroup", {"sParent"}},
+        {"P_SearchPublic", {"sGroupID"}},
+        // made per sub-table
+        {GetZBDataTableName(1, 1, 1), {"sDWID", "sStartDate", "sEndDate", "sFlag", "sRow"}},
+        {GetZBPersonTableName(1, 1, 1), {"sDWID", "sStartDate", "sEndDate", "sFlag", "sRow", "sCol", "sID"}},
+    };
+    ASSERT_FALSE(Rp().PrepareZBDataTable(GetZBDataTableName(1, 1, 1), 3)); // made now
+    ASSERT_TRUE(Rp().PrepareZBPersonTable(1, 1, 1));
+    for (const auto &[table, key] : keys)
+        EXPECT_TRUE(HasKey(Conn(), table, key)) << table.toStdString();
+    // Every table of the schema is listed, but for the views and Jq_Config's one row.
+    for (const QString &name : RpSchemaTableNames()) {
+        if (!name.startsWith("View_") && name != "Jq_Config") {
+            EXPECT_TRUE(keys.count(name)) << name.toStdString();
+        }
+    }
+    EXPECT_TRUE(Conn().IndexColumns("NoSuchTable").isEmpty());
 }
 
 TEST_P(RpSchemaTest, ViewsCarryTheNamesOfSystemAndTableSet)
@@ -182,6 +251,33 @@ TEST_P(RpSchemaFailureTest, NamedTablesAreCreatedFromTheSchemaAlone)
     EXPECT_FALSE(Conn().ExecSQL("INSERT INTO CodeItemsPriv (CodeID, CodeItemID) VALUES ('A', '1')")); // its key
     EXPECT_FALSE(CreateRpTables(Conn(), {"NoSuchTable"}));
     EXPECT_FALSE(Conn().TableExists("NoSuchTable"));
+}
+
+TEST_P(RpSchemaFailureTest, AnOlderDatabaseGetsItsKeysWithItsFiguresKept)
+{
+    // Note tables as an older program made them, a key stored twice.
+    ASSERT_TRUE(Rp().PrepareSharedDataTables());
+    ASSERT_TRUE(CreateRpTables(Conn(), {"Rp_ZB"}));
+    const QString insert = "INSERT INTO Rp_SJ_NoteFloat (sClassID, sTBID, sZBID, sDWID, sStartDate, sEndDate, sFlag, "
+                           "sIndex, sData) VALUES (1, 1, 1, 7, ?, ?, 2, ?, ?)";
+    const QString month = SqlDialect::DateText(QDate(2024, 1, 1));
+    for (const auto &[index, figure] : {std::pair{1, 1.5}, {1, 2.25}, {2, 0.1}})
+        ASSERT_TRUE(Conn().ExecSQLValues(insert, {month, month, index, figure}));
+    const QString figures = "SELECT count(*), sum(sData * 100) FROM Rp_SJ_NoteFloat";
+    ASSERT_FALSE(HasKey(Conn(), "Rp_SJ_NoteFloat", {"sClassID"}));
+
+    EXPECT_TRUE(CreateRpTableKeys(Conn())); // tables that are not there are passed over
+    for (const char *table : {"Rp_SJ_NoteFloat", "Rp_SJ_NoteText", "Rp_SJ_DataSpecial", "Rp_ZB"})
+        EXPECT_EQ(Conn().IndexColumns(table).size(), 1) << table;
+    EXPECT_TRUE(
+        HasKey(Conn(), "Rp_SJ_NoteFloat", {"sClassID", "sTBID", "sZBID", "sDWID", "sStartDate", "sEndDate", "sFlag"}));
+    QSqlQuery kept = Conn().OpenQuery(figures);
+    ASSERT_TRUE(kept.next());
+    EXPECT_EQ(kept.value(0).toInt(), 3);
+    EXPECT_DOUBLE_EQ(kept.value(1).toDouble(), 385);
+
+    EXPECT_TRUE(CreateRpTableKeys(Conn())); // again: nothing more
+    EXPECT_EQ(Conn().IndexColumns("Rp_SJ_NoteFloat").size(), 1);
 }
 
 KORP_DB_TEST_ENGINES(RpSchemaFailureTest);

@@ -51,6 +51,53 @@ TEST(FormulaNumbers, RoundsToFifteenDigitsAsTheTextReadsBack)
     EXPECT_EQ(RoundTo15Digits(1e300L), 1e300);
 }
 
+// Values where the rounding's shortcuts could part from the text: next to
+// every power of ten, next to halves of the fifteenth digit, integers.
+TEST(FormulaNumbers, RoundsNearPowersOfTenAndHalvesAsTheTextReadsBack)
+{
+    std::vector<long double> values;
+    for (int exponent = -30; exponent <= 30; ++exponent) {
+        const long double power = std::pow(10.0L, exponent);
+        long double below = power, above = power;
+        for (int step = 0; step < 40; ++step) {
+            values.push_back(below);
+            values.push_back(above);
+            below = std::nextafter(below, 0.0L);
+            above = std::nextafter(above, 2 * power);
+        }
+        for (const long double near : {1 - 1e-15L, 1 - 3e-16L, 1 + 1e-15L, 1 + 5e-16L})
+            values.push_back(power * near);
+        values.push_back(power * (1 + 5e-15L));   // the fifteenth digit's half
+        values.push_back(power * (1 + 1.5e-14L)); // and another
+        values.push_back(power * 9.999999999999995L);
+    }
+    std::mt19937_64 generator(5);
+    std::uniform_int_distribution<qint64> digits(100000000000000, 999999999999999);
+    for (int i = 0; i < 20000; ++i) {
+        const long double half = (digits(generator) + 0.5L) * std::pow(10.0L, i % 30 - 20);
+        values.push_back(half);
+        values.push_back(std::nextafter(half, 0.0L));
+        values.push_back(-half);
+        values.push_back(std::nearbyint(half)); // an integer
+    }
+    for (const long double value : values)
+        ASSERT_EQ(RoundTo15Digits(value), FormatGeneral15(value).toDouble()) << double(value);
+}
+
+TEST(FormulaNumbers, RoundsHalvesToTheEvenNeighbour)
+{
+    for (qint64 whole = -2000; whole <= 2000; ++whole) {
+        for (const long double offset : {0.0L, 0.25L, 0.5L, 0.75L, 0.4999999999L, 0.5000000001L}) {
+            const long double value = whole + offset;
+            ASSERT_EQ(RoundHalfEven(value), static_cast<qint64>(std::nearbyint(value))) << double(value);
+        }
+    }
+    EXPECT_EQ(RoundHalfEven(2.5L), 2);
+    EXPECT_EQ(RoundHalfEven(-3.5L), -4);
+    EXPECT_EQ(RoundHalfEven(4.5e15L), 4500000000000000);
+    EXPECT_FALSE(RoundHalfEven(1e19L));
+}
+
 TEST(FormulaNumbers, ParsesDecimalLiterals)
 {
     EXPECT_EQ(*ParseDecimal(u"-12.5"), -12.5L);
