@@ -2,6 +2,7 @@
 
 #include "SqlDialect.h"
 
+#include <algorithm>
 #include <array>
 
 using namespace StringCalc;
@@ -9,6 +10,20 @@ using namespace StringCalc;
 namespace {
 
 const QString ExprError = QStringLiteral("表达式错误");
+
+bool IsWordStart(QChar c)
+{
+    return c.isLetter() || c == '_';
+}
+bool IsWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == '_';
+}
+// One name as the expression is read: an item id, a set id.
+bool IsName(const QString &text)
+{
+    return !text.isEmpty() && IsWordStart(text.front()) && std::all_of(text.begin(), text.end(), IsWordChar);
+}
 
 // ---- the function forms ----------------------------------------------------
 
@@ -454,12 +469,15 @@ QString ElseIfFn(Dialect, const Operands &o)
 {
     return " WHEN " + Arg(o, 0, "ElseIf") + " THEN ";
 }
+// The item is one name, or a set and an item: text that is no name (a
+// literal, a call) is refused, never cut into the statement.
 QString DistinctFn(Dialect, const Operands &o)
 {
-    const QString s = Arg(o, 0, "Distinct").trimmed();
-    const int dot = s.indexOf('.');
-    const QString x = dot >= 0 ? s.mid(std::max(dot - 3, 0), std::min(dot, 3)) : QStringLiteral("A01");
-    const QString f = dot >= 0 ? s.mid(dot + 1, 5) : s;
+    const QStringList names = Arg(o, 0, "Distinct").trimmed().split('.');
+    if (names.size() > 2 || !std::all_of(names.begin(), names.end(), IsName))
+        throw EStringCalcError(ExprError);
+    const QString x = names.size() == 2 ? names.front() : QStringLiteral("A01");
+    const QString &f = names.back();
     if (x.compare(QLatin1String("A01"), Qt::CaseInsensitive) == 0)
         return "(A01.PersonID in (select Personid from A01 where " + f + " in " + "(select " + f
             + " from A01 :DistinctWhere group by " + f + " having count(*)=1)))";
@@ -588,15 +606,6 @@ struct TveStringCalc::Token
 
 namespace {
 
-bool IsWordStart(QChar c)
-{
-    return c.isLetter() || c == '_';
-}
-bool IsWordChar(QChar c)
-{
-    return c.isLetterOrNumber() || c == '_';
-}
-
 const QString EndDatePlaceholder = QStringLiteral(":#EndDate");
 
 } // namespace
@@ -625,6 +634,10 @@ QString TveStringCalc::Translate(const QString &expr) const
                 ++end;
             kind = K::Number;
         } else if (c == '\'') {
+            // A name or number right before a quote makes another kind of
+            // literal (PostgreSQL's E'...' reads backslashes) that ends elsewhere.
+            if (!tokens.empty() && (tokens.back().Kind == K::Word || tokens.back().Kind == K::Number))
+                throw EStringCalcError(ExprError);
             // '' inside a literal is a quote of it
             for (;;) {
                 end = expr.indexOf('\'', end);

@@ -122,6 +122,14 @@ TEST(veStringCalc, RefusesWhatCannotBeTranslated)
         {"A0101 -- x", "表达式错误"},
         {"A0101 /* x */", "表达式错误"},
         {"\"A0101\"", "表达式错误"},
+        // Distinct names an item; a literal or a call is not cut into the statement.
+        {"IIF(Distinct('A01.1))--'),1,0)", "表达式错误"},
+        {"Distinct('A01.--') || '\n1=1)) THEN 1 ELSE 0 END)) from A01; DROP TABLE A01; --'", "表达式错误"},
+        {"Distinct(A01.A0101.A0102)", "表达式错误"},
+        {"Distinct(Len(A0101))", "表达式错误"},
+        {"Distinct(A0101 + 1)", "表达式错误"},
+        // A literal right after a name would be read as another kind of literal.
+        {"A0101 = E'\\' ' ; DROP TABLE A01; --'", "表达式错误"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Expr);
