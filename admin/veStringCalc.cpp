@@ -25,6 +25,14 @@ bool IsName(const QString &text)
     return !text.isEmpty() && IsWordStart(text.front()) && std::all_of(text.begin(), text.end(), IsWordChar);
 }
 
+// text count times; a result past the bound of a translation is refused first.
+QString Repeated(const QString &text, int count)
+{
+    if (count > 0 && text.size() > MaxTranslationLength / count)
+        throw EStringCalcError(ExprError);
+    return text.repeated(std::max(count, 0));
+}
+
 // ---- the function forms ----------------------------------------------------
 
 QString Arg(const Operands &ops, size_t index, const char *function)
@@ -301,8 +309,8 @@ QString StrFn(Dialect d, const Operands &o)
         switch (d) {
         case Dialect::SqlServer: return "LTrim(RTrim(Str(" + a1 + "," + o[1] + "," + o[2] + ")))";
         case Dialect::Oracle:
-            return "Trim(To_Char(" + a1 + "," + QString(IntArg(o, 1, "Str"), '9') + "."
-                + QString(IntArg(o, 2, "Str"), '9') + "))";
+            return "Trim(To_Char(" + a1 + "," + Repeated(QStringLiteral("9"), IntArg(o, 1, "Str")) + "."
+                + Repeated(QStringLiteral("9"), IntArg(o, 2, "Str")) + "))";
         case Dialect::SQLite: return "TRIM(printf('%.*f'," + o[2] + "," + a1 + "))";
         case Dialect::PostgreSQL: return "CAST(ROUND(CAST(" + a1 + " AS NUMERIC)," + o[2] + ") AS TEXT)";
         }
@@ -356,7 +364,7 @@ QString FillText(const QString &fill, int count)
     QString text = fill.trimmed();
     if (text.size() >= 2 && text.startsWith('\'') && text.endsWith('\''))
         text = text.mid(1, text.size() - 2).replace(QLatin1String("''"), QLatin1String("'"));
-    return text.repeated(std::max(count, 0)).replace('\'', QLatin1String("''"));
+    return Repeated(text, count).replace('\'', QLatin1String("''"));
 }
 QString PreStrFn(Dialect d, const Operands &o)
 {
@@ -613,6 +621,8 @@ const QString EndDatePlaceholder = QStringLiteral(":#EndDate");
 QString TveStringCalc::Translate(const QString &expr) const
 {
     using K = Token::TokenKind;
+    if (expr.size() > MaxTranslationLength)
+        throw EStringCalcError(ExprError);
     std::vector<Token> tokens;
     const int n = expr.size();
     for (int i = 0; i < n;) {
@@ -671,13 +681,14 @@ QString TveStringCalc::Translate(const QString &expr) const
         i = end;
     }
     size_t at = 0;
-    QString result = TranslateTokens(tokens, at, false);
+    QString result = TranslateTokens(tokens, at, false, 0);
     if (at < tokens.size()) // a ")" without its "("
         throw EStringCalcError(ExprError);
     return result;
 }
 
-QString TveStringCalc::TranslateTokens(const std::vector<Token> &tokens, size_t &at, bool inArguments) const
+// level: the calls and brackets around tokens[at].
+QString TveStringCalc::TranslateTokens(const std::vector<Token> &tokens, size_t &at, bool inArguments, int level) const
 {
     using K = Token::TokenKind;
     QString result;
@@ -691,6 +702,8 @@ QString TveStringCalc::TranslateTokens(const std::vector<Token> &tokens, size_t 
             && tokens[at + 1].Text == "(";
         const QString name = callFollows ? FFunctions.KnownName(token.Text) : QString();
         if (!name.isEmpty()) {
+            if (level + depth >= MaxNesting)
+                throw EStringCalcError(ExprError);
             at += 2;
             StringCalc::Operands operands;
             // Year() has no arguments; blanks before a comma stay in the argument.
@@ -703,7 +716,7 @@ QString TveStringCalc::TranslateTokens(const std::vector<Token> &tokens, size_t 
                 for (;;) {
                     while (at < tokens.size() && tokens[at].Kind == K::Blank)
                         ++at;
-                    operands.push_back(TranslateTokens(tokens, at, true));
+                    operands.push_back(TranslateTokens(tokens, at, true, level + depth + 1));
                     if (at >= tokens.size())
                         throw EStringCalcError(ExprError); // no ")"
                     if (tokens[at++].Text == ")")
@@ -712,21 +725,30 @@ QString TveStringCalc::TranslateTokens(const std::vector<Token> &tokens, size_t 
                 while (!operands.back().isEmpty() && operands.back().back().isSpace())
                     operands.back().chop(1);
             }
-            result += Call(name, operands);
+            Append(result, Call(name, operands));
             continue;
         }
         if (token.Kind == K::Word)
             CheckName(token.Text);
-        if (isOperator && token.Text == "(")
-            ++depth;
-        else if (isOperator && token.Text == ")")
+        if (isOperator && token.Text == "(") {
+            if (level + ++depth > MaxNesting)
+                throw EStringCalcError(ExprError);
+        } else if (isOperator && token.Text == ")") {
             --depth;
-        result += token.Text;
+        }
+        Append(result, token.Text);
         ++at;
     }
     if (depth > 0 || inArguments)
         throw EStringCalcError(ExprError); // a "(" without its ")"
     return result;
+}
+
+void TveStringCalc::Append(QString &result, const QString &text)
+{
+    if (text.size() > MaxTranslationLength - result.size())
+        throw EStringCalcError(ExprError);
+    result += text;
 }
 
 void TveStringCalc::CheckName(const QString &word) const

@@ -253,10 +253,21 @@ TEST_P(FetchExprTest, HostileTextsChangeNothing)
         "IIF(Distinct([年龄] + 1),1,0)",
         // PostgreSQL reads backslashes in E'...': the literal would end elsewhere.
         "IIF([年龄] > 1 OR E'\\' ' ; DROP TABLE Canary; --' = 'x', 1, 0)",
+        // Deep nesting and a translation of gigabytes, refused before they are built.
+        "PreStr([姓名], 200000000, 'ab')",
+        "Years(Years(Years(Years(Years(Years(Years(Years(Years(Years(Years(Years([出生日期],[出生日期]),[出生日期]),"
+        "[出生日期]),[出生日期]),[出生日期]),[出生日期]),[出生日期]),[出生日期]),[出生日期]),[出生日期]),[出生日期]),"
+        "[出生日期])",
     };
+    std::vector<QByteArray> nested;
+    for (const char *open : {"Len(", "("})
+        nested.push_back(QByteArray(open).repeated(50000) + "[姓名]" + QByteArray(")").repeated(50000));
+    std::vector<const char *> texts(std::begin(hostile), std::end(hostile));
+    for (const QByteArray &text : nested)
+        texts.push_back(text.constData());
     const int persons = PersonCount();
-    for (const char *expr : hostile) {
-        SCOPED_TRACE(expr);
+    for (const char *expr : texts) {
+        SCOPED_TRACE(QByteArray(expr).left(80).toStdString());
         QString error;
         EXPECT_FALSE(Check(1, QString::fromUtf8(expr), error));
         EXPECT_FALSE(error.isEmpty());

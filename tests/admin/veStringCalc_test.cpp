@@ -147,6 +147,49 @@ TEST(veStringCalc, RefusesWhatCannotBeTranslated)
     EXPECT_EQ(Translate(Dialect::SqlServer, "Str(A0110,x,2)"), "LTrim(RTrim(Str(A0110,x,2)))");
 }
 
+// Nesting and the length of a translation are bounded: a few characters
+// cannot ask for gigabytes or a deep recursion.
+TEST(veStringCalc, BoundsNestingAndLength)
+{
+    auto nested = [](const char *open, const char *inner, const char *close, int levels) {
+        return QString::fromUtf8(open).repeated(levels) + QString::fromUtf8(inner)
+            + QString::fromUtf8(close).repeated(levels);
+    };
+    const struct
+    {
+        QString Expr;
+        bool Accepted;
+    } cases[] = {
+        {nested("Len(", "A0101", ")", StringCalc::MaxNesting), true},
+        {nested("Len(", "A0101", ")", StringCalc::MaxNesting + 1), false},
+        {nested("Len(", "A0101", ")", 50000), false},
+        {nested("(", "A0101", ")", StringCalc::MaxNesting), true},
+        {nested("Len((", "A0101", "))", StringCalc::MaxNesting / 2 + 1), false},
+        {nested("Years(", "A0107", ",A0108)", 3), true},
+        {nested("Years(", "A0107", ",A0108)", 12), false},
+        {"PreStr(A0101, 20, 'ab')", true},
+        {"PreStr(A0101, 200000000, 'ab')", false},
+        {"PreStr(A0101, 2147483647, 0)", false},
+        {"A0101 + " + QStringLiteral("1+").repeated(StringCalc::MaxTranslationLength / 2), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Expr.left(60).toStdString());
+        for (Dialect dialect : {Dialect::SqlServer, Dialect::Oracle, Dialect::SQLite, Dialect::PostgreSQL}) {
+            try {
+                const QString sql = Translate(dialect, c.Expr);
+                EXPECT_TRUE(c.Accepted) << "accepted";
+                EXPECT_LE(sql.size(), StringCalc::MaxTranslationLength);
+            } catch (const StringCalc::EStringCalcError &error) {
+                EXPECT_FALSE(c.Accepted) << error.what();
+                EXPECT_EQ(QString::fromUtf8(error.what()), QStringLiteral("表达式错误"));
+            }
+        }
+    }
+    // Oracle writes Str's width in nines.
+    EXPECT_THROW(Translate(Dialect::Oracle, "Str(A0110,200000000,2)"), StringCalc::EStringCalcError);
+    EXPECT_EQ(Translate(Dialect::Oracle, "Str(A0110,3,1)"), "Trim(To_Char(A0110,999.9))");
+}
+
 TEST(veStringCalc, KnownNamesOnlyWhenGiven)
 {
     TveStringCalc calc(Dialect::SQLite);
