@@ -2,6 +2,7 @@
 
 #include "SqlDialect.h"
 
+#include <algorithm>
 #include <array>
 
 using namespace StringCalc;
@@ -9,6 +10,28 @@ using namespace StringCalc;
 namespace {
 
 const QString ExprError = QStringLiteral("表达式错误");
+
+bool IsWordStart(QChar c)
+{
+    return c.isLetter() || c == '_';
+}
+bool IsWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == '_';
+}
+// One name as the expression is read: an item id, a set id.
+bool IsName(const QString &text)
+{
+    return !text.isEmpty() && IsWordStart(text.front()) && std::all_of(text.begin(), text.end(), IsWordChar);
+}
+
+// text count times; a result past the bound of a translation is refused first.
+QString Repeated(const QString &text, int count)
+{
+    if (count > 0 && text.size() > MaxTranslationLength / count)
+        throw EStringCalcError(ExprError);
+    return text.repeated(std::max(count, 0));
+}
 
 // ---- the function forms ----------------------------------------------------
 
@@ -286,8 +309,8 @@ QString StrFn(Dialect d, const Operands &o)
         switch (d) {
         case Dialect::SqlServer: return "LTrim(RTrim(Str(" + a1 + "," + o[1] + "," + o[2] + ")))";
         case Dialect::Oracle:
-            return "Trim(To_Char(" + a1 + "," + QString(IntArg(o, 1, "Str"), '9') + "."
-                + QString(IntArg(o, 2, "Str"), '9') + "))";
+            return "Trim(To_Char(" + a1 + "," + Repeated(QStringLiteral("9"), IntArg(o, 1, "Str")) + "."
+                + Repeated(QStringLiteral("9"), IntArg(o, 2, "Str")) + "))";
         case Dialect::SQLite: return "TRIM(printf('%.*f'," + o[2] + "," + a1 + "))";
         case Dialect::PostgreSQL: return "CAST(ROUND(CAST(" + a1 + " AS NUMERIC)," + o[2] + ") AS TEXT)";
         }
@@ -341,7 +364,7 @@ QString FillText(const QString &fill, int count)
     QString text = fill.trimmed();
     if (text.size() >= 2 && text.startsWith('\'') && text.endsWith('\''))
         text = text.mid(1, text.size() - 2).replace(QLatin1String("''"), QLatin1String("'"));
-    return text.repeated(std::max(count, 0)).replace('\'', QLatin1String("''"));
+    return Repeated(text, count).replace('\'', QLatin1String("''"));
 }
 QString PreStrFn(Dialect d, const Operands &o)
 {
@@ -454,12 +477,15 @@ QString ElseIfFn(Dialect, const Operands &o)
 {
     return " WHEN " + Arg(o, 0, "ElseIf") + " THEN ";
 }
+// The item is one name, or a set and an item: text that is no name (a
+// literal, a call) is refused, never cut into the statement.
 QString DistinctFn(Dialect, const Operands &o)
 {
-    const QString s = Arg(o, 0, "Distinct").trimmed();
-    const int dot = s.indexOf('.');
-    const QString x = dot >= 0 ? s.mid(std::max(dot - 3, 0), std::min(dot, 3)) : QStringLiteral("A01");
-    const QString f = dot >= 0 ? s.mid(dot + 1, 5) : s;
+    const QStringList names = Arg(o, 0, "Distinct").trimmed().split('.');
+    if (names.size() > 2 || !std::all_of(names.begin(), names.end(), IsName))
+        throw EStringCalcError(ExprError);
+    const QString x = names.size() == 2 ? names.front() : QStringLiteral("A01");
+    const QString &f = names.back();
     if (x.compare(QLatin1String("A01"), Qt::CaseInsensitive) == 0)
         return "(A01.PersonID in (select Personid from A01 where " + f + " in " + "(select " + f
             + " from A01 :DistinctWhere group by " + f + " having count(*)=1)))";
@@ -588,15 +614,6 @@ struct TveStringCalc::Token
 
 namespace {
 
-bool IsWordStart(QChar c)
-{
-    return c.isLetter() || c == '_';
-}
-bool IsWordChar(QChar c)
-{
-    return c.isLetterOrNumber() || c == '_';
-}
-
 const QString EndDatePlaceholder = QStringLiteral(":#EndDate");
 
 } // namespace
@@ -604,6 +621,8 @@ const QString EndDatePlaceholder = QStringLiteral(":#EndDate");
 QString TveStringCalc::Translate(const QString &expr) const
 {
     using K = Token::TokenKind;
+    if (expr.size() > MaxTranslationLength)
+        throw EStringCalcError(ExprError);
     std::vector<Token> tokens;
     const int n = expr.size();
     for (int i = 0; i < n;) {
@@ -625,6 +644,10 @@ QString TveStringCalc::Translate(const QString &expr) const
                 ++end;
             kind = K::Number;
         } else if (c == '\'') {
+            // A name or number right before a quote makes another kind of
+            // literal (PostgreSQL's E'...' reads backslashes) that ends elsewhere.
+            if (!tokens.empty() && (tokens.back().Kind == K::Word || tokens.back().Kind == K::Number))
+                throw EStringCalcError(ExprError);
             // '' inside a literal is a quote of it
             for (;;) {
                 end = expr.indexOf('\'', end);
@@ -658,13 +681,14 @@ QString TveStringCalc::Translate(const QString &expr) const
         i = end;
     }
     size_t at = 0;
-    QString result = TranslateTokens(tokens, at, false);
+    QString result = TranslateTokens(tokens, at, false, 0);
     if (at < tokens.size()) // a ")" without its "("
         throw EStringCalcError(ExprError);
     return result;
 }
 
-QString TveStringCalc::TranslateTokens(const std::vector<Token> &tokens, size_t &at, bool inArguments) const
+// level: the calls and brackets around tokens[at].
+QString TveStringCalc::TranslateTokens(const std::vector<Token> &tokens, size_t &at, bool inArguments, int level) const
 {
     using K = Token::TokenKind;
     QString result;
@@ -678,6 +702,8 @@ QString TveStringCalc::TranslateTokens(const std::vector<Token> &tokens, size_t 
             && tokens[at + 1].Text == "(";
         const QString name = callFollows ? FFunctions.KnownName(token.Text) : QString();
         if (!name.isEmpty()) {
+            if (level + depth >= MaxNesting)
+                throw EStringCalcError(ExprError);
             at += 2;
             StringCalc::Operands operands;
             // Year() has no arguments; blanks before a comma stay in the argument.
@@ -690,7 +716,7 @@ QString TveStringCalc::TranslateTokens(const std::vector<Token> &tokens, size_t 
                 for (;;) {
                     while (at < tokens.size() && tokens[at].Kind == K::Blank)
                         ++at;
-                    operands.push_back(TranslateTokens(tokens, at, true));
+                    operands.push_back(TranslateTokens(tokens, at, true, level + depth + 1));
                     if (at >= tokens.size())
                         throw EStringCalcError(ExprError); // no ")"
                     if (tokens[at++].Text == ")")
@@ -699,21 +725,30 @@ QString TveStringCalc::TranslateTokens(const std::vector<Token> &tokens, size_t 
                 while (!operands.back().isEmpty() && operands.back().back().isSpace())
                     operands.back().chop(1);
             }
-            result += Call(name, operands);
+            Append(result, Call(name, operands));
             continue;
         }
         if (token.Kind == K::Word)
             CheckName(token.Text);
-        if (isOperator && token.Text == "(")
-            ++depth;
-        else if (isOperator && token.Text == ")")
+        if (isOperator && token.Text == "(") {
+            if (level + ++depth > MaxNesting)
+                throw EStringCalcError(ExprError);
+        } else if (isOperator && token.Text == ")") {
             --depth;
-        result += token.Text;
+        }
+        Append(result, token.Text);
         ++at;
     }
     if (depth > 0 || inArguments)
         throw EStringCalcError(ExprError); // a "(" without its ")"
     return result;
+}
+
+void TveStringCalc::Append(QString &result, const QString &text)
+{
+    if (text.size() > MaxTranslationLength - result.size())
+        throw EStringCalcError(ExprError);
+    result += text;
 }
 
 void TveStringCalc::CheckName(const QString &word) const

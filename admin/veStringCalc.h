@@ -19,6 +19,12 @@ enum class Dialect { SqlServer, Oracle, SQLite, PostgreSQL };
 
 Dialect DialectOf(const SqlDialect &engine);
 
+// No expression typed in the fetch-way dialog comes near these: deeper
+// nesting or a longer translation is refused before it costs stack, time or
+// memory.
+constexpr int MaxNesting = 64;                     // calls and brackets
+constexpr qsizetype MaxTranslationLength = 100000; // characters
+
 // A translation that cannot be made; the message is for the log, the user sees
 // the check's own message.
 class EStringCalcError : public std::runtime_error
@@ -136,12 +142,13 @@ public:
     // an expression needs (AND, CASE, a date unit ...); the rest is refused.
     void SetKnownNames(const QStringList &names) { FKnownNames = names; }
 
-    // Raises EStringCalcError.
+    // Raises EStringCalcError, also past MaxNesting or MaxTranslationLength.
     QString Translate(const QString &expr) const;
 
 private:
     struct Token;
-    QString TranslateTokens(const std::vector<Token> &tokens, size_t &at, bool inArguments) const;
+    QString TranslateTokens(const std::vector<Token> &tokens, size_t &at, bool inArguments, int level) const;
+    static void Append(QString &result, const QString &text);
     QString Call(const QString &name, const StringCalc::Operands &operands) const;
     void CheckName(const QString &word) const;
 

@@ -101,6 +101,9 @@ public:
     QString Comparison(const TFilterCondition &line, const TveField &field) const
     {
         const QString op = CheckedOperator(line.Compare);
+        // SQLite ends a statement's text at a NUL.
+        if (line.Value.contains(QChar(u'\0')))
+            throw ESearchCondError(QStringLiteral("查询条件中的值含有空字符").toStdString());
         if (line.Value.isEmpty())
             return EmptyValue(line.Field, op);
         if (field.ItemType.compare(QLatin1String("D"), Qt::CaseInsensitive) == 0)
@@ -355,6 +358,20 @@ QStringList SplitExpr(const QString &expr)
     return tokens;
 }
 
+// Every ")" closes a "(" of the expression itself: an unpaired one would
+// end the brackets around it and change how it joins the conditions beside it.
+void CheckBrackets(const QList<TExprToken> &tokens, const QString &expr)
+{
+    int depth = 0;
+    for (const TExprToken &token : tokens) {
+        depth += token.kind == TExprToken::Open ? 1 : token.kind == TExprToken::Close ? -1 : 0;
+        if (depth < 0)
+            break;
+    }
+    if (depth != 0)
+        throw ESearchCondError(QStringLiteral("查询条件的组合表达式“%1”括号不配对").arg(expr).toStdString());
+}
+
 bool IsJoin(const TExprToken &token)
 {
     return token.kind == TExprToken::And || token.kind == TExprToken::Or;
@@ -489,6 +506,7 @@ QString TSearchCond::GetExprSQL() const
         }
         // Any other word is left out.
     }
+    CheckBrackets(tokens, FilterExpr);
     const bool dropped = std::any_of(tokens.begin(), tokens.end(),
                                      [](const TExprToken &token) { return token.kind == TExprToken::Empty; });
     DropEmptyLines(tokens);

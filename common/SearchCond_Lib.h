@@ -40,7 +40,8 @@ protected:
 };
 
 // A condition that cannot become SQL: an operator or joining word outside
-// the vocabulary. The text says which, in Chinese.
+// the vocabulary, unpaired brackets in the combination expression, a NUL in
+// a value. The text says which, in Chinese.
 class ESearchCondError : public std::runtime_error
 {
 public:
@@ -54,7 +55,7 @@ const QList<QPair<QString, QString>> &SearchCondWords();
 // one SQL form. Values become escaped literals (numbers of number items stay
 // bare only when they are numbers); a line whose item is not among Fields is
 // left out together with its joining word; an operator outside the
-// vocabulary raises ESearchCondError.
+// vocabulary, unpaired brackets or a NUL in a value raise ESearchCondError.
 class TSearchCond : public TFilterConditions
 {
 public:

@@ -42,7 +42,7 @@ public:
     void SetText(const QString &text);
     // The where-clause of the persons, dates referring to the period; empty
     // for a condition without lines. Raises ESearchCondError for an operator
-    // outside the vocabulary.
+    // outside the vocabulary, unpaired brackets or a NUL in a value.
     QString GetSQL(TPersonnelSqlForm form) const;
     // The lines' items, sorted, each once (without case).
     const QStringList &GetFieldNames();

@@ -17,6 +17,8 @@ protected:
         ASSERT_TRUE(Conn().ExecSQL("update A01 set A0108=42 where PersonID='0003'"));
         InsertRows("insert into SetItems (SetID, ItemID, ItemName, ItemType, Selected) values (?, ?, ?, 'N', '1')",
                    {{"A01", "A0108", "年龄"}});
+        // What a second statement would drop.
+        ASSERT_TRUE(Conn().ExecSQL("create table Canary (x integer)"));
     }
 
     // The value of a translated expression for person 0003 (张敏, born
@@ -244,14 +246,33 @@ TEST_P(FetchExprTest, HostileTextsChangeNothing)
         "pg_sleep(1)",
         "Sum([年龄])",
         "[年龄] || CHR(59)",
+        // Distinct's item cut out of a literal: a live comment, or a second statement after a line break.
+        "IIF(Distinct('A01.1))--'),1,0)",
+        "IIF(Distinct('A01.--') || '\n1=1)) THEN 1 ELSE 0 END)) from A01; DROP TABLE Canary; --', 1, 0)",
+        "IIF(Distinct('A04.A0405'),1,0)",
+        "IIF(Distinct([年龄] + 1),1,0)",
+        // PostgreSQL reads backslashes in E'...': the literal would end elsewhere.
+        "IIF([年龄] > 1 OR E'\\' ' ; DROP TABLE Canary; --' = 'x', 1, 0)",
+        // Deep nesting and a translation of gigabytes, refused before they are built.
+        "PreStr([姓名], 200000000, 'ab')",
+        "Years(Years(Years(Years(Years(Years(Years(Years(Years(Years(Years(Years([出生日期],[出生日期]),[出生日期]),"
+        "[出生日期]),[出生日期]),[出生日期]),[出生日期]),[出生日期]),[出生日期]),[出生日期]),[出生日期]),[出生日期]),"
+        "[出生日期])",
     };
+    std::vector<QByteArray> nested;
+    for (const char *open : {"Len(", "("})
+        nested.push_back(QByteArray(open).repeated(50000) + "[姓名]" + QByteArray(")").repeated(50000));
+    std::vector<const char *> texts(std::begin(hostile), std::end(hostile));
+    for (const QByteArray &text : nested)
+        texts.push_back(text.constData());
     const int persons = PersonCount();
-    for (const char *expr : hostile) {
-        SCOPED_TRACE(expr);
+    for (const char *expr : texts) {
+        SCOPED_TRACE(QByteArray(expr).left(80).toStdString());
         QString error;
         EXPECT_FALSE(Check(1, QString::fromUtf8(expr), error));
         EXPECT_FALSE(error.isEmpty());
         ASSERT_EQ(PersonCount(), persons);
+        ASSERT_TRUE(Conn().TableExists("Canary"));
     }
     EXPECT_TRUE(Conn().TableExists("A01"));
 }

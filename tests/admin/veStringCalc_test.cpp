@@ -122,6 +122,14 @@ TEST(veStringCalc, RefusesWhatCannotBeTranslated)
         {"A0101 -- x", "表达式错误"},
         {"A0101 /* x */", "表达式错误"},
         {"\"A0101\"", "表达式错误"},
+        // Distinct names an item; a literal or a call is not cut into the statement.
+        {"IIF(Distinct('A01.1))--'),1,0)", "表达式错误"},
+        {"Distinct('A01.--') || '\n1=1)) THEN 1 ELSE 0 END)) from A01; DROP TABLE A01; --'", "表达式错误"},
+        {"Distinct(A01.A0101.A0102)", "表达式错误"},
+        {"Distinct(Len(A0101))", "表达式错误"},
+        {"Distinct(A0101 + 1)", "表达式错误"},
+        // A literal right after a name would be read as another kind of literal.
+        {"A0101 = E'\\' ' ; DROP TABLE A01; --'", "表达式错误"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Expr);
@@ -137,6 +145,49 @@ TEST(veStringCalc, RefusesWhatCannotBeTranslated)
     // Str on Oracle counts its nines; SQL Server passes the width on.
     EXPECT_THROW(Translate(Dialect::Oracle, "Str(A0110,x,2)"), StringCalc::EStringCalcError);
     EXPECT_EQ(Translate(Dialect::SqlServer, "Str(A0110,x,2)"), "LTrim(RTrim(Str(A0110,x,2)))");
+}
+
+// Nesting and the length of a translation are bounded: a few characters
+// cannot ask for gigabytes or a deep recursion.
+TEST(veStringCalc, BoundsNestingAndLength)
+{
+    auto nested = [](const char *open, const char *inner, const char *close, int levels) {
+        return QString::fromUtf8(open).repeated(levels) + QString::fromUtf8(inner)
+            + QString::fromUtf8(close).repeated(levels);
+    };
+    const struct
+    {
+        QString Expr;
+        bool Accepted;
+    } cases[] = {
+        {nested("Len(", "A0101", ")", StringCalc::MaxNesting), true},
+        {nested("Len(", "A0101", ")", StringCalc::MaxNesting + 1), false},
+        {nested("Len(", "A0101", ")", 50000), false},
+        {nested("(", "A0101", ")", StringCalc::MaxNesting), true},
+        {nested("Len((", "A0101", "))", StringCalc::MaxNesting / 2 + 1), false},
+        {nested("Years(", "A0107", ",A0108)", 3), true},
+        {nested("Years(", "A0107", ",A0108)", 12), false},
+        {"PreStr(A0101, 20, 'ab')", true},
+        {"PreStr(A0101, 200000000, 'ab')", false},
+        {"PreStr(A0101, 2147483647, 0)", false},
+        {"A0101 + " + QStringLiteral("1+").repeated(StringCalc::MaxTranslationLength / 2), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Expr.left(60).toStdString());
+        for (Dialect dialect : {Dialect::SqlServer, Dialect::Oracle, Dialect::SQLite, Dialect::PostgreSQL}) {
+            try {
+                const QString sql = Translate(dialect, c.Expr);
+                EXPECT_TRUE(c.Accepted) << "accepted";
+                EXPECT_LE(sql.size(), StringCalc::MaxTranslationLength);
+            } catch (const StringCalc::EStringCalcError &error) {
+                EXPECT_FALSE(c.Accepted) << error.what();
+                EXPECT_EQ(QString::fromUtf8(error.what()), QStringLiteral("表达式错误"));
+            }
+        }
+    }
+    // Oracle writes Str's width in nines.
+    EXPECT_THROW(Translate(Dialect::Oracle, "Str(A0110,200000000,2)"), StringCalc::EStringCalcError);
+    EXPECT_EQ(Translate(Dialect::Oracle, "Str(A0110,3,1)"), "Trim(To_Char(A0110,999.9))");
 }
 
 TEST(veStringCalc, KnownNamesOnlyWhenGiven)

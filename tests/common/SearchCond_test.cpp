@@ -1,5 +1,6 @@
 #include "KorpDbTest.h"
 #include "SearchCond_Lib.h"
+#include "veCondition_Lib.h"
 #include "veFieldManger.h"
 #include "veOtherFun.h"
 
@@ -193,6 +194,34 @@ TEST_F(SearchCondTextTest, UnknownOperatorsAndWordsAreRefused)
     cond.AddCondition("", "A0101", "=", "x", 0);
     cond.AddCondition("or 1=1 or", "A0101", "=", "y", 0);
     EXPECT_THROW(cond.GetJoinedSQL(), ESearchCondError);
+}
+
+TEST_F(SearchCondTextTest, UnpairedBracketsAndNulValuesAreRefused)
+{
+    TSearchCond cond(&FFields, true, Form::SQLite);
+    cond.AddCondition("", "A0131", ">", "5", 0);
+    cond.AddCondition("and", "A0101", "=", "x", 0);
+    const struct
+    {
+        const char *expr;
+        bool accepted;
+    } cases[] = {
+        {"(1)或(2)", true}, {"((1 且 2))", true}, {"1)或(2", false},      {"1)", false},
+        {"(1", false},      {")1(", false},       {"(4)) 或 ((2", false},
+    };
+    for (const auto &c : cases) {
+        cond.FilterExpr = QString::fromUtf8(c.expr);
+        if (c.accepted)
+            EXPECT_NO_THROW(cond.GetExprSQL()) << c.expr;
+        else
+            EXPECT_THROW(cond.GetExprSQL(), ESearchCondError) << c.expr;
+    }
+    for (const bool expr : {false, true}) {
+        TSearchCond nul(&FFields, expr, Form::SQLite);
+        nul.AddCondition("", "A0101", "=", QStringLiteral("x") + QChar(u'\0') + QStringLiteral("' or 1=1"), 0);
+        nul.FilterExpr = "1";
+        EXPECT_THROW(expr ? nul.GetExprSQL() : nul.GetJoinedSQL(), ESearchCondError) << expr;
+    }
 }
 
 TEST_F(SearchCondTextTest, TextRoundTrip)
@@ -389,6 +418,31 @@ TEST_P(SearchCondRunTest, HostileValuesFindExactlyTheirRows)
         EXPECT_TRUE(IsPostgreSQL());
     }
     EXPECT_EQ(Conn().QueryInt("SELECT count(*) FROM A01"), 30);
+}
+
+// A row condition whose expression closes its own bracket would join the
+// column's condition to one of its lines only; a NUL would end the statement.
+TEST_P(SearchCondRunTest, RowAndColumnStayApartAndNulIsRefused)
+{
+    TveConditions conditions;
+    conditions.SetFields(&FFields);
+    TveCondition *row = conditions.Add();
+    row->Row = 1;
+    row->SearchType = true;
+    *row->Add() = {"", "A0131", "<", "3200", 0};
+    *row->Add() = {"or", "A0107", "=", "2", 0};
+    TveCondition *col = conditions.Add();
+    col->Col = 2;
+    *col->Add() = {"", "A0107", "=", "1", 0};
+    row->FilterExpr = "(1)或(2)";
+    EXPECT_EQ(Persons("select PersonID from A01 where " + conditions.GetRowColSQL(1, 2, EngineForm())), Ids({1, 27}));
+    for (const char *expr : {"1)或(2", "1)", "2)) 或 ((1"}) {
+        row->FilterExpr = QString::fromUtf8(expr);
+        EXPECT_THROW(conditions.GetRowColSQL(1, 2, EngineForm()), ESearchCondError) << expr;
+    }
+    const QString nul = QStringLiteral("x") + QChar(u'\0') + QStringLiteral("' or 1=1");
+    EXPECT_THROW(Persons(Line("A0199", "=", nul)), ESearchCondError);
+    EXPECT_THROW(Persons(Line("A0199", "=", nul, 0, true)), ESearchCondError);
 }
 
 KORP_DB_TEST_ENGINES(SearchCondRunTest);

@@ -12,10 +12,12 @@ using Entry = QString (*)(QByteArrayView);
 const std::map<QString, Entry> &Entries()
 {
     static const std::map<QString, Entry> entries = {
-        {QStringLiteral("stream"), KorpFuzz::BookStream},    {QStringLiteral("xlsx"), KorpFuzz::XlsxBook},
-        {QStringLiteral("numfmt"), KorpFuzz::NumberFormat},  {QStringLiteral("formula"), KorpFuzz::Formula},
-        {QStringLiteral("ini"), KorpFuzz::IniFile},          {QStringLiteral("script"), KorpFuzz::Script},
-        {QStringLiteral("backup"), KorpFuzz::BackupArchive}, {QStringLiteral("keyvalue"), KorpFuzz::KeyValue},
+        {QStringLiteral("stream"), KorpFuzz::BookStream},     {QStringLiteral("xlsx"), KorpFuzz::XlsxBook},
+        {QStringLiteral("numfmt"), KorpFuzz::NumberFormat},   {QStringLiteral("formula"), KorpFuzz::Formula},
+        {QStringLiteral("ini"), KorpFuzz::IniFile},           {QStringLiteral("script"), KorpFuzz::Script},
+        {QStringLiteral("backup"), KorpFuzz::BackupArchive},  {QStringLiteral("keyvalue"), KorpFuzz::KeyValue},
+        {QStringLiteral("condition"), KorpFuzz::Condition},   {QStringLiteral("fetchexpr"), KorpFuzz::FetchExpr},
+        {QStringLiteral("template"), KorpFuzz::TemplateText},
     };
     return entries;
 }
@@ -27,6 +29,7 @@ const std::map<QString, QString> &Expected()
     const QString refused = QStringLiteral("单元格公式：表达式错误；行列公式：表达式错误");
     const QString rowColRefused = QStringLiteral("单元格公式：通过；行列公式：表达式错误");
     const QString passed = QStringLiteral("单元格公式：通过；行列公式：通过");
+    const QString refusedExpr = QStringLiteral("表达式错误");
     static const std::map<QString, QString> expected = {
         // Numbers that are no figures; a stated length the bytes cannot hold.
         {QStringLiteral("stream/nan-number.f1bk"), QStringLiteral("工作簿数据已损坏（cells）")},
@@ -93,6 +96,28 @@ const std::map<QString, QString> &Expected()
          QStringLiteral("2 个变量，0 行条件，取数方式 0，0 个子表，0 个人员库")},
         {QStringLiteral("keyvalue/counts-past-the-entries"),
          QStringLiteral("0 个变量，3 行条件，取数方式 0，3 个子表，0 个人员库")},
+        // Brackets of a combination expression pair up; a NUL in a value is refused; a count is what the text holds.
+        {QStringLiteral("condition/bracket-closes-its-own"), QStringLiteral("查询条件的组合表达式“1)或(2”括号不配对")},
+        {QStringLiteral("condition/bracket-unpaired"), QStringLiteral("查询条件的组合表达式“1)”括号不配对")},
+        {QStringLiteral("condition/brackets-paired"), QStringLiteral("2 行条件，选出 2 人")},
+        {QStringLiteral("condition/nul-in-value"), QStringLiteral("查询条件中的值含有空字符")},
+        {QStringLiteral("condition/condrowcount-2000000000"), QStringLiteral("1 行条件，选出 3 人")},
+        // Distinct names an item, never a piece of a literal; nesting and size are bounded.
+        {QStringLiteral("fetchexpr/distinct-live-comment"), refusedExpr},
+        {QStringLiteral("fetchexpr/distinct-second-statement"), refusedExpr},
+        {QStringLiteral("fetchexpr/e-string"), refusedExpr},
+        {QStringLiteral("fetchexpr/prestr-400-mb"), refusedExpr},
+        {QStringLiteral("fetchexpr/years-12-levels"), refusedExpr},
+        {QStringLiteral("fetchexpr/len-10000-deep"), refusedExpr},
+        {QStringLiteral("fetchexpr/sum-of-age"),
+         QStringLiteral(
+             "通过：A0108*2 + (CASE WHEN (A01.PersonID in (select Personid from A01 where A0101 in (select A0101 "
+             "from A01 :DistinctWhere group by A0101 having count(*)=1))) THEN 1 ELSE 0 END)")},
+        // A count of 28 bytes is no longer two billion entries.
+        {QStringLiteral("template/zbcount-2000000000"),
+         QStringLiteral("1 个子表，0 个人员类别，0 行条件，取值方式 0，查询 33 个字符")},
+        {QStringLiteral("template/condrowcount-2000000000"),
+         QStringLiteral("0 个子表，0 个人员类别，1 行条件，取值方式 0，查询 33 个字符")},
     };
     return expected;
 }

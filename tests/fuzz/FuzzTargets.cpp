@@ -1,10 +1,13 @@
 #include "FuzzTargets.h"
 
+#include "DMConnUnt.h"
 #include "IniFile.h"
 #include "KoBackup.h"
 #include "KoDBClasses.h"
+#include "PublicVar_Lib.h"
 #include "RpCheckCalcFormula_Lib.h"
 #include "RpKey_Lib.h"
+#include "SearchCond_Lib.h"
 #include "TF1BookExcel.h"
 #include "TF1BookStream.h"
 #include "TF1NumberFormat.h"
@@ -12,7 +15,11 @@
 #include "ZnFuncDefine_Lib.h"
 #include "veCalculator.h"
 #include "veCondition_Lib.h"
+#include "veFieldManger.h"
+#include "veParseFetchNumberExpr.h"
+#include "veStringCalc.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -368,6 +375,185 @@ QString BackupArchive(QByteArrayView input)
     if (found != expected)
         qFatal("the restore wrote beside the target folder: %s", qUtf8Printable(found.join(QLatin1Char(' '))));
     return answer;
+}
+
+namespace {
+
+// A personnel database of three persons in a private SQLite file, made once;
+// Canary is the table a second statement would drop.
+TDMConn &PersonnelDatabase()
+{
+    static QTemporaryDir dir;
+    static const std::unique_ptr<TDMConn> conn = [] {
+        if (!QCoreApplication::instance()) {
+            static int argc = 1;
+            static char name[] = "fuzz";
+            static char *argv[] = {name, nullptr};
+            static QCoreApplication app(argc, argv);
+        }
+        // An empty file is an empty SQLite database.
+        QFile file(dir.filePath(QStringLiteral("personnel.db")));
+        if (!file.open(QIODevice::WriteOnly))
+            qFatal("cannot make %s", qUtf8Printable(file.fileName()));
+        LoginGlobals().DataBase = file.fileName();
+        LoginGlobals().DBCatalog.clear();
+        auto made = std::make_unique<TDMConn>();
+        for (const char *sql : {
+                 "create table SetItems (SetID varchar(10), ItemID varchar(10), ItemName varchar(30), "
+                 "ItemType varchar(1), Selected varchar(1))",
+                 "insert into SetItems values ('A01','A0101','姓名','S','1'), ('A01','A0107','性别','C','1'), "
+                 "('A01','A0108','年龄','N','1'), ('A01','A0111','出生日期','D','1'), "
+                 "('A01','A0131','月工资','N','1'), "
+                 "('A02','A0201','职务','C','1')",
+                 "create table A01 (PersonID varchar(10), DispOrder integer, A0101 varchar(30), A0107 varchar(10), "
+                 "A0108 integer, A0111 varchar(10), A0131 real)",
+                 "insert into A01 values ('0001',1,'王伟','1',58,'1967-02-04',3150.5), "
+                 "('0002',2,'O''Neil','2',51,'1974-03-07',NULL), ('0003',3,'a--b',NULL,NULL,NULL,3451.5)",
+                 "create table A02 (PersonID varchar(10), DispOrder integer, A0201 varchar(10))",
+                 "insert into A02 values ('0001',1,'01'), ('0001',2,'03'), ('0002',1,'01')",
+                 "create table Canary (x integer)",
+             })
+            if (!made->ExecSQL(QString::fromUtf8(sql)))
+                qFatal("cannot make the personnel database: %s", qUtf8Printable(made->LastErrorText()));
+        return made;
+    }();
+    return *conn;
+}
+
+// The items of the personnel database, as the condition editors list them.
+const TveFields &PersonnelItems()
+{
+    static const std::unique_ptr<TveFields> items = [] {
+        auto list = std::make_unique<TveFields>();
+        for (const auto &[id, type, code, set] : {std::tuple{"A0101", "S", "", "A01"},
+                                                  {"A0107", "C", "AX", "A01"},
+                                                  {"A0108", "N", "", "A01"},
+                                                  {"A0111", "D", "", "A01"},
+                                                  {"A0131", "N", "", "A01"},
+                                                  {"A0201", "C", "ZW", "A02"}}) {
+            TveField *item = list->Add();
+            item->ItemID = QLatin1String(id);
+            item->ItemType = QLatin1String(type);
+            item->CodeID = QLatin1String(code);
+            item->SetID = QLatin1String(set);
+        }
+        return list;
+    }();
+    return *items;
+}
+
+// What an outside text must never do to the database.
+void CheckDatabaseIntact(TDMConn &conn)
+{
+    if (!conn.TableExists(QStringLiteral("Canary")) || conn.QueryInt(QStringLiteral("select count(*) from A01")) != 3)
+        qFatal("a statement changed the personnel database");
+}
+
+// SQL built from outside text is one statement: outside its quoted literals
+// no ";" or comment, brackets paired, no literal right after a name (another
+// kind of literal on PostgreSQL); no NUL anywhere, which ends it on SQLite.
+void CheckOneStatement(const QString &sql)
+{
+    auto fault = [&](const char *what) { qFatal("%s in: %s", what, qUtf8Printable(sql.left(2000))); };
+    if (sql.contains(QChar(u'\0')))
+        fault("a NUL");
+    int depth = 0;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (c == '\'' || c == '"') {
+            if (c == '\'' && i > 0 && (sql[i - 1].isLetterOrNumber() || sql[i - 1] == '_'))
+                fault("a literal right after a name");
+            const qsizetype end = sql.indexOf(c, i + 1); // a doubled quote is two literals here
+            if (end < 0)
+                fault("an unclosed literal");
+            i = end;
+        } else if (c == ';' || sql.mid(i, 2) == QLatin1String("--") || sql.mid(i, 2) == QLatin1String("/*")) {
+            fault("a second statement or a comment");
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == ')' && --depth < 0) {
+            fault("a bracket closed that was not opened");
+        }
+    }
+    if (depth != 0)
+        fault("a bracket left open");
+}
+
+} // namespace
+
+QString Condition(QByteArrayView input)
+{
+    TDMConn &conn = PersonnelDatabase();
+    const QString text = QString::fromUtf8(input);
+    TveCondition condition;
+    condition.Fields = &PersonnelItems();
+    condition.SetText(text);
+    QString answer;
+    try {
+        for (const TPersonnelSqlForm form :
+             {TPersonnelSqlForm::SqlServer, TPersonnelSqlForm::Oracle, TPersonnelSqlForm::PostgreSQL})
+            CheckOneStatement(condition.GetSQL(form));
+        const QString query = BuildPersonQuery(condition.GetSQL(TPersonnelSqlForm::SQLite), text, PersonnelItems(),
+                                               TPersonnelSqlForm::SQLite);
+        CheckOneStatement(query);
+        try {
+            const int persons = conn.QueryInt("select count(*) from (" + query + ") p");
+            answer = QStringLiteral("%1 行条件，选出 %2 人").arg(condition.Count()).arg(persons);
+        } catch (const EDatabaseError &) {
+            answer = QStringLiteral("%1 行条件，数据库拒绝").arg(condition.Count());
+        }
+    } catch (const ESearchCondError &e) {
+        answer = QString::fromUtf8(e.what());
+    }
+    CheckDatabaseIntact(conn);
+    return answer;
+}
+
+QString FetchExpr(QByteArrayView input)
+{
+    static const TKoFields variables = [] {
+        TKoFields list;
+        TKoField *variable = list.Add();
+        variable->FieldID = QStringLiteral("V1");
+        variable->FieldName = QStringLiteral("奖金");
+        variable->FieldType = QStringLiteral("N");
+        return list;
+    }();
+    TDMConn &conn = PersonnelDatabase();
+    TveParseFetchNumberExpr parser(conn, 1, QStringLiteral("A01"), QString::fromUtf8(input));
+    parser.ScriptVars = &variables;
+    QString error;
+    const bool accepted = parser.Check(error);
+    CheckDatabaseIntact(conn);
+    if (!accepted)
+        return error;
+    if (parser.TransExpr.size() > StringCalc::MaxTranslationLength)
+        qFatal("a translation of %lld characters", qlonglong(parser.TransExpr.size()));
+    CheckOneStatement(parser.TransExpr);
+    return QStringLiteral("通过：") + parser.TransExpr;
+}
+
+QString TemplateText(QByteArrayView input)
+{
+    const QString text = QString::fromUtf8(input);
+    TveZBs zbs;
+    zbs.SetText(text);
+    TPClassDB classes;
+    classes.SetText(text);
+    TveCondition condition;
+    condition.Fields = &PersonnelItems();
+    condition.SetText(text);
+    TSearchCond cond(&PersonnelItems(), false, TPersonnelSqlForm::SQLite);
+    cond.SetText(text);
+    TveFetchNumberWay way;
+    way.SetText(text);
+    const QString query = BuildPersonQuery(QString(), text, PersonnelItems(), TPersonnelSqlForm::SQLite);
+    return QStringLiteral("%1 个子表，%2 个人员类别，%3 行条件，取值方式 %4，查询 %5 个字符")
+        .arg(zbs.Count())
+        .arg(classes.IDs.size())
+        .arg(cond.GetCount())
+        .arg(way.Way)
+        .arg(query.size());
 }
 
 } // namespace KorpFuzz

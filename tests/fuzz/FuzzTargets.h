@@ -36,5 +36,16 @@ QString KeyValue(QByteArrayView input);
 // cut apart by the line "--KoRp-volume--". Nothing outside the folder may
 // change, nor any volume be read twice.
 QString BackupArchive(QByteArrayView input);
+// A cell condition text in UTF-8 (<~key=~value~> entries) over a few personnel
+// items: its where-clause in every SQL form, and its person query run on a
+// small SQLite personnel database that must stay as it was.
+QString Condition(QByteArrayView input);
+// A fetch expression in UTF-8 checked as the fetch-way dialog checks it: read,
+// translated and tried on the SQLite personnel database; what it stores must
+// be one expression.
+QString FetchExpr(QByteArrayView input);
+// A template's key-value text in UTF-8 read as sub-table list, person classes,
+// condition, search condition and fetch-number way, and its person query built.
+QString TemplateText(QByteArrayView input);
 
 } // namespace KorpFuzz
