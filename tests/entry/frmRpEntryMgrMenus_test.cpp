@@ -1,0 +1,172 @@
+#include "ModalWatcher.h"
+#include "PublicVar_Lib.h"
+#include "RpEntryFixture.h"
+#include "RpUserKind.h"
+#include "TF1Book6.h"
+#include "WidgetHelpers.h"
+#include "frmRpEntryMgrUnt.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QToolBar>
+
+namespace {
+
+// Sub-tables 5 and 6 (standard) of the fixture's table set, unit 9 in January.
+class frmRpEntryMgrMenusTest : public RpEntryFixture
+{
+protected:
+    void FillDatabase() override
+    {
+        RpEntryFixture::FillDatabase();
+        LoginGlobals().IsMonthType = true;
+        LoginGlobals().CurrentUser = RpAdministratorUser;
+        AddZB(5, true);
+        AddZB(6, true);
+        ASSERT_TRUE(Conn().ExecSQL("UPDATE Rp_ZB SET sDispOrder=sZBID"));
+    }
+    void TearDown() override
+    {
+        LoginGlobals().IsMonthType = false;
+        LoginGlobals().CurrentUser.clear();
+        RpEntryFixture::TearDown();
+    }
+    void Open(TfrmRpEntryMgr &window)
+    {
+        window.EntryInfo().OpenReport(1, 2, 5, 9, Jan, Jan);
+        ShowActive(&window);
+        window.GridWidget()->setFocus();
+    }
+    // Keys go where the operator's would: the grid, or its open editor.
+    static void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    }
+    // The captions of the actions, "-" for a separator.
+    static QStringList Captions(const QList<QAction *> &actions)
+    {
+        QStringList captions;
+        for (const QAction *action : actions)
+            captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        return captions;
+    }
+    static QMenu *Menu(TfrmRpEntryMgr &window, const QString &title)
+    {
+        for (QAction *action : window.findChild<QMenuBar *>()->actions())
+            if (action->text() == title)
+                return action->menu();
+        return nullptr;
+    }
+    static QAction *Action(TfrmRpEntryMgr &window, const char *name)
+    {
+        return window.findChild<QAction *>(QLatin1String(name));
+    }
+};
+
+TEST_P(frmRpEntryMgrMenusTest, MenusPopUpAndToolBarHoldEveryCommand)
+{
+    if (IsSkipped())
+        return;
+    TfrmRpEntryMgr window(Rp());
+    Open(window);
+    const std::pair<const char *, QStringList> menus[] = {
+        {"文件(&F)",
+         {"打开", "-", "保存", "另存为汇总数据", "-", "录入单位信息", "生成报送盘", "查看上报盘", "-", "页面设置",
+          "预览", "打印", "-", "输出到 Excel", "批量输出", "-", "退出"}},
+        {"编辑(&E)",
+         {"撤消", "重复", "-", "剪切", "复制", "粘贴", "清除", "-", "上一张表", "下一张表", "选表...", "-",
+          "上一个单位", "下一个单位", "选单位..."}},
+        {"操作(&O)",
+         {"表内校验", "表间校验 ...", "-", "表内计算", "表间计算 ...", "-", "人员备注 ...", "-", "反查", "-",
+          "重新取数", "汇总 ..."}},
+        {"设置(&S)", {"横向录入", "纵向录入", "-", "自动校验", "自动计算", "-", "锁定", "-", "调整行高、列宽"}},
+        {"显示(&V)",
+         {"缩小", "放大", "默认 100%", "-", "附注", "表内校验公式", "表内计算公式", "-", "上一次校验结果", "-",
+          "标题栏", "-", "系统颜色设置"}},
+        {"工具(&T)", {"计算器"}},
+        {"帮助(&H)", {"内容", "关于"}},
+    };
+    QStringList titles;
+    for (const auto &[title, entries] : menus) {
+        titles << QString::fromUtf8(title);
+        ASSERT_TRUE(Menu(window, QString::fromUtf8(title))) << title;
+        EXPECT_EQ(Captions(Menu(window, QString::fromUtf8(title))->actions()), entries) << title;
+    }
+    EXPECT_EQ(Captions(window.findChild<QMenuBar *>()->actions()), titles);
+    EXPECT_EQ(Captions(window.GridWidget()->actions()),
+              QStringList({"表内校验", "表内计算", "-", "表间校验", "-", "反查", "-", "撤消", "-", "剪切", "复制",
+                           "粘贴", "人员备注 ...", "-", "历史对比"}));
+    EXPECT_EQ(Captions(window.findChild<QToolBar *>(QStringLiteral("ToolBar"))->actions()),
+              QStringList({"打开", "保存", "-",    "预览",     "-",    "撤消", "重复",   "-",      "剪切", "复制",
+                           "粘贴", "-",    "取数", "历史对比", "上表", "下表", "上单位", "下单位", "-",    " 退出 "}));
+
+    const std::pair<const char *, QKeySequence> shortcuts[] = {
+        {"actFileOpen", QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {"actFileSave", QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {"actFilePreview", QKeySequence(Qt::CTRL | Qt::Key_P)},
+        {"actEditUndo", QKeySequence(Qt::CTRL | Qt::Key_Z)},
+        {"actEditRedo", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z)},
+        {"actEditPriorTbl", QKeySequence(Qt::Key_F3)},
+        {"actEditNextTbl", QKeySequence(Qt::Key_F4)},
+        {"actEditPriorDW", QKeySequence(Qt::Key_F5)},
+        {"actEditNextDW", QKeySequence(Qt::Key_F6)},
+        {"actSelZB", QKeySequence(Qt::Key_F7)},
+        {"actSelDW", QKeySequence(Qt::Key_F8)},
+        {"actOInCheck", QKeySequence(Qt::CTRL | Qt::Key_F2)},
+        {"actOInCalc", QKeySequence(Qt::CTRL | Qt::Key_F3)},
+        {"actOOutCheck", QKeySequence(Qt::CTRL | Qt::Key_F4)},
+        {"actOOutCalc", QKeySequence(Qt::CTRL | Qt::Key_F5)},
+        {"actOReLook", QKeySequence(Qt::CTRL | Qt::Key_F6)},
+        {"actOFetchData", QKeySequence(Qt::CTRL | Qt::Key_F9)},
+        {"actOPersonInfo", QKeySequence(Qt::CTRL | Qt::Key_B)},
+        {"actViewZoomOut", QKeySequence(Qt::Key_F12)},
+        {"actViewZoomIn", QKeySequence(Qt::Key_F11)},
+        {"actViewNote", QKeySequence(Qt::CTRL | Qt::Key_N)},
+        {"actViewLastCheck", QKeySequence(Qt::Key_F9)},
+        {"actHelpConent", QKeySequence(Qt::Key_F1)},
+    };
+    for (const auto &[name, key] : shortcuts)
+        EXPECT_EQ(Action(window, name)->shortcut(), key) << name;
+
+    // What the editor does not offer is hidden; what it cannot do yet is disabled.
+    for (const char *name : {"actHisMatch", "actHelpAbout"})
+        EXPECT_FALSE(Action(window, name)->isVisible()) << name;
+    for (const char *name : {"actFileBatPrint", "actOPersonInfo"})
+        EXPECT_FALSE(Action(window, name)->isEnabled()) << name;
+    ModalWatcher watcher;
+    Key(Qt::Key_B, Qt::ControlModifier);
+    QTest::qWait(50);
+    EXPECT_EQ(watcher.Seen(), 0);
+    SaveGrab(&window, QStringLiteral("entry-editor-menus"));
+
+    // What the window mode hides stays hidden whatever the data kind offers.
+    window.SetWindowMode({.IsTotalVersion = true, .Monthly = true});
+    window.RefreshHeader();
+    EXPECT_FALSE(Action(window, "actOFetchData")->isVisible());
+}
+
+// A menu entry runs its command; so does its key, from the grid.
+TEST_P(frmRpEntryMgrMenusTest, EntriesAndKeysRunTheirCommands)
+{
+    if (IsSkipped())
+        return;
+    TfrmRpEntryMgr window(Rp());
+    Open(window);
+    QMenu *edit = Menu(window, QStringLiteral("编辑(&E)"));
+    edit->popup(window.mapToGlobal(QPoint(0, 0)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(edit));
+    QTest::mouseClick(edit, Qt::LeftButton, {}, edit->actionGeometry(Action(window, "actEditNextTbl")).center());
+    EXPECT_EQ(window.EntryInfo().ZBID, 6);
+    window.GridWidget()->setFocus();
+    Key(Qt::Key_F3);
+    EXPECT_EQ(window.EntryInfo().ZBID, 5);
+    Key(Qt::Key_F4);
+    EXPECT_EQ(window.EntryInfo().ZBID, 6);
+}
+
+KORP_DB_TEST_ENGINES(frmRpEntryMgrMenusTest);
+
+} // namespace
