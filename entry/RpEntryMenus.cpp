@@ -87,8 +87,6 @@ const TPendingCommand kPending[] = {
     {"actOPersonInfo", u"人员备注 ...", QKeySequence(Qt::CTRL | Qt::Key_B)},
     {"actHisMatch", u"历史对比", {}},
     {"actHelpAbout", u"关于", {}},
-    {"actSetHInput", u"横向录入", {}},
-    {"actSetVInput", u"纵向录入", {}},
     {"actSetLock", u"锁定", {}},
     {"actSetResize", u"调整行高、列宽", {}},
     {"actViewZoomIn", u"缩小", QKeySequence(Qt::Key_F11)},

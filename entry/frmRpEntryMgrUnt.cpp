@@ -13,6 +13,7 @@
 #include "RpEntryPeriod.h"
 #include "RpEntryPrint.h"
 #include "RpEntrySiblingCalls.h"
+#include "RpEntrySwitches.h"
 #include "RpEntryTotalSave.h"
 #include "RpKey_Lib.h"
 #include "TF1Book6.h"
@@ -112,6 +113,7 @@ TfrmRpEntryMgr::TfrmRpEntryMgr(TDMRp &rp, QWidget *parent) : TFormBase(parent), 
     AddOutputCommands();
     AddNoteCommands();
     AddCheckActions();
+    AddRpEntrySwitches(*this, FInfo);
     BuildRpEntryMenus(*this, *findChild<QMenuBar *>(QStringLiteral("MainMenu")),
                       *findChild<QToolBar *>(QStringLiteral("ToolBar")), *FGridWidget);
     SetWindowMode(FMode);

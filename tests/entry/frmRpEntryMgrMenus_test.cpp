@@ -64,6 +64,31 @@ protected:
     {
         return window.findChild<QAction *>(QLatin1String(name));
     }
+    // Opens the menu and clicks the entry, as the operator does.
+    static void Choose(TfrmRpEntryMgr &window, const QString &title, const char *name)
+    {
+        QMenu *menu = Menu(window, title);
+        menu->popup(window.mapToGlobal(QPoint(0, 0)));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(Action(window, name)).center());
+        window.GridWidget()->setFocus();
+    }
+    // Types into the active cell and ends with Enter; where the grid's active cell went (row * 10 + column).
+    static int TypeEnter(TF1Book &book, int row, int col, const QString &text)
+    {
+        book.SetActiveCell(row, col);
+        QTest::keyClicks(QApplication::focusWidget(), text);
+        Key(Qt::Key_Return);
+        return book.Row() * 10 + book.Col();
+    }
+    static QStringList Texts(TF1Book &book, const TF1Range &range)
+    {
+        QStringList texts;
+        for (int row = range.Row1; row <= range.Row2; ++row)
+            for (int col = range.Col1; col <= range.Col2; ++col)
+                texts << book.Text(row, col);
+        return texts;
+    }
 };
 
 TEST_P(frmRpEntryMgrMenusTest, MenusPopUpAndToolBarHoldEveryCommand)
@@ -165,6 +190,57 @@ TEST_P(frmRpEntryMgrMenusTest, EntriesAndKeysRunTheirCommands)
     EXPECT_EQ(window.EntryInfo().ZBID, 5);
     Key(Qt::Key_F4);
     EXPECT_EQ(window.EntryInfo().ZBID, 6);
+}
+
+// 纵向录入: Enter goes down the column, on to the top of the next one, and
+// "=N" copies data column N down the current one; 横向录入: along the row, and
+// "=N" copies data row N along it. Either is undone in one step, and the
+// switch stays as set when another report opens.
+TEST_P(frmRpEntryMgrMenusTest, EnterAndCopiesFollowTheDirectionOfEntry)
+{
+    if (IsSkipped())
+        return;
+    TfrmRpEntryMgr window(Rp());
+    Open(window);
+    StoreRow(1, {1, 2, 3});
+    window.EntryInfo().ReloadData();
+    TF1Book &book = *window.GridWidget()->Book();
+    EXPECT_TRUE(Action(window, "actSetHInput")->isChecked());
+    EXPECT_EQ(TypeEnter(book, 4, 3, QStringLiteral("6")), 44);
+
+    Choose(window, QStringLiteral("设置(&S)"), "actSetVInput");
+    EXPECT_TRUE(Action(window, "actSetVInput")->isChecked());
+    EXPECT_FALSE(Action(window, "actSetHInput")->isChecked());
+    EXPECT_EQ(TypeEnter(book, 4, 3, QStringLiteral("7")), 53);
+    EXPECT_EQ(TypeEnter(book, 5, 3, QStringLiteral("8")), 34); // the last row: on to the next column
+    EXPECT_EQ(TypeEnter(book, 3, 4, QStringLiteral("=2")), 44);
+    EXPECT_EQ(Texts(book, {3, 4, 5, 4}), QStringList({"2", "7", "8"}));
+    EXPECT_EQ(window.EntryInfo().UndoRedo.UndoList().back().Name, "行复制");
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Texts(book, {3, 4, 5, 4}), QStringList({"3", "", ""}));
+
+    Choose(window, QStringLiteral("设置(&S)"), "actSetHInput");
+    EXPECT_EQ(TypeEnter(book, 5, 2, QStringLiteral("=1")), 53);
+    EXPECT_EQ(Texts(book, {5, 2, 5, 4}), QStringList({"1", "2", "3"}));
+    EXPECT_EQ(window.EntryInfo().UndoRedo.UndoList().back().Name, "列复制");
+    EXPECT_TRUE(window.EntryInfo().Modified);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Texts(book, {5, 2, 5, 4}), QStringList({"", "8", ""}));
+
+    // Beyond the data rows a copy is no figure.
+    QString shown;
+    AnswerNextMessage(shown, QStringLiteral("确定"));
+    TypeEnter(book, 5, 3, QStringLiteral("=4"));
+    EXPECT_EQ(shown, "输入错误，只运行录入数字");
+    ShowActive(&window); // back from the message box
+    window.GridWidget()->setFocus();
+
+    Choose(window, QStringLiteral("设置(&S)"), "actSetVInput");
+    window.EntryInfo().Modified = false;
+    Key(Qt::Key_F4);
+    ASSERT_EQ(window.EntryInfo().ZBID, 6);
+    EXPECT_TRUE(Action(window, "actSetVInput")->isChecked());
+    EXPECT_EQ(TypeEnter(book, 3, 2, QStringLiteral("5")), 42);
 }
 
 KORP_DB_TEST_ENGINES(frmRpEntryMgrMenusTest);
