@@ -1,6 +1,7 @@
 #include "RpEntrySwitches.h"
 
 #include "RpEntryMgrInfo.h"
+#include "TF1Book.h"
 #include "frmBaseUnt.h"
 
 #include <QAction>
@@ -27,9 +28,35 @@ void AddDirection(QWidget &window, TRpEntryMgrInfo &info)
     QObject::connect(vertical, &QAction::triggered, &window, [&info] { info.HorizontalInput = false; });
 }
 
+// 锁定: the title rows and columns of a standard table stay in view while the
+// figures scroll; off, they scroll with them. A report opened later keeps the
+// switch.
+void AddLock(QWidget &window, TRpEntryMgrInfo &info)
+{
+    QAction *lock = AddSwitch(window, "actSetLock", QStringLiteral("锁定"));
+    lock->setChecked(true);
+    const auto apply = [&info, lock] {
+        const TveTempletInfo &templet = info.TempletInfo;
+        const bool frozen = lock->isChecked() && templet.IsStandardTable;
+        info.Grid->SetFixedRows(frozen ? templet.FixedRows : 0);
+        info.Grid->SetFixedCols(frozen ? templet.FixedCols : 0);
+        if (!lock->isChecked()) {
+            info.Grid->SetTopRow(1);
+            info.Grid->SetLeftCol(1);
+        }
+    };
+    QObject::connect(lock, &QAction::triggered, &window, apply);
+    info.OnTemplateLoaded = [apply, loaded = info.OnTemplateLoaded] {
+        if (loaded)
+            loaded();
+        apply();
+    };
+}
+
 } // namespace
 
 void AddRpEntrySwitches(QWidget &window, TRpEntryMgrInfo &info)
 {
     AddDirection(window, info);
+    AddLock(window, info);
 }

@@ -243,6 +243,35 @@ TEST_P(frmRpEntryMgrMenusTest, EnterAndCopiesFollowTheDirectionOfEntry)
     EXPECT_EQ(TypeEnter(book, 3, 2, QStringLiteral("5")), 42);
 }
 
+// 锁定, on at first, keeps a standard table's title rows and columns in view;
+// off, they scroll with the figures from the top left, also in the next
+// report opened.
+TEST_P(frmRpEntryMgrMenusTest, TheLockFreezesTheTitlesOfEveryReportOpened)
+{
+    if (IsSkipped())
+        return;
+    TfrmRpEntryMgr window(Rp());
+    Open(window);
+    TF1Book &book = *window.GridWidget()->Book();
+    QAction *lock = Action(window, "actSetLock");
+    const auto frozen = [&book] { return std::pair{book.FixedRows(), book.FixedCols()}; };
+    EXPECT_TRUE(lock->isChecked());
+    EXPECT_EQ(frozen(), std::pair(2, 1));
+    book.SetTopRow(4);
+    book.SetLeftCol(3);
+    Choose(window, QStringLiteral("设置(&S)"), "actSetLock");
+    EXPECT_FALSE(lock->isChecked());
+    EXPECT_EQ(frozen(), std::pair(0, 0));
+    EXPECT_EQ(book.TopRow() * 10 + book.LeftCol(), 11);
+    Key(Qt::Key_F4);
+    ASSERT_EQ(window.EntryInfo().ZBID, 6);
+    EXPECT_FALSE(lock->isChecked());
+    EXPECT_EQ(frozen(), std::pair(0, 0));
+    Choose(window, QStringLiteral("设置(&S)"), "actSetLock");
+    EXPECT_TRUE(lock->isChecked());
+    EXPECT_EQ(frozen(), std::pair(2, 1));
+}
+
 KORP_DB_TEST_ENGINES(frmRpEntryMgrMenusTest);
 
 } // namespace
