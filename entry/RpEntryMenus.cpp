@@ -87,7 +87,6 @@ const TPendingCommand kPending[] = {
     {"actOPersonInfo", u"人员备注 ...", QKeySequence(Qt::CTRL | Qt::Key_B)},
     {"actHisMatch", u"历史对比", {}},
     {"actHelpAbout", u"关于", {}},
-    {"actSetResize", u"调整行高、列宽", {}},
     {"actViewZoomIn", u"缩小", QKeySequence(Qt::Key_F11)},
     {"actViewZoomOut", u"放大", QKeySequence(Qt::Key_F12)},
     {"actViewZoomDefault", u"默认 100%", {}},

@@ -53,10 +53,24 @@ void AddLock(QWidget &window, TRpEntryMgrInfo &info)
     };
 }
 
+// 调整行高、列宽: the row and column headings, whose borders the operator
+// drags to size the rows and columns; the reports opened later show them too.
+void AddHeadings(QWidget &window, TRpEntryMgrInfo &info)
+{
+    QAction *headings = AddSwitch(window, "actSetResize", QStringLiteral("调整行高、列宽"));
+    headings->setChecked(info.ShowHeadings);
+    QObject::connect(headings, &QAction::toggled, &window, [&info](bool shown) {
+        info.ShowHeadings = shown;
+        info.Grid->SetShowRowHeading(shown);
+        info.Grid->SetShowColHeading(shown);
+    });
+}
+
 } // namespace
 
 void AddRpEntrySwitches(QWidget &window, TRpEntryMgrInfo &info)
 {
     AddDirection(window, info);
     AddLock(window, info);
+    AddHeadings(window, info);
 }

@@ -272,6 +272,41 @@ TEST_P(frmRpEntryMgrMenusTest, TheLockFreezesTheTitlesOfEveryReportOpened)
     EXPECT_EQ(frozen(), std::pair(2, 1));
 }
 
+// 调整行高、列宽 shows the headings, whose borders size the columns, in this
+// report and the next one opened; off again, they go.
+TEST_P(frmRpEntryMgrMenusTest, TheHeadingsSwitchLetsColumnsBeSized)
+{
+    if (IsSkipped())
+        return;
+    TfrmRpEntryMgr window(Rp());
+    Open(window);
+    TF1Book6 &grid = *window.GridWidget();
+    TF1Book &book = *grid.Book();
+    QAction *headings = Action(window, "actSetResize");
+    EXPECT_FALSE(headings->isChecked());
+    EXPECT_FALSE(book.ShowColHeading());
+    Choose(window, QStringLiteral("设置(&S)"), "actSetResize");
+    EXPECT_TRUE(headings->isChecked());
+    EXPECT_TRUE(book.ShowRowHeading() && book.ShowColHeading());
+    EXPECT_TRUE(window.EntryInfo().ShowHeadings);
+
+    // Drag the right border of column 2's heading 30 pixels to the right.
+    const int width = book.ColWidth(2);
+    const QPoint border(grid.CellRect(3, 2).right() + 1, 3);
+    QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, border);
+    QTest::mouseMove(grid.viewport(), border + QPoint(30, 0));
+    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, border + QPoint(30, 0));
+    EXPECT_GT(book.ColWidth(2), width);
+
+    Key(Qt::Key_F4);
+    ASSERT_EQ(window.EntryInfo().ZBID, 6);
+    EXPECT_TRUE(headings->isChecked());
+    EXPECT_TRUE(book.ShowRowHeading() && book.ShowColHeading());
+    Choose(window, QStringLiteral("设置(&S)"), "actSetResize");
+    EXPECT_FALSE(book.ShowRowHeading() || book.ShowColHeading());
+    EXPECT_FALSE(window.EntryInfo().ShowHeadings);
+}
+
 KORP_DB_TEST_ENGINES(frmRpEntryMgrMenusTest);
 
 } // namespace
