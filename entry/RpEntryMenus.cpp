@@ -87,9 +87,6 @@ const TPendingCommand kPending[] = {
     {"actOPersonInfo", u"人员备注 ...", QKeySequence(Qt::CTRL | Qt::Key_B)},
     {"actHisMatch", u"历史对比", {}},
     {"actHelpAbout", u"关于", {}},
-    {"actViewZoomIn", u"缩小", QKeySequence(Qt::Key_F11)},
-    {"actViewZoomOut", u"放大", QKeySequence(Qt::Key_F12)},
-    {"actViewZoomDefault", u"默认 100%", {}},
 };
 
 // The window's action of that name; a disabled one made for a pending

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <functional>
 
 namespace {
 
@@ -66,6 +67,23 @@ void AddHeadings(QWidget &window, TRpEntryMgrInfo &info)
     });
 }
 
+// 放大, 缩小 and 默认 100%: the grid's scale in steps of ten, from 10% to 300%.
+// Each report opens at 100%.
+void AddZoom(QWidget &window, TRpEntryMgrInfo &info)
+{
+    const auto zoom = [&window, &info](const char *name, const QString &caption, const QKeySequence &key,
+                                       const std::function<int(int)> &scale) {
+        QAction *action = AddWindowAction(&window, name, caption, key);
+        QObject::connect(action, &QAction::triggered, &window,
+                         [&info, scale] { info.Grid->SetViewScale(scale(info.Grid->ViewScale())); });
+    };
+    zoom("actViewZoomIn", QStringLiteral("缩小"), QKeySequence(Qt::Key_F11),
+         [](int percent) { return percent >= 20 ? percent - 10 : percent; });
+    zoom("actViewZoomOut", QStringLiteral("放大"), QKeySequence(Qt::Key_F12),
+         [](int percent) { return percent <= 290 ? percent + 10 : percent; });
+    zoom("actViewZoomDefault", QStringLiteral("默认 100%"), {}, [](int) { return 100; });
+}
+
 } // namespace
 
 void AddRpEntrySwitches(QWidget &window, TRpEntryMgrInfo &info)
@@ -73,4 +91,5 @@ void AddRpEntrySwitches(QWidget &window, TRpEntryMgrInfo &info)
     AddDirection(window, info);
     AddLock(window, info);
     AddHeadings(window, info);
+    AddZoom(window, info);
 }

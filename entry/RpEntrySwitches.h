@@ -1,6 +1,7 @@
 #pragma once
 // The editor window's switches of 设置 and 显示 that change how the grid
-// takes and shows the figures: 横向录入 and 纵向录入, 锁定, 调整行高、列宽.
+// takes and shows the figures: 横向录入 and 纵向录入, 锁定, 调整行高、列宽,
+// and the zoom.
 
 class QWidget;
 class TRpEntryMgrInfo;

@@ -307,6 +307,36 @@ TEST_P(frmRpEntryMgrMenusTest, TheHeadingsSwitchLetsColumnsBeSized)
     EXPECT_FALSE(window.EntryInfo().ShowHeadings);
 }
 
+// F12 (放大) and F11 (缩小) step the grid's scale by ten between 10% and
+// 300%; 默认 100% goes back; another sub-table opens at 100%.
+TEST_P(frmRpEntryMgrMenusTest, ZoomStepsBetweenItsBounds)
+{
+    if (IsSkipped())
+        return;
+    TfrmRpEntryMgr window(Rp());
+    Open(window);
+    TF1Book &book = *window.GridWidget()->Book();
+    const struct
+    {
+        int from;
+        Qt::Key key;
+        int to;
+    } steps[] = {{100, Qt::Key_F12, 110}, {290, Qt::Key_F12, 300}, {300, Qt::Key_F12, 300},
+                 {100, Qt::Key_F11, 90},  {20, Qt::Key_F11, 10},   {10, Qt::Key_F11, 10}};
+    for (const auto &step : steps) {
+        book.SetViewScale(step.from);
+        Key(step.key);
+        EXPECT_EQ(book.ViewScale(), step.to) << step.from << " " << step.key;
+    }
+    Choose(window, QStringLiteral("显示(&V)"), "actViewZoomDefault");
+    EXPECT_EQ(book.ViewScale(), 100);
+    Choose(window, QStringLiteral("显示(&V)"), "actViewZoomOut");
+    EXPECT_EQ(book.ViewScale(), 110);
+    Key(Qt::Key_F4);
+    ASSERT_EQ(window.EntryInfo().ZBID, 6);
+    EXPECT_EQ(book.ViewScale(), 100);
+}
+
 KORP_DB_TEST_ENGINES(frmRpEntryMgrMenusTest);
 
 } // namespace
