@@ -4,12 +4,15 @@
 #include "RpUserKind.h"
 #include "TF1Book6.h"
 #include "WidgetHelpers.h"
+#include "famRpListUnt.h"
 #include "frmRpEntryMgrUnt.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTest>
 #include <QToolBar>
 
@@ -27,6 +30,8 @@ protected:
         AddZB(5, true);
         AddZB(6, true);
         ASSERT_TRUE(Conn().ExecSQL("UPDATE Rp_ZB SET sDispOrder=sZBID"));
+        InsertRows("INSERT INTO Rp_DW (sClassID, sTBID, sDWID, sFlag, sName, sDispOrder) VALUES (1, 2, ?, 1, ?, ?)",
+                   {{9, QStringLiteral("第一分厂"), 1}, {10, QStringLiteral("第二分厂"), 2}});
     }
     void TearDown() override
     {
@@ -335,6 +340,40 @@ TEST_P(frmRpEntryMgrMenusTest, ZoomStepsBetweenItsBounds)
     Key(Qt::Key_F4);
     ASSERT_EQ(window.EntryInfo().ZBID, 6);
     EXPECT_EQ(book.ViewScale(), 100);
+}
+
+// F7 and F8 list the sub-tables and units with their ids; the report then
+// names the one chosen without its id.
+TEST_P(frmRpEntryMgrMenusTest, TheChoosersListIdsWithNames)
+{
+    if (IsSkipped())
+        return;
+    TfrmRpEntryMgr window(Rp());
+    Open(window);
+    const struct
+    {
+        Qt::Key key;
+        const char *list;
+        QStringList lines;
+    } choosers[] = {{Qt::Key_F7, "famZB", {"5 表5", "6 表6"}}, {Qt::Key_F8, "famDW", {"9 第一分厂", "10 第二分厂"}}};
+    for (const auto &chooser : choosers) {
+        QStringList lines;
+        OnNextModal([&](QWidget *dialog) {
+            QListWidget *list = dialog->findChild<TfamRpList *>(QLatin1String(chooser.list))->lbItem;
+            for (int row = 0; row < list->count(); ++row)
+                lines << list->item(row)->text();
+            list->setCurrentRow(1);
+            dialog->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
+        });
+        Key(chooser.key);
+        EXPECT_EQ(lines, chooser.lines) << chooser.list;
+        ShowActive(&window); // back from the chooser
+        window.GridWidget()->setFocus();
+    }
+    EXPECT_EQ(window.EntryInfo().ZBID, 6);
+    EXPECT_EQ(window.EntryInfo().ZBName, "表6");
+    EXPECT_EQ(window.EntryInfo().DWID, 10);
+    EXPECT_EQ(window.EntryInfo().DWName, "第二分厂");
 }
 
 KORP_DB_TEST_ENGINES(frmRpEntryMgrMenusTest);
