@@ -4,6 +4,7 @@
 #include "KoMessageBox.h"
 #include "PublicVar_Lib.h"
 #include "RpDesignGetWayPar.h"
+#include "RpImageLists.h"
 #include "RpKey_Lib.h"
 #include "RpTempletDesignPrint.h"
 #include "RpTempletDesignStore.h"
@@ -319,17 +320,25 @@ void TfrmRpTempletDesign::CreateDesignToolBars()
 {
     tbStandard = new QToolBar(QStringLiteral("标准工具条"), MainArea);
     tbStandard->setObjectName(QStringLiteral("tbStandard"));
-    tbStandard->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    tbStandard->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    SetEditImages({{actFileSave, riDisk},
+                   {actFilePreview, riPreview},
+                   {acClearValue, riClear},
+                   {actSetRowCol, riSetup},
+                   {actFileClose, riExit}});
     tbStandard->addActions({actFileSave, actFilePreview, acCellCopy});
     auto *clear = new QToolButton(tbStandard);
     clear->setDefaultAction(acClearValue);
     clear->setText(QStringLiteral("清除"));
     clear->setMenu(pmClear);
     clear->setPopupMode(QToolButton::MenuButtonPopup);
+    clear->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     tbStandard->addWidget(clear);
     btRange = new QToolButton(tbStandard);
     btRange->setObjectName(QStringLiteral("btRange"));
     btRange->setText(QStringLiteral("区域"));
+    btRange->setIcon(ImageListEdit().value(riRange));
+    btRange->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     btRange->setMenu(pmRange);
     btRange->setPopupMode(QToolButton::InstantPopup);
     // A tool bar shows or hides its widgets through their actions.
@@ -721,9 +730,8 @@ void TfrmRpTempletDesign::InsertLine(bool rows)
     const QString what = rows ? QStringLiteral("行") : QStringLiteral("列");
     // A heading clicked on a line crossed by a merged cell selects the lines
     // the merge spans: that is a merge in the way, not a choice of several.
-    const bool mergeInTheWay = std::any_of(lines.cbegin(), lines.cend(), [&](int line) {
-        return !(rows ? RowIsMergeFree(line) : ColIsMergeFree(line));
-    });
+    const bool mergeInTheWay = std::any_of(
+        lines.cbegin(), lines.cend(), [&](int line) { return !(rows ? RowIsMergeFree(line) : ColIsMergeFree(line)); });
     QString refusal;
     if (count == 0)
         refusal = QStringLiteral("请选择需要插入%1的位置").arg(what);

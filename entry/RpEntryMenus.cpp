@@ -1,5 +1,6 @@
 #include "RpEntryMenus.h"
 
+#include "RpImageLists.h"
 #include "frmBaseUnt.h"
 
 #include <QAction>
@@ -44,34 +45,36 @@ const std::initializer_list<const char *> kGridPopup = {
     "actOReLook",  kSeparator,     "actEditUndo",    kSeparator,          "actEditCut",
     "actEditCopy", "actEditPatse", "actOPersonInfo", kSeparator,          "actHisMatch"};
 
-// A tool button whose caption differs from its command's has its own.
+// A tool button shows its command's picture and, where it differs, a caption
+// of its own.
 struct TToolEntry
 {
     const char *Name;
+    TRpImage Image = riImageCount;
     const char16_t *Caption = nullptr;
 };
 
 const TToolEntry kToolBar[] = {
-    {"actFileOpen"},
-    {"actFileSave"},
+    {"actFileOpen", riOpen},
+    {"actFileSave", riDisk},
     {kSeparator},
-    {"actFilePreview"},
+    {"actFilePreview", riPreview},
     {kSeparator},
-    {"actEditUndo"},
-    {"actEditRedo"},
+    {"actEditUndo", riUndo},
+    {"actEditRedo", riRedo},
     {kSeparator},
-    {"actEditCut"},
-    {"actEditCopy"},
-    {"actEditPatse"},
+    {"actEditCut", riCut},
+    {"actEditCopy", riCopy},
+    {"actEditPatse", riPaste},
     {kSeparator},
-    {"actOFetchData", u"取数"},
-    {"actHisMatch"},
-    {"actEditPriorTbl", u"上表"},
-    {"actEditNextTbl", u"下表"},
-    {"actEditPriorDW", u"上单位"},
-    {"actEditNextDW", u"下单位"},
+    {"actOFetchData", riFetch, u"取数"},
+    {"actHisMatch", riHistory},
+    {"actEditPriorTbl", riPriorTable, u"上表"},
+    {"actEditNextTbl", riNextTable, u"下表"},
+    {"actEditPriorDW", riPriorUnit, u"上单位"},
+    {"actEditNextDW", riNextUnit, u"下单位"},
     {kSeparator},
-    {"actFileClose", u" 退出 "},
+    {"actFileClose", riExit, u" 退出 "},
 };
 
 // The commands whose work the editor does not do yet: shown, but disabled.
@@ -136,6 +139,8 @@ QAction *ToolEntry(QToolBar &tools, QAction *command, const QString &caption)
 
 void BuildRpEntryMenus(QWidget &window, QMenuBar &menus, QToolBar &tools, QWidget &grid)
 {
+    tools.setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    tools.setIconSize(QSize(16, 16));
     for (const TEntryMenu &menu : kMenus) {
         QMenu *into = menus.addMenu(QString::fromUtf16(menu.Title));
         AddItems(window, menu.Items, [into](QAction *action) { into->addAction(action); });
@@ -154,10 +159,12 @@ void BuildRpEntryMenus(QWidget &window, QMenuBar &menus, QToolBar &tools, QWidge
             continue;
         }
         previous = Command(window, entry.Name);
+        QAction *button = previous;
         if (entry.Caption)
-            ToolEntry(tools, previous, QString::fromUtf16(entry.Caption));
+            button = ToolEntry(tools, previous, QString::fromUtf16(entry.Caption));
         else
             tools.addAction(previous);
+        button->setIcon(ImageListEdit().value(entry.Image));
     }
 
     for (const char *name : {"actHisMatch", "actHelpAbout"})

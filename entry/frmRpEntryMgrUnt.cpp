@@ -132,7 +132,6 @@ void TfrmRpEntryMgr::CreateActions()
     layout()->setMenuBar(menus);
     auto *tools = new QToolBar(this);
     tools->setObjectName(QStringLiteral("ToolBar"));
-    tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
     auto action = [this](const char *name, const QString &caption, const QKeySequence &key, auto handler) {
         QAction *created = AddWindowAction(this, name, caption, key);
         connect(created, &QAction::triggered, this, [this, handler] { RunShowingErrors(this, handler); });

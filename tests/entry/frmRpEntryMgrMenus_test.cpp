@@ -132,6 +132,7 @@ TEST_P(frmRpEntryMgrMenusTest, MenusPopUpAndToolBarHoldEveryCommand)
     EXPECT_EQ(Captions(window.findChild<QToolBar *>(QStringLiteral("ToolBar"))->actions()),
               QStringList({"打开", "保存", "-",    "预览",     "-",    "撤消", "重复",   "-",      "剪切", "复制",
                            "粘贴", "-",    "取数", "历史对比", "上表", "下表", "上单位", "下单位", "-",    " 退出 "}));
+    EXPECT_EQ(ToolButtonsWithoutPicture(window.findChild<QToolBar *>(QStringLiteral("ToolBar"))), QStringList());
 
     const std::pair<const char *, QKeySequence> shortcuts[] = {
         {"actFileOpen", QKeySequence(Qt::CTRL | Qt::Key_O)},
