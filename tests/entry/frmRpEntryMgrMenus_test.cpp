@@ -177,6 +177,13 @@ TEST_P(frmRpEntryMgrMenusTest, MenusPopUpAndToolBarHoldEveryCommand)
     window.SetWindowMode({.IsTotalVersion = true, .Monthly = true});
     window.RefreshHeader();
     EXPECT_FALSE(Action(window, "actOFetchData")->isVisible());
+
+    // A read-only report hides 保存 and the tool bar's separator after it.
+    window.SetWindowMode({.TotalReadOnly = true, .Monthly = true});
+    const QList<QAction *> tools = window.findChild<QToolBar *>(QStringLiteral("ToolBar"))->actions();
+    EXPECT_FALSE(tools[1]->isVisible() || tools[2]->isVisible());
+    window.SetWindowMode({.Monthly = true});
+    EXPECT_TRUE(tools[1]->isVisible() && tools[2]->isVisible());
 }
 
 // A menu entry runs its command; so does its key, from the grid.
