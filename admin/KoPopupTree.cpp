@@ -264,12 +264,15 @@ void TKoCustomPopupTree::PickNode(QTreeWidgetItem *node)
     if (!node)
         return;
     const bool enabled = IsNodeEnabled(node);
-    if (RClickAfterClose && enabled)
-        hide();
-    else
+    const bool close = RClickAfterClose && enabled;
+    if (!close)
         Tree->setCurrentItem(node);
+    // The pick is handed over before the panel hides: hiding moves the focus
+    // on, and the form would take the next control for the one picked for.
     if (enabled)
         Select(NodeCode(node), node->text(0), node);
+    if (close)
+        hide();
 }
 
 void TKoCustomPopupTree::EditTextChanged(const QString &text)

@@ -242,6 +242,33 @@ TRpDWInfoSync::Outcome Synchronizer::Run(const QVector<TRpTBField> &items, bool 
 
 } // namespace
 
+bool IsDWInfoColumnName(const QString &itemId)
+{
+    const auto isLetter = [](QChar ch) { return (ch >= u'A' && ch <= u'Z') || (ch >= u'a' && ch <= u'z'); };
+    return !itemId.isEmpty() && isLetter(itemId.front()) && std::all_of(itemId.begin(), itemId.end(), [&](QChar ch) {
+        return isLetter(ch) || (ch >= u'0' && ch <= u'9');
+    });
+}
+
+bool AreDWInfoColumnNames(const QStringList &itemIds)
+{
+    for (const QString &id : itemIds) {
+        if (!IsDWInfoColumnName(id)) {
+            qWarning("unit-information item id refused as a column name: %s", qUtf8Printable(id));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool AreDWInfoColumnNames(const QVector<TRpTBField> &items)
+{
+    QStringList ids;
+    for (const TRpTBField &item : items)
+        ids << item.ItemID;
+    return AreDWInfoColumnNames(ids);
+}
+
 QString GetItemColumnDef(const SqlDialect &dialect, const TRpTBField &item)
 {
     QString type;
@@ -256,6 +283,8 @@ QString GetItemColumnDef(const SqlDialect &dialect, const TRpTBField &item)
 
 bool CreateDWInfoTable(TDMConn &conn, const QString &tableName, const QVector<TRpTBField> &items)
 {
+    if (!AreDWInfoColumnNames(items))
+        return false;
     QString sql = QStringLiteral("CREATE TABLE ") + tableName + QStringLiteral(" (sDWID int, sFlag smallint");
     for (const TRpTBField &item : items)
         sql += QLatin1Char(',') + GetItemColumnDef(conn.Dialect(), item);
@@ -267,6 +296,8 @@ TRpDWInfoSync SyncDWInfoTable(TDMConn &conn, int32_t classId, int32_t tbId, cons
                               const TRpDWInfoConfirm &confirm)
 {
     TRpDWInfoSync result;
+    if (!AreDWInfoColumnNames(items))
+        return result;
     try {
         TDMConnTrans trans(conn);
         result.Result = Synchronizer(conn, GetDWInfoTableName(classId, tbId), confirm).Run(items, result.ColumnChanged);
@@ -288,8 +319,5 @@ TRpDWInfoSync SyncDWInfoTable(TDMConn &conn, int32_t classId, int32_t tbId, cons
     } catch (const EDatabaseError &) {
         return {};
     }
-    QVector<TRpTBField> items;
-    for (int i = 0; i < fields.Count(); ++i)
-        items.append(fields.GetItem(i));
-    return SyncDWInfoTable(conn, classId, tbId, items, confirm);
+    return SyncDWInfoTable(conn, classId, tbId, fields.Items(), confirm);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <cstdint>
 #include <functional>
@@ -13,14 +14,22 @@ struct TRpTBField;
 // the keys sDWID and sFlag and one column per unit-information item
 // (Rp_TBItems), named by the item id.
 
+// Whether an item id can name its column: ASCII letters and digits, a letter
+// first. Every statement built here or on the table refuses another id
+// rather than put it in the text.
+bool IsDWInfoColumnName(const QString &itemId);
+// The same for every id (of every item); a refused id is logged.
+bool AreDWInfoColumnNames(const QStringList &itemIds);
+bool AreDWInfoColumnNames(const QVector<TRpTBField> &items);
+
 // The column definition of an item: its id, a space and the engine's type
 // (S and C text of the item's length, N a number, D a date, M long text).
 // Another type letter, which the item dialog never stores, gets long text so
 // that the column can be made on every engine.
 QString GetItemColumnDef(const SqlDialect &dialect, const TRpTBField &item);
 
-// Creates the table with its keys and the items' columns; false when the
-// database refuses it.
+// Creates the table with its keys and the items' columns; false when an id
+// is no column name or the database refuses it.
 bool CreateDWInfoTable(TDMConn &conn, const QString &tableName, const QVector<TRpTBField> &items);
 
 // Asked before values are thrown away; the text says which and how many.

@@ -2,6 +2,7 @@
 
 #include "DMConnUnt.h"
 #include "DMRpUnt.h"
+#include "RpDWInfoTable.h"
 #include "TextConvert.h"
 
 #include <QSqlQuery>
@@ -62,6 +63,8 @@ QStringList ReadDWInfoValues(TDMConn &conn, const TRpDWInfoKey &key, const TRpTB
 bool SaveDWInfoValues(TDMConn &conn, const TRpDWInfoKey &key, const TRpTBFields &items, const QStringList &values)
 {
     const QString table = GetDWInfoTableName(key.ClassID, key.TBID);
+    if (!AreDWInfoColumnNames(items.Items()))
+        return false;
     TDMConnTrans trans(conn);
     if (conn.QueryInt(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, UnitWhere(key))) == 0
         && !conn.ExecSQL(

@@ -165,15 +165,17 @@ void TveFormulaEdit::resizeEvent(QResizeEvent *event)
     FGutter->setGeometry(area.left(), area.top(), GutterWidth(), area.height());
 }
 
-void ShowFormulaError(QWidget *owner, const QString &formulaText, const QString &message)
+void ShowFormulaError(QWidget *owner, const QString &text, const QString &failingLine, const QString &message)
 {
-    ShowMessageBox(owner, formulaText + QStringLiteral("\n\n") + message, ErrorCaption, MB_OK | MB_ICONERROR);
+    const int line = FormulaLineNumber(text, failingLine);
+    const QString where = line > 0 ? QStringLiteral("第 %1 行：%2").arg(line).arg(failingLine) : failingLine;
+    ShowMessageBox(owner, where + QStringLiteral("\n\n") + message, ErrorCaption, MB_OK | MB_ICONERROR);
 }
 
 bool TestFormulaShowing(QWidget *owner, TRpFormulaKind kind, const QString &text, bool tellPassed)
 {
-    const bool passed = TestFormula(kind, text, [owner](const QString &formulaText, const QString &message) {
-        ShowFormulaError(owner, formulaText, message);
+    const bool passed = TestFormula(kind, text, [owner, &text](const QString &failingLine, const QString &message) {
+        ShowFormulaError(owner, text, failingLine, message);
     });
     if (passed && tellPassed)
         ShowMessageBox(owner, QStringLiteral("测试通过"), NoticeCaption, MB_OK | MB_ICONINFORMATION);

@@ -34,7 +34,8 @@ private:
     QWidget *FGutter;
 };
 
-// Shows a parse error: the failing line, a blank line and the message.
-void ShowFormulaError(QWidget *owner, const QString &formulaText, const QString &message);
+// Shows a parse error of text: the number and text of the failing line, a
+// blank line and the message.
+void ShowFormulaError(QWidget *owner, const QString &text, const QString &failingLine, const QString &message);
 // Tests text with the kind's parser, errors shown; "测试通过" too when tellPassed.
 bool TestFormulaShowing(QWidget *owner, TRpFormulaKind kind, const QString &text, bool tellPassed);

@@ -142,6 +142,8 @@ QString CheckTBItemInput(const TRpTempletItemInput &input)
         return QStringLiteral("指标代号必须为5位");
     if (!input.ItemID.startsWith(Prefix))
         return QStringLiteral("指标必须以字符\"Rp\" 打头");
+    if (!IsDWInfoColumnName(input.ItemID))
+        return QStringLiteral("指标代号只能由字母和数字组成");
     if (input.ItemName.isEmpty())
         return QStringLiteral("指标名称不能为空");
     if (input.TypeText.isEmpty())
@@ -188,6 +190,8 @@ bool TBItemNameExists(TDMConn &conn, int32_t classId, int32_t tbId, const QStrin
 
 bool InsertTBItem(TDMConn &conn, const TRpTempletItemInfo &item)
 {
+    if (!AreDWInfoColumnNames({item.ItemID}))
+        return false;
     QSqlQuery highest = conn.OpenQuery(QStringLiteral("SELECT MAX(ItemOrder) FROM Rp_TBItems WHERE ") + OfTB,
                                        {item.ClassID, item.TBID});
     const int order = (highest.next() ? highest.value(0).toInt() : 0) + 1;
@@ -200,6 +204,8 @@ bool InsertTBItem(TDMConn &conn, const TRpTempletItemInfo &item)
 
 bool UpdateTBItem(TDMConn &conn, const QString &oldId, const TRpTempletItemInfo &item)
 {
+    if (!AreDWInfoColumnNames({item.ItemID}))
+        return false;
     TDMConnTrans trans(conn);
     int rows = 0;
     if (!conn.ExecSQLValues(QStringLiteral("UPDATE Rp_TBItems SET ItemType=?, ItemName=?, ItemLen=?, CodeID=?, "
@@ -209,7 +215,8 @@ bool UpdateTBItem(TDMConn &conn, const QString &oldId, const TRpTempletItemInfo 
         || rows != 1)
         return false;
     const QString table = GetDWInfoTableName(item.ClassID, item.TBID);
-    if (item.ItemID.compare(oldId, Qt::CaseInsensitive) != 0 && conn.TableExists(table)
+    // An old id that names no column (stored by hand) has no column to carry over.
+    if (item.ItemID.compare(oldId, Qt::CaseInsensitive) != 0 && IsDWInfoColumnName(oldId) && conn.TableExists(table)
         && conn.OpenQuery(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE 1=2"))
                 .record()
                 .indexOf(oldId)

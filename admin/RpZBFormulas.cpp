@@ -51,6 +51,34 @@ bool TestFormula(TRpFormulaKind kind, const QString &text, const TveParseErrorEv
     return CompileFormula(kind, text, onError, compiled);
 }
 
+namespace {
+
+// A line as the parsers compare it: without its "//" comment and blanks, in lower case.
+QString PlainLine(const QString &line)
+{
+    QString plain = line.left(line.indexOf(QLatin1String("//")));
+    plain.removeIf([](QChar ch) { return ch.isSpace(); });
+    return plain.toLower();
+}
+
+} // namespace
+
+int FormulaLineNumber(const QString &text, const QString &failingLine)
+{
+    const QString wanted = PlainLine(failingLine);
+    if (wanted.isEmpty())
+        return 0;
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString &line : lines)
+        line = PlainLine(line);
+    // The whole line, else the line holding the failing part (a variable of it).
+    for (const bool whole : {true, false})
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            if (whole ? lines[i] == wanted : lines[i].contains(wanted))
+                return int(i + 1);
+    return 0;
+}
+
 bool CompileFormula(TRpFormulaKind kind, const QString &text, const TveParseErrorEvent &onError, QString &compiled)
 {
     switch (kind) {

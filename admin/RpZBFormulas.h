@@ -21,6 +21,9 @@ QVector<TRpFormulaKind> FormulaWindowKinds(bool monthly);
 // Parses text with the kind's parser; a failure goes to onError (the failing
 // line and the message) and answers false.
 bool TestFormula(TRpFormulaKind kind, const QString &text, const TveParseErrorEvent &onError);
+// The line of text (from 1) a parser's error names by its failing line, which
+// the parser tells without comments and blanks; 0 when no line matches.
+int FormulaLineNumber(const QString &text, const QString &failingLine);
 // What the parser makes of text, shown by the compile view: the expanded lines
 // of a cell formula, the rewritten text of a row or column check. False when the
 // text does not parse (onError told) and for the total method, which has no such form.

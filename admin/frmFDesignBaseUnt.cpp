@@ -3,8 +3,8 @@
 #include "FontDialog.h"
 #include "KoMessageBox.h"
 #include "RpImageLists.h"
-#include "TF1CellPainter.h"
 #include "TF1Book6.h"
+#include "TF1CellPainter.h"
 
 #include <QAction>
 #include <QMainWindow>

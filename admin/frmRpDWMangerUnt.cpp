@@ -481,9 +481,9 @@ void TfrmRpDWManger::AskExportList()
     const QTreeWidgetItem *node = famTree->veTree->currentItem();
     if (SelectedSet().ClassID < 0 || !node)
         return;
-    QString fileName = QFileDialog::getSaveFileName(this, QStringLiteral("导出单位列表"), node->text(0),
-                                                    QStringLiteral("Excel文件(*.xlsx)"), nullptr,
-                                                    QFileDialog::DontConfirmOverwrite);
+    QString fileName =
+        QFileDialog::getSaveFileName(this, QStringLiteral("导出单位列表"), node->text(0),
+                                     QStringLiteral("Excel文件(*.xlsx)"), nullptr, QFileDialog::DontConfirmOverwrite);
     if (fileName.isEmpty())
         return;
     if (QFileInfo(fileName).suffix().isEmpty())
@@ -492,7 +492,7 @@ void TfrmRpDWManger::AskExportList()
     if (QFileInfo::exists(fileName)
         && ShowMessageBox(this, fileName + QStringLiteral("文件已经存在是否覆盖？"), NoticeCaption,
                           MB_YESNO | MB_ICONQUESTION)
-               != IDYES)
+            != IDYES)
         return;
     ExportList(fileName);
 }

@@ -5,6 +5,7 @@
 #include "RpFormulaEditor.h"
 #include "RpWaitCursor.h"
 
+#include <QAbstractButton>
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -99,7 +100,24 @@ void TfrmRpDefFormula2::done(int result)
             result = QDialog::Accepted;
         }
     }
+    // A text that does not parse is not handed to the template.
+    if (result == QDialog::Accepted && !AllParse())
+        return;
     TFormBase::done(result);
+}
+
+bool TfrmRpDefFormula2::AllParse()
+{
+    for (QAbstractButton *button : rgType->buttons()) {
+        const int index = rgType->id(button);
+        if (TestFormula(kKinds[index], FTexts[index], [](const QString &, const QString &) {}))
+            continue;
+        button->setChecked(true);
+        ShowIndex(index);
+        TestFormulaShowing(this, kKinds[index], FTexts[index], false);
+        return false;
+    }
+    return true;
 }
 
 bool ShowRpDefFormula2(TRpDefFormula2Par &par, QWidget *parent)

@@ -42,6 +42,9 @@ private:
     // The editor's text kept under the current index.
     void StoreText();
     void Test();
+    // Every text the dialog offers parses; else the first that does not is
+    // shown under its kind with its error, and false.
+    bool AllParse();
 
     std::array<QString, 5> FTexts;
     const std::array<QString, 5> FReceived;

@@ -59,9 +59,13 @@ void TfrmRpDefFormulaCompiler::Compile()
     if (kind < 0)
         return;
     QString compiled;
+    const QString text = edtExpr->toPlainText();
     if (CompileFormula(
-            TRpFormulaKind(kind), edtExpr->toPlainText(),
-            [this](const QString &text, const QString &message) { ShowFormulaError(this, text, message); }, compiled))
+            TRpFormulaKind(kind), text,
+            [this, &text](const QString &failingLine, const QString &message) {
+                ShowFormulaError(this, text, failingLine, message);
+            },
+            compiled))
         memo2->setPlainText(compiled);
 }
 

@@ -28,7 +28,6 @@
 #include "veReadBdyFile.h"
 
 #include <QAction>
-#include <algorithm>
 #include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
@@ -38,6 +37,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 
 namespace {
 
@@ -834,7 +834,9 @@ void TfrmRpTempletDesign::CellFormat()
     par.Entry = Book().Entry();
     if (!ShowRpNumberFmt(par, this))
         return;
-    Book().SetCellFormat(par.CellFormat);
+    // Only the number format is chosen here: the selection keeps its merges,
+    // borders and fonts even where the dialog read them as shared.
+    Book().SetNumberFormat(par.CellFormat.NumberFormat());
     SetDirty();
 }
 

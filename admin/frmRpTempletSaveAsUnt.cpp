@@ -159,6 +159,19 @@ void TfrmRpTempletSaveAs::famRpClassTreeveTreeChange()
                 item->setIcon(0, images[riSubTable]);
         }
     });
+    ProposeFreeNumber();
+}
+
+void TfrmRpTempletSaveAs::ProposeFreeNumber()
+{
+    // A template not stored yet goes under the next number of the chosen table
+    // set, unless the user typed one.
+    if (!FPar.IsSave || FPar.ZBID > 0 || edtID->isModified())
+        return;
+    int32_t highest = 0;
+    for (int n = 0; n < lvMain->topLevelItemCount(); ++n)
+        highest = std::max(highest, lvMain->topLevelItem(n)->text(0).toInt());
+    edtID->setText(QString::number(highest + 1));
 }
 
 void TfrmRpTempletSaveAs::lvMainClick()

@@ -51,6 +51,7 @@ private:
     void lvMainDblClick();
     void btOKClick();
     void FocusNumber(int32_t zbId);
+    void ProposeFreeNumber();
 
     TDMConn &FConn;
     TTempletSaveAsPar FPar;

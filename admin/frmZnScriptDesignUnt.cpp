@@ -19,11 +19,9 @@ namespace {
 // The entries I0, I1, ... of a list's text form, each read as its own list.
 QList<TKoParamStringList> Entries(const QString &text)
 {
-    const TKoParamStringList list(text);
     QList<TKoParamStringList> entries;
-    const int count = list.GetInt(QStringLiteral("Count"), 0);
-    for (int i = 0; i < count; ++i)
-        entries << TKoParamStringList(list.GetValue("I" + QString::number(i), QString()));
+    for (const QString &entry : TKoParamStringList(text).GetIndexedValues(QStringLiteral("Count"), QStringLiteral("I")))
+        entries << TKoParamStringList(entry);
     return entries;
 }
 

@@ -125,6 +125,27 @@ QString TKoParamStringList::GetValue(const QString &name, const QString &default
     return i < 0 ? defaultValue : Items[i].mid(Items[i].indexOf(QLatin1Char('=')) + 1);
 }
 
+QStringList TKoParamStringList::GetIndexedValues(const QString &countName, const QString &prefix) const
+{
+    const int count = std::clamp(GetInt(countName, 0), 0, int(Items.size()));
+    QStringList values(count);
+    std::vector<bool> found(size_t(count), false);
+    // One pass over the entries; as GetValue, the first of a name counts.
+    for (const QString &entry : Items) {
+        const QString name = NameOf(entry);
+        if (!name.startsWith(prefix, Qt::CaseInsensitive))
+            continue;
+        const QStringView digits = QStringView(name).sliced(prefix.size());
+        bool isNumber = false;
+        const int index = digits.toInt(&isNumber);
+        if (!isNumber || index < 0 || index >= count || found[size_t(index)] || digits != QString::number(index))
+            continue;
+        found[size_t(index)] = true;
+        values[index] = entry.mid(name.size() + 1);
+    }
+    return values;
+}
+
 int32_t TKoParamStringList::GetInt(const QString &name, int32_t defaultValue) const
 {
     return StrToIntDef(GetValue(name, QString()), defaultValue);

@@ -93,6 +93,10 @@ public:
     void SetFloat(const QString &name, double value) override;
     void SetBool(const QString &name, bool value) override;
     bool HasName(const QString &name) const override;
+    // The values of the entries <prefix>0, <prefix>1, ... below the number in
+    // the entry countName, a missing one empty. The number is bounded by the
+    // entries the text holds: a hostile count costs no more than the text.
+    QStringList GetIndexedValues(const QString &countName, const QString &prefix) const;
     void DeleteName(const QString &name) override;
     void RemoveEmpty() override;
     void Clear() override;

@@ -173,10 +173,8 @@ QString TKoFields::SaveToText() const
 void TKoFields::LoadFromText(const QString &source)
 {
     Clear();
-    const TKoParamStringList text(source);
-    const int count = text.GetInt(QStringLiteral("Count"), 0);
-    for (int i = 0; i < count; ++i) {
-        const QString field = text.GetValue(QStringLiteral("I%1").arg(i), QString());
+    for (const QString &field :
+         TKoParamStringList(source).GetIndexedValues(QStringLiteral("Count"), QStringLiteral("I"))) {
         if (!field.isEmpty())
             Add()->LoadFromText(field);
     }

@@ -329,7 +329,7 @@ void TveZBs::SetText(const QString &text)
 {
     Clear();
     const TveStringVar values(text);
-    const int64_t count = values.GetInt64(QStringLiteral("ZBCount"), 0);
+    const int64_t count = values.GetCount(QStringLiteral("ZBCount"));
     for (int64_t n = 0; n < count; ++n) {
         const QString index = QString::number(n);
         TveZB *zb = Add();

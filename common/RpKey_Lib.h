@@ -130,6 +130,7 @@ public:
     void LoadFromDB(int32_t classId, int32_t tbId, TDMConn &conn);
     const TRpTBField *FindByID(const QString &itemId) const;
     const TRpTBField &GetItem(int index) const { return FItems.at(index); }
+    const QVector<TRpTBField> &Items() const { return FItems; }
     int Count() const { return FItems.size(); }
     int32_t ClassID() const { return FClassID; }
     int32_t TBID() const { return FTBID; }

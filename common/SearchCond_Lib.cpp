@@ -414,7 +414,7 @@ TSearchCond::TSearchCond(const TveFields *fields, bool searchType, const TDMConn
 void TSearchCond::SetText(const QString &text)
 {
     const TveStringVar values(text);
-    const int64_t count = values.GetInt64(QStringLiteral("CondRowCount"), 0);
+    const int64_t count = values.GetCount(QStringLiteral("CondRowCount"));
     for (int64_t n = 0; n < count; ++n) {
         const QString i = QString::number(n);
         AddCondition(values.GetValue(QStringLiteral("Relative") + i, QStringLiteral("and")),
@@ -506,7 +506,7 @@ QString BuildPersonQuery(const QString &where, const QString &conditionText, con
                          TPersonnelSqlForm form)
 {
     const TveStringVar values(conditionText);
-    const int64_t count = values.GetInt64(QStringLiteral("CondRowCount"), 0);
+    const int64_t count = values.GetCount(QStringLiteral("CondRowCount"));
     QStringList ids;
     for (int64_t n = 0; n < count; ++n) {
         const QString id = values.GetValue(QStringLiteral("Field") + QString::number(n), QString());

@@ -3,6 +3,7 @@
 #include "FontSubstitution.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -23,6 +24,17 @@ void TFormBase::keyPressEvent(QKeyEvent *event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+// A form that closes right after a message box (清除完毕！, then gone) closes
+// before the window manager has handed the keyboard back to it from the box,
+// and no window of the program was left active: its owner takes it.
+void TFormBase::hideEvent(QHideEvent *event)
+{
+    QDialog::hideEvent(event);
+    const QWidget *active = QApplication::activeWindow();
+    if (!event->spontaneous() && parentWidget() && (!active || active == this))
+        parentWidget()->window()->activateWindow();
 }
 
 TFormDlg::TFormDlg(QWidget *parent) : TFormBase(parent)

@@ -2,6 +2,8 @@
 
 #include "TextConvert.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString EntryEnd = QStringLiteral("~>");
@@ -43,6 +45,11 @@ bool TveStringVar::GetBool(const QString &name, bool defaultValue) const
 int64_t TveStringVar::GetInt64(const QString &name, int64_t defaultValue) const
 {
     return StrToInt64Def(GetValue(name, QString::number(defaultValue)), defaultValue);
+}
+
+int64_t TveStringVar::GetCount(const QString &name) const
+{
+    return std::clamp<int64_t>(GetInt64(name, 0), 0, Text.count(QStringLiteral("<~")));
 }
 
 void TveStringVar::SetValue(const QString &name, const QString &value)

@@ -18,6 +18,9 @@ public:
     // True only for a stored "1".
     bool GetBool(const QString &name, bool defaultValue) const;
     int64_t GetInt64(const QString &name, int64_t defaultValue) const;
+    // A count stored under name, bounded by the entries the text holds: a
+    // list read by it costs no more than the text, whatever the count says.
+    int64_t GetCount(const QString &name) const;
 
     // Replaces the value of the entry in place, or appends a new entry.
     void SetValue(const QString &name, const QString &value);

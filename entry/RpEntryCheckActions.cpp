@@ -74,7 +74,8 @@ TRpEntryCheckActions::TRpEntryCheckActions(TfrmRpEntryMgr &window)
     info.OnDataLoaded = [this, loaded = info.OnDataLoaded] {
         if (loaded)
             loaded();
-        FCommands.ClearMarks();
+        // The results were those of the figures just replaced.
+        ClosePanel();
         AutoCheck();
     };
     connect(window.GridWidget()->Book(), &TF1Book::KeyUp, this, [this](int key, int) {

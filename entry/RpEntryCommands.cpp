@@ -135,7 +135,10 @@ void TRpEntryCommands::OutCalc()
     if (!FQuerySave())
         return;
     TRpSelectionPair pair;
-    CallShowRpCalcWiz(PeriodRecord<TRpCalcParam>(), pair);
+    // Without the wizard nothing was calculated: the figures on the grid,
+    // saved or not, stay.
+    if (!CallShowRpCalcWiz(PeriodRecord<TRpCalcParam>(), pair))
+        return;
     QCoreApplication::processEvents();
     // The calculated figures show.
     RunShowingErrors(FOwner, [this] { FInfo.ReloadData(); });

@@ -72,8 +72,6 @@ bool TRpEntryEditCommands::IsWritable(int row, int col) const
 bool TRpEntryEditCommands::AcceptsKey(QChar ch) const
 {
     const TF1Book &grid = *FInfo.Grid;
-    if (!FInfo.IsFigureCell(grid.Row(), grid.Col()))
-        return true;
     if (!IsWritable(grid.Row(), grid.Col()))
         return false;
     // Full-width figures come from a Chinese input method; the end of the

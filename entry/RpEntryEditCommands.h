@@ -25,9 +25,9 @@ class TRpEntryEditCommands
 public:
     explicit TRpEntryEditCommands(TRpEntryMgrInfo &info) : FInfo(info) {}
 
-    // Whether a typed character may go into the active cell: any key outside
-    // figure cells; in a figure cell outside the read-only range the figure
-    // characters (also full-width), Enter, backspace and TAB; nothing else.
+    // Whether a typed character may go into the active cell: in a figure cell
+    // outside the read-only range the figure characters (also full-width),
+    // Enter, backspace and TAB; nothing else, and nothing in a title cell.
     bool AcceptsKey(QChar ch) const;
 
     // Keeps the selection inside the data area (a standard table's title rows

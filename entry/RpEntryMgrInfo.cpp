@@ -261,37 +261,39 @@ bool TRpEntryMgrInfo::ShowFigure(int row, int col, double value)
     return true;
 }
 
-QVector<QPoint> TRpEntryMgrInfo::ShowStoredFigures()
+QVector<TRpEntryMgrInfo::TStoredFigure> TRpEntryMgrInfo::ReadStoredFigures(const QVector<QPoint> &cells,
+                                                                           int &hiddenRows) const
 {
     const TveTempletInfo &info = TempletInfo;
-    QVector<QPoint> shown;
+    QVector<TStoredFigure> figures;
     if (info.IsStandardTable) {
         const QVector<TZBDataRow> rows =
             FRp.ReadZBData(GetZBDataTableName(ClassID, TBID, ZBID), info.DataCols, DWID, StartDate, EndDate, Flag);
+        figures.reserve(rows.size() * info.DataCols);
         for (const TZBDataRow &stored : rows) {
             if (stored.Row < 1 || stored.Row > info.DataRows) {
-                ++HiddenStoredRows;
+                ++hiddenRows;
                 continue;
             }
-            for (int k = 1; k <= info.DataCols; ++k) {
-                const double value = stored.Values[k - 1];
-                const int row = info.FixedRows + stored.Row, col = info.FixedCols + k;
-                if (!std::isnan(value) && ShowFigure(row, col, value)) // NaN: no figure stored
-                    shown.append({col, row});
-            }
+            for (int k = 1; k <= info.DataCols; ++k)
+                if (!std::isnan(stored.Values[k - 1])) // NaN: no figure stored
+                    figures.append({qsizetype(stored.Row - 1) * info.DataCols + k - 1, stored.Values[k - 1]});
         }
     } else {
-        QSqlQuery cells = FRp.Conn()->OpenQuery(
+        QHash<quint64, qsizetype> places;
+        for (qsizetype i = 0; i < cells.size(); ++i)
+            places.insert(RpCellKey(cells[i].y(), cells[i].x()), i);
+        QSqlQuery stored = FRp.Conn()->OpenQuery(
             QStringLiteral("select sRow, sCol, sData from Rp_SJ_DataSpecial where sClassID=? and sTBID=? and sZBID=? "
                            "and sDWID=? and sFlag=? and sStartDate=? and sEndDate=?"),
             {ClassID, TBID, ZBID, DWID, Flag, StartDate, EndDate});
-        while (cells.next()) {
-            const int row = cells.value(0).toInt(), col = cells.value(1).toInt();
-            if (IsFigureCell(row, col) && ShowFigure(row, col, cells.value(2).toDouble()))
-                shown.append({col, row});
+        while (stored.next()) {
+            const auto place = places.constFind(RpCellKey(stored.value(0).toInt(), stored.value(1).toInt()));
+            if (place != places.cend())
+                figures.append({*place, stored.value(2).toDouble()});
         }
     }
-    return shown;
+    return figures;
 }
 
 void TRpEntryMgrInfo::LoadData(int32_t dwId, const QDate &startDate, const QDate &endDate)
@@ -302,6 +304,8 @@ void TRpEntryMgrInfo::LoadData(int32_t dwId, const QDate &startDate, const QDate
     StartDate = startDate;
     EndDate = endDate;
     FShown.clear();
+    const QVector<QPoint> cells = FigureCells();
+    FStored.assign(size_t(cells.size()), 0);
     HiddenStoredRows = 0;
     ClearDataCells();
     TDMConn &conn = *FRp.Conn();
@@ -312,13 +316,20 @@ void TRpEntryMgrInfo::LoadData(int32_t dwId, const QDate &startDate, const QDate
         std::optional<TDMReadTogether> reads;
         if (!info.IsStandardTable || TRpEntryNotes::ReadsStored(info.NoteInfo))
             reads.emplace(conn);
-        MarkFigureCells(*Grid, ShowStoredFigures());
+        QVector<QPoint> shown;
+        for (const TStoredFigure &stored : ReadStoredFigures(cells, HiddenStoredRows)) {
+            const QPoint &cell = cells[stored.Index];
+            FStored[size_t(stored.Index)] = stored.Value;
+            if (ShowFigure(cell.y(), cell.x(), stored.Value))
+                shown.append(cell);
+        }
+        MarkFigureCells(*Grid, shown);
         Notes.Load(conn, info.NoteInfo, ReportNoteKey(*this));
         if (!info.IsStandardTable)
             FillTitleMacros(*Grid, ReadTitleMacros(conn, *this));
     }
     FillReadOnlyText();
-    for (const TF1Cell *held : HeldFigures(FigureCells()))
+    for (const TF1Cell *held : HeldFigures(cells))
         FShown.push_back(held ? *held : TF1Cell());
     Modified = false;
     UndoRedo.Clear();
@@ -458,23 +469,63 @@ double TRpEntryMgrInfo::SaveValueOf(int32_t row, int32_t col, const QString &tex
         QStringLiteral("%1行,%2列 %3 数据错误").arg(shownRow).arg(shownCol).arg(text).toStdString());
 }
 
+namespace {
+
+// The question when figures to be saved were stored elsewhere meanwhile.
+QString StoredElsewhereQuestion(const QVector<TRpEntryStoredElsewhere> &cells, const TveTempletInfo &info)
+{
+    const int listed = 10;
+    QString text = QStringLiteral("下列数据在本窗口读入之后已被他人修改并保存：\n");
+    for (qsizetype i = 0; i < std::min<qsizetype>(cells.size(), listed); ++i) {
+        const TRpEntryStoredElsewhere &cell = cells[i];
+        const int row = info.IsStandardTable ? cell.Cell.y() - info.FixedRows : cell.Cell.y();
+        const int col = info.IsStandardTable ? cell.Cell.x() - info.FixedCols : cell.Cell.x();
+        text += QStringLiteral("%1行,%2列：读入时 %3，现在 %4，本窗口 %5\n")
+                    .arg(row)
+                    .arg(col)
+                    .arg(QString::number(cell.Read, 'g', 15), QString::number(cell.Stored, 'g', 15),
+                         QString::number(cell.Saving, 'g', 15));
+    }
+    if (cells.size() > listed)
+        text += QStringLiteral("……共 %1 处\n").arg(cells.size());
+    return text
+        + QStringLiteral("\n是：用本窗口的数据覆盖他人保存的数据\n否：放弃本窗口的修改，重新读入数据\n"
+                         "取消：暂不保存");
+}
+
+} // namespace
+
 bool TRpEntryMgrInfo::SaveData()
 {
     if (!Modified)
         return true;
-    TRpWaitCursor wait;
-    QString failure;
-    try {
-        WriteChanges();
-        Modified = false;
-        return true;
-    } catch (const ERpEntrySaveError &error) {
-        failure = QString::fromStdString(error.what());
-    } catch (const EDatabaseError &error) {
-        failure = DatabaseErrorMessage(QStringLiteral("数据没有保存"), QString::fromStdString(error.what()));
+    for (;;) {
+        QString failure;
+        try {
+            TRpWaitCursor wait;
+            WriteChanges();
+            Modified = false;
+            return true;
+        } catch (const ERpEntrySaveConflict &conflict) {
+            const int answer = ShowMessageBox(nullptr, StoredElsewhereQuestion(conflict.Cells, TempletInfo),
+                                              NoticeCaption, MB_YESNOCANCEL | MB_ICONQUESTION);
+            if (answer != IDYES) {
+                if (answer == IDNO)
+                    ReloadData();
+                return false;
+            }
+            // Written over knowingly: what is stored now is what the next try expects.
+            for (const TRpEntryStoredElsewhere &cell : conflict.Cells)
+                FStored[size_t(cell.Index)] = cell.Stored;
+            continue;
+        } catch (const ERpEntrySaveError &error) {
+            failure = QString::fromStdString(error.what());
+        } catch (const EDatabaseError &error) {
+            failure = DatabaseErrorMessage(QStringLiteral("数据没有保存"), QString::fromStdString(error.what()));
+        }
+        ShowMessageBox(nullptr, failure, NoticeCaption, MB_OK | MB_ICONINFORMATION);
+        return false;
     }
-    ShowMessageBox(nullptr, failure, NoticeCaption, MB_OK | MB_ICONINFORMATION);
-    return false;
 }
 
 std::vector<const TF1Cell *> TRpEntryMgrInfo::HeldFigures(const QVector<QPoint> &cells) const
@@ -497,32 +548,73 @@ std::vector<const TF1Cell *> TRpEntryMgrInfo::HeldFigures(const QVector<QPoint> 
     return held;
 }
 
+std::optional<double> TRpEntryMgrInfo::ChangedValue(qsizetype index, const QPoint &cell, const TF1Cell &now) const
+{
+    static const TF1Cell empty;
+    const TF1Cell &shown = index < qsizetype(FShown.size()) ? FShown[size_t(index)] : empty;
+    if (now.SameValue(shown))
+        return std::nullopt;
+    // A number is compared and saved as it is held, not as its text
+    // reads back; what else a cell holds counts by the text it shows.
+    if (now.Type == F1TypeNumber && shown.Type == F1TypeNumber)
+        return now.Number;
+    const QString text = TF1Book::ValueText(now);
+    if (text == TF1Book::ValueText(shown))
+        return std::nullopt;
+    return now.Type == F1TypeNumber ? now.Number : SaveValueOf(cell.y(), cell.x(), text);
+}
+
+QVector<TRpEntryFigure> TRpEntryMgrInfo::Figures() const
+{
+    const QVector<QPoint> cells = FigureCells();
+    const std::vector<const TF1Cell *> held = HeldFigures(cells);
+    const TF1Cell empty;
+    QVector<TRpEntryFigure> figures;
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        const QPoint &cell = cells[i];
+        double value = 0;
+        try {
+            value = ChangedValue(i, cell, held[size_t(i)] ? *held[size_t(i)] : empty)
+                        .value_or(i < qsizetype(FStored.size()) ? FStored[size_t(i)] : 0);
+        } catch (const ERpEntrySaveError &) {
+            continue;
+        }
+        if (value != 0)
+            figures.append({cell, value});
+    }
+    return figures;
+}
+
+QVector<TRpEntryStoredElsewhere> TRpEntryMgrInfo::StoredElsewhere(const QVector<QPoint> &cells,
+                                                                  const QVector<TFigureChange> &changes) const
+{
+    int hiddenRows = 0;
+    std::vector<double> storedNow(size_t(cells.size()), 0);
+    for (const TStoredFigure &stored : ReadStoredFigures(cells, hiddenRows))
+        storedNow[size_t(stored.Index)] = stored.Value;
+    QVector<TRpEntryStoredElsewhere> elsewhere;
+    for (const TFigureChange &change : changes) {
+        const double read = FStored[size_t(change.Index)], now = storedNow[size_t(change.Index)];
+        if (now != read && now != change.Value)
+            elsewhere.append({change.Index, change.Cell, read, now, change.Value});
+    }
+    return elsewhere;
+}
+
 void TRpEntryMgrInfo::WriteChanges()
 {
     // Every value is read first: a cell holding text stops the save before
     // anything is written.
     const QVector<QPoint> cells = FigureCells();
+    FStored.resize(size_t(cells.size()));
     QVector<TFigureChange> changes;
     changes.reserve(cells.size());
     const std::vector<const TF1Cell *> held = HeldFigures(cells);
     const TF1Cell empty;
     for (qsizetype i = 0; i < cells.size(); ++i) {
-        const QPoint &cell = cells[i];
         const TF1Cell &now = held[size_t(i)] ? *held[size_t(i)] : empty;
-        const TF1Cell &shown = i < qsizetype(FShown.size()) ? FShown[size_t(i)] : empty;
-        if (now.SameValue(shown))
-            continue;
-        // A number is compared and saved as it is held, not as its text
-        // reads back; what else a cell holds counts by the text it shows.
-        if (now.Type == F1TypeNumber && shown.Type == F1TypeNumber) {
-            changes.append({i, cell, now.Number, now});
-            continue;
-        }
-        const QString text = TF1Book::ValueText(now);
-        if (text == TF1Book::ValueText(shown))
-            continue;
-        const double value = now.Type == F1TypeNumber ? now.Number : SaveValueOf(cell.y(), cell.x(), text);
-        changes.append({i, cell, value, now});
+        if (const std::optional<double> value = ChangedValue(i, cells[i], now))
+            changes.append({i, cells[i], *value, now});
     }
     if (changes.isEmpty() && !Notes.Changed())
         return;
@@ -530,6 +622,17 @@ void TRpEntryMgrInfo::WriteChanges()
     TDMConnTrans trans(conn);
     if (!conn.InTransaction()) // written piecemeal, a failure could leave half a save
         throw EDatabaseError(conn.LastErrorText().toStdString());
+    if (!changes.isEmpty()) {
+        // Other savers of the table wait from here to the commit, so what is
+        // compared is what gets written over.
+        const QString table =
+            TempletInfo.IsStandardTable ? GetZBDataTableName(ClassID, TBID, ZBID) : QStringLiteral("Rp_SJ_DataSpecial");
+        if (!conn.ExecSQL(conn.Dialect().LockTableForWrite(table)))
+            throw EDatabaseError(conn.LastErrorText().toStdString());
+        QVector<TRpEntryStoredElsewhere> elsewhere = StoredElsewhere(cells, changes);
+        if (!elsewhere.isEmpty())
+            throw ERpEntrySaveConflict(std::move(elsewhere));
+    }
     if (TempletInfo.IsStandardTable)
         WriteStandardRows(changes);
     else
@@ -538,8 +641,10 @@ void TRpEntryMgrInfo::WriteChanges()
     if (!trans.Commit())
         throw EDatabaseError(conn.LastErrorText().toStdString());
     FShown.resize(size_t(cells.size()));
-    for (TFigureChange &change : changes)
+    for (TFigureChange &change : changes) {
+        FStored[size_t(change.Index)] = change.Value;
         FShown[size_t(change.Index)] = std::move(change.Shown);
+    }
     Notes.MarkSaved();
 }
 

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -24,6 +25,35 @@ class ERpEntrySaveError : public std::runtime_error
 {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// A figure cell the save would write whose stored figure someone else has
+// changed since it was read here.
+struct TRpEntryStoredElsewhere
+{
+    qsizetype Index; // in FigureCells
+    QPoint Cell;
+    double Read;   // stored when it was read (or saved) here
+    double Stored; // stored now
+    double Saving; // what this save would write
+};
+
+// The save found figures stored elsewhere in the meantime (listed in
+// saving order); nothing was written.
+class ERpEntrySaveConflict : public std::runtime_error
+{
+public:
+    explicit ERpEntrySaveConflict(QVector<TRpEntryStoredElsewhere> cells)
+        : std::runtime_error("figures stored elsewhere"), Cells(std::move(cells))
+    {}
+    QVector<TRpEntryStoredElsewhere> Cells;
+};
+
+// A figure cell and the figure it stands for.
+struct TRpEntryFigure
+{
+    QPoint Cell;
+    double Value;
 };
 
 // The report open in the editor: which sub-table, unit, data kind and period
@@ -83,10 +113,19 @@ public:
     // text, the database's refusal) has been shown and nothing was written.
     // Written are the cells whose text differs from the one last loaded or
     // saved, however it came there (typing, the clipboard, undo, redo).
+    // When someone else has stored other figures in those cells since, the
+    // user chooses: write over them, or read the report again (the changes
+    // here dropped, false), or neither (false).
     bool SaveData();
-    // The same without the message: raises ERpEntrySaveError or
-    // EDatabaseError, the database left as it was.
+    // The same without the messages: raises ERpEntrySaveError,
+    // ERpEntrySaveConflict or EDatabaseError, the database left as it was.
     void WriteChanges();
+
+    // Every figure cell standing for a figure other than 0, in saving order:
+    // one unchanged since the load or save its stored figure at full
+    // precision, a changed one what a save writes. Cells holding text that
+    // reads as no figure are left out.
+    QVector<TRpEntryFigure> Figures() const;
 
     // The value a cell saves: its number; 0 when empty or holding the
     // read-only placeholder; raises ERpEntrySaveError for any other text.
@@ -120,8 +159,16 @@ private:
     void ClearDataCells();
     // Shows a loaded figure; false when it shows nothing (zero).
     bool ShowFigure(int row, int col, double value);
-    // Shows the unit's stored figures of the period; the cells shown.
-    QVector<QPoint> ShowStoredFigures();
+    // The unit's figures of the period as stored now in the figure cells
+    // (none for NULL), each with its place in cells (the FigureCells, which
+    // a standard table lists row by row); rows of a standard table beyond
+    // its data area are counted into hiddenRows.
+    struct TStoredFigure
+    {
+        qsizetype Index;
+        double Value;
+    };
+    QVector<TStoredFigure> ReadStoredFigures(const QVector<QPoint> &cells, int &hiddenRows) const;
     void FillReadOnlyText();
     // "=N" in a standard table: copies data row N along the row (HorizontalInput),
     // or data column N down the column, from the cell on; false for any other text.
@@ -138,6 +185,14 @@ private:
     };
     // The record of each of the cells (FigureCells), or none.
     std::vector<const TF1Cell *> HeldFigures(const QVector<QPoint> &cells) const;
+    // The value figure cell index (of FigureCells) saves when it holds now
+    // another value than at the last load or save; raises ERpEntrySaveError
+    // for text that reads as no figure.
+    std::optional<double> ChangedValue(qsizetype index, const QPoint &cell, const TF1Cell &now) const;
+    // The changes whose cell no longer stores the figure read here (nor the
+    // one to be written); run in the save's transaction, under its write lock.
+    QVector<TRpEntryStoredElsewhere> StoredElsewhere(const QVector<QPoint> &cells,
+                                                     const QVector<TFigureChange> &changes) const;
     void WriteStandardRows(const QVector<TFigureChange> &changes);
     void WriteSpecialCells(const QVector<TFigureChange> &changes);
 
@@ -145,4 +200,7 @@ private:
     // What each figure cell held at the last load or save, in FigureCells
     // order: a save writes the cells whose value has changed since.
     std::vector<TF1Cell> FShown;
+    // The figure stored in each figure cell (none: 0) at the last load or
+    // save, at full precision, in FigureCells order.
+    std::vector<double> FStored;
 };

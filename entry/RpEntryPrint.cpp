@@ -43,12 +43,33 @@ void SetPrintMacros(TReportMacro &macro, const TRpSelZBDW &report, const TRpEntr
     SetCaptionMacros(macro, values, pageNumber, pageCount);
 }
 
+namespace {
+
+// The report's figures at full precision, each in its cell's own number
+// format: "@" is the mark a "General" figure cell carries while it is
+// entered, not a format of the report.
+std::vector<TveExportFigure> ExportedFigures(const TRpEntryMgrInfo &info)
+{
+    std::vector<TveExportFigure> figures;
+    for (const TRpEntryFigure &figure : info.Figures()) {
+        const int row = figure.Cell.y(), col = figure.Cell.x();
+        QString numberFormat = info.Grid->CellXf(row, col).NumberFormat;
+        if (numberFormat == QLatin1String("@"))
+            numberFormat = QStringLiteral("General");
+        figures.push_back({row, col, figure.Value, numberFormat});
+    }
+    return figures;
+}
+
+} // namespace
+
 TRpEntryPrint::TRpEntryPrint(TRpEntryMgrInfo &info, TDMConn &conn)
     : FInfo(info), FConn(conn), FReport(std::make_unique<TveF1BookReport>())
 {
     TveF1BookReport &report = *FReport;
     report.F1Book = info.Grid;
     SetTempletPrintDefaults(report);
+    report.ExportFigures = [this] { return ExportedFigures(FInfo); };
     report.OnDrawBefore = [this](int pageNumber, TveDrawTarget) {
         SetPrintMacros(FReport->Macro, FInfo, TRpEntryMacroDates::Current(), pageNumber, FReport->GetPageCount());
     };

@@ -38,10 +38,12 @@ void CallShowRpCheckWiz(const TRpCheckParam &param, TRpSelectionPair &pair)
         CallRpSelectionExport(AssistLibrary, "ShowRpCheckWiz", param, pair);
 }
 
-void CallShowRpCalcWiz(const TRpCalcParam &param, TRpSelectionPair &pair)
+bool CallShowRpCalcWiz(const TRpCalcParam &param, TRpSelectionPair &pair)
 {
-    if (ExportAvailable(param.AppWindowHandle, AssistLibrary, "ShowRpCalcWiz"))
-        CallRpSelectionExport(AssistLibrary, "ShowRpCalcWiz", param, pair);
+    if (!ExportAvailable(param.AppWindowHandle, AssistLibrary, "ShowRpCalcWiz"))
+        return false;
+    CallRpSelectionExport(AssistLibrary, "ShowRpCalcWiz", param, pair);
+    return true;
 }
 
 bool CallFuncRpCheckZBs(const TRpCheckZBsParam &param)

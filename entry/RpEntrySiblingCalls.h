@@ -14,7 +14,8 @@ namespace RpEntryCalls {
 bool ExportAvailable(QWidget *owner, const QString &library, const char *exportName);
 
 void CallShowRpCheckWiz(const TRpCheckParam &param, TRpSelectionPair &pair);
-void CallShowRpCalcWiz(const TRpCalcParam &param, TRpSelectionPair &pair);
+// False when the wizard is missing (and told), so nothing was calculated.
+bool CallShowRpCalcWiz(const TRpCalcParam &param, TRpSelectionPair &pair);
 // The check's verdict; false too when the check could not be run.
 bool CallFuncRpCheckZBs(const TRpCheckZBsParam &param);
 void CallShowSendDataDlg(const TRpSendDataParam &param);

@@ -106,6 +106,10 @@ TfrmRpEntryMgr::TfrmRpEntryMgr(TDMRp &rp, QWidget *parent) : TFormBase(parent), 
     layout->addWidget(FStatus);
 
     connect(&FBook, &TF1Book::EndEditing, this, &TfrmRpEntryMgr::GridEndEditing);
+    // Titles and read-only cells take no input, however the edit would start
+    // (a typed key, F2, a double click).
+    connect(&FBook, &TF1Book::StartEditing, this,
+            [this](bool &cancel) { cancel = !FEditCommands.IsWritable(FBook.Row(), FBook.Col()); });
     connect(&FBook, &TF1Book::SelChange, this, &TfrmRpEntryMgr::GridSelChange);
     FInfo.OnTemplateLoaded = [this] { TemplateLoaded(); };
     FInfo.OnDataLoaded = [this] { DataLoaded(); };
@@ -556,8 +560,11 @@ void TfrmRpEntryMgr::AddEditActions()
             FEditCommands.MoveAfterEnter();
     });
     connect(&FBook, &TF1Book::DblClick, this, [this](int row, int col) {
-        if (FEditCommands.IsWritable(row, col))
-            FBook.StartEdit(false, true, false);
+        if (!FEditCommands.IsWritable(row, col))
+            return;
+        // The edit opens in the cell clicked, whichever cell was active.
+        FBook.SetActiveCell(row, col);
+        FBook.StartEdit(false, true, false);
     });
     connect(&FBook, &TF1Book::Exit, this, [this] {
         // Only a move to another part of this window: a message box (such as

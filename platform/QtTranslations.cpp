@@ -22,9 +22,8 @@ public:
         {
             const char *source;
             const char *text;
-        } kinds[] = {{"Folder", "文件夹"},      {"File Folder", "文件夹"}, {"Drive", "驱动器"},
-                     {"File", "文件"},          {"%1 File", "%1 文件"},    {"Alias", "快捷方式"},
-                     {"Shortcut", "快捷方式"}};
+        } kinds[] = {{"Folder", "文件夹"},   {"File Folder", "文件夹"}, {"Drive", "驱动器"},     {"File", "文件"},
+                     {"%1 File", "%1 文件"}, {"Alias", "快捷方式"},     {"Shortcut", "快捷方式"}};
         for (const auto &kind : kinds)
             if (qstrcmp(sourceText, kind.source) == 0)
                 return QString::fromUtf8(kind.text);

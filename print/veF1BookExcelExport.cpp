@@ -138,6 +138,21 @@ void ConvertNumbers(TF1Book &sheet, bool hideZeros)
     }
 }
 
+// The host's figures over what the cells were copied with; rows moved down
+// by the rows above the report.
+void PutFigures(TF1Book &sheet, const std::vector<TveExportFigure> &figures, int rowOffset, int rows, int cols)
+{
+    for (const TveExportFigure &figure : figures) {
+        if (figure.Row < 1 || figure.Row > rows || figure.Col < 1 || figure.Col > cols || !std::isfinite(figure.Value))
+            continue;
+        const int row = figure.Row + rowOffset;
+        sheet.SetNumber(row, figure.Col, figure.Value);
+        TF1CellFormat format;
+        format.SetNumberFormat(figure.NumberFormat);
+        sheet.SetCellFormat(TF1Range::Cell(row, figure.Col), format);
+    }
+}
+
 } // namespace
 
 bool TveF1BookReport::ExportToExcelFile(const QString &fileName, bool convertNumbers)
@@ -194,6 +209,8 @@ bool TveF1BookReport::ExportToExcelFile(const QString &fileName, bool convertNum
 
         if (convertNumbers)
             ConvertNumbers(sheet, !source.ShowZeroValues());
+        if (ExportFigures)
+            PutFigures(sheet, ExportFigures(), 2, rows, cols);
         sheet.Write(fileName, F1FileExcel);
         return true;
     } catch (const std::exception &) {

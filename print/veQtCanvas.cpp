@@ -28,6 +28,10 @@ const QFontMetrics &TveQtCanvas::UseFont()
         font.setItalic(Font.Italic);
         font.setUnderline(Font.Underline);
         font.setStrikeOut(Font.StrikeOut);
+        // Shaping swaps the CJK fonts' digits for glyphs no character maps
+        // to, and a PDF then has no text for them: page numbers and figures
+        // could not be copied out.
+        font.setStyleStrategy(QFont::PreferNoShaping);
         FPainter.setFont(font);
         FMetrics.emplace(font, FPainter.device());
         FUsedFont = Font;

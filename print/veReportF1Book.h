@@ -7,7 +7,10 @@
 #include "veReportControl.h"
 
 #include <QPointer>
+#include <QString>
+#include <functional>
 #include <stdexcept>
+#include <vector>
 
 class TF1Book;
 class TvePrintDevice;
@@ -41,6 +44,15 @@ enum TvePreviewButton : unsigned {
 constexpr unsigned kAllPreviewButtons = (1u << 11) - 1;
 
 enum TveViewMode : int { vm200, vm150, vm100, vm75, vm50, vm25, vm10, vmPageWidth, vmFullPage };
+
+// A number a host keeps behind a cell of its grid (the cell may show it
+// rounded, or as text), and the number format it is exported in.
+struct TveExportFigure
+{
+    int Row = 0, Col = 0;
+    double Value = 0;
+    QString NumberFormat;
+};
 
 class TveF1BookReport : public TveCustomReport
 {
@@ -142,6 +154,9 @@ public:
     bool PageSetup();
     void EditPrintOffset();
     bool ExportToExcelFile(const QString &fileName, bool convertNumbers);
+    // Asked at each export: cells of the bound grid that go into the workbook
+    // as these numbers at full precision, whatever they show.
+    std::function<std::vector<TveExportFigure>()> ExportFigures;
 
     // Sizes in tenths of a millimetre of a column or row (0 when hidden)
     // and of a run of them.

@@ -46,6 +46,9 @@ void EditorSave(benchmark::State &state)
 {
     static TF1Book grid;
     static const std::unique_ptr<TRpEntryMgrInfo> info = OpenReport(grid);
+    // The other side has written the rows since the last run: read them
+    // again, as an operator would rather than write over them.
+    info->ReloadData();
     for (auto _ : state) {
         state.PauseTiming();
         ++Round;

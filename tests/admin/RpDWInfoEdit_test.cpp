@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <QTreeWidget>
+#include <functional>
 
 namespace {
 
@@ -153,6 +154,50 @@ TEST_P(RpDWInfoEdit, CodesShowTheirNameAndStoreTheCode)
     ASSERT_TRUE(Conn().ExecSQL("Update Rp_DWInfo_1_1 set RP004='99'"));
     auto form = Open();
     EXPECT_EQ(Edit(*form, 3)->text(), "99");
+}
+
+// The user picks in the drop-down tree, the tree holding the focus: the code
+// goes to the edit the tree was opened for, and no other field changes.
+TEST_P(RpDWInfoEdit, APickInTheTreeGoesToTheEditItWasOpenedFor)
+{
+    if (IsSkipped())
+        return;
+    const auto clickNode = [](QTreeWidget *tree, QTreeWidgetItem *node) {
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
+    };
+    const struct
+    {
+        const char *how;
+        std::function<void(QTreeWidget *, QTreeWidgetItem *)> pick;
+    } ways[] = {
+        {"double-click",
+         [](QTreeWidget *tree, QTreeWidgetItem *node) {
+             QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
+         }},
+        {"Enter", [](QTreeWidget *tree, QTreeWidgetItem *) { QTest::keyClick(tree, Qt::Key_Return); }},
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.how);
+        auto form = Open();
+        Edit(*form, 0)->setText("甲");
+        Edit(*form, 1)->setText("12");
+        QTest::mouseClick(Edit(*form, 3), Qt::LeftButton);
+        QTreeWidget *tree = form->PopupTree->Tree;
+        ASSERT_TRUE(tree->isVisible());
+        QTreeWidgetItem *head = tree->topLevelItem(0);
+        ASSERT_TRUE(head);
+        clickNode(tree, head);
+        ASSERT_TRUE(tree->hasFocus());
+        way.pick(tree, head);
+        EXPECT_FALSE(form->PopupTree->isVisible());
+        EXPECT_EQ(Edit(*form, 3)->text(), "01 总部");
+        EXPECT_TRUE(Edit(*form, 3)->hasFocus());
+        EXPECT_EQ(Edit(*form, 0)->text(), "甲");
+        EXPECT_EQ(Edit(*form, 1)->text(), "12");
+        form->OKClick();
+        EXPECT_EQ(form->result(), QDialog::Accepted);
+        EXPECT_EQ(Rows("Select RP001, RP004 from Rp_DWInfo_1_1"), QStringList{"甲 01"});
+    }
 }
 
 TEST_P(RpDWInfoEdit, NoItemsShowsNoForm)

@@ -252,15 +252,17 @@ TEST_P(RpDWManger, TheListExportAsksBeforeOverwritingTheWorkbook)
         old.write("old");
     }
     QString question;
+    const ModalWatcher::Answer chooseFile = ChooseFile(TestFolder() + "/units");
     ModalWatcher watcher([&](QWidget *modal) {
-        if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
-            dialog->selectFile(TestFolder() + "/units");
-            static_cast<QDialog *>(dialog)->accept();
+        if (qobject_cast<QFileDialog *>(modal)) {
+            chooseFile(modal);
         } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
             question = box->text();
-            for (QAbstractButton *button : box->buttons())
-                if (button->text().startsWith("否"))
-                    button->click();
+            // "否" to the question; any other box is closed so that the test fails instead of waiting.
+            const QList<QAbstractButton *> buttons = box->buttons();
+            const auto no = std::find_if(buttons.begin(), buttons.end(),
+                                         [](QAbstractButton *button) { return button->text().startsWith("否"); });
+            (no != buttons.end() ? *no : buttons.first())->click();
         }
     });
     window->actToExcel->trigger();

@@ -27,6 +27,9 @@ namespace {
 const QString kGoodCalc = QStringLiteral("[1,1]=[1,2]+[1,3]");
 const QString kBadCalc = QStringLiteral("[1,1]=0\n[1,2=0");
 const QString kBadCalcLine = QStringLiteral("[1,2=0");
+// A row check failing on its fourth line, after a comment and an empty line.
+const QString kBadRowCheck = QStringLiteral("// 行校验\n1=2\n\n1 >= 2 +");
+const QString kBadRowCheckError = QStringLiteral("错误|第 4 行：1>=2+\n\n表达式错误");
 
 // What a message box showed, and the answer given: the button whose text starts so.
 ModalWatcher::Answer Press(const QString &button, QStringList *seen = nullptr)
@@ -255,7 +258,7 @@ TEST_P(RpDefFormula, ATextThatDoesNotParseIsShownAndNotStored)
         EXPECT_EQ(window->FormulaZB().ZBID, 1);
         EXPECT_EQ(TfamRpClassTree::NodeID(FormulaNode()), 1);
     }
-    const QString error = "错误|" + kBadCalcLine + "\n\n无对应的 ]";
+    const QString error = "错误|第 2 行：" + kBadCalcLine + "\n\n无对应的 ]";
     EXPECT_EQ(seen, QStringList({error, error})) << "the same refusal is told once, 测试 tells again";
     EXPECT_EQ(Stored("sCellCalc"), "[1,1]=1");
     EXPECT_EQ(window->edtExpr->toPlainText(), kBadCalc);
@@ -275,6 +278,38 @@ TEST_P(RpDefFormula, ATextThatDoesNotParseIsShownAndNotStored)
         EXPECT_FALSE(window->isVisible());
     }
     EXPECT_EQ(Stored("sCellCalc"), "[1,1]=1");
+}
+
+TEST_P(RpDefFormula, ARowCheckThatDoesNotParseIsRefusedWithItsLine)
+{
+    Open({1, 1, 1});
+    ClickKind(fkRowCheck);
+    QStringList seen;
+    {
+        ModalWatcher watcher(Press("确定", &seen));
+        Type(window->edtExpr, kBadRowCheck);
+        window->btSave->click();
+    }
+    EXPECT_EQ(seen, QStringList{kBadRowCheckError});
+    EXPECT_EQ(Stored("sRowCheck"), "1=2");
+}
+
+TEST(FormulaLines, TheFailingLineIsFoundInTheText)
+{
+    const struct
+    {
+        const char *text, *failing;
+        int line;
+    } cases[] = {
+        {"1=2", "1=2", 1},
+        {"// 注释\r\n\r\n[1,1]=0 // 说明\r\n[1,2=0", "[1,2=0", 4},
+        {"1=2\n1 = 3 + ", "1=3+", 2},          // as a row check reads it
+        {"1=2\n3=4+a;a=1..x", ";a=1..x", 2},   // a variable of the line
+        {"1=2\n/* 3=4\n", "1=2\n/* 3=4\n", 0}, // the whole text: no one line
+        {"1=2", "", 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FormulaLineNumber(QString::fromUtf8(c.text), QString::fromUtf8(c.failing)), c.line) << c.text;
 }
 
 TEST_P(RpDefFormula, ARefusedStoreIsToldAndTheTextKept)
@@ -407,7 +442,7 @@ TEST_P(RpDefFormula, TheCompileViewTellsAnError)
     QStringList seen;
     ModalWatcher watcher(Press("确定", &seen));
     view.Compile();
-    EXPECT_EQ(seen, QStringList{"错误|1=2+\n\n表达式错误"});
+    EXPECT_EQ(seen, QStringList{"错误|第 1 行：1=2+\n\n表达式错误"});
     EXPECT_TRUE(view.memo2->toPlainText().isEmpty());
 }
 
@@ -490,7 +525,7 @@ TEST_F(RpDefFormula2, TestTellsAndKeepsTheTextWhateverTheResult)
     dialog.rgType->button(4)->click();
     Type(dialog.edtExpr, "期初 = 2 ; Col");
     dialog.btTest->click();
-    EXPECT_EQ(seen, QStringList({"错误|1=2+\n\n表达式错误", "提示|测试通过"}));
+    EXPECT_EQ(seen, QStringList({"错误|第 1 行：1=2+\n\n表达式错误", "提示|测试通过"}));
     EXPECT_EQ(dialog.Par().RowCheck, "1=2+");
     EXPECT_EQ(dialog.Par().GroupExpr, "期初 = 2 ; Col");
 }
@@ -546,6 +581,45 @@ TEST_P(RpDesignerFormulas, TheDesignerTakesTheDialogsTextsBack)
     EXPECT_EQ(designer.Info().Reserve2, "kept");
     EXPECT_TRUE(designer.Info().Dirty);
     designer.Info().Dirty = false;
+}
+
+// The designer's dialog, opened from its menu, refuses the text the formula
+// window refuses: 确定 shows the line and keeps the dialog open on that kind,
+// and the template keeps its formula.
+TEST_P(RpDesignerFormulas, ATextThatDoesNotParseStaysOutOfTheTemplate)
+{
+    LoginGlobals().IsMonthType = true;
+    TfrmRpTempletDesign designer(Conn());
+    designer.Info().RowCheck = "1=2";
+    designer.Info().Dirty = false;
+    QStringList seen;
+    bool openAfterOK = false;
+    OnNextModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<TfrmRpDefFormula2 *>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->rgType->button(1)->click();
+        Type(dialog->edtExpr, kBadRowCheck);
+        dialog->rgType->button(0)->click(); // the bad text waits under another kind
+        {
+            ModalWatcher watcher(Press("确定", &seen));
+            dialog->btOK->click();
+        }
+        openAfterOK = dialog->isVisible();
+        EXPECT_TRUE(dialog->rgType->button(1)->isChecked());
+        EXPECT_EQ(dialog->edtExpr->toPlainText(), kBadRowCheck);
+        // Saving it on the way out is refused the same way; then it is dropped.
+        for (const char *answer : {"是", "否"}) {
+            ModalWatcher watcher(Press(answer, &seen));
+            dialog->reject();
+        }
+    });
+    designer.actSetFormula->trigger();
+    EXPECT_TRUE(openAfterOK);
+    EXPECT_EQ(seen,
+              QStringList({kBadRowCheckError, "提示|公式已经改变，需要保存吗？", kBadRowCheckError,
+                           "提示|公式已经改变，需要保存吗？"}));
+    EXPECT_EQ(designer.Info().RowCheck, "1=2");
+    EXPECT_FALSE(designer.Info().Dirty);
 }
 
 KORP_DB_TEST_ENGINES(RpDesignerFormulas);

@@ -1,6 +1,7 @@
 #include "AdminCatalogTest.h"
 #include "KoInspectorGrid.h"
 #include "ModalWatcher.h"
+#include "RpDWInfoValues.h"
 #include "RpTBItemsPage.h"
 #include "WidgetHelpers.h"
 #include "frmRpTempletNewItemUnt.h"
@@ -8,11 +9,11 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QTest>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -189,6 +190,32 @@ TEST_P(RpTBItemsPage, TheDialogRefusesWithTheFirstFailingCheck)
         EXPECT_EQ(watcher.MessageTexts(), QStringList{c.message});
     }
     EXPECT_EQ(Stored(), (QStringList{"RP001 电话 S 20 1", "RP002 人数 N 8 2"}));
+}
+
+// Ids that would end or change the statements naming their column, typed in
+// the item dialog to add an item or to change one: each is refused with one
+// message, nothing is stored and the units' information saves as before.
+TEST_P(RpTBItemsPage, AnIdOfOtherThanLettersAndDigitsIsRefused)
+{
+    InsertRows("INSERT INTO Rp_TBItems (sClassID, sTBID, ItemID, ItemName, ItemType, ItemLen, ItemOrder) "
+               "VALUES (?, ?, ?, ?, ?, ?, ?)",
+               {{1, 1, "RP001", "电话", "S", 20, 1}});
+    page->Load(1, 1);
+    for (const char *id : {"RP'X'", "rp--x", "RP)--", "RP,XY", "RP X1", "RP\"X\"", "RP甲乙丙"}) {
+        for (QAction *action : {page->actAddItem, page->actModifyItem}) {
+            SCOPED_TRACE(std::string(id) + " " + action->text().toStdString());
+            page->TBItems->SelectRow(1);
+            ModalWatcher watcher(FillItem(id, "人数", "数字型", "8"));
+            action->trigger();
+            EXPECT_EQ(watcher.MessageTexts(), QStringList{"指标代号只能由字母和数字组成"});
+        }
+    }
+    EXPECT_EQ(Stored(), QStringList{"RP001 电话 S 20 1"});
+    ASSERT_EQ(SyncDWInfoTable(Conn(), 1, 1, {}).Result, TRpDWInfoSync::Done);
+    TRpTBFields fields;
+    fields.LoadFromDB(1, 1, Conn());
+    EXPECT_TRUE(SaveDWInfoValues(Conn(), {1, 1, 3, 2}, fields, {"1234567"}));
+    EXPECT_EQ(Rows("SELECT RP001 FROM Rp_DWInfo_1_1"), QStringList{"1234567"});
 }
 
 TEST_P(RpTBItemsPage, TheItemDialogShowsTheFieldsOfTheChosenType)

@@ -1,5 +1,6 @@
 #include "AdminCatalogTest.h"
 #include "RpDWInfoTable.h"
+#include "RpDWInfoValues.h"
 #include "RpKey_Lib.h"
 #include "RpTBItems.h"
 
@@ -43,6 +44,13 @@ TEST(RpTBItemTexts, TheChecksRefuseInTheirOrder)
         {"short id", Input("RP01", ""), "指标代号必须为5位"},
         {"long id", Input("RP0001", "字符型"), "指标代号必须为5位"},
         {"prefix", Input("RQ000", "字符型"), "指标必须以字符\"Rp\" 打头"},
+        {"quote", Input("RP'X'", "字符型"), "指标代号只能由字母和数字组成"},
+        {"comment", Input("RP--X", "字符型"), "指标代号只能由字母和数字组成"},
+        {"bracket", Input("RP)--", "字符型"), "指标代号只能由字母和数字组成"},
+        {"comma", Input("RP,XY", "字符型"), "指标代号只能由字母和数字组成"},
+        {"blank", Input("RP 1A", "字符型"), "指标代号只能由字母和数字组成"},
+        {"wide letters", Input("RP甲乙丙", "字符型"), "指标代号只能由字母和数字组成"},
+        {"letters and digits", Input("RPA0Z", "字符型"), ""},
         {"no name", with(Input("RP001", ""), [](auto &i) { i.ItemName.clear(); }), "指标名称不能为空"},
         {"no type", Input("RP001", ""), "指标类型不能为空"},
         {"code without set", Input("RP001", "代码型"), "代码型指标必须录入，指标长度　和　代码类"},
@@ -157,6 +165,48 @@ TEST_P(RpTBItems, ANewIdTakesTheUnitsValuesWithIt)
 
     EXPECT_FALSE(UpdateTBItem(Conn(), "RP009", Item("RP006", "x"))); // no such item
     EXPECT_EQ(IdsInOrder(), (QStringList{"RP005 1", "RP002 2"}));
+}
+
+// An id that is no column name, stored by hand beside a good item: no
+// statement takes it, the table and the units' values stay as they were, and
+// the item can be given a good id.
+TEST_P(RpTBItems, AnIdThatIsNoColumnNameReachesNoStatement)
+{
+    ASSERT_TRUE(InsertTBItem(Conn(), Item("RP001", "电话")));
+    const auto sync = [&] { return SyncDWInfoTable(Conn(), 1, 1, [](const QString &) { return true; }).Result; };
+    ASSERT_EQ(sync(), TRpDWInfoSync::Done);
+    const TRpDWInfoKey unit{1, 1, 3, 2};
+    TRpTBFields fields;
+    fields.LoadFromDB(1, 1, Conn());
+    ASSERT_TRUE(SaveDWInfoValues(Conn(), unit, fields, {"1234567"}));
+    const QString table = GetDWInfoTableName(1, 1);
+    const auto columns = [&] {
+        const QSqlRecord record = Conn().OpenQuery("SELECT * FROM " + table + " WHERE 1=2").record();
+        QStringList names;
+        for (int i = 0; i < record.count(); ++i)
+            names << record.fieldName(i).toUpper();
+        return names.join(',');
+    };
+    for (const char *id : {"RP'X'", "RP--X", "RP)--", "RP,XY", "RP X1", "RP\"X\"", "1RPXX", ""}) {
+        SCOPED_TRACE(id);
+        EXPECT_FALSE(IsDWInfoColumnName(id));
+        EXPECT_FALSE(InsertTBItem(Conn(), Item(id, "人数")));
+        EXPECT_FALSE(UpdateTBItem(Conn(), "RP001", Item(id, "电话")));
+        InsertRows("INSERT INTO Rp_TBItems (sClassID, sTBID, ItemID, ItemName, ItemType, ItemLen, ItemOrder) "
+                   "VALUES (1, 1, ?, '人数', 'S', 10, 2)",
+                   {{id}});
+        EXPECT_EQ(sync(), TRpDWInfoSync::Failed);
+        fields.LoadFromDB(1, 1, Conn());
+        EXPECT_FALSE(SaveDWInfoValues(Conn(), unit, fields, {"7654321", "x"}));
+        EXPECT_EQ(columns(), "SDWID,SFLAG,RP001");
+        EXPECT_EQ(Rows("SELECT RP001 FROM " + table), QStringList{"1234567"});
+        // Given a good id, the item takes its column again.
+        ASSERT_TRUE(UpdateTBItem(Conn(), id, Item("RP002", "人数")));
+        ASSERT_EQ(sync(), TRpDWInfoSync::Done);
+        EXPECT_EQ(columns(), "SDWID,SFLAG,RP001,RP002");
+        ASSERT_TRUE(DeleteTBItem(Conn(), 1, 1, "RP002"));
+        ASSERT_EQ(sync(), TRpDWInfoSync::Done);
+    }
 }
 
 TEST_P(RpTBItems, CodeSetsAndTheLengthsTheirItemsNeed)

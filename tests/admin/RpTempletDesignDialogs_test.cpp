@@ -204,8 +204,15 @@ TEST_P(RpTempletDesignDbDialogs, SaveAsListsTheTableSetAndFocusesTheNumber)
     EXPECT_EQ(dialog->lvMain->currentItem()->text(0), QStringLiteral("2"));
     EXPECT_EQ(dialog->edtID->text(), QStringLiteral("2"));
 
+    // A template not stored yet is offered the next free number of its table set.
     auto unnumbered = SaveAs(true, -1);
-    EXPECT_EQ(unnumbered->edtID->text(), QStringLiteral("1"));
+    EXPECT_EQ(unnumbered->edtID->text(), QStringLiteral("3"));
+    unnumbered->famRpClassTree->LocateTB(1, 2); // holds sub-table 1
+    EXPECT_EQ(unnumbered->edtID->text(), QStringLiteral("2"));
+    unnumbered->edtID->clear();
+    QTest::keyClicks(unnumbered->edtID, QStringLiteral("8")); // typed: kept
+    unnumbered->famRpClassTree->LocateTB(1, 1);
+    EXPECT_EQ(unnumbered->edtID->text(), QStringLiteral("8"));
     auto missing = SaveAs(false, 9);
     EXPECT_EQ(missing->lvMain->currentItem(), nullptr);
     EXPECT_FALSE(missing->pnlSave->isVisibleTo(missing.get()));

@@ -158,6 +158,7 @@ TEST_P(TempletDesignPrint, PrintedPagesCarryTheTitleTheNoteAndThePageMacros)
         GTEST_SKIP() << "a printer is installed here: printing would not write a PDF file";
     report().TitleLeft.SetText(QStringLiteral("&[系统名称] &[套表名称] 表号&[子表编号,汉字]"));
     report().FooterCenter.SetText(QStringLiteral("第&[子表页号,汉字]张 共&[总页数]张"));
+    report().FooterRight.SetText(QStringLiteral("P&[子表页号,数字]/&[总页数]")); // Latin text and digits only
     const QString pdf = dir.filePath(QStringLiteral("工资.pdf"));
     {
         QStringList titles;
@@ -176,6 +177,7 @@ TEST_P(TempletDesignPrint, PrintedPagesCarryTheTitleTheNoteAndThePageMacros)
         EXPECT_TRUE(text.contains(Readable(QStringLiteral("工资统计 月报 表号七")))) << text.toStdString();
         EXPECT_TRUE(text.contains(Readable(QStringLiteral("注：金额单位为元")))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("第%1张 共2张").arg(words[page]))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("P%1/2").arg(page + 1))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("职工人数"))) << text.toStdString(); // the title rows repeat
         EXPECT_FALSE(text.contains(QLatin1Char('&'))) << text.toStdString();
     }

@@ -1,4 +1,5 @@
 #include "AdminCatalogTest.h"
+#include "FontDialog.h"
 #include "GbkCodec.h"
 #include "ModalWatcher.h"
 #include "TF1Book6.h"
@@ -6,7 +7,6 @@
 #include "frmRpMulEditUnt.h"
 #include "frmRpNumberFmtUnt.h"
 #include "frmRpTempletDesignNewUnt.h"
-#include "FontDialog.h"
 #include "frmRpTempletDesignUnt.h"
 #include "frmRpTempletMangerUnt.h"
 #include "frmRpTempletSaveAsUnt.h"
@@ -47,9 +47,9 @@ void PressButton(QWidget *window, const QString &text)
 struct DesignerAnswers
 {
     bool Standard = true;
-    int SaveAsNumber = 0; // 0: cancel the save-as dialog
+    int SaveAsNumber = 0; // 0: cancel the save-as dialog; -1: keep the number it proposes
     QString SaveAsName;
-    QString NumberFormat;
+    QString NumberFormat; // empty: 文本
     QString MulLineText;
     QString QuestionButton = QStringLiteral("是");
     QColor FontColor; // invalid: the font dialog's colour stays
@@ -64,12 +64,17 @@ struct DesignerAnswers
                 saveAs->reject();
                 return;
             }
-            saveAs->edtID->setText(QString::number(SaveAsNumber));
+            if (SaveAsNumber > 0)
+                saveAs->edtID->setText(QString::number(SaveAsNumber));
             saveAs->edtName->setText(SaveAsName);
             saveAs->btOK->click();
         } else if (auto *format = qobject_cast<TfrmRpNumberFmt *>(modal)) {
-            format->lbNumberType->setCurrentRow(format->lbNumberType->count() - 1);
-            format->edtCustom->setText(NumberFormat);
+            if (NumberFormat.isEmpty()) {
+                format->lbNumberType->setCurrentRow(0);
+            } else {
+                format->lbNumberType->setCurrentRow(format->lbNumberType->count() - 1);
+                format->edtCustom->setText(NumberFormat);
+            }
             PressButton(format, "确定");
         } else if (auto *edit = qobject_cast<TfrmRpMulEdit *>(modal)) {
             edit->mm->setPlainText(MulLineText);
@@ -232,6 +237,66 @@ TEST_P(TempletDesign, AStandardTemplateIsLaidOutSavedAndReopenedAsItWas)
     }
     EXPECT_EQ(again.WriteToBytes(), book().WriteToBytes());
     SaveGrab(reopened.get(), "RpTempletDesign");
+}
+
+// 文本 on a heading block changes the number format alone: the merged
+// headings in it, the other headings and the lines stay as they were.
+TEST_P(TempletDesign, TheCellFormatCommandChangesOnlyTheNumberFormat)
+{
+    NewStandard();
+    for (int col : {3, 4}) {
+        Select(1, col, 2, col);
+        PressToolButton(window->tbFormat, window->acMergAll);
+    }
+    const struct
+    {
+        int row, col;
+        const char *text;
+    } headings[] = {{1, 3, "工资"}, {1, 4, "奖金"}, {1, 5, "津贴"}, {2, 5, "补贴"}, {1, 6, "扣款"}, {2, 6, "实发"}};
+    for (const auto &h : headings)
+        Type(h.row, h.col, h.text);
+    Select(1, 5, 2, 6);
+    PressToolButton(window->tbFormat, window->acLineAll);
+
+    Select(1, 3, 2, 6);
+    window->Info().Dirty = false;
+    {
+        ModalWatcher watcher(DesignerAnswers{});
+        window->actCellFormat->trigger();
+    }
+    EXPECT_TRUE(window->Info().Dirty);
+    EXPECT_EQ(book().MergedAreaAt(2, 3), (TF1Range{1, 3, 2, 3}));
+    EXPECT_EQ(book().MergedAreaAt(2, 4), (TF1Range{1, 4, 2, 4}));
+    for (const auto &h : headings) {
+        SCOPED_TRACE(h.text);
+        EXPECT_EQ(book().MergedAreaAt(h.row, h.col).Col1, h.col);
+        EXPECT_EQ(book().Text(h.row, h.col), QString::fromUtf8(h.text));
+        EXPECT_EQ(book().CellFormatAt(h.row, h.col).NumberFormat(), "@");
+    }
+    EXPECT_EQ(book().CellFormatAt(2, 5).BorderStyle(F1BorderBottom), F1LineThin);
+    EXPECT_EQ(book().CellFormatAt(1, 3).BorderStyle(F1BorderLeft), F1LineNone);
+}
+
+// Table set 1.1 holds sub-tables 1 and 2: one new template after another is
+// offered the next free number and saved without a question.
+TEST_P(TempletDesign, EachNewTemplateIsOfferedTheNextFreeNumber)
+{
+    DesignerAnswers answers;
+    answers.SaveAsNumber = -1;
+    answers.SaveAsName = "新子表";
+    for (int expected : {3, 4}) {
+        SCOPED_TRACE(expected);
+        NewStandard();
+        Type(1, 1, "标题");
+        {
+            ModalWatcher watcher(answers);
+            Key(Qt::Key_S, Qt::ControlModifier);
+            EXPECT_EQ(watcher.MessageTexts(), QStringList{"保存完毕"});
+        }
+        EXPECT_EQ(window->Info().ZBID, expected);
+    }
+    EXPECT_EQ(Rows("SELECT sZBID, sName FROM Rp_ZB WHERE sClassID=1 AND sTBID=1 ORDER BY sZBID"),
+              (QStringList{"1 人数表", "2 工资表", "3 新子表", "4 新子表"}));
 }
 
 TEST_P(TempletDesign, ARuleStaysOnItsRowThroughInsertDeleteSaveAndReload)

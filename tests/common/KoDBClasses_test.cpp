@@ -59,6 +59,36 @@ TEST(TKoFieldsTest, MissingEntriesAddNoField)
     EXPECT_EQ(fields.GetField(1)->FieldID, "A0107");
 }
 
+// The count is read as the program always read it ("$" a hex number) and
+// bounded by the entries the text holds: a template's 13 characters cost
+// no more than the entries they hold. As GetValue, the first entry of a
+// name counts, and "I01" is no name of entry 1.
+TEST(TKoFieldsTest, TheCountIsBoundedByTheEntriesTheTextHolds)
+{
+    const struct
+    {
+        const char *text;
+        const char *ids;
+    } cases[] = {
+        {"Count=$ACA011", ""},
+        {"Count=$7FFFFFFF", ""},
+        {"Count=$", ""},
+        {"Count=-3,I0=FieldID=A", ""},
+        {"Count=$7FFFFFFF,I0=FieldID=A,I1=FieldID=B", "A,B"},
+        {"I1=FieldID=B,Count=2,I0=FieldID=A", "A,B"},
+        {"Count=2,I01=FieldID=C,i1=FieldID=B,I1=FieldID=D", "B"},
+        {"Count=1,I0=FieldID=A,I1=FieldID=B", "A"},
+    };
+    for (const auto &c : cases) {
+        TKoFields fields;
+        fields.LoadFromText(QString::fromLatin1(c.text));
+        QStringList ids;
+        for (int i = 0; i < fields.Count(); ++i)
+            ids << fields.GetField(i)->FieldID;
+        EXPECT_EQ(ids.join(','), QString::fromLatin1(c.ids)) << c.text;
+    }
+}
+
 TEST(TKoFieldsTest, LookUpsIgnoreCase)
 {
     TKoFields fields;

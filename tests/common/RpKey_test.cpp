@@ -236,6 +236,9 @@ TEST(RpKeyZBs, TextRoundTripAndDefaults)
     EXPECT_EQ(read.GetItem(0)->TBID, 4);
     read.SetText("nothing");
     EXPECT_EQ(read.Count(), 0);
+    // A count past the entries the text holds reads those only.
+    read.SetText("<~zbcount=~$7FFFFFFFFFFFFFFF~><~zbname0=~甲~>");
+    EXPECT_EQ(read.Count(), 2);
 
     TveZBs copy;
     copy.Add();

@@ -219,6 +219,11 @@ TEST_F(SearchCondTextTest, TextRoundTrip)
     defaults.SetText("<~condrowcount=~1~><~field0=~A0101~>");
     EXPECT_EQ(defaults.GetItem(0).Relative, "and");
     EXPECT_EQ(defaults.GetItem(0).Flag, 0);
+
+    // A stored count past the entries the text holds reads those only.
+    TSearchCond hostile(&FFields, false, Form::SqlServer);
+    hostile.SetText("<~condrowcount=~$7FFFFFFFFFFFFFFF~><~field0=~A0101~>");
+    EXPECT_EQ(hostile.GetCount(), 2);
 }
 
 TEST_F(SearchCondTextTest, PersonQueries)

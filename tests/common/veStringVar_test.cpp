@@ -46,6 +46,24 @@ TEST(StringVarTest, TypedValues)
     EXPECT_TRUE(bag.GetBool(QStringLiteral("t"), false));
 }
 
+TEST(StringVarTest, ACountIsBoundedByTheEntriesTheTextHolds)
+{
+    const struct
+    {
+        const char *text;
+        int64_t count;
+    } cases[] = {
+        {"<~n=~$7FFFFFFFFFFFFFFF~>", 1},
+        {"<~n=~3~><~a0=~x~>", 2},
+        {"<~n=~1~><~a0=~x~><~a1=~y~>", 1},
+        {"<~n=~-4~>", 0},
+        {"<~n=~x~>", 0},
+        {"", 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TveStringVar(QString::fromLatin1(c.text)).GetCount(QStringLiteral("N")), c.count) << c.text;
+}
+
 TEST(StringVarTest, UnclosedAndCutEntries)
 {
     TveStringVar bag(QStringLiteral("<~a=~1"));

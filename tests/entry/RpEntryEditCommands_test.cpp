@@ -198,7 +198,7 @@ TEST_P(RpEntryEditCommandsTest, KeysTakenByFigureCellsOnly)
         {3, 2, u'5', true},  {3, 2, u'-', true},  {3, 2, u'.', true},   {3, 2, u'=', true},  {3, 2, u'\b', true},
         {3, 2, u'\r', true}, {3, 2, u'\t', true}, {3, 2, u'５', true},  {3, 2, u'．', true}, {3, 2, u'。', true},
         {3, 2, u'a', false}, {3, 2, u' ', false}, {3, 2, u'＋', false}, {4, 2, u'5', false}, // read-only
-        {1, 1, u'a', true}, // a title cell is no figure
+        {1, 1, u'a', false}, {1, 1, u'5', false}, // a title cell takes no input
     };
     for (const auto &c : cases) {
         FGrid.SetActiveCell(c.row, c.col);

@@ -13,6 +13,7 @@
 #include "RpEntryFixture.h"
 #include "RpEntryPrint.h"
 #include "TF1Book6.h"
+#include "TF1Clipboard.h"
 #include "WidgetHelpers.h"
 #include "frmRpEntryMgrUnt.h"
 #include "frmRpSumFCUnt.h"
@@ -24,6 +25,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QFileDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -35,6 +37,7 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -148,6 +151,37 @@ protected:
         return query.next() ? query.value(0).toString() : QStringLiteral("?");
     }
     static QAction *Action(QWidget &window, const char *name) { return window.findChild<QAction *>(name); }
+    // 输出到 Excel of the window into file, chosen in its dialog: the messages shown.
+    static QStringList ExportToExcel(QWidget &window, const QString &file)
+    {
+        QStringList messages;
+        ModalWatcher watcher([&, choose = ChooseFile(file)](QWidget *modal) {
+            if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                messages << box->text();
+                box->accept();
+            } else {
+                choose(modal);
+            }
+        });
+        Action(window, "actFileToExcel")->trigger();
+        return messages;
+    }
+    // The cells of the workbook's first sheet as openpyxl reads them; empty
+    // (a failure added) when it could not.
+    static QJsonObject WorkbookCells(const QString &xlsx)
+    {
+        QProcess python;
+        python.start(QStringLiteral(KORP_PYTHON3), {QStringLiteral(KORP_XLSX_FIXTURES), QStringLiteral("dump"), xlsx});
+        if (!python.waitForFinished(60'000) || python.exitCode() != 0) {
+            ADD_FAILURE() << "openpyxl did not read the workbook: " << python.readAllStandardError().toStdString();
+            return {};
+        }
+        return QJsonDocument::fromJson(python.readAllStandardOutput())
+            .object()["sheets"]
+            .toArray()[0]
+            .toObject()["cells"]
+            .toObject();
+    }
 
     QTemporaryDir dir;
 };
@@ -243,46 +277,80 @@ TEST_P(RpEntryOutputTest, ExcelOutputIsAWorkbookOtherProgramsReadAndAFailureIsTo
     window.EntryInfo().ReloadData();
     ShowActive(&window);
     const QString xlsx = dir.filePath(QStringLiteral("收入.xlsx"));
-    const auto exportTo = [&](const QString &file) {
-        QStringList messages;
-        ModalWatcher watcher([&, choose = ChooseFile(file)](QWidget *modal) {
-            if (auto *box = qobject_cast<QMessageBox *>(modal)) {
-                messages << box->text();
-                box->accept();
-            } else {
-                choose(modal);
-            }
-        });
-        Action(window, "actFileToExcel")->trigger();
-        return messages;
-    };
-    EXPECT_EQ(exportTo(xlsx), QStringList{QStringLiteral("成功的输出文件到 \n") + xlsx});
-    QProcess python;
-    python.start(QStringLiteral(KORP_PYTHON3), {QStringLiteral(KORP_XLSX_FIXTURES), QStringLiteral("dump"), xlsx});
-    if (python.waitForFinished(60'000) && python.exitCode() == 0) {
-        const QJsonObject cells = QJsonDocument::fromJson(python.readAllStandardOutput())
-                                      .object()["sheets"]
-                                      .toArray()[0]
-                                      .toObject()["cells"]
-                                      .toObject();
-        // The report starts under the two title rows.
-        EXPECT_EQ(cells["A3"].toObject()["value"].toString(), QStringLiteral("收入情况表"));
-        EXPECT_EQ(cells["A5"].toObject()["value"].toString(), QStringLiteral("工资"));
-        EXPECT_EQ(cells["B5"].toObject()["value"].toDouble(), 1250);
-        EXPECT_EQ(cells["C5"].toObject()["value"].toDouble(), 2.5);
-        bool noteFound = false;
-        for (const QJsonValue &cell : cells)
-            noteFound |= cell.toObject()["value"].toString().trimmed() == QStringLiteral("注：金额单位为元 8");
-        EXPECT_TRUE(noteFound) << QJsonDocument(cells).toJson().toStdString();
-    } else {
-        ADD_FAILURE() << "openpyxl did not read the workbook: " << python.readAllStandardError().toStdString();
-    }
+    EXPECT_EQ(ExportToExcel(window, xlsx), QStringList{QStringLiteral("成功的输出文件到 \n") + xlsx});
+    const QJsonObject cells = WorkbookCells(xlsx);
+    // The report starts under the two title rows.
+    EXPECT_EQ(cells["A3"].toObject()["value"].toString(), QStringLiteral("收入情况表"));
+    EXPECT_EQ(cells["A5"].toObject()["value"].toString(), QStringLiteral("工资"));
+    EXPECT_EQ(cells["B5"].toObject()["value"].toDouble(), 1250);
+    EXPECT_EQ(cells["C5"].toObject()["value"].toDouble(), 2.5);
+    bool noteFound = false;
+    for (const QJsonValue &cell : cells)
+        noteFound |= cell.toObject()["value"].toString().trimmed() == QStringLiteral("注：金额单位为元 8");
+    EXPECT_TRUE(noteFound) << QJsonDocument(cells).toJson().toStdString();
 
     const QString nowhere = dir.filePath(QStringLiteral("无/收入.xlsx"));
-    const QStringList failed = exportTo(nowhere);
+    const QStringList failed = ExportToExcel(window, nowhere);
     ASSERT_EQ(failed.size(), 1);
     EXPECT_TRUE(failed[0].startsWith(QStringLiteral("输出文件失败"))) << failed[0].toStdString();
     EXPECT_FALSE(QFile::exists(nowhere));
+}
+
+// Figures go out as numbers whatever the grid keeps them as: typed and
+// pasted ones as entered, stored ones at full precision rather than the five
+// decimals shown, each in its cell's own number format ("#,##0.00" in the
+// last column of the template); the read-only placeholder stays text.
+TEST_P(RpEntryOutputTest, ExcelOutputWritesFiguresAsNumbersAtFullPrecision)
+{
+    {
+        QSqlQuery templet = Conn().OpenQuery(QStringLiteral("SELECT sTemplet FROM Rp_ZB WHERE sZBID=5"), {});
+        ASSERT_TRUE(templet.next());
+        TF1Book book;
+        book.ReadFromBytes(templet.value(0).toByteArray());
+        TF1CellFormat format;
+        format.SetNumberFormat(QStringLiteral("#,##0.00"));
+        book.SetCellFormat(TF1Range{3, 4, 5, 4}, format);
+        ASSERT_TRUE(Conn().ExecSQLValues("UPDATE Rp_ZB SET sTemplet=? WHERE sZBID=5", {book.WriteToBytes()}));
+    }
+    TfrmRpEntryMgr window(Rp());
+    TF1Book &book = *window.GridWidget()->Book();
+    TF1MemoryClipboard clipboard;
+    book.SetClipboard(&clipboard);
+    Open(window.EntryInfo());
+    StoreRow(1, {1.234567, 0, 2.3456789});
+    window.EntryInfo().ReloadData();
+    ShowActive(&window);
+    window.GridWidget()->setFocus();
+    book.SetActiveCell(4, 3);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12.125"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    clipboard.Set(QStringLiteral("7\t8.1234567\t1234.5\r\n"), {});
+    book.SetActiveCell(5, 2);
+    QTest::keyClick(window.GridWidget(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(book.Text(5, 3), QStringLiteral("8.1234567"));
+
+    const QString xlsx = dir.filePath(QStringLiteral("收入.xlsx"));
+    ASSERT_EQ(ExportToExcel(window, xlsx), QStringList{QStringLiteral("成功的输出文件到 \n") + xlsx});
+    const QJsonObject cells = WorkbookCells(xlsx);
+    const struct
+    {
+        const char *cell;
+        double value;
+        const char *format;
+    } figures[] = {
+        {"B5", 1.234567, "General"}, {"D5", 2.3456789, "#,##0.00"},                             // stored
+        {"C6", 12.125, "General"},                                                              // typed
+        {"B7", 7, "General"},        {"C7", 8.1234567, "General"},  {"D7", 1234.5, "#,##0.00"}, // pasted
+    };
+    for (const auto &f : figures) {
+        const QJsonObject cell = cells[QLatin1String(f.cell)].toObject();
+        EXPECT_EQ(cell["type"].toString(), QStringLiteral("n")) << f.cell;
+        EXPECT_EQ(cell["value"].toDouble(), f.value) << f.cell;
+        EXPECT_EQ(cell["format"].toString(), QLatin1String(f.format)) << f.cell;
+    }
+    EXPECT_EQ(cells["B6"].toObject()["value"].toString(), QStringLiteral("—"));
+    EXPECT_TRUE(cells["C5"].toObject()["value"].toVariant().isNull()); // stored 0: empty
+    window.EntryInfo().Modified = false;
 }
 
 TEST_P(RpEntryOutputTest, AMissingLibraryIsToldAndAFailedSaveStopsTheCheck)
@@ -380,6 +448,41 @@ TEST_P(RpEntryOutputTest, FetchingSaysItIsNotAvailableAndChangesNothing)
     EXPECT_EQ(Stored(1, 1).toDouble(), 7); // not saved behind the operator's back
     EXPECT_EQ(window.GridWidget()->Book()->Text(3, 2), QStringLiteral("8"));
     EXPECT_TRUE(window.EntryInfo().Modified);
+}
+
+// 表间计算 (Ctrl+F5) without its wizard, the save question answered 否: the
+// missing library is told and the typed figure stays on the grid, unsaved.
+TEST_P(RpEntryOutputTest, TheCalculationWizardMissingKeepsTheTypedFigures)
+{
+    TfrmRpEntryMgr window(Rp());
+    Open(window.EntryInfo());
+    StoreRow(1, {7, 0, 0});
+    window.EntryInfo().ReloadData();
+    ShowActive(&window);
+    window.GridWidget()->setFocus();
+    TF1Book &book = *window.GridWidget()->Book();
+    book.SetActiveCell(3, 2);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("45"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(book.Text(3, 2), QStringLiteral("45"));
+    {
+        ModalWatcher watcher([](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            ASSERT_TRUE(box) << modal->metaObject()->className();
+            for (QAbstractButton *button : box->buttons())
+                if (button->text().startsWith(QStringLiteral("否")))
+                    return button->click();
+            box->accept();
+        });
+        QTest::keyClick(window.GridWidget(), Qt::Key_F5, Qt::ControlModifier);
+        const QStringList &texts = watcher.MessageTexts();
+        ASSERT_EQ(texts.size(), 2) << texts.join(" | ").toStdString();
+        EXPECT_EQ(texts[0], QStringLiteral("数据已经改变,需要保存吗?"));
+        EXPECT_TRUE(texts[1].startsWith(QStringLiteral("找不到程序库"))) << texts[1].toStdString();
+    }
+    EXPECT_EQ(book.Text(3, 2), QStringLiteral("45"));
+    EXPECT_TRUE(window.EntryInfo().Modified);
+    EXPECT_EQ(Stored(1, 1).toDouble(), 7);
 }
 
 // Total unit 11 of data kind 2 with figures for March, April and May 2024.

@@ -124,6 +124,41 @@ TEST_P(frmRpEntryMgrCheckTest, CheckStepFixRecheckAndCalculate)
     EXPECT_EQ(shownFormulas, "表内校验公式");
 }
 
+// The panel holds the results of the report on the grid only: the next unit
+// (F6) or sub-table (F4) opened takes them away with their marks.
+TEST_P(frmRpEntryMgrCheckTest, AnotherReportOpenedTakesThePreviousResultsAway)
+{
+    if (IsSkipped())
+        return;
+    AddCatalogue();
+    AddZB(5, true);
+    AddZB(6, true);
+    ASSERT_TRUE(Conn().ExecSQLValues("UPDATE Rp_ZB SET sColCheck=?, sDispOrder=sZBID", {QStringLiteral("3=1+2")}));
+    TfrmRpEntryMgr window(Rp());
+    TF1Book &book = *window.GridWidget()->Book();
+    window.EntryInfo().OpenReport(1, 2, 5, 9, Jan, Jan); // makes the data table
+    StoreRow(2, {0, 5, 6});
+    window.EntryInfo().ReloadData();
+    ShowActive(&window);
+    window.GridWidget()->setFocus();
+    TfamRpCheckPanel *panel = window.CheckActions()->Panel();
+
+    QTest::keyClick(window.GridWidget(), Qt::Key_F2, Qt::ControlModifier);
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_EQ(Marks(book), "...|YYR|...");
+    QTest::keyClick(window.GridWidget(), Qt::Key_F6);
+    ASSERT_EQ(window.EntryInfo().DWID, 10);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(Marks(book), "...|...|...");
+
+    QTest::keyClick(window.GridWidget(), Qt::Key_F2, Qt::ControlModifier);
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_EQ(Lines(panel), QStringList({"校验通过!!!"}));
+    QTest::keyClick(window.GridWidget(), Qt::Key_F4);
+    ASSERT_EQ(window.EntryInfo().ZBID, 6);
+    EXPECT_FALSE(panel->isVisible());
+}
+
 // With 自动计算 on, opening a report whose figures the calculation would not
 // change leaves it unmodified; one it changes is modified.
 TEST_P(frmRpEntryMgrCheckTest, AutomaticCalculationModifiesOnlyWhatItChanges)

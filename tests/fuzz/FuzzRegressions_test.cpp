@@ -15,7 +15,7 @@ const std::map<QString, Entry> &Entries()
         {QStringLiteral("stream"), KorpFuzz::BookStream},    {QStringLiteral("xlsx"), KorpFuzz::XlsxBook},
         {QStringLiteral("numfmt"), KorpFuzz::NumberFormat},  {QStringLiteral("formula"), KorpFuzz::Formula},
         {QStringLiteral("ini"), KorpFuzz::IniFile},          {QStringLiteral("script"), KorpFuzz::Script},
-        {QStringLiteral("backup"), KorpFuzz::BackupArchive},
+        {QStringLiteral("backup"), KorpFuzz::BackupArchive}, {QStringLiteral("keyvalue"), KorpFuzz::KeyValue},
     };
     return entries;
 }
@@ -82,6 +82,13 @@ const std::map<QString, QString> &Expected()
         {QStringLiteral("backup/volume-names-an-earlier-one"), QStringLiteral("文件类型无效")},
         // The system would cut the name at the NUL, and write a1.txt.
         {QStringLiteral("backup/nul-in-name.korp"), QStringLiteral("文件类型无效")},
+        // Counts far past the entries a template's text holds ("$" a hex number) read the entries only.
+        {QStringLiteral("keyvalue/count-hex-13"),
+         QStringLiteral("0 个变量，0 行条件，取数方式 0，0 个子表，0 个人员库")},
+        {QStringLiteral("keyvalue/count-hex-max"),
+         QStringLiteral("2 个变量，0 行条件，取数方式 0，0 个子表，0 个人员库")},
+        {QStringLiteral("keyvalue/counts-past-the-entries"),
+         QStringLiteral("0 个变量，3 行条件，取数方式 0，3 个子表，0 个人员库")},
     };
     return expected;
 }

@@ -2,13 +2,16 @@
 
 #include "IniFile.h"
 #include "KoBackup.h"
+#include "KoDBClasses.h"
 #include "RpCheckCalcFormula_Lib.h"
+#include "RpKey_Lib.h"
 #include "TF1BookExcel.h"
 #include "TF1BookStream.h"
 #include "TF1NumberFormat.h"
 #include "ZnCheck_Lib.h"
 #include "ZnFuncDefine_Lib.h"
 #include "veCalculator.h"
+#include "veCondition_Lib.h"
 
 #include <QDir>
 #include <QFile>
@@ -211,6 +214,33 @@ QString IniFile(QByteArrayView input)
     return QStringLiteral("%1 个值").arg(values);
 }
 
+QString KeyValue(QByteArrayView input)
+{
+    const QString text = QString::fromUtf8(input);
+    TKoFields vars;
+    vars.LoadFromText(text);
+    const QString stored = vars.SaveToText();
+    TKoFields again;
+    again.LoadFromText(stored);
+    if (again.SaveToText() != stored)
+        qFatal("script variables read back from their own text give another text");
+
+    TveCondition condition;
+    condition.SetText(text);
+    TveFetchNumberWay way;
+    way.SetText(text);
+    TveZBs zbs;
+    zbs.SetText(text);
+    TPClassDB classDBs;
+    classDBs.SetText(text);
+    return QStringLiteral("%1 个变量，%2 行条件，取数方式 %3，%4 个子表，%5 个人员库")
+        .arg(vars.Count())
+        .arg(condition.Count())
+        .arg(way.Way)
+        .arg(zbs.Count())
+        .arg(classDBs.IDs.size());
+}
+
 QString Script(QByteArrayView input)
 {
     static const auto catalogue = [] {
@@ -254,88 +284,90 @@ QString Script(QByteArrayView input)
     ZnCheckScript(text, *catalogue.second, *catalogue.first, zdkOracle);
     return checked.OK ? QStringLiteral("通过，%1 个节点，%2 个指标").arg(checked.NodeCount).arg(checked.Items.size())
                       : checked.Message;
-    namespace {
+}
 
-    void WriteWhole(const QString &path, QByteArrayView bytes)
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-            || file.write(bytes.data(), bytes.size()) != bytes.size())
-            qFatal("cannot write %s", qUtf8Printable(path));
+namespace {
+
+void WriteWhole(const QString &path, QByteArrayView bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || file.write(bytes.data(), bytes.size()) != bytes.size())
+        qFatal("cannot write %s", qUtf8Printable(path));
+}
+
+QByteArray ReadWhole(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+QString BackupArchive(QByteArrayView input)
+{
+    static QTemporaryDir dir;
+    QDir work(dir.filePath(QStringLiteral("work")));
+    work.removeRecursively();
+    if (!QDir(dir.path()).mkpath(QStringLiteral("work/Target")))
+        qFatal("cannot make the target folder");
+    const QString outside = work.filePath(QStringLiteral("outside.txt"));
+    WriteWhole(outside, "outside");
+    WriteWhole(work.filePath(QStringLiteral("Target/a1.txt")), "mine");
+    QFile::link(QStringLiteral("../outside.txt"), work.filePath(QStringLiteral("Target/korp2003.mdb")));
+
+    const QString archive = work.filePath(QStringLiteral("backup.korp"));
+    QList<QByteArrayView> volumes;
+    const QByteArrayView separator("\n--KoRp-volume--\n");
+    QByteArrayView rest = input;
+    for (qsizetype at = rest.indexOf(separator); at >= 0 && volumes.size() < 3; at = rest.indexOf(separator)) {
+        volumes << rest.first(at);
+        rest = rest.sliced(at + separator.size());
+    }
+    volumes << rest;
+    QStringList expected = {QStringLiteral("Target"), QStringLiteral("outside.txt")};
+    for (qsizetype i = 0; i < volumes.size(); ++i) {
+        const QString name = i == 0 ? archive : BackupVolumeName(archive, int(i + 1));
+        WriteWhole(name, volumes[i]);
+        expected << QFileInfo(name).fileName();
     }
 
-    QByteArray ReadWhole(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    TKoBackupFile backup;
+    QList<int> errors;
+    backup.OnError = [&errors](int error, const QString &) { errors << error; };
+    int asked = 0;
+    // The user answers OK while the disk asked for is there.
+    backup.OnNeedDisk = [&](quint16 disk, bool &go) {
+        if (++asked > volumes.size())
+            qFatal("a volume is asked for again");
+        go = QFileInfo::exists(BackupVolumeName(archive, disk));
+    };
+    QString answer;
+    try {
+        const bool restored = backup.RestoreFiles(archive, work.filePath(QStringLiteral("Target")));
+        QStringList files;
+        const QDir target(work.filePath(QStringLiteral("Target")));
+        for (const QFileInfo &file :
+             target.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name))
+            files << file.fileName() + (file.isSymLink() ? QStringLiteral("->") : QStringLiteral("="))
+                    + QString::number(file.isSymLink() ? 0 : file.size());
+        answer = QStringLiteral("%1，恢复 %2 个文件：%3")
+                     .arg(restored ? QStringLiteral("完成") : QStringLiteral("未完成"))
+                     .arg(backup.FileCount())
+                     .arg(files.join(QLatin1Char(' ')));
+        for (int error : errors)
+            answer += QStringLiteral("；错误 %1").arg(error);
+    } catch (const EKoBackupError &e) {
+        answer = QString::fromUtf8(e.what());
     }
-
-    } // namespace
-
-    QString BackupArchive(QByteArrayView input)
-    {
-        static QTemporaryDir dir;
-        QDir work(dir.filePath(QStringLiteral("work")));
-        work.removeRecursively();
-        if (!QDir(dir.path()).mkpath(QStringLiteral("work/Target")))
-            qFatal("cannot make the target folder");
-        const QString outside = work.filePath(QStringLiteral("outside.txt"));
-        WriteWhole(outside, "outside");
-        WriteWhole(work.filePath(QStringLiteral("Target/a1.txt")), "mine");
-        QFile::link(QStringLiteral("../outside.txt"), work.filePath(QStringLiteral("Target/korp2003.mdb")));
-
-        const QString archive = work.filePath(QStringLiteral("backup.korp"));
-        QList<QByteArrayView> volumes;
-        const QByteArrayView separator("\n--KoRp-volume--\n");
-        QByteArrayView rest = input;
-        for (qsizetype at = rest.indexOf(separator); at >= 0 && volumes.size() < 3; at = rest.indexOf(separator)) {
-            volumes << rest.first(at);
-            rest = rest.sliced(at + separator.size());
-        }
-        volumes << rest;
-        QStringList expected = {QStringLiteral("Target"), QStringLiteral("outside.txt")};
-        for (qsizetype i = 0; i < volumes.size(); ++i) {
-            const QString name = i == 0 ? archive : BackupVolumeName(archive, int(i + 1));
-            WriteWhole(name, volumes[i]);
-            expected << QFileInfo(name).fileName();
-        }
-
-        TKoBackupFile backup;
-        QList<int> errors;
-        backup.OnError = [&errors](int error, const QString &) { errors << error; };
-        int asked = 0;
-        // The user answers OK while the disk asked for is there.
-        backup.OnNeedDisk = [&](quint16 disk, bool &go) {
-            if (++asked > volumes.size())
-                qFatal("a volume is asked for again");
-            go = QFileInfo::exists(BackupVolumeName(archive, disk));
-        };
-        QString answer;
-        try {
-            const bool restored = backup.RestoreFiles(archive, work.filePath(QStringLiteral("Target")));
-            QStringList files;
-            const QDir target(work.filePath(QStringLiteral("Target")));
-            for (const QFileInfo &file : target.entryInfoList(
-                     QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name))
-                files << file.fileName() + (file.isSymLink() ? QStringLiteral("->") : QStringLiteral("="))
-                        + QString::number(file.isSymLink() ? 0 : file.size());
-            answer = QStringLiteral("%1，恢复 %2 个文件：%3")
-                         .arg(restored ? QStringLiteral("完成") : QStringLiteral("未完成"))
-                         .arg(backup.FileCount())
-                         .arg(files.join(QLatin1Char(' ')));
-            for (int error : errors)
-                answer += QStringLiteral("；错误 %1").arg(error);
-        } catch (const EKoBackupError &e) {
-            answer = QString::fromUtf8(e.what());
-        }
-        if (ReadWhole(outside) != "outside")
-            qFatal("a file outside the target folder was written");
-        QStringList found = work.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        expected.sort();
-        found.sort();
-        if (found != expected)
-            qFatal("the restore wrote beside the target folder: %s", qUtf8Printable(found.join(QLatin1Char(' '))));
-        return answer;
-    }
+    if (ReadWhole(outside) != "outside")
+        qFatal("a file outside the target folder was written");
+    QStringList found = work.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    expected.sort();
+    found.sort();
+    if (found != expected)
+        qFatal("the restore wrote beside the target folder: %s", qUtf8Printable(found.join(QLatin1Char(' '))));
+    return answer;
+}
 
 } // namespace KorpFuzz

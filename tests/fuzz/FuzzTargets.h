@@ -26,6 +26,11 @@ QString IniFile(QByteArrayView input);
 // A personnel script in UTF-8: parsed and checked against a small catalogue
 // for SQL Server (with the report variables' functions) and for Oracle.
 QString Script(QByteArrayView input);
+// A key=value text of a template in UTF-8, read by each reader of such texts:
+// the script variables (read back from their own text, which must give the
+// same text), a person condition, a fetch way, chosen sub-tables and
+// person-class databases.
+QString KeyValue(QByteArrayView input);
 // A backup archive restored into a folder that holds a file and a link to a
 // file outside it; the input is the archive, or its volumes (at most four)
 // cut apart by the line "--KoRp-volume--". Nothing outside the folder may

@@ -2,10 +2,10 @@
 
 #include <QDialogButtonBox>
 #include <QFileSystemModel>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QPushButton>
 #include <gtest/gtest.h>
 
 namespace {
