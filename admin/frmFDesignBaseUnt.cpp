@@ -2,6 +2,7 @@
 
 #include "FontDialog.h"
 #include "KoMessageBox.h"
+#include "RpImageLists.h"
 #include "TF1Book6.h"
 #include "TF1CellPainter.h"
 
@@ -163,7 +164,33 @@ void TfrmFDesignBase::CreateToolBar()
 {
     tbFormat = new QToolBar(MainArea);
     tbFormat->setObjectName(QStringLiteral("tbFormat"));
-    tbFormat->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // Pictures only: the commands' names show as their tips.
+    tbFormat->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    SetEditImages({{acLineAll, riBorderAll},
+                   {acLineInside, riBorderInside},
+                   {acLineRect, riBorderOutline},
+                   {acLineNone, riBorderNone},
+                   {acLineLeft, riBorderLeft},
+                   {acLineTop, riBorderTop},
+                   {acLineRight, riBorderRight},
+                   {acLineBottom, riBorderBottom},
+                   {acBreakLine, riWrap},
+                   {acCellFont, riFont},
+                   {acMergAll, riMerge},
+                   {acMergCancel, riUnmerge},
+                   {acHAlignLeft, riAlignLeft},
+                   {acHAlignCenter, riAlignCenter},
+                   {acHAlignRight, riAlignRight},
+                   {acVAligntop, riAlignTop},
+                   {acVAlignCenter, riAlignMiddle},
+                   {acVAlignBottom, riAlignBottom},
+                   {acinsertCol, riInsertCol},
+                   {acInsertRow, riInsertRow},
+                   {acDeleteCol, riDeleteCol},
+                   {acDeleteRow, riDeleteRow},
+                   {acCellCopy, riCopy},
+                   {acCellPatse, riPaste},
+                   {acCellCut, riCut}});
     tbFormat->addActions(
         {acLineAll, acLineInside, acLineRect, acLineNone, acLineLeft, acLineTop, acLineRight, acLineBottom});
     tbFormat->addSeparator();

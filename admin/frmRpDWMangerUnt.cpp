@@ -146,7 +146,16 @@ void TfrmRpDWManger::CreateLayout()
 
     auto *toolBar = new QToolBar(this);
     toolBar->setObjectName(QStringLiteral("ToolBar1"));
-    toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    SetEditImages({{actDWAdd, riAdd},
+                   {actDWDelete, riDelete},
+                   {actDWModify, riRename},
+                   {actDWInfo, riUnitInfo},
+                   {actToExcel, riExport},
+                   {actChangeID, riChangeID},
+                   {actMoveUp, riMoveUp},
+                   {actMoveDown, riMoveDown},
+                   {actClose, riExit}});
     toolBar->addAction(actDWAdd);
     toolBar->addActions({actDWDelete, actDWModify, actDWInfo, actToExcel});
     toolBar->addSeparator();

@@ -4,6 +4,7 @@
 #include "KoMessageBox.h"
 #include "PublicVar_Lib.h"
 #include "RpDesignGetWayPar.h"
+#include "RpImageLists.h"
 #include "RpKey_Lib.h"
 #include "RpTempletDesignPrint.h"
 #include "RpTempletDesignStore.h"
@@ -320,17 +321,25 @@ void TfrmRpTempletDesign::CreateDesignToolBars()
 {
     tbStandard = new QToolBar(QStringLiteral("标准工具条"), MainArea);
     tbStandard->setObjectName(QStringLiteral("tbStandard"));
-    tbStandard->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    tbStandard->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    SetEditImages({{actFileSave, riDisk},
+                   {actFilePreview, riPreview},
+                   {acClearValue, riClear},
+                   {actSetRowCol, riSetup},
+                   {actFileClose, riExit}});
     tbStandard->addActions({actFileSave, actFilePreview, acCellCopy});
     auto *clear = new QToolButton(tbStandard);
     clear->setDefaultAction(acClearValue);
     clear->setText(QStringLiteral("清除"));
     clear->setMenu(pmClear);
     clear->setPopupMode(QToolButton::MenuButtonPopup);
+    clear->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     tbStandard->addWidget(clear);
     btRange = new QToolButton(tbStandard);
     btRange->setObjectName(QStringLiteral("btRange"));
     btRange->setText(QStringLiteral("区域"));
+    btRange->setIcon(ImageListEdit().value(riRange));
+    btRange->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     btRange->setMenu(pmRange);
     btRange->setPopupMode(QToolButton::InstantPopup);
     // A tool bar shows or hides its widgets through their actions.

@@ -195,10 +195,18 @@ void TfrmRpTempletManger::CreateLayout()
     auto *toolBar = new QToolBar(this);
     toolBar->setObjectName(QStringLiteral("ToolBar1"));
     toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    SetEditImages({{actEditSort, riSort},
+                   {actEditDelete, riDelete},
+                   {actEditModify, riEntry},
+                   {actEditReName, riRename},
+                   {actRefresh, riRefresh},
+                   {actDefFormulaSimple, riFormula},
+                   {actClose, riExit}});
     auto *newMenu = new QMenu(this);
     newMenu->addActions({actEditAddClass, actEditAddTB, actEditAddZB});
     auto *newButton = new QToolButton(toolBar);
     newButton->setText(QStringLiteral("新建"));
+    newButton->setIcon(ImageListEdit().value(riNew));
     newButton->setMenu(newMenu);
     newButton->setPopupMode(QToolButton::InstantPopup);
     newButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);

@@ -2,6 +2,10 @@
 
 #include <QIcon>
 #include <QList>
+#include <initializer_list>
+#include <utility>
+
+class QAction;
 
 // The pictures of the trees, lists, menus and tool bars, addressed by index as
 // the windows use them. The indexes up to 128 are those the windows are built
@@ -21,6 +25,57 @@ enum TRpImage : int {
     riDisk,
     riCalc,
     riExit,
+    // The tool bars of the editor and the administration windows.
+    riOpen,
+    riPreview,
+    riUndo,
+    riRedo,
+    riCut,
+    riCopy,
+    riPaste,
+    riFetch,
+    riHistory,
+    riPriorTable,
+    riNextTable,
+    riPriorUnit,
+    riNextUnit,
+    riNew,
+    riSort,
+    riDelete,
+    riRename,
+    riRefresh,
+    riFormula,
+    riAdd,
+    riUnitInfo,
+    riExport,
+    riChangeID,
+    riMoveUp,
+    riMoveDown,
+    riClear,
+    riRange,
+    riSetup,
+    riBorderAll,
+    riBorderInside,
+    riBorderOutline,
+    riBorderNone,
+    riBorderLeft,
+    riBorderTop,
+    riBorderRight,
+    riBorderBottom,
+    riWrap,
+    riFont,
+    riMerge,
+    riUnmerge,
+    riAlignLeft,
+    riAlignCenter,
+    riAlignRight,
+    riAlignTop,
+    riAlignMiddle,
+    riAlignBottom,
+    riInsertCol,
+    riInsertRow,
+    riDeleteCol,
+    riDeleteRow,
     riImageCount
 };
 
@@ -31,3 +86,6 @@ enum TRpImage : int {
 const QList<QIcon> &ImageListEdit();
 const QList<QIcon> &ImageListBig();
 const QList<QIcon> &ImageListItem();
+
+// Gives each action its picture of ImageListEdit, for its tool button and menu entry.
+void SetEditImages(std::initializer_list<std::pair<QAction *, TRpImage>> pictures);

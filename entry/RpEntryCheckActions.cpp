@@ -13,9 +13,6 @@
 
 #include <QAction>
 #include <QListWidget>
-#include <QMenu>
-#include <QToolBar>
-#include <QToolButton>
 
 namespace {
 
@@ -23,7 +20,7 @@ const QString kIniSection = QStringLiteral("RpEntry");
 
 } // namespace
 
-TRpEntryCheckActions::TRpEntryCheckActions(TfrmRpEntryMgr &window, QToolBar *tools)
+TRpEntryCheckActions::TRpEntryCheckActions(TfrmRpEntryMgr &window)
     : QObject(&window), FWindow(window), FCommands(window.EntryInfo()), FPanel(new TfamRpCheckPanel(&window))
 {
     FPanel->hide();
@@ -40,11 +37,8 @@ TRpEntryCheckActions::TRpEntryCheckActions(TfrmRpEntryMgr &window, QToolBar *too
     connect(FPanel, &TfamRpCheckPanel::CloseClicked, this, &TRpEntryCheckActions::ClosePanel);
     connect(FPanel, &TfamRpCheckPanel::LineChosen, this, &TRpEntryCheckActions::MarkLine);
 
-    tools->addSeparator();
     QAction *check = AddAction("actOInCheck", QStringLiteral("表内校验"), QKeySequence(Qt::CTRL | Qt::Key_F2));
     QAction *calc = AddAction("actOInCalc", QStringLiteral("表内计算"), QKeySequence(Qt::CTRL | Qt::Key_F3));
-    tools->addAction(check);
-    tools->addAction(calc);
     connect(check, &QAction::triggered, this, &TRpEntryCheckActions::InCheck);
     connect(calc, &QAction::triggered, this, &TRpEntryCheckActions::InCalc);
 
@@ -74,15 +68,6 @@ TRpEntryCheckActions::TRpEntryCheckActions(TfrmRpEntryMgr &window, QToolBar *too
         const QString log = TvePublicVar::GetViewPath() + QStringLiteral("CheckErr.txt");
         ShellOpenFile(TvePublicVar::GetEditorExe(), QLatin1Char('"') + log + QLatin1Char('"'));
     });
-    auto *more = new QToolButton(tools);
-    more->setText(QStringLiteral("校验计算"));
-    more->setPopupMode(QToolButton::InstantPopup);
-    auto *menu = new QMenu(more);
-    menu->addActions({FAutoCheck, FAutoCalc});
-    menu->addSeparator();
-    menu->addActions({checkFormulas, calcFormulas, lastCheck});
-    more->setMenu(menu);
-    tools->addWidget(more);
 
     // The automatic runs: after a load, Enter in the grid and the editing actions.
     TRpEntryMgrInfo &info = window.EntryInfo();

@@ -5,7 +5,6 @@
 #include <QObject>
 
 class QAction;
-class QToolBar;
 class TfamRpCheckPanel;
 class TfrmRpEntryMgr;
 
@@ -18,8 +17,8 @@ class TRpEntryCheckActions : public QObject
     Q_OBJECT
 
 public:
-    // Adds the commands to the window's tool bar and the panel under its grid.
-    TRpEntryCheckActions(TfrmRpEntryMgr &window, QToolBar *tools);
+    // Adds the commands to the window and the panel under its grid.
+    explicit TRpEntryCheckActions(TfrmRpEntryMgr &window);
 
     TfamRpCheckPanel *Panel() const { return FPanel; }
 

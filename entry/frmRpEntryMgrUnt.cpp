@@ -8,10 +8,12 @@
 #include "PublicVar_Lib.h"
 #include "RpEntryCheckActions.h"
 #include "RpEntryCommands.h"
+#include "RpEntryMenus.h"
 #include "RpEntryNotePanel.h"
 #include "RpEntryPeriod.h"
 #include "RpEntryPrint.h"
 #include "RpEntrySiblingCalls.h"
+#include "RpEntrySwitches.h"
 #include "RpEntryTotalSave.h"
 #include "RpKey_Lib.h"
 #include "TF1Book6.h"
@@ -28,7 +30,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -36,7 +37,6 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -113,10 +113,13 @@ TfrmRpEntryMgr::TfrmRpEntryMgr(TDMRp &rp, QWidget *parent) : TFormBase(parent), 
     connect(&FBook, &TF1Book::SelChange, this, &TfrmRpEntryMgr::GridSelChange);
     FInfo.OnTemplateLoaded = [this] { TemplateLoaded(); };
     FInfo.OnDataLoaded = [this] { DataLoaded(); };
-    AddEditActions(findChild<QToolBar *>(QStringLiteral("ToolBar")));
-    AddOutputCommands(findChild<QToolBar *>(QStringLiteral("ToolBar")));
-    AddNoteCommands(findChild<QToolBar *>(QStringLiteral("ToolBar")));
-    AddCheckActions(findChild<QToolBar *>(QStringLiteral("ToolBar")));
+    AddEditActions();
+    AddOutputCommands();
+    AddNoteCommands();
+    AddCheckActions();
+    AddRpEntrySwitches(*this, FInfo);
+    BuildRpEntryMenus(*this, *findChild<QMenuBar *>(QStringLiteral("MainMenu")),
+                      *findChild<QToolBar *>(QStringLiteral("ToolBar")), *FGridWidget);
     SetWindowMode(FMode);
     resize(1000, 700);
 }
@@ -129,40 +132,37 @@ TfrmRpEntryMgr::~TfrmRpEntryMgr()
 void TfrmRpEntryMgr::CreateActions()
 {
     auto *menus = new QMenuBar(this);
+    menus->setObjectName(QStringLiteral("MainMenu"));
     layout()->setMenuBar(menus);
     auto *tools = new QToolBar(this);
     tools->setObjectName(QStringLiteral("ToolBar"));
-    tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
     auto action = [this](const char *name, const QString &caption, const QKeySequence &key, auto handler) {
         QAction *created = AddWindowAction(this, name, caption, key);
         connect(created, &QAction::triggered, this, [this, handler] { RunShowingErrors(this, handler); });
         return created;
     };
-    QAction *open = action("actFileOpen", QStringLiteral("打开"), QKeySequence(Qt::CTRL | Qt::Key_O), [this] {
+    action("actFileOpen", QStringLiteral("打开"), QKeySequence(Qt::CTRL | Qt::Key_O), [this] {
         if (QuerySaveData())
             SelectAndOpen();
     });
-    QAction *save = action("actFileSave", QStringLiteral("保存"), QKeySequence(Qt::CTRL | Qt::Key_S), [this] {
+    action("actFileSave", QStringLiteral("保存"), QKeySequence(Qt::CTRL | Qt::Key_S), [this] {
         if (SaveData())
             ShowMessageBox(this, QStringLiteral("保存完毕"), NoticeCaption, MB_OK | MB_ICONINFORMATION);
     });
-    QAction *close = AddWindowAction(this, "actFileClose", QStringLiteral(" 退出 "));
+    QAction *close = AddWindowAction(this, "actFileClose", QStringLiteral("退出"));
     connect(close, &QAction::triggered, this, &QWidget::close);
-    QAction *priorTbl = action("actEditPriorTbl", QStringLiteral("上一张表"), QKeySequence(Qt::Key_F3),
-                               [this] { Navigate(&TRpEntryMgrInfo::PriorSubTable); });
-    QAction *nextTbl = action("actEditNextTbl", QStringLiteral("下一张表"), QKeySequence(Qt::Key_F4),
-                              [this] { Navigate(&TRpEntryMgrInfo::NextSubTable); });
-    QAction *selZB =
-        action("actSelZB", QStringLiteral("选表..."), QKeySequence(Qt::Key_F7), [this] { SelectSubTable(); });
-    QAction *priorDW = action("actEditPriorDW", QStringLiteral("上一个单位"), QKeySequence(Qt::Key_F5),
-                              [this] { Navigate(&TRpEntryMgrInfo::PriorUnit); });
-    QAction *nextDW = action("actEditNextDW", QStringLiteral("下一个单位"), QKeySequence(Qt::Key_F6),
-                             [this] { Navigate(&TRpEntryMgrInfo::NextUnit); });
-    QAction *selDW =
-        action("actSelDW", QStringLiteral("选单位..."), QKeySequence(Qt::Key_F8), [this] { SelectUnit(); });
-    QAction *selDate = action("actSelDate", QStringLiteral("选择日期"), {}, [this] { SelectDate(); });
-    QAction *reLook =
-        action("actOReLook", QStringLiteral("反查"), QKeySequence(Qt::CTRL | Qt::Key_F6), [this] { ShowDrillBack(); });
+    action("actEditPriorTbl", QStringLiteral("上一张表"), QKeySequence(Qt::Key_F3),
+           [this] { Navigate(&TRpEntryMgrInfo::PriorSubTable); });
+    action("actEditNextTbl", QStringLiteral("下一张表"), QKeySequence(Qt::Key_F4),
+           [this] { Navigate(&TRpEntryMgrInfo::NextSubTable); });
+    action("actSelZB", QStringLiteral("选表..."), QKeySequence(Qt::Key_F7), [this] { SelectSubTable(); });
+    action("actEditPriorDW", QStringLiteral("上一个单位"), QKeySequence(Qt::Key_F5),
+           [this] { Navigate(&TRpEntryMgrInfo::PriorUnit); });
+    action("actEditNextDW", QStringLiteral("下一个单位"), QKeySequence(Qt::Key_F6),
+           [this] { Navigate(&TRpEntryMgrInfo::NextUnit); });
+    action("actSelDW", QStringLiteral("选单位..."), QKeySequence(Qt::Key_F8), [this] { SelectUnit(); });
+    action("actSelDate", QStringLiteral("选择日期"), {}, [this] { SelectDate(); });
+    action("actOReLook", QStringLiteral("反查"), QKeySequence(Qt::CTRL | Qt::Key_F6), [this] { ShowDrillBack(); });
     QAction *header = AddWindowAction(this, "actViewHeader", QStringLiteral("标题栏"));
     header->setCheckable(true);
     connect(header, &QAction::triggered, this, [this](bool shown) {
@@ -170,19 +170,10 @@ void TfrmRpEntryMgr::CreateActions()
         TKoIniUtils::WriteBool(TvePublicVar::GetConfigFile(), kEntrySection, QStringLiteral("ShowHeader"), shown);
     });
 
-    QMenu *file = menus->addMenu(QStringLiteral("文件(&F)"));
-    file->addActions({open, save});
-    file->addSeparator();
-    file->addAction(close);
-    QMenu *edit = menus->addMenu(QStringLiteral("编辑(&E)"));
-    edit->addActions({priorTbl, nextTbl, selZB});
-    edit->addSeparator();
-    edit->addActions({priorDW, nextDW, selDW, selDate});
-    menus->addMenu(QStringLiteral("操作(&O)"))->addAction(reLook);
     // New colours show at once on the open report, painted in the order of a
     // load: the titles (on a free-form table, all but the figure cells) before
     // the figure cells' fills and range colours; the selection stays.
-    QAction *colors = action("actViewColor", QStringLiteral("系统颜色设置"), {}, [this] {
+    action("actViewColor", QStringLiteral("系统颜色设置"), {}, [this] {
         if (!ShowDisplayOptions(this))
             return;
         const TF1Range selection = FInfo.Grid->GetSelection(0);
@@ -191,26 +182,6 @@ void TfrmRpEntryMgr::CreateActions()
         FInfo.PaintRanges();
         FInfo.Grid->SetSelection(selection);
     });
-    QMenu *view = menus->addMenu(QStringLiteral("显示(&V)"));
-    view->addAction(header);
-    view->addSeparator();
-    view->addAction(colors);
-
-    tools->addActions({open, save});
-    tools->addSeparator();
-    QAction *toolPriorTbl = tools->addAction(QStringLiteral("上表"), priorTbl, &QAction::trigger);
-    QAction *toolNextTbl = tools->addAction(QStringLiteral("下表"), nextTbl, &QAction::trigger);
-    QAction *toolPriorDW = tools->addAction(QStringLiteral("上单位"), priorDW, &QAction::trigger);
-    QAction *toolNextDW = tools->addAction(QStringLiteral("下单位"), nextDW, &QAction::trigger);
-    // The tool buttons follow their commands when a mode hides them.
-    for (auto [button, command] : {std::pair{toolPriorTbl, priorTbl}, std::pair{toolNextTbl, nextTbl},
-                                   std::pair{toolPriorDW, priorDW}, std::pair{toolNextDW, nextDW}})
-        connect(command, &QAction::changed, button, [button, command] {
-            button->setVisible(command->isVisible());
-            button->setEnabled(command->isEnabled());
-        });
-    tools->addSeparator();
-    tools->addAction(close);
 }
 
 QWidget *TfrmRpEntryMgr::CreateHeader()
@@ -350,8 +321,10 @@ void TfrmRpEntryMgr::RefreshHeader()
     FDate->setText(texts.PeriodText);
     FPanels[1]->setText(texts.PeriodText);
     FPanels[2]->setText(texts.SystemPanel);
+    // The data kind shows its commands unless the window mode hides them.
+    const QSet<QString> modeHidden = RpEntryModeHiddenCommands(FMode);
     for (const auto &[caption, visible] : RpEntryKindCommands(FInfo.Flag, FMode.Monthly))
-        SetCommandVisible(caption, visible, false);
+        SetCommandVisible(caption, visible && !modeHidden.contains(caption), false);
     FZBID->setVisible(!FMode.Monthly);
     FDate->setVisible(FMode.Monthly);
     FDateButton->setVisible(FMode.Monthly);
@@ -555,13 +528,11 @@ void TfrmRpEntryMgr::closeEvent(QCloseEvent *event)
 
 // ---- Editing
 
-void TfrmRpEntryMgr::AddEditActions(QToolBar *tools)
+void TfrmRpEntryMgr::AddEditActions()
 {
-    tools->addSeparator();
-    auto add = [this, tools](const char *name, const QString &caption, const QKeySequence &key,
-                             const std::function<void()> &run) {
+    auto add = [this](const char *name, const QString &caption, const QKeySequence &key,
+                      const std::function<void()> &run) {
         QAction *action = AddWindowAction(this, name, caption, key);
-        tools->addAction(action);
         connect(action, &QAction::triggered, this, run);
     };
     add("actEditCut", QStringLiteral("剪切"), QKeySequence(Qt::CTRL | Qt::Key_X), [this] { FEditCommands.Cut(); });
@@ -605,80 +576,57 @@ void TfrmRpEntryMgr::AddEditActions(QToolBar *tools)
 
 // ---- Printing, output and engine commands
 
-void TfrmRpEntryMgr::AddOutputCommands(QToolBar *tools)
+void TfrmRpEntryMgr::AddOutputCommands()
 {
     auto print = std::make_shared<TRpEntryPrint>(FInfo, *FRp.Conn());
     auto commands = std::make_shared<TRpEntryCommands>(FInfo, FRp, this, [this] { return QuerySaveData(); });
-    const auto menu = [this, tools](const QString &caption) {
-        auto *button = new QToolButton(tools);
-        button->setText(caption);
-        button->setPopupMode(QToolButton::InstantPopup);
-        button->setMenu(new QMenu(button));
-        tools->addWidget(button);
-        return button->menu();
-    };
-    const auto add = [this](QMenu *into, const char *name, const QString &caption, const QKeySequence &key,
+    const auto add = [this](const char *name, const QString &caption, const QKeySequence &key,
                             const std::function<void()> &run) {
         QAction *action = AddWindowAction(this, name, caption, key);
-        if (into)
-            into->addAction(action);
         connect(action, &QAction::triggered, this, [this, run] {
             FBook.EndEdit();
             RunShowingErrors(this, run);
         });
         return action;
     };
-    tools->addSeparator();
-    QMenu *file = menu(QStringLiteral("输出"));
-    add(file, "actFileSetup", QStringLiteral("页面设置"), {}, [print] { print->PageSetup(); });
-    add(file, "actFilePreview", QStringLiteral("预览"), QKeySequence(Qt::CTRL | Qt::Key_P), [this, print] {
+    add("actFileSetup", QStringLiteral("页面设置"), {}, [print] { print->PageSetup(); });
+    add("actFilePreview", QStringLiteral("预览"), QKeySequence(Qt::CTRL | Qt::Key_P), [this, print] {
         FGridWidget->setToolTip(QString());
         print->Preview();
     });
-    add(file, "actFilePrint", QStringLiteral("打印"), {}, [print] { print->Print(); });
-    add(file, "actFileToExcel", QStringLiteral("输出到 Excel"), {}, [this, print] { print->ExportToExcel(this); });
-    file->addSeparator();
-    add(file, "actFileMakeDisk", QStringLiteral("生成报送盘"), {}, [commands] { commands->MakeDisk(); });
-    add(file, "actFileViewDisk", QStringLiteral("查看上报盘"), {}, [commands] { commands->ViewDisk(); });
-    add(file, "ActEditDWInfo", QStringLiteral("录入单位信息"), {}, [commands] { commands->EditDWInfo(); });
+    add("actFilePrint", QStringLiteral("打印"), {}, [print] { print->Print(); });
+    add("actFileToExcel", QStringLiteral("输出到 Excel"), {}, [this, print] { print->ExportToExcel(this); });
+    add("actFileMakeDisk", QStringLiteral("生成报送盘"), {}, [commands] { commands->MakeDisk(); });
+    add("actFileViewDisk", QStringLiteral("查看上报盘"), {}, [commands] { commands->ViewDisk(); });
+    add("ActEditDWInfo", QStringLiteral("录入单位信息"), {}, [commands] { commands->EditDWInfo(); });
     // Only sites that have the reporting database's output library offer it.
     if (RpEntryCalls::UqSendLibraryPresent())
-        add(file, "actUqSend", QStringLiteral("保存数据到上报库"), {}, [commands] { commands->UqSend(); });
-    add(file, "actHelpConent", QStringLiteral("内容"), QKeySequence(Qt::Key_F1), [commands] {
+        add("actUqSend", QStringLiteral("保存数据到上报库"), {}, [commands] { commands->UqSend(); });
+    add("actHelpConent", QStringLiteral("内容"), QKeySequence(Qt::Key_F1), [commands] {
         commands->ShowHelp();
     })->setToolTip(QStringLiteral("填报说明"));
-    add(file, "actToolCalc", QStringLiteral("计算器"), {}, [commands] { commands->ShowCalculator(); });
+    add("actToolCalc", QStringLiteral("计算器"), {}, [commands] { commands->ShowCalculator(); });
 
-    QMenu *engines = menu(QStringLiteral("操作"));
-    add(engines, "actOOutCheck", QStringLiteral("表间校验 ..."), QKeySequence(Qt::CTRL | Qt::Key_F4),
+    add("actOOutCheck", QStringLiteral("表间校验 ..."), QKeySequence(Qt::CTRL | Qt::Key_F4),
         [commands] { commands->OutCheck(); });
-    add(engines, "actOOutCalc", QStringLiteral("表间计算 ..."), QKeySequence(Qt::CTRL | Qt::Key_F5),
+    add("actOOutCalc", QStringLiteral("表间计算 ..."), QKeySequence(Qt::CTRL | Qt::Key_F5),
         [commands] { commands->OutCalc(); });
-    QAction *fetch = add(engines, "actOFetchData", QStringLiteral("重新取数"), QKeySequence(Qt::CTRL | Qt::Key_F9),
-                         [commands] { commands->FetchData(); });
-    QAction *total = add(engines, "actOTotal", QStringLiteral("汇总 ..."), {}, [commands] { commands->Total(); });
-    connect(engines, &QMenu::aboutToShow, this, [fetch, total, commands] {
-        fetch->setVisible(commands->CanFetch());
-        total->setVisible(commands->CanTotal());
-    });
-    // The check of the open sub-table is on the grid's pop-up menu.
-    FGridWidget->addAction(
-        add(nullptr, "ActOInternalCheck", QStringLiteral("表间校验"), {}, [commands] { commands->InternalCheck(); }));
-    FGridWidget->setContextMenuPolicy(Qt::ActionsContextMenu);
+    add("actOFetchData", QStringLiteral("重新取数"), QKeySequence(Qt::CTRL | Qt::Key_F9),
+        [commands] { commands->FetchData(); });
+    add("actOTotal", QStringLiteral("汇总 ..."), {}, [commands] { commands->Total(); });
+    // The check of the open sub-table, on the grid's pop-up menu.
+    add("ActOInternalCheck", QStringLiteral("表间校验"), {}, [commands] { commands->InternalCheck(); });
 }
 
 // ---- Notes and saving as total data
 
-void TfrmRpEntryMgr::AddNoteCommands(QToolBar *tools)
+void TfrmRpEntryMgr::AddNoteCommands()
 {
     auto *notes = new TRpEntryNotePanel(FInfo, FStatus, FBelowGrid);
     AddBelowGrid(notes);
     addAction(notes->ViewAction());
-    tools->addAction(notes->ViewAction());
 
     QAction *saveAsTotal = AddWindowAction(this, "actFileSaveAs", QStringLiteral("另存为汇总数据"));
-    tools->insertAction(tools->actions().value(tools->actions().indexOf(findChild<QAction *>("actFileSave")) + 1),
-                        saveAsTotal);
     connect(saveAsTotal, &QAction::triggered, this, [this] {
         if (FInfo.Flag == 2 || !SaveData())
             return;
@@ -712,9 +660,9 @@ void TfrmRpEntryMgr::AddNoteCommands(QToolBar *tools)
 
 // ---- In-table check and calculation
 
-void TfrmRpEntryMgr::AddCheckActions(QToolBar *tools)
+void TfrmRpEntryMgr::AddCheckActions()
 {
-    FCheckActions = new TRpEntryCheckActions(*this, tools);
+    FCheckActions = new TRpEntryCheckActions(*this);
     if (auto *notes = findChild<TRpEntryNotePanel *>())
         connect(FCheckActions, &TRpEntryCheckActions::NotesChanged, notes, &TRpEntryNotePanel::DataLoaded);
 }

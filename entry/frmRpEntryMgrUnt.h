@@ -9,7 +9,6 @@
 #include <memory>
 
 class QLabel;
-class QMenu;
 class QPushButton;
 class QSplitter;
 class QStatusBar;
@@ -74,7 +73,7 @@ private:
     void DataLoaded();
     void GridEndEditing(QString &text, bool &cancel);
     // The editing actions and the grid's keys, double click and focus.
-    void AddEditActions(QToolBar *tools);
+    void AddEditActions();
     void GridSelChange();
     void Navigate(bool (TRpEntryMgrInfo::*move)());
     void SelectDataKind();
@@ -83,11 +82,11 @@ private:
     // Shows or hides every command of that caption (menu and tool bar).
     void SetCommandVisible(const QString &caption, bool visible, bool alsoEnable);
     // Printing, output and the commands that run the engines and the sibling libraries.
-    void AddOutputCommands(QToolBar *tools);
+    void AddOutputCommands();
     // The note panel below the grid with its actions, and 另存为汇总数据.
-    void AddNoteCommands(QToolBar *tools);
+    void AddNoteCommands();
     // The in-table check and calculation with their panel.
-    void AddCheckActions(QToolBar *tools);
+    void AddCheckActions();
 
     TDMRp &FRp;
     TF1Book FBook;

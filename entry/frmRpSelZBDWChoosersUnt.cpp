@@ -26,6 +26,8 @@ bool ChooseFromList(const QString &caption, const QString &listName, const QStri
     const TDialogButtonRow buttons = MakeDialogButtonRow(&dialog);
     buttons.OK->setObjectName(QStringLiteral("btnOK"));
     layout->addLayout(buttons.Layout);
+    // Lines read "id name"; the name alone is the choice.
+    list->ShowID = true;
     load(*list);
     // Only the open sub-table or unit starts selected, in view; without it no line is, and OK asks for one.
     list->lbItem->setCurrentRow(-1);

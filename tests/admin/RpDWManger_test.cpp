@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolBar>
 #include <QTreeWidget>
 
 namespace {
@@ -84,6 +85,14 @@ TEST_P(RpDWManger, ListsTheTableSetsUnitsInOrder)
     for (QAction *action : {window->actDWAdd, window->actDWModify, window->actChangeID, window->actToExcel})
         EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
     EXPECT_TRUE(window->ActExport->isEnabled());
+}
+
+TEST_P(RpDWManger, EveryToolButtonHasAPicture)
+{
+    if (IsSkipped())
+        return;
+    Open();
+    EXPECT_EQ(ToolButtonsWithoutPicture(window->findChild<QToolBar *>(QStringLiteral("ToolBar1"))), QStringList());
 }
 
 TEST_P(RpDWManger, AddRenameAndRefuseNamesInUse)

@@ -616,6 +616,14 @@ TEST_P(TempletDesign, AdvancedTemplatesShowTheirRangeCommands)
     SaveGrab(window.get(), "RpTempletDesignAdvanced");
 }
 
+TEST_P(TempletDesign, TheDesignersAndTheManagersToolButtonsHavePictures)
+{
+    for (const QToolBar *bar : {window->tbStandard, window->tbFormat})
+        EXPECT_EQ(ToolButtonsWithoutPicture(bar), QStringList()) << bar->objectName().toStdString();
+    TfrmRpTempletManger manager(Conn());
+    EXPECT_EQ(ToolButtonsWithoutPicture(manager.findChild<QToolBar *>(QStringLiteral("ToolBar1"))), QStringList());
+}
+
 TEST_P(TempletDesign, TheManagerOpensTheDesignerOnANewOrTheSelectedSubTable)
 {
     TfrmRpTempletManger manager(Conn());

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -84,4 +85,13 @@ void AnswerNextMessage(QString &shown, const QString &buttonText)
             if (button->text() == buttonText)
                 button->click();
     });
+}
+
+QStringList ToolButtonsWithoutPicture(const QWidget *toolBar)
+{
+    QStringList missing;
+    for (const QToolButton *button : toolBar->findChildren<QToolButton *>())
+        if (button->objectName() != QLatin1String("qt_toolbar_ext_button") && button->icon().isNull())
+            missing << button->text();
+    return missing;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 
@@ -19,3 +20,6 @@ void OnNextModal(std::function<void(QWidget *Modal)> Action, int TimeoutMs = 500
 // Answers the next message box with the button of that text, keeping the
 // message's text in shown.
 void AnswerNextMessage(QString &shown, const QString &buttonText);
+
+// The captions of the tool bar's buttons that show no picture.
+QStringList ToolButtonsWithoutPicture(const QWidget *toolBar);
