@@ -254,6 +254,37 @@ TEST_P(DMConnTest, TransactionsCommitOrRollBackAndGoOnAfterAFailedStatement)
     EXPECT_FALSE(Conn().InTransaction());
 }
 
+// A transaction left open (and on PostgreSQL aborted) behind the module's
+// back: its BEGIN fails, and the work must not go on outside a transaction.
+TEST_P(DMConnTest, ATransactionThatCannotBeginRaises)
+{
+    MakeKeyedTable();
+    ASSERT_TRUE(Conn().ADOConn().transaction());
+    QSqlQuery(Conn().ADOConn()).exec("SELECT * FROM no_such_table");
+    EXPECT_THROW(TDMConnTrans trans(Conn()), EDatabaseError);
+    EXPECT_FALSE(Conn().InTransaction());
+    EXPECT_FALSE(Conn().LastErrorText().isEmpty());
+    Conn().ADOConn().rollback();
+}
+
+// A statement whose savepoint cannot be set would, when it fails, be undone
+// together with the statements before it: it fails the whole transaction.
+TEST_P(DMConnTest, AStatementWithoutItsSavepointFailsTheTransaction)
+{
+    if (!IsPostgreSQL())
+        GTEST_SKIP() << "statement savepoints are the server's";
+    MakeKeyedTable();
+    {
+        TDMConnTrans trans(Conn());
+        EXPECT_TRUE(Conn().ExecSQL("INSERT INTO t VALUES (1, 'a')"));
+        QSqlQuery(Conn().ADOConn()).exec("SELECT * FROM no_such_table"); // aborts the transaction
+        EXPECT_FALSE(Conn().ExecSQL("INSERT INTO t VALUES (2, 'b')"));
+        EXPECT_FALSE(trans.Commit());
+    }
+    EXPECT_EQ(Conn().QueryInt("SELECT count(*) FROM t"), 0);
+    EXPECT_FALSE(Conn().InTransaction());
+}
+
 TEST_P(DMConnTest, PersonnelSwitchesAskOnlyForTheServerKinds)
 {
     ASSERT_TRUE(CreateSchema());
