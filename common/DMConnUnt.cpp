@@ -500,6 +500,13 @@ bool TDMConn::Execute(TDMStatement &statement, const QString &sql, const QVarian
 bool TDMConn::Run(TDMStatement &statement, const QString &sql, const QVariantList &values)
 {
     FLastError.clear();
+    // The PostgreSQL driver runs every statement of a text: a text built
+    // from a stored expression could carry a second one.
+    if (!FDialect.HoldsOneStatement(sql)) {
+        FLastError = QStringLiteral("一次只能执行一条 SQL 语句，这段文字含有多条语句");
+        LogFailure(sql, FLastError);
+        return false;
+    }
     if (!EnsureConnected(sql))
         return false;
     BusyCursor cursor;

@@ -78,7 +78,8 @@ private:
 // DataBase when DBCatalog is set. Statement helpers return false on a
 // database error (logged, never raised); query helpers raise EDatabaseError.
 // Every statement of the system runs through here, BEGIN and COMMIT
-// included: statements with values are prepared once per text and kept. A
+// included: statements with values are prepared once per text and kept; a
+// text of more than one statement is refused before it reaches the driver. A
 // server connection that is lost (a restart, or no answer within the
 // statement time-out) fails the statement that met it, with an error text
 // saying so, and is reopened at the next access.

@@ -285,6 +285,26 @@ TEST_P(DMConnTest, AStatementWithoutItsSavepointFailsTheTransaction)
     EXPECT_FALSE(Conn().InTransaction());
 }
 
+// A text of two statements never reaches the driver (PostgreSQL's would run
+// both); a final ";" and semicolons inside quotes are one statement.
+TEST_P(DMConnTest, ATextOfSeveralStatementsIsRefused)
+{
+    MakeKeyedTable();
+    for (const char *sql :
+         {"SELECT 'a;b'", "SELECT 1;", "SELECT 1 /* ; */", "SELECT \"x;\" FROM (SELECT 1 AS \"x;\") q"})
+        EXPECT_TRUE(Conn().ExecSQL(sql)) << sql << ": " << Conn().LastErrorText().toStdString();
+    const QString engineQuoted =
+        IsPostgreSQL() ? "SELECT $$'$$; DROP TABLE t; --'" : "SELECT 1 AS [';]; DROP TABLE t; --']";
+    for (const QString &sql : {QString("SELECT 1; DROP TABLE t"), QString("SELECT ';'; DROP TABLE t"),
+                               QString("SELECT '\\'; DROP TABLE t; --'"), engineQuoted}) {
+        EXPECT_FALSE(Conn().ExecSQL(sql)) << sql.toStdString();
+        EXPECT_TRUE(Conn().LastErrorText().contains("多条语句")) << Conn().LastErrorText().toStdString();
+        EXPECT_THROW(Conn().QueryInt(sql), EDatabaseError);
+        EXPECT_THROW(Conn().OpenPrepared(sql, {}), EDatabaseError);
+    }
+    EXPECT_TRUE(Conn().TableExists("t"));
+}
+
 TEST_P(DMConnTest, PersonnelSwitchesAskOnlyForTheServerKinds)
 {
     ASSERT_TRUE(CreateSchema());
