@@ -17,6 +17,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QColorDialog>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -186,6 +187,33 @@ TEST_P(frmRpEntryMgrTest, ASaveThatMeetsALostConnectionSaysSoAndTheNextSaveStore
     EXPECT_EQ(shown, QStringList{"保存完毕"});
     EXPECT_FALSE(window.EntryInfo().Modified);
     EXPECT_EQ(Stored(1, 2).toDouble(), 45);
+}
+
+// F9 (上一次校验结果) opens the check log in View/: a View/ that cannot be
+// made is told in an error box, and the editor goes on with its figures.
+TEST_P(frmRpEntryMgrTest, F9WithAViewFolderThatCannotBeMadeTellsWhy)
+{
+    if (IsSkipped())
+        return;
+    AddZB(5, true);
+    QFile blocker(TestFolder() + QStringLiteral("/View"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    TfrmRpEntryMgr window(Rp());
+    window.EntryInfo().OpenReport(1, 2, 5, 9, Jan, Jan);
+    ShowActive(&window);
+    Type(*window.GridWidget()->Book(), 3, 2, QStringLiteral("7"));
+    QStringList shown;
+    {
+        ModalWatcher watcher;
+        QTest::keyClick(window.GridWidget(), Qt::Key_F9);
+        shown = watcher.MessageTexts();
+    }
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith("无法创建文件夹：")) << shown[0].toStdString();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.EntryInfo().Modified);
+    window.EntryInfo().Modified = false;
 }
 
 // Units 9 and 10 (display orders 1, 2) and sub-tables 5 and 6 of the
