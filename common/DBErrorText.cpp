@@ -12,6 +12,8 @@ struct DriverPattern
 
 // SQLite's and PostgreSQL's texts for the faults a user meets.
 const DriverPattern kPatterns[] = {
+    // Our own text for a connection lost under a statement; the driver's follows it.
+    {"^与数据库服务器的连接已断开", "与数据库服务器的连接已断开，下次访问数据库时将重新连接，请再试一次"},
     {"file is not a database|database disk image is malformed", "数据库文件已损坏，或不是本系统的数据库"},
     {"no such table: (\\S+)|relation \"([^\"]+)\" does not exist",
      "数据库中没有数据表 %1：数据库不完整，请用 korp-make-db 补齐数据表"},

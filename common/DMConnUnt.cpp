@@ -98,6 +98,9 @@ private:
 namespace {
 
 const QString kSavepoint = QStringLiteral("korp_stmt");
+// The start of a statement's error text when the server connection went
+// (DescribeDBError tells it by this start).
+const QString kConnectionLost = QStringLiteral("与数据库服务器的连接已断开");
 // The server gets this long past its own statement time-out to answer.
 constexpr std::chrono::seconds kWatchdogGrace{2};
 // Prepared statements kept per connection; texts with formatted ids vary.
@@ -130,18 +133,23 @@ bool GuiOnScreen()
     return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
-void DefaultConnectErrorNotifier(const QString &message)
+// Empty: the default (a box for a failed first connect, a warning otherwise).
+TDMConn::ConnectErrorNotifier &InstalledNotifier()
 {
-    if (GuiOnScreen())
+    static TDMConn::ConnectErrorNotifier notifier;
+    return notifier;
+}
+
+// A connection trouble met by a statement is that statement's error, which
+// its caller shows in its own box: a box of ours would be a second one.
+void Notify(const QString &message, bool callerTells)
+{
+    if (InstalledNotifier())
+        InstalledNotifier()(message);
+    else if (!callerTells && GuiOnScreen())
         ShowAppMessageBox(message, NoticeCaption, MB_OK | MB_ICONERROR);
     else
         qCWarning(lcKorpSql).noquote() << message;
-}
-
-TDMConn::ConnectErrorNotifier &Notifier()
-{
-    static TDMConn::ConnectErrorNotifier notifier = DefaultConnectErrorNotifier;
-    return notifier;
 }
 
 QString NewConnectionName()
@@ -271,7 +279,7 @@ TDMConn::TDMConn(QObject *parent)
     : QObject(parent), FConnectionName(NewConnectionName()), FDialect(SqlDialect::Engine::SQLite),
       FBatExec(std::make_unique<TveBatSQLServer>(this))
 {
-    Connect();
+    Connect(false);
     DS = QSqlQuery(FConn);
     AdsTemp = QSqlQuery(FConn);
 }
@@ -293,10 +301,10 @@ TDMConn::~TDMConn()
 
 void TDMConn::SetConnectErrorNotifier(ConnectErrorNotifier notifier)
 {
-    Notifier() = notifier ? std::move(notifier) : ConnectErrorNotifier(DefaultConnectErrorNotifier);
+    InstalledNotifier() = std::move(notifier);
 }
 
-bool TDMConn::Connect()
+bool TDMConn::Connect(bool callerTells)
 {
     const TLoginGlobals &login = LoginGlobals();
     const bool server = !login.DBCatalog.isEmpty();
@@ -351,7 +359,8 @@ bool TDMConn::Connect()
         failure = QStringLiteral("Ko_CodeItemIDToName");
     if (!failure.isEmpty()) {
         FConn.close();
-        Notifier()(DatabaseErrorMessage(QStringLiteral("连接数据库失败"), failure));
+        FLastError = failure;
+        Notify(DatabaseErrorMessage(QStringLiteral("连接数据库失败"), failure), callerTells);
         return false;
     }
     FLost = false;
@@ -386,13 +395,14 @@ bool TDMConn::EnsureConnected(const QString &sql)
     if (FLost && FTransDepth == 0) {
         FPrepared.clear(); // prepared on the lost connection
         const bool quietly = std::exchange(FReopenQuietly, false);
-        if (Connect()) {
+        if (Connect(true)) {
             if (!quietly)
                 qCWarning(lcKorpSql) << "reconnected to the database server";
             return true;
         }
+    } else {
+        FLastError = FLost ? kConnectionLost : QStringLiteral("数据库未连接");
     }
-    FLastError = QStringLiteral("数据库未连接");
     if (!sql.isEmpty())
         qCWarning(lcKorpSql).noquote() << "statement not run, no database connection:" << sql;
     return false;
@@ -490,6 +500,13 @@ bool TDMConn::Execute(TDMStatement &statement, const QString &sql, const QVarian
 bool TDMConn::Run(TDMStatement &statement, const QString &sql, const QVariantList &values)
 {
     FLastError.clear();
+    // The PostgreSQL driver runs every statement of a text: a text built
+    // from a stored expression could carry a second one.
+    if (!FDialect.HoldsOneStatement(sql)) {
+        FLastError = QStringLiteral("一次只能执行一条 SQL 语句，这段文字含有多条语句");
+        LogFailure(sql, FLastError);
+        return false;
+    }
     if (!EnsureConnected(sql))
         return false;
     BusyCursor cursor;
@@ -501,15 +518,24 @@ bool TDMConn::Run(TDMStatement &statement, const QString &sql, const QVariantLis
     // The savepoint of the statement before is released in the same round
     // trip; the last one goes with the transaction.
     const bool guarded = FTransDepth > 0 && FDialect.IsPostgreSQL();
-    if (guarded) {
-        QSqlQuery(FConn).exec(FSavepointHeld ? QStringLiteral("RELEASE SAVEPOINT %1; SAVEPOINT %1").arg(kSavepoint)
-                                             : QStringLiteral("SAVEPOINT ") + kSavepoint);
-        FSavepointHeld = true;
+    QSqlError error;
+    bool ok = false;
+    if (guarded
+        && !Savepoint(FSavepointHeld ? QStringLiteral("RELEASE SAVEPOINT %1; SAVEPOINT %1").arg(kSavepoint)
+                                     : QStringLiteral("SAVEPOINT ") + kSavepoint,
+                      error)) {
+        // Without its savepoint a failure could not be undone alone.
+        FTransFailed = true;
+    } else {
+        FSavepointHeld = guarded || FSavepointHeld;
+        ok = Execute(statement, sql, values);
+        if (!ok) {
+            error = statement.Error();
+            QSqlError undoError;
+            if (guarded && !Savepoint(QStringLiteral("ROLLBACK TO SAVEPOINT ") + kSavepoint, undoError))
+                FTransFailed = true;
+        }
     }
-    const bool ok = Execute(statement, sql, values);
-    const QSqlError error = ok ? QSqlError() : statement.Error();
-    if (guarded && !ok)
-        QSqlQuery(FConn).exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + kSavepoint);
     const bool timedOut = server && FWatchdog->Disarm();
     // A failure may come from a table changed elsewhere.
     if (!ok || (values.isEmpty() && ChangesSchema(sql)))
@@ -517,11 +543,20 @@ bool TDMConn::Run(TDMStatement &statement, const QString &sql, const QVariantLis
     if (ok)
         return true;
     FLastError = timedOut ? QStringLiteral("数据库服务器 %1 秒内没有响应").arg(LoginGlobals().StatementTimeout)
-        : !FConn.isOpen() ? QStringLiteral("与数据库服务器的连接已断开")
+        : !FConn.isOpen() ? kConnectionLost
                           : error.text();
     LogFailure(sql, FLastError);
     if (server)
         CheckConnectionLost(error, timedOut);
+    return false;
+}
+
+bool TDMConn::Savepoint(const QString &sql, QSqlError &error)
+{
+    QSqlQuery mark(FConn);
+    if (mark.exec(sql))
+        return true;
+    error = mark.lastError();
     return false;
 }
 
@@ -538,8 +573,10 @@ void TDMConn::CheckConnectionLost(const QSqlError &error, bool timedOut)
     FLost = true;
     if (FTransDepth > 0)
         FTransFailed = true;
-    Notifier()(DatabaseErrorMessage(QStringLiteral("与数据库服务器的连接已断开，下次访问数据库时将重新连接"),
-                                    FLastError.isEmpty() ? error.text() : FLastError));
+    const QString driverText = FLastError.isEmpty() ? error.text() : FLastError;
+    if (!timedOut)
+        FLastError = kConnectionLost + QStringLiteral("：") + driverText;
+    Notify(DatabaseErrorMessage(kConnectionLost + QStringLiteral("，下次访问数据库时将重新连接"), driverText), true);
 }
 
 void TDMConn::ExecSQLValuesOrRaise(const QString &sql, const QVariantList &values, int *rowsAffected)
@@ -704,12 +741,8 @@ QList<QStringList> TDMConn::IndexColumns(const QString &table)
 bool TDMConn::BeginTrans()
 {
     if (FTransDepth == 0) {
-        if (!EnsureConnected(QStringLiteral("BEGIN")))
+        if (!RunControl(QStringLiteral("BEGIN")))
             return false;
-        if (!FConn.transaction()) {
-            LogFailure(QStringLiteral("BEGIN"), FConn.lastError().text());
-            return false;
-        }
         FTransFailed = false;
         FSavepointHeld = false;
     }
@@ -727,8 +760,7 @@ bool TDMConn::CommitTrans()
         RollbackOutermost();
         return false;
     }
-    if (!FConn.commit()) {
-        LogFailure(QStringLiteral("COMMIT"), FConn.lastError().text());
+    if (!RunControl(QStringLiteral("COMMIT"))) {
         RollbackOutermost();
         return false;
     }
@@ -747,9 +779,24 @@ void TDMConn::RollbackTrans()
 
 void TDMConn::RollbackOutermost()
 {
-    if (FConn.isOpen())
-        FConn.rollback();
+    // A lost connection took its transaction with it; reconnecting here
+    // would only roll back nothing.
+    if (FConn.isOpen()) {
+        const QString failure = FLastError; // the error that ended the work is the one to tell
+        RunControl(QStringLiteral("ROLLBACK"));
+        if (!failure.isEmpty())
+            FLastError = failure;
+    }
     FColumnCounts.clear(); // a table changed inside the transaction is back as it was
+}
+
+bool TDMConn::RunControl(const QString &sql)
+{
+    // Connected first: a reconnect drops the statements made on the old connection.
+    if (!EnsureConnected(sql))
+        return false;
+    TDMStatement statement{QSqlQuery(FConn)};
+    return Run(statement, sql, {});
 }
 
 int TDMConn::PersonnelCount(const QString &sql)

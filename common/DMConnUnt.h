@@ -77,10 +77,12 @@ private:
 // the SQLite file DataBase, or the PostgreSQL database DBCatalog on the host
 // DataBase when DBCatalog is set. Statement helpers return false on a
 // database error (logged, never raised); query helpers raise EDatabaseError.
-// Every statement of the system runs through here: statements with values
-// are prepared once per text and kept. A server connection that is lost (a
-// restart, or no answer within the statement time-out) is reported once
-// through the connect-error notifier and reopened at the next access.
+// Every statement of the system runs through here, BEGIN and COMMIT
+// included: statements with values are prepared once per text and kept; a
+// text of more than one statement is refused before it reaches the driver. A
+// server connection that is lost (a restart, or no answer within the
+// statement time-out) fails the statement that met it, with an error text
+// saying so, and is reopened at the next access.
 class TDMConn : public QObject
 {
     Q_OBJECT
@@ -144,7 +146,8 @@ public:
 
     // Transactions nest: only the outermost commits or rolls back. Inside
     // one, a failing statement or query on PostgreSQL is undone alone (a
-    // savepoint), so the work can go on after it as on SQLite.
+    // savepoint), so the work can go on after it as on SQLite; a savepoint
+    // that cannot be set fails its statement and the whole transaction.
     bool BeginTrans();
     bool CommitTrans();
     void RollbackTrans();
@@ -160,14 +163,17 @@ public:
     bool isCreatePersonClass();
     bool isCreateUnitClass();
 
-    // Where a failed connect is reported. The default shows a message box
-    // when a GUI is on screen, else logs a warning; tests install their own.
+    // Where a failed connect and a lost connection are reported. The default
+    // shows a message box for the first connect when a GUI is on screen and
+    // logs the rest: a statement that meets the trouble fails with it as its
+    // error text, which its caller shows. Tests install their own.
     using ConnectErrorNotifier = std::function<void(const QString &message)>;
     static void SetConnectErrorNotifier(ConnectErrorNotifier notifier);
 
 private:
-    // Opens the connection; a failure is reported through the notifier.
-    bool Connect();
+    // Opens the connection; a failure is reported through the notifier, and
+    // is the error text when callerTells (a caller's statement met it).
+    bool Connect(bool callerTells);
     // Reopens a lost server connection; false when it stays closed.
     bool EnsureConnected(const QString &sql);
     // The one statement path: prepared (cached by text) when there are values.
@@ -183,6 +189,10 @@ private:
     // or all '?' for SQLite's C interface, which looks each name up by a
     // linear search as it compiles the text.
     QString NumberedPlaceholders(const QString &sql, bool named);
+    // Sets, releases or returns to the statement savepoint.
+    bool Savepoint(const QString &sql, QSqlError &error);
+    // BEGIN, COMMIT, ROLLBACK: through Run, as every statement.
+    bool RunControl(const QString &sql);
     void RollbackOutermost();
     // After a failure on the server: when the connection is gone, it is
     // closed (and reopened at the next access) and the loss reported.
@@ -228,11 +238,16 @@ private:
 };
 
 // A transaction held for a scope: committed by Commit(), rolled back if the
-// scope ends without it.
+// scope ends without it. Raises EDatabaseError when it cannot begin: the
+// work is never done outside it.
 class TDMConnTrans
 {
 public:
-    explicit TDMConnTrans(TDMConn &conn) : FConn(conn), FActive(conn.BeginTrans()) {}
+    explicit TDMConnTrans(TDMConn &conn) : FConn(conn)
+    {
+        if (!conn.BeginTrans())
+            throw EDatabaseError(conn.LastErrorText().toStdString());
+    }
     ~TDMConnTrans()
     {
         if (FActive)
@@ -249,7 +264,7 @@ public:
 
 private:
     TDMConn &FConn;
-    bool FActive;
+    bool FActive = true;
 };
 
 // Reads that belong together. On SQLite they run in one transaction: they

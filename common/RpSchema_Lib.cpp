@@ -220,13 +220,13 @@ bool InsertFirstRows(TDMConn &conn)
             .arg(dialect.BoolLiteral(true)));
 }
 
-// Runs statements in one transaction; failures are logged and passed over.
+// Runs statements in order, stopping at the first that fails.
 bool RunAll(TDMConn &conn, const QStringList &statements)
 {
-    bool ok = true;
     for (const QString &sql : statements)
-        ok = conn.ExecSQL(sql) && ok;
-    return ok;
+        if (!conn.ExecSQL(sql))
+            return false;
+    return true;
 }
 
 QStringList DeleteFrom(const QStringList &tables, const QString &where)
@@ -243,6 +243,15 @@ bool InOneTransaction(TDMConn &conn, Cascade cascade)
     TDMConnTrans trans(conn);
     const bool ok = cascade();
     return trans.Commit() && ok;
+}
+
+// A half-done delete would leave rows that no window reaches: the first
+// failing step rolls the whole cascade back.
+template <typename Cascade>
+bool AllOrNothing(TDMConn &conn, Cascade cascade)
+{
+    TDMConnTrans trans(conn);
+    return cascade() && trans.Commit();
 }
 
 bool ZBCascade(TDMConn &conn, const QString &where)
@@ -399,12 +408,12 @@ bool CreateRpSchema(TDMConn &conn)
 
 bool DeleteRpZBs(TDMConn &conn, const QString &where)
 {
-    return InOneTransaction(conn, [&] { return ZBCascade(conn, where); });
+    return AllOrNothing(conn, [&] { return ZBCascade(conn, where); });
 }
 
 bool DeleteRpTBs(TDMConn &conn, const QString &where)
 {
-    return InOneTransaction(conn, [&] { return TBCascade(conn, where); });
+    return AllOrNothing(conn, [&] { return TBCascade(conn, where); });
 }
 
 bool DeleteRpZB(TDMConn &conn, int32_t classId, int32_t tbId, int32_t zbId)
@@ -415,18 +424,14 @@ bool DeleteRpZB(TDMConn &conn, int32_t classId, int32_t tbId, int32_t zbId)
 bool DeleteRpTB(TDMConn &conn, int32_t classId, int32_t tbId)
 {
     const QString where = GetTBWhere(classId, tbId);
-    return InOneTransaction(conn, [&] {
-        const bool zbs = ZBCascade(conn, where);
-        return TBCascade(conn, where) && zbs;
-    });
+    return AllOrNothing(conn, [&] { return ZBCascade(conn, where) && TBCascade(conn, where); });
 }
 
 bool DeleteRpClass(TDMConn &conn, int32_t classId)
 {
     const QString where = GetClassWhere(classId);
-    return InOneTransaction(conn, [&] {
-        const bool zbs = ZBCascade(conn, where);
-        const bool tbs = TBCascade(conn, where);
-        return conn.ExecSQL(QStringLiteral("DELETE FROM Rp_TBClass WHERE ") + where) && zbs && tbs;
+    return AllOrNothing(conn, [&] {
+        return ZBCascade(conn, where) && TBCascade(conn, where)
+            && conn.ExecSQL(QStringLiteral("DELETE FROM Rp_TBClass WHERE ") + where);
     });
 }

@@ -39,10 +39,10 @@ QStringList RpSchemaTableNames();
 // creates the schema; empty when every table and view of it is there.
 QString MissingRpSchemaMessage(TDMConn &conn);
 
-// Delete cascades of the definition schema, each in one transaction. A step
-// that fails does not stop the following steps (it is logged); the result is
-// true when every step succeeded. Raises EDatabaseError when the rows to
-// delete cannot be selected (nothing is deleted then).
+// Delete cascades of the definition schema, each in one transaction: all of
+// it or, when a step fails, nothing (false, the step's error in the
+// connection's LastErrorText). Raises EDatabaseError when the rows to delete
+// cannot be selected or the transaction cannot begin (nothing is deleted then).
 // Sub-tables selected by a where-clause over Rp_ZB (one, a table set's, a system's).
 bool DeleteRpZBs(TDMConn &conn, const QString &where);
 // Table sets selected by a where-clause over Rp_TB (without their sub-tables).

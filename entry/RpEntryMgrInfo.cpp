@@ -619,9 +619,7 @@ void TRpEntryMgrInfo::WriteChanges()
     if (changes.isEmpty() && !Notes.Changed())
         return;
     TDMConn &conn = *FRp.Conn();
-    TDMConnTrans trans(conn);
-    if (!conn.InTransaction()) // written piecemeal, a failure could leave half a save
-        throw EDatabaseError(conn.LastErrorText().toStdString());
+    TDMConnTrans trans(conn); // written piecemeal, a failure could leave half a save
     if (!changes.isEmpty()) {
         // Other savers of the table wait from here to the commit, so what is
         // compared is what gets written over.

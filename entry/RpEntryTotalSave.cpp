@@ -76,8 +76,6 @@ int32_t SaveAsTotalData(TDMRp &rp, const TRpSelZBDW &report, const TveTempletInf
 {
     TDMConn &conn = *rp.Conn();
     TDMConnTrans trans(conn);
-    if (!conn.InTransaction())
-        throw EDatabaseError(conn.LastErrorText().toStdString());
     const int32_t targetId = TotalUnit(conn, report);
     const QString period = QStringLiteral("sStartDate=? and sEndDate=?");
     const QVariantList dates{report.StartDate, report.EndDate};

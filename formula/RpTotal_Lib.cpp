@@ -264,8 +264,6 @@ void TveTotal::AggregateZB(qint32 zbId, const Sources &sources)
         stage = QStringLiteral("汇总子表“%1”").arg(info.name);
         PrepareScratch(info.isStandardTable ? info.dataCols : 0);
         TDMConnTrans transaction(FConn);
-        if (!FConn.InTransaction())
-            throw EDatabaseError(FConn.LastErrorText().toStdString());
         if (info.isStandardTable)
             AggregateStandard(zbId, info, sources);
         else

@@ -1,5 +1,6 @@
 #include "RpDataBackup.h"
 
+#include "DBErrorText.h"
 #include "DMConnUnt.h"
 #include "KoBackup.h"
 #include "ProgramFolder.h"
@@ -12,6 +13,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -411,18 +413,28 @@ bool RestoreDatabase(TDMConn &conn, TKoBackupFile &backup, const QString &archiv
     return RestoreSqliteDatabase(conn, restored, error);
 }
 
-bool CompactAccessDatabase(const QString &fileName, const QString &password, bool keepCopy)
+bool CompactAccessDatabase(const QString &fileName, const QString &password, bool keepCopy, QString *error)
 {
     Q_UNUSED(password);
-    const QFileInfo info(fileName);
-    if (!info.isFile() || !info.isWritable())
+    const auto fail = [error](const QString &cause) {
+        if (error)
+            *error = cause;
         return false;
+    };
+    const QFileInfo info(fileName);
+    const QString shown = QDir::toNativeSeparators(fileName);
+    if (!info.isFile())
+        return fail(QStringLiteral("数据库文件 %1 不存在。").arg(shown));
+    if (!info.isWritable())
+        return fail(QStringLiteral("数据库文件 %1 是只读的。").arg(shown));
     const QString temporary = WithExtension(fileName, QStringLiteral(".~~Tmp"));
     const QString copy = WithExtension(fileName, QStringLiteral(".~~Bak"));
-    RemoveIfExists(temporary); // left by an earlier run
+    if (!RemoveIfExists(temporary)) // left by an earlier run
+        return fail(QStringLiteral("不能删除上次留下的 %1。").arg(QDir::toNativeSeparators(temporary)));
     if (keepCopy && (!RemoveIfExists(copy) || !QFile::copy(fileName, copy) || !MakePrivate(copy)))
-        return false;
+        return fail(QStringLiteral("不能把数据库文件复制为 %1。").arg(QDir::toNativeSeparators(copy)));
 
+    QString engineError;
     const QString connection = QStringLiteral("KoRpCompact-") + QUuid::createUuid().toString(QUuid::Id128);
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
@@ -431,17 +443,24 @@ bool CompactAccessDatabase(const QString &fileName, const QString &password, boo
             QSqlQuery query(db);
             query.prepare(QStringLiteral("VACUUM INTO ?"));
             query.addBindValue(temporary);
-            query.exec();
+            if (!query.exec())
+                engineError = query.lastError().text();
+        } else {
+            engineError = db.lastError().text();
         }
         db.close();
     }
     QSqlDatabase::removeDatabase(connection);
 
-    bool compacted = false;
-    if (QFileInfo(temporary).isFile() && FileHead(temporary, SqliteHeader.size()) == SqliteHeader)
-        compacted = MakePrivate(temporary) && ReplaceFile(temporary, fileName);
+    QString cause;
+    if (!engineError.isEmpty())
+        cause = DatabaseErrorMessage(QStringLiteral("压缩数据库文件失败"), engineError);
+    else if (!QFileInfo(temporary).isFile() || FileHead(temporary, SqliteHeader.size()) != SqliteHeader)
+        cause = QStringLiteral("压缩后的文件 %1 不完整。").arg(QDir::toNativeSeparators(temporary));
+    else if (!MakePrivate(temporary) || !ReplaceFile(temporary, fileName))
+        cause = QStringLiteral("不能用压缩后的文件替换数据库文件 %1。").arg(shown);
     RemoveIfExists(temporary);
-    return compacted;
+    return cause.isEmpty() || fail(cause);
 }
 
 bool CompactDatabase(TDMConn &conn, QString &error)
@@ -454,8 +473,5 @@ bool CompactDatabase(TDMConn &conn, QString &error)
     }
     conn.Close();
     const TLoginGlobals &login = LoginGlobals();
-    if (CompactAccessDatabase(login.DataBase, login.DBPassWord, true))
-        return true;
-    error = QStringLiteral("数据库文件不存在、只读或正被使用。");
-    return false;
+    return CompactAccessDatabase(login.DataBase, login.DBPassWord, true, &error);
 }

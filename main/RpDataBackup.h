@@ -36,8 +36,9 @@ bool RestoreDatabase(TDMConn &conn, TKoBackupFile &backup, const QString &archiv
 // Compacts an SQLite file in place: the engine writes the compacted copy
 // beside it (".~~Tmp"), which then replaces it; with keepCopy the file is
 // first copied to ".~~Bak". False, touching nothing, when the file is missing
-// or read-only. The password is not used by SQLite.
-bool CompactAccessDatabase(const QString &fileName, const QString &password, bool keepCopy);
+// or read-only; on every failure error (when given) names its cause. The
+// password is not used by SQLite.
+bool CompactAccessDatabase(const QString &fileName, const QString &password, bool keepCopy, QString *error = nullptr);
 
 // The engine's compaction: the SQLite file as above, VACUUM (ANALYZE) on a
 // server.

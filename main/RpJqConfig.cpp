@@ -39,12 +39,17 @@ QString PassWordColumn(const QString &user)
 
 bool StoredPassWordFits(TDMConn &conn, const QString &user, const QString &typed)
 {
-    const QString column = PassWordColumn(user);
-    if (typed.isEmpty())
-        return conn.QueryInt(QStringLiteral("select count(*) from Jq_Config where %1 is null or %1 = ''").arg(column))
-            > 0;
-    QSqlQuery query = conn.OpenQuery(QStringLiteral("select %1 from Jq_Config").arg(column));
-    return query.next() && !query.isNull(0) && PassWordMatches(query.value(0).toString(), typed);
+    // Every row must fit: a row added beside the table's one would otherwise
+    // let in a password of its own.
+    QSqlQuery query = conn.OpenQuery(QStringLiteral("select %1 from Jq_Config").arg(PassWordColumn(user)));
+    bool found = false;
+    while (query.next()) {
+        const QString stored = FieldText(query.value(0));
+        if (typed.isEmpty() ? !stored.isEmpty() : !PassWordMatches(stored, typed))
+            return false;
+        found = true;
+    }
+    return found;
 }
 
 bool StorePassWord(TDMConn &conn, const QString &user, const QString &newPassWord)

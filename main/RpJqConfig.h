@@ -24,7 +24,8 @@ QString PassWordColumn(const QString &user);
 
 // Whether the typed password fits the user kind's stored one: an empty text
 // fits an empty or missing password, any other text the stored hash (or the
-// plain text an earlier installation stored). False without the table's row.
+// plain text an earlier installation stored). False without the table's row,
+// and when any other row does not fit.
 bool StoredPassWordFits(TDMConn &conn, const QString &user, const QString &typed);
 
 // Stores a new password of the user kind in the hash form; empty = none.

@@ -2,6 +2,7 @@
 
 #include "DMConnUnt.h"
 #include "FontSubstitution.h"
+#include "KoApplication.h"
 #include "KoMessageBox.h"
 #include "ProcessMemory.h"
 #include "ProgramFolder.h"
@@ -67,7 +68,7 @@ int RunMainProgram(int argc, char **argv)
 {
     KeepFreedMemoryForReuse();
     UseChineseDates();
-    QApplication app(argc, argv);
+    TKoApplication app(argc, argv);
     // The name message boxes carry; window captions stay as each window sets them.
     QApplication::setApplicationName(GetSystemTitle());
     QApplication::setFont(SubstitutedFont(QStringLiteral("宋体"), 9));

@@ -9,6 +9,10 @@ namespace {
 
 const QString Scheme = QStringLiteral("pbkdf2-sha256");
 constexpr int Iterations = 60000;
+// A stored count outside these is no hash of ours: a huge one would hold the
+// login for hours.
+constexpr int MinIterations = 1000;
+constexpr int MaxIterations = 2000000;
 constexpr int SaltBytes = 16;
 constexpr int HashBytes = 32;
 
@@ -46,7 +50,8 @@ bool Parse(const QString &stored, ParsedHash &parsed)
     parsed.iterations = parts[1].toInt(&ok);
     const auto salt = QByteArray::fromBase64Encoding(parts[2].toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     const auto hash = QByteArray::fromBase64Encoding(parts[3].toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!ok || parsed.iterations <= 0 || !salt || !hash || salt.decoded.isEmpty() || hash.decoded.size() != HashBytes)
+    if (!ok || parsed.iterations < MinIterations || parsed.iterations > MaxIterations || !salt || !hash
+        || salt.decoded.isEmpty() || hash.decoded.size() != HashBytes)
         return false;
     parsed.salt = salt.decoded;
     parsed.hash = hash.decoded;

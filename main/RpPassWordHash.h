@@ -9,8 +9,9 @@
 
 QString HashPassWord(const QString &password);
 
-// Whether a stored value is in the hash form; any other value was written by
-// an earlier installation and is compared as plain text.
+// Whether a stored value is in the hash form (its iteration count 1000 to
+// 2000000); any other value was written by an earlier installation and is
+// compared as plain text.
 bool IsPassWordHash(const QString &stored);
 
 // Whether the typed text fits the stored value (hash form or earlier plain form).

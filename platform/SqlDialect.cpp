@@ -234,3 +234,181 @@ QString SqlDialect::DescNullsLast(const QString &expr) const
 {
     return expr + (IsPostgreSQL() ? QStringLiteral(" desc nulls last") : QStringLiteral(" desc"));
 }
+
+namespace {
+
+// A character of an unquoted name; PostgreSQL lets '$' follow the first.
+bool IsWordChar(QChar ch)
+{
+    return ch.isLetterOrNumber() || ch == u'_' || ch == u'$';
+}
+
+// Reads statement texts as an engine's tokenizer splits them, far enough to
+// tell where a statement ends.
+class StatementScanner
+{
+public:
+    StatementScanner(QStringView sql, bool postgres, bool backslashEscapes)
+        : FSql(sql), FPostgres(postgres), FBackslashEscapes(backslashEscapes)
+    {}
+
+    // Whether anything but blanks and comments follows the first ";" outside
+    // quotes and comments.
+    bool HoldsMore()
+    {
+        bool ended = false;
+        while (FPos < FSql.size()) {
+            const QChar ch = FSql[FPos];
+            if (ch.isSpace()) {
+                ++FPos;
+            } else if (At(u"--")) {
+                SkipLineComment();
+            } else if (At(u"/*")) {
+                SkipBlockComment();
+            } else if (ended) {
+                return true;
+            } else if (ch == u';') {
+                // An SQLite trigger's body holds statements of its own up
+                // to END, as SQLite's sqlite3_complete() reads it.
+                ended = !FInTrigger || FLastWordIsEnd;
+                ++FPos;
+            } else {
+                SkipToken();
+            }
+        }
+        return false;
+    }
+
+private:
+    bool At(QStringView text) const { return FSql.mid(FPos).startsWith(text); }
+
+    void SkipLineComment()
+    {
+        while (FPos < FSql.size() && FSql[FPos] != u'\n')
+            ++FPos;
+    }
+
+    // PostgreSQL's block comments nest, SQLite's do not.
+    void SkipBlockComment()
+    {
+        int depth = 0;
+        while (FPos < FSql.size()) {
+            if (At(u"/*") && (depth == 0 || FPostgres)) {
+                ++depth;
+                FPos += 2;
+            } else if (At(u"*/")) {
+                FPos += 2;
+                if (--depth == 0)
+                    return;
+            } else {
+                ++FPos;
+            }
+        }
+    }
+
+    // Past the closing quote; a doubled quote stands for itself.
+    void SkipQuoted(QChar close, bool escapes)
+    {
+        ++FPos;
+        while (FPos < FSql.size()) {
+            const QChar ch = FSql[FPos];
+            if (escapes && ch == u'\\') {
+                FPos += 2;
+            } else if (ch == close) {
+                ++FPos;
+                if (FPos >= FSql.size() || FSql[FPos] != close)
+                    return;
+                ++FPos;
+            } else {
+                ++FPos;
+            }
+        }
+    }
+
+    // $$...$$ or $tag$...$tag$; false when the '$' opens none.
+    bool SkipDollarQuoted()
+    {
+        if (FPos > 0 && IsWordChar(FSql[FPos - 1]))
+            return false;
+        qsizetype end = FPos + 1;
+        while (end < FSql.size() && FSql[end] != u'$') {
+            const QChar ch = FSql[end];
+            if (!(ch.isLetter() || ch == u'_' || (end > FPos + 1 && ch.isDigit())))
+                return false;
+            ++end;
+        }
+        if (end >= FSql.size())
+            return false;
+        const QStringView tag = FSql.mid(FPos, end - FPos + 1);
+        const qsizetype close = FSql.indexOf(tag, end + 1);
+        FPos = close < 0 ? FSql.size() : close + tag.size();
+        return true;
+    }
+
+    void SkipWord()
+    {
+        const qsizetype start = FPos;
+        while (FPos < FSql.size() && IsWordChar(FSql[FPos]))
+            ++FPos;
+        const QStringView word = FSql.mid(start, FPos - start);
+        const auto is = [word](const char *keyword) {
+            return word.compare(QLatin1String(keyword), Qt::CaseInsensitive) == 0;
+        };
+        // CREATE [TEMP|TEMPORARY] TRIGGER opens a trigger.
+        if (FWords == 0)
+            FCreate = is("CREATE");
+        else if (FCreate && FWords <= 2 && is("TRIGGER"))
+            FInTrigger = !FPostgres;
+        else if (FWords == 1 && !is("TEMP") && !is("TEMPORARY"))
+            FCreate = false;
+        ++FWords;
+        FLastWordIsEnd = is("END");
+    }
+
+    void SkipToken()
+    {
+        const QChar ch = FSql[FPos];
+        if (ch.isLetterOrNumber() || ch == u'_') {
+            SkipWord();
+            return;
+        }
+        FLastWordIsEnd = false;
+        if (ch == u'\'') {
+            // E'...' takes backslash escapes on PostgreSQL; so do plain
+            // texts when standard_conforming_strings is off.
+            const bool prefixed = FPos > 0 && (FSql[FPos - 1] == u'E' || FSql[FPos - 1] == u'e')
+                && (FPos < 2 || !IsWordChar(FSql[FPos - 2]));
+            SkipQuoted(ch, FPostgres && (prefixed || FBackslashEscapes));
+        } else if (ch == u'"' || (!FPostgres && ch == u'`')) {
+            SkipQuoted(ch, false);
+        } else if (!FPostgres && ch == u'[') {
+            const qsizetype close = FSql.indexOf(u']', FPos + 1);
+            FPos = close < 0 ? FSql.size() : close + 1;
+        } else if (!(FPostgres && ch == u'$' && SkipDollarQuoted())) {
+            ++FPos;
+        }
+    }
+
+    QStringView FSql;
+    bool FPostgres;
+    bool FBackslashEscapes;
+    qsizetype FPos = 0;
+    int FWords = 0;
+    bool FCreate = false;
+    bool FInTrigger = false;
+    bool FLastWordIsEnd = false;
+};
+
+} // namespace
+
+bool SqlDialect::HoldsOneStatement(QStringView sql) const
+{
+    // Statements end at a ';': a text without one is one statement.
+    if (!sql.contains(u';'))
+        return true;
+    if (!IsPostgreSQL())
+        return !StatementScanner(sql, false, false).HoldsMore();
+    // The server's reading of a backslash depends on a setting a statement
+    // can change: the text must be one statement either way.
+    return !StatementScanner(sql, true, false).HoldsMore() && !StatementScanner(sql, true, true).HoldsMore();
+}

@@ -45,6 +45,12 @@ public:
     // whole, the same on both engines; a name that fits stays as it is.
     static QString FitIdentifier(const QString &name);
 
+    // Whether a text holds one statement at most (a final ";" allowed), as
+    // the engine splits it: quoted texts and names, comments and, on
+    // PostgreSQL, dollar quotes and nested comments are read over, and a
+    // backslash is taken both as an escape and as a plain character.
+    bool HoldsOneStatement(QStringView sql) const;
+
     // The number of columns of the table or view named by its one value
     // (without case), as one field: 0 when there is none.
     QString ColumnCountQuery() const;

@@ -1,3 +1,4 @@
+#include "DBErrorText.h"
 #include "DMConnUnt.h"
 #include "PgScratchCluster.h"
 #include "PublicVar_Lib.h"
@@ -49,6 +50,29 @@ TEST_F(DMConnServerTest, AfterARestartTheFailedStatementSaysSoOnceAndTheNextAcce
 
     EXPECT_TRUE(conn.ExecSQLValues("INSERT INTO t VALUES (?)", {3})); // prepared again on the new connection
     EXPECT_EQ(conn.QueryInt("SELECT sum(id) FROM t"), 4);
+    EXPECT_EQ(FMessages.size(), 1);
+}
+
+// A save begins a transaction: when that is the first access after a
+// restart, BEGIN meets the loss, says so once, and the next save reconnects.
+TEST_F(DMConnServerTest, ASaveThatFirstMeetsARestartSaysSoOnceAndTheNextSaveReconnects)
+{
+    TDMConn conn;
+    ASSERT_TRUE(conn.ExecSQL("CREATE TABLE t (id int)"));
+    ASSERT_TRUE(FCluster.Restart()) << FCluster.Error().toStdString();
+
+    const auto save = [&conn](int id) {
+        TDMConnTrans trans(conn);
+        return conn.ExecSQLValues("INSERT INTO t VALUES (?)", {id}) && trans.Commit();
+    };
+    EXPECT_THROW(save(1), EDatabaseError);
+    EXPECT_TRUE(conn.LastErrorText().startsWith("与数据库服务器的连接已断开")) << conn.LastErrorText().toStdString();
+    EXPECT_TRUE(DescribeDBError(conn.LastErrorText()).Sentence.contains("重新连接"));
+    ASSERT_EQ(FMessages.size(), 1);
+    EXPECT_TRUE(FMessages[0].contains("连接已断开")) << FMessages[0].toStdString();
+
+    EXPECT_TRUE(save(2));
+    EXPECT_EQ(conn.QueryInt("SELECT sum(id) FROM t"), 2);
     EXPECT_EQ(FMessages.size(), 1);
 }
 

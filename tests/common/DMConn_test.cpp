@@ -254,6 +254,57 @@ TEST_P(DMConnTest, TransactionsCommitOrRollBackAndGoOnAfterAFailedStatement)
     EXPECT_FALSE(Conn().InTransaction());
 }
 
+// A transaction left open (and on PostgreSQL aborted) behind the module's
+// back: its BEGIN fails, and the work must not go on outside a transaction.
+TEST_P(DMConnTest, ATransactionThatCannotBeginRaises)
+{
+    MakeKeyedTable();
+    ASSERT_TRUE(Conn().ADOConn().transaction());
+    QSqlQuery(Conn().ADOConn()).exec("SELECT * FROM no_such_table");
+    EXPECT_THROW(TDMConnTrans trans(Conn()), EDatabaseError);
+    EXPECT_FALSE(Conn().InTransaction());
+    EXPECT_FALSE(Conn().LastErrorText().isEmpty());
+    Conn().ADOConn().rollback();
+}
+
+// A statement whose savepoint cannot be set would, when it fails, be undone
+// together with the statements before it: it fails the whole transaction.
+TEST_P(DMConnTest, AStatementWithoutItsSavepointFailsTheTransaction)
+{
+    if (!IsPostgreSQL())
+        GTEST_SKIP() << "statement savepoints are the server's";
+    MakeKeyedTable();
+    {
+        TDMConnTrans trans(Conn());
+        EXPECT_TRUE(Conn().ExecSQL("INSERT INTO t VALUES (1, 'a')"));
+        QSqlQuery(Conn().ADOConn()).exec("SELECT * FROM no_such_table"); // aborts the transaction
+        EXPECT_FALSE(Conn().ExecSQL("INSERT INTO t VALUES (2, 'b')"));
+        EXPECT_FALSE(trans.Commit());
+    }
+    EXPECT_EQ(Conn().QueryInt("SELECT count(*) FROM t"), 0);
+    EXPECT_FALSE(Conn().InTransaction());
+}
+
+// A text of two statements never reaches the driver (PostgreSQL's would run
+// both); a final ";" and semicolons inside quotes are one statement.
+TEST_P(DMConnTest, ATextOfSeveralStatementsIsRefused)
+{
+    MakeKeyedTable();
+    for (const char *sql :
+         {"SELECT 'a;b'", "SELECT 1;", "SELECT 1 /* ; */", "SELECT \"x;\" FROM (SELECT 1 AS \"x;\") q"})
+        EXPECT_TRUE(Conn().ExecSQL(sql)) << sql << ": " << Conn().LastErrorText().toStdString();
+    const QString engineQuoted =
+        IsPostgreSQL() ? "SELECT $$'$$; DROP TABLE t; --'" : "SELECT 1 AS [';]; DROP TABLE t; --']";
+    for (const QString &sql : {QString("SELECT 1; DROP TABLE t"), QString("SELECT ';'; DROP TABLE t"),
+                               QString("SELECT '\\'; DROP TABLE t; --'"), engineQuoted}) {
+        EXPECT_FALSE(Conn().ExecSQL(sql)) << sql.toStdString();
+        EXPECT_TRUE(Conn().LastErrorText().contains("多条语句")) << Conn().LastErrorText().toStdString();
+        EXPECT_THROW(Conn().QueryInt(sql), EDatabaseError);
+        EXPECT_THROW(Conn().OpenPrepared(sql, {}), EDatabaseError);
+    }
+    EXPECT_TRUE(Conn().TableExists("t"));
+}
+
 TEST_P(DMConnTest, PersonnelSwitchesAskOnlyForTheServerKinds)
 {
     ASSERT_TRUE(CreateSchema());

@@ -5,6 +5,7 @@
 
 #include <QSqlQuery>
 #include <algorithm>
+#include <functional>
 #include <map>
 
 namespace {
@@ -196,14 +197,29 @@ TEST_P(RpSchemaTest, DeletingASystemLeavesTheOthers)
     EXPECT_TRUE(DeleteRpClass(Conn(), 7)); // a system without table sets
 }
 
-TEST_P(RpSchemaTest, AFailingStepDoesNotStopTheCascade)
+// A step that fails (here a table gone) rolls back the cascade whole: the
+// sub-table, its data table and its rows stay as they were.
+TEST_P(RpSchemaTest, AFailingStepRollsTheWholeCascadeBack)
 {
     Catalogue();
     ASSERT_TRUE(Conn().ExecSQL(Conn().Dialect().DropTableIfExists("Rp_Condition")));
-    EXPECT_FALSE(DeleteRpZB(Conn(), 1, 1, 1));
-    EXPECT_EQ(Count("Rp_ZB", GetZBWhere(1, 1, 1)), 0);
-    EXPECT_FALSE(Conn().TableExists(GetZBDataTableName(1, 1, 1)));
-    EXPECT_FALSE(Conn().InTransaction());
+    const std::function<bool()> cascades[] = {
+        [this] { return DeleteRpZB(Conn(), 1, 1, 1); },
+        [this] { return DeleteRpTB(Conn(), 1, 1); },
+        [this] { return DeleteRpClass(Conn(), 1); },
+    };
+    for (const auto &cascade : cascades) {
+        EXPECT_FALSE(cascade());
+        EXPECT_TRUE(Conn().LastErrorText().contains("rp_condition", Qt::CaseInsensitive))
+            << Conn().LastErrorText().toStdString();
+        EXPECT_EQ(Count("Rp_ZB", GetZBWhere(1, 1, 1)), 1);
+        EXPECT_EQ(Count("Rp_SJ_NoteFloat", GetZBWhere(1, 1, 1)), 1);
+        EXPECT_EQ(Count("Rp_TB", GetTBWhere(1, 1)), 1);
+        EXPECT_EQ(Count("Rp_TBClass", GetClassWhere(1)), 1);
+        EXPECT_TRUE(Conn().TableExists(GetZBDataTableName(1, 1, 1)));
+        EXPECT_TRUE(Conn().TableExists(GetDWInfoTableName(1, 1)));
+        EXPECT_FALSE(Conn().InTransaction());
+    }
 }
 
 KORP_DB_TEST_ENGINES(RpSchemaTest);

@@ -98,6 +98,51 @@ KORP_DB_TEST_ENGINES(SqlDialectTest);
 
 namespace {
 
+// Where each engine's tokenizer ends a statement.
+TEST(SqlDialectStatements, ASecondStatementIsToldFromSemicolonsInsideQuotesAndComments)
+{
+    const struct
+    {
+        const char *sql;
+        bool oneOnSQLite, oneOnPostgreSQL;
+    } cases[] = {
+        {"SELECT 1", true, true},
+        {"SELECT 1;", true, true},
+        {"SELECT 1 ; -- done\n /* and */ ", true, true},
+        {"SELECT 'a;b', \"c;d\"", true, true},
+        {"SELECT 'it''s;'", true, true},
+        {"SELECT 1 -- ;\n", true, true},
+        {"SELECT 1 /* ; */", true, true},
+        {"SELECT 1; DROP TABLE t", false, false},
+        {"SELECT 1;;", false, false},
+        {"SELECT 'x';DROP TABLE t", false, false},
+        {"SELECT 1 -- x\n; DROP TABLE t", false, false},
+        {"SELECT '\\'; DROP TABLE t; --'", false, false},
+        // Quotes one engine has and the other has not.
+        {"SELECT `a;b`, [c;d]", true, false},
+        {"SELECT 1 AS [';]; DROP TABLE t; --']", false, true},
+        {"SELECT $$a;b$$, $q$;$q$", false, true},
+        {"SELECT $$'$$; DROP TABLE t; --'", true, false},
+        {"SELECT E'\\''; DROP TABLE t; --'", true, false},
+        {"SELECT a$b$; DROP TABLE t", false, false},
+        // An SQLite trigger's body ends at END.
+        {"CREATE TRIGGER t1 BEFORE INSERT ON t BEGIN SELECT 1; SELECT 2; END;", true, false},
+        {"create temp trigger t1 before delete on t begin delete from u; end /* x */ ;", true, false},
+        {"CREATE TRIGGER t1 BEFORE INSERT ON t BEGIN SELECT 1; END; DROP TABLE t", false, false},
+        {"CREATE TABLE x (a int); SELECT 1; END; DROP TABLE t", false, false},
+        // PostgreSQL's block comments nest.
+        {"SELECT 1 /* /* */ ; */", false, true},
+        {"SELECT 1 /* /* */ ' */ ; DROP TABLE t; --'", true, false},
+    };
+    const SqlDialect sqlite(SqlDialect::Engine::SQLite);
+    const SqlDialect postgres(SqlDialect::Engine::PostgreSQL);
+    for (const auto &c : cases) {
+        const QString sql = QString::fromUtf8(c.sql);
+        EXPECT_EQ(sqlite.HoldsOneStatement(sql), c.oneOnSQLite) << c.sql;
+        EXPECT_EQ(postgres.HoldsOneStatement(sql), c.oneOnPostgreSQL) << c.sql;
+    }
+}
+
 TEST(SqlDialectDates, DateTextIsTheDayWithFourDigitYearsAndNothingForNoDate)
 {
     EXPECT_EQ(SqlDialect::DateText(QDate(2024, 3, 9)), "2024-03-09");

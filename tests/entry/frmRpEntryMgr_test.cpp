@@ -17,6 +17,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QColorDialog>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -143,6 +144,76 @@ TEST_P(frmRpEntryMgrTest, ClosingAsksAboutUnsavedFigures)
     Answer(shown, QStringLiteral("是(&Y)"));
     EXPECT_TRUE(window.close());
     EXPECT_EQ(Stored(1, 1).toDouble(), 7);
+}
+
+// A save whose first statement meets a server connection gone (the server
+// restarted: its session ended) says so in one box; the typed figures stay
+// on the grid, and the next save, on a new connection, stores them.
+TEST_P(frmRpEntryMgrTest, ASaveThatMeetsALostConnectionSaysSoAndTheNextSaveStoresTheFigures)
+{
+    if (IsSkipped())
+        return;
+    if (!IsPostgreSQL())
+        GTEST_SKIP() << "a server connection only";
+    AddZB(5, true);
+    TfrmRpEntryMgr window(Rp());
+    window.EntryInfo().OpenReport(1, 2, 5, 9, Jan, Jan);
+    ShowActive(&window);
+    TF1Book &book = *window.GridWidget()->Book();
+    Type(book, 3, 3, QStringLiteral("45"));
+    const int session = Conn().QueryInt("SELECT pg_backend_pid()");
+    {
+        TDMConn other;
+        ASSERT_EQ(other.QueryStr(QStringLiteral("SELECT pg_terminate_backend(%1, 10000)").arg(session)), "true");
+    }
+
+    QStringList shown;
+    {
+        ModalWatcher watcher;
+        QTest::keyClick(window.GridWidget(), Qt::Key_S, Qt::ControlModifier);
+        shown = watcher.MessageTexts();
+    }
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains("与数据库服务器的连接已断开，下次访问数据库时将重新连接")) << shown[0].toStdString();
+    EXPECT_TRUE(window.EntryInfo().Modified);
+    EXPECT_EQ(book.Text(3, 3), "45");
+
+    ShowActive(&window); // back from the box
+    {
+        ModalWatcher watcher;
+        QTest::keyClick(window.GridWidget(), Qt::Key_S, Qt::ControlModifier);
+        shown = watcher.MessageTexts();
+    }
+    EXPECT_EQ(shown, QStringList{"保存完毕"});
+    EXPECT_FALSE(window.EntryInfo().Modified);
+    EXPECT_EQ(Stored(1, 2).toDouble(), 45);
+}
+
+// F9 (上一次校验结果) opens the check log in View/: a View/ that cannot be
+// made is told in an error box, and the editor goes on with its figures.
+TEST_P(frmRpEntryMgrTest, F9WithAViewFolderThatCannotBeMadeTellsWhy)
+{
+    if (IsSkipped())
+        return;
+    AddZB(5, true);
+    QFile blocker(TestFolder() + QStringLiteral("/View"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    TfrmRpEntryMgr window(Rp());
+    window.EntryInfo().OpenReport(1, 2, 5, 9, Jan, Jan);
+    ShowActive(&window);
+    Type(*window.GridWidget()->Book(), 3, 2, QStringLiteral("7"));
+    QStringList shown;
+    {
+        ModalWatcher watcher;
+        QTest::keyClick(window.GridWidget(), Qt::Key_F9);
+        shown = watcher.MessageTexts();
+    }
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith("无法创建文件夹：")) << shown[0].toStdString();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.EntryInfo().Modified);
+    window.EntryInfo().Modified = false;
 }
 
 // Units 9 and 10 (display orders 1, 2) and sub-tables 5 and 6 of the

@@ -235,6 +235,47 @@ TEST_P(RpDataBackup, Compaction)
     EXPECT_EQ(Content(Conn()), before);
 }
 
+// Each way a compaction fails is named, down to the engine's own words.
+TEST_P(RpDataBackup, AFailedCompactionNamesItsCause)
+{
+    if (IsSkipped())
+        return;
+    if (IsPostgreSQL())
+        GTEST_SKIP() << "a file database only";
+    Conn().Close();
+    const QString garbage = DataPath(QStringLiteral("Data/garbage.mdb"));
+    QFile file(garbage);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, 'z'));
+    file.close();
+    const QString database = LoginGlobals().DataBase;
+    const struct
+    {
+        QString file, blockedFolder, cause;
+    } cases[] = {
+        {DataPath(QStringLiteral("Data/missing.mdb")), QString(), QStringLiteral("不存在")},
+        {garbage, QString(), QStringLiteral("file is not a database")},
+        {database, DataPath(QStringLiteral("Data/KoRp2003.~~Bak/x")), QStringLiteral("KoRp2003.~~Bak")},
+        {database, DataPath(QStringLiteral("Data/KoRp2003.~~Tmp/x")), QStringLiteral("KoRp2003.~~Tmp")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.cause.toStdString());
+        if (!c.blockedFolder.isEmpty())
+            ASSERT_TRUE(QDir().mkpath(c.blockedFolder));
+        QString error;
+        EXPECT_FALSE(CompactAccessDatabase(c.file, QString(), true, &error));
+        EXPECT_TRUE(error.contains(c.cause)) << error.toStdString();
+        if (!c.blockedFolder.isEmpty())
+            ASSERT_TRUE(QDir(QFileInfo(c.blockedFolder).path()).removeRecursively());
+    }
+    // The window's message gets the cause.
+    ASSERT_TRUE(QDir().mkpath(cases[2].blockedFolder));
+    QString error;
+    EXPECT_FALSE(CompactDatabase(Conn(), error));
+    EXPECT_TRUE(error.contains(cases[2].cause)) << error.toStdString();
+    EXPECT_EQ(Conn().QueryInt("select count(*) from Jq_Config"), 1);
+}
+
 TEST_P(RpDataBackup, ExitBackupNames)
 {
     if (IsSkipped())

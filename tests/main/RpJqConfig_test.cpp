@@ -69,6 +69,23 @@ TEST_P(RpJqConfig, WithoutTheRowNobodyGetsIn)
     EXPECT_FALSE(StoredPassWordFits(Conn(), RpOperatorUser, "x"));
 }
 
+// A row put beside the table's one, with no password or one of its own,
+// lets nobody in; the same row twice still does.
+TEST_P(RpJqConfig, ASecondRowCannotAddAPassword)
+{
+    ASSERT_TRUE(StorePassWord(Conn(), RpAdministratorUser, "甲"));
+    ASSERT_TRUE(Conn().ExecSQL("insert into Jq_Config (AdminPass) select AdminPass from Jq_Config"));
+    EXPECT_TRUE(StoredPassWordFits(Conn(), RpAdministratorUser, "甲"));
+    for (const QString &added : {QString(""), HashPassWord("乙")}) {
+        ASSERT_TRUE(Conn().ExecSQLParam("insert into Jq_Config (AdminPass) values (:p)", added));
+        for (const char *typed : {"", "乙"})
+            EXPECT_FALSE(StoredPassWordFits(Conn(), RpAdministratorUser, typed)) << typed;
+        ASSERT_TRUE(Conn().ExecSQLParam("delete from Jq_Config where AdminPass = :p", added));
+    }
+    ASSERT_TRUE(Conn().ExecSQL("insert into Jq_Config (AdminPass) values (NULL)"));
+    EXPECT_FALSE(StoredPassWordFits(Conn(), RpAdministratorUser, ""));
+}
+
 TEST_P(RpJqConfig, ModeAndPictureAreStored)
 {
     ASSERT_TRUE(StoreYearType(Conn(), false));
