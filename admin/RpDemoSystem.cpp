@@ -217,7 +217,8 @@ QVector<TZBDataRow> Figures(const TDemoZB &zb, int32_t dwId, const QDate &month,
     }
     QVector<TZBDataRow> data;
     for (int r = 0; r < rows; ++r) {
-        TZBDataRow row{dwId, month, month.addMonths(1).addDays(-1), kDataKind, r + 1, {}};
+        // A month is kept as the editor keeps it: its first day as start and end.
+        TZBDataRow row{dwId, month, month, kDataKind, r + 1, {}};
         row.Values = QVector<double>(values[r].begin(), values[r].end());
         data << row;
     }
@@ -275,6 +276,9 @@ bool MakeRpDemoSystem(TDMConn &conn, QString &report)
         if (!rp.WriteZBData(GetZBDataTableName(kClassID, zb.TBID, zb.ZBID), info.DataCols, rows))
             return fail(QStringLiteral("the figures of %1 could not be stored").arg(zb.Name));
     }
+    // The figures are monthly reports: the program opens them in monthly mode.
+    if (!conn.ExecSQL(QStringLiteral("Update Jq_Config Set IsYearType = %1").arg(conn.Dialect().BoolLiteral(false))))
+        return fail(QStringLiteral("the monthly mode could not be set"));
     if (!trans.Commit())
         return fail(QStringLiteral("the demonstration could not be committed"));
     report = QStringLiteral("demonstration system stored");
