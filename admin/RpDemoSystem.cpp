@@ -2,9 +2,12 @@
 
 #include "DMConnUnt.h"
 #include "DMRpUnt.h"
+#include "RpPrivileges.h"
+#include "RpSchema_Lib.h"
 #include "RpTempletCatalog.h"
 #include "RpTempletDesignStore.h"
 #include "RpTempletLayout.h"
+#include "RpUserKind.h"
 #include "TF1Book.h"
 #include "TempletDesignGrid.h"
 #include "TempletDesignInfo.h"
@@ -236,6 +239,19 @@ bool AddUnits(TDMConn &conn, int32_t tbId)
     return true;
 }
 
+// The operator may work on every sub-table and unit of the demonstration.
+bool GrantOperator(TDMConn &conn)
+{
+    QMap<TRpZBKey, QString> rights;
+    for (const TDemoZB &zb : DemoZBs())
+        rights.insert({kClassID, zb.TBID, zb.ZBID}, QStringLiteral("浏览,修改"));
+    bool ok = InsertRpLoginUsers(conn) && SaveZBRights(conn, {RpOperatorUser}, rights);
+    const QStringList units(std::begin(kUnits), std::end(kUnits));
+    for (const TDemoTB &tb : kTableSets)
+        ok = ok && SetDWGrants(conn, {RpOperatorUser}, kClassID, tb.TBID, units, true);
+    return ok;
+}
+
 } // namespace
 
 bool MakeRpDemoSystem(TDMConn &conn, QString &report)
@@ -276,6 +292,8 @@ bool MakeRpDemoSystem(TDMConn &conn, QString &report)
         if (!rp.WriteZBData(GetZBDataTableName(kClassID, zb.TBID, zb.ZBID), info.DataCols, rows))
             return fail(QStringLiteral("the figures of %1 could not be stored").arg(zb.Name));
     }
+    if (!GrantOperator(conn))
+        return fail(QStringLiteral("the operator's rights could not be stored"));
     // The figures are monthly reports: the program opens them in monthly mode.
     if (!conn.ExecSQL(QStringLiteral("Update Jq_Config Set IsYearType = %1").arg(conn.Dialect().BoolLiteral(false))))
         return fail(QStringLiteral("the monthly mode could not be set"));
