@@ -3,15 +3,19 @@
 #include "PublicVar_Lib.h"
 #include "RpDemoSystem.h"
 #include "RpUserKind.h"
+#include "famRpClassTreeUnt.h"
 #include "famRpListUnt.h"
+#include "frmRpClearDataUnt.h"
 #include "frmRpSelZBDWUnt.h"
 #include "frmRpSumMgrExeUnt.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QDialog>
 #include <QFile>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTreeWidget>
 
 namespace {
@@ -133,7 +137,7 @@ TEST_P(RpRightsGrant, TheAdministratorGrantsTheOperatorThroughTheMainWindow)
         return;
     ASSERT_TRUE(Conn().ExecSQL("DELETE FROM Rp_ZBPriv"));
     ASSERT_TRUE(Conn().ExecSQL("DELETE FROM Rp_DWPriv"));
-    EXPECT_FALSE(OperatorSees().contains("1 从业人员情况"));
+    EXPECT_TRUE(OperatorSees().isEmpty());
 
     LoginGlobals().CurrentUser = RpAdministratorUser;
     TfrmRpSumMgr window(Conn());
@@ -148,6 +152,45 @@ TEST_P(RpRightsGrant, TheAdministratorGrantsTheOperatorThroughTheMainWindow)
     EXPECT_EQ(Conn().QueryInt("SELECT count(*) FROM Rp_ZBPriv WHERE SOwnerUser='操作员'"), 4);
     EXPECT_EQ(Conn().QueryInt("SELECT count(*) FROM Rp_DWPriv WHERE SOwnerUser='操作员'"), 10);
     EXPECT_EQ(OperatorSees().size(), 7);
+}
+
+TEST_P(RpRightsGrant, TheOperatorClearsOnlyWhatHeMayModify)
+{
+    if (IsSkipped())
+        return;
+    ASSERT_TRUE(Conn().ExecSQL("UPDATE Rp_ZBPriv SET Reserve='B' WHERE sTBID=1 AND sZBID=1"));
+    const auto stored = [this](int zbId) {
+        return Conn().QueryInt(QStringLiteral("SELECT count(*) FROM Rp_SJ_1_1_%1 WHERE sStartDate=").arg(zbId)
+                               + Conn().Dialect().DateLiteral(QDate(2026, 9, 1)));
+    };
+    LoginGlobals().CurrentUser = RpOperatorUser;
+    TfrmRpClearData dialog(Conn());
+    dialog.SetPeriod({QDate(2026, 9, 1), QDate(2026, 9, 1), true, false});
+    ModalWatcher yes([](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        ASSERT_TRUE(box);
+        for (QAbstractButton *button : box->buttons())
+            if (button->text().startsWith("是") || button->text().startsWith("确定")) {
+                button->click();
+                break;
+            }
+    });
+    // The table set holds the sub-table he may only browse: nothing goes.
+    ASSERT_TRUE(dialog.famClass->LocateTB(1, 1));
+    QTreeWidgetItem *tb = dialog.famClass->veTree->currentItem();
+    tb->setCheckState(0, Qt::Checked);
+    dialog.btOK->click();
+    EXPECT_EQ(yes.MessageTexts().value(1), "您没有清除子表 1-1-1 数据的权限：需要它的修改权限和全部单位的授权。");
+    EXPECT_EQ(stored(1), 30);
+    EXPECT_EQ(stored(2), 30);
+    // The other sub-table alone clears.
+    tb->setCheckState(0, Qt::Unchecked);
+    ASSERT_TRUE(dialog.famClass->LocateZB(1, 1, 2));
+    dialog.famClass->veTree->currentItem()->setCheckState(0, Qt::Checked);
+    dialog.btOK->click();
+    EXPECT_EQ(yes.MessageTexts().value(3), "清除完毕！");
+    EXPECT_EQ(stored(1), 30);
+    EXPECT_EQ(stored(2), 0);
 }
 
 KORP_DB_TEST_ENGINES(RpRightsGrant);
