@@ -495,8 +495,6 @@ bool TRpEntryMgrInfo::SaveData()
         return true;
     } catch (const ERpEntrySaveError &error) {
         failure = QString::fromStdString(error.what());
-    } catch (const ERpRightsError &error) {
-        failure = QString::fromStdString(error.what());
     } catch (const EDatabaseError &error) {
         failure = DatabaseErrorMessage(QStringLiteral("数据没有保存"), QString::fromStdString(error.what()));
     }
@@ -554,7 +552,11 @@ void TRpEntryMgrInfo::WriteChanges()
     if (changes.isEmpty() && !Notes.Changed())
         return;
     TDMConn &conn = *FRp.Conn();
-    RequireRpReportRight(conn, LoginGlobals().CurrentUser, {ClassID, TBID, ZBID, DWID, Flag}, TRpRight::Modify);
+    try {
+        RequireRpReportRight(conn, LoginGlobals().CurrentUser, {ClassID, TBID, ZBID, DWID, Flag}, TRpRight::Modify);
+    } catch (const ERpRightsError &refused) {
+        throw ERpEntrySaveError(refused.what());
+    }
     TDMConnTrans trans(conn);
     if (!conn.InTransaction()) // written piecemeal, a failure could leave half a save
         throw EDatabaseError(conn.LastErrorText().toStdString());

@@ -92,8 +92,8 @@ public:
     // Written are the cells whose text differs from the one last loaded or
     // saved, however it came there (typing, the clipboard, undo, redo).
     bool SaveData();
-    // The same without the message: raises ERpEntrySaveError, ERpRightsError
-    // or EDatabaseError, the database left as it was.
+    // The same without the message: raises ERpEntrySaveError or
+    // EDatabaseError, the database left as it was.
     void WriteChanges();
 
     // The value a cell saves: its number; 0 when empty or holding the
