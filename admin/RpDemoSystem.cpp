@@ -2,9 +2,12 @@
 
 #include "DMConnUnt.h"
 #include "DMRpUnt.h"
+#include "RpPrivileges.h"
+#include "RpSchema_Lib.h"
 #include "RpTempletCatalog.h"
 #include "RpTempletDesignStore.h"
 #include "RpTempletLayout.h"
+#include "RpUserKind.h"
 #include "TF1Book.h"
 #include "TempletDesignGrid.h"
 #include "TempletDesignInfo.h"
@@ -217,7 +220,8 @@ QVector<TZBDataRow> Figures(const TDemoZB &zb, int32_t dwId, const QDate &month,
     }
     QVector<TZBDataRow> data;
     for (int r = 0; r < rows; ++r) {
-        TZBDataRow row{dwId, month, month.addMonths(1).addDays(-1), kDataKind, r + 1, {}};
+        // A month is kept as the editor keeps it: its first day as start and end.
+        TZBDataRow row{dwId, month, month, kDataKind, r + 1, {}};
         row.Values = QVector<double>(values[r].begin(), values[r].end());
         data << row;
     }
@@ -233,6 +237,19 @@ bool AddUnits(TDMConn &conn, int32_t tbId)
             return false;
     }
     return true;
+}
+
+// The operator may work on every sub-table and unit of the demonstration.
+bool GrantOperator(TDMConn &conn)
+{
+    QMap<TRpZBKey, QString> rights;
+    for (const TDemoZB &zb : DemoZBs())
+        rights.insert({kClassID, zb.TBID, zb.ZBID}, QStringLiteral("浏览,修改"));
+    bool ok = InsertRpLoginUsers(conn) && SaveZBRights(conn, {RpOperatorUser}, rights);
+    const QStringList units(std::begin(kUnits), std::end(kUnits));
+    for (const TDemoTB &tb : kTableSets)
+        ok = ok && SetDWGrants(conn, {RpOperatorUser}, kClassID, tb.TBID, units, true);
+    return ok;
 }
 
 } // namespace
@@ -275,6 +292,11 @@ bool MakeRpDemoSystem(TDMConn &conn, QString &report)
         if (!rp.WriteZBData(GetZBDataTableName(kClassID, zb.TBID, zb.ZBID), info.DataCols, rows))
             return fail(QStringLiteral("the figures of %1 could not be stored").arg(zb.Name));
     }
+    if (!GrantOperator(conn))
+        return fail(QStringLiteral("the operator's rights could not be stored"));
+    // The figures are monthly reports: the program opens them in monthly mode.
+    if (!conn.ExecSQL(QStringLiteral("Update Jq_Config Set IsYearType = %1").arg(conn.Dialect().BoolLiteral(false))))
+        return fail(QStringLiteral("the monthly mode could not be set"));
     if (!trans.Commit())
         return fail(QStringLiteral("the demonstration could not be committed"));
     report = QStringLiteral("demonstration system stored");

@@ -91,11 +91,13 @@ QMap<TRpZBKey, QString> ReadZBRights(TDMConn &conn, const QString &user)
     return rights;
 }
 
-bool SaveZBRights(TDMConn &conn, const QStringList &users, const QMap<TRpZBKey, QString> &changes)
+bool SaveZBRights(TDMConn &conn, const QStringList &users, const QMap<TRpZBKey, QString> &changes, bool replaceAll)
 {
     TDMConnTrans trans(conn);
     bool ok = true;
     for (const QString &user : users) {
+        if (replaceAll)
+            ok = conn.ExecSQLValues(QStringLiteral("Delete From Rp_ZBPriv Where SOwnerUser=?"), {user}) && ok;
         for (auto change = changes.cbegin(); change != changes.cend(); ++change) {
             const TRpZBKey &key = change.key();
             ok = conn.ExecSQLValues(QStringLiteral("Delete From Rp_ZBPriv Where SOwnerUser=? and ")
@@ -119,11 +121,7 @@ bool SaveZBRights(TDMConn &conn, const QStringList &users, const QMap<TRpZBKey, 
 
 bool ClearZBRights(TDMConn &conn, const QStringList &users)
 {
-    TDMConnTrans trans(conn);
-    bool ok = true;
-    for (const QString &user : users)
-        ok = conn.ExecSQLValues(QStringLiteral("Delete From Rp_ZBPriv Where SOwnerUser=?"), {user}) && ok;
-    return ok && trans.Commit();
+    return SaveZBRights(conn, users, {}, true);
 }
 
 QStringList ReadDWGrants(TDMConn &conn, const QString &user, int32_t classId, int32_t tbId)

@@ -52,8 +52,10 @@ QString ZBRightsStored(const QString &shown);
 // The user's stored rights by sub-table (stored form).
 QMap<TRpZBKey, QString> ReadZBRights(TDMConn &conn, const QString &user);
 // For every user, the rights of the changed sub-tables become those given
-// (shown form; empty: none); the rights of other sub-tables stay.
-bool SaveZBRights(TDMConn &conn, const QStringList &users, const QMap<TRpZBKey, QString> &changes);
+// (shown form; empty: none); the rights of other sub-tables stay, unless
+// replaceAll: then they go.
+bool SaveZBRights(TDMConn &conn, const QStringList &users, const QMap<TRpZBKey, QString> &changes,
+                  bool replaceAll = false);
 // Administrators hold every right: their rows go.
 bool ClearZBRights(TDMConn &conn, const QStringList &users);
 

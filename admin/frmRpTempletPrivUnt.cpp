@@ -147,6 +147,7 @@ QList<QTreeWidgetItem *> TfrmRpTempletPriv::LoadedZBNodes() const
 void TfrmRpTempletPriv::UserChanged()
 {
     FChanges.clear();
+    FClearAll = false;
     for (QTreeWidgetItem *node : LoadedZBNodes())
         SetRights(node, QString());
     QTreeWidgetItem *user = DCUser->currentItem();
@@ -235,11 +236,11 @@ void TfrmRpTempletPriv::SelectAll()
 
 void TfrmRpTempletPriv::SelectNone()
 {
-    for (QTreeWidgetItem *node : LoadedZBNodes()) {
-        if (!NodeRights(node).isEmpty())
-            FChanges.insert(NodeKey(node), QString());
+    // A group shows no marks: its members' rights go whatever the screen shows.
+    FClearAll = true;
+    FChanges.clear();
+    for (QTreeWidgetItem *node : LoadedZBNodes())
         SetRights(node, QString());
-    }
 }
 
 void TfrmRpTempletPriv::Save()
@@ -248,12 +249,16 @@ void TfrmRpTempletPriv::Save()
     if (!user)
         return;
     const QStringList users = LoginNodeUsers(FConn, user);
-    const bool saved = IsAdministratorNode(user) ? ClearZBRights(FConn, users) : SaveZBRights(FConn, users, FChanges);
+    const bool saved =
+        IsAdministratorNode(user) ? ClearZBRights(FConn, users) : SaveZBRights(FConn, users, FChanges, FClearAll);
     if (!saved) {
         ShowRefusedChange(this, QStringLiteral("%1 的表样权限没有保存").arg(user->text(0)));
         return;
     }
     FChanges.clear();
+    FClearAll = false;
+    ShowMessageBox(this, QStringLiteral("%1 的表样权限已保存").arg(user->text(0)), NoticeCaption,
+                   MB_OK | MB_ICONINFORMATION);
 }
 
 void ShowRpTempletPriv(TDMConn &conn, QWidget *parent)

@@ -38,8 +38,9 @@ public:
     // sub-table of the selected table set.
     void SetSelectedRights(const QString &rights);
     void SelectAll();
+    // Takes away every right of the selected user or group, loaded or not.
     void SelectNone();
-    // Writes the changes on screen for the selected user or group.
+    // Writes the changes on screen for the selected user or group and says so.
     void Save();
 
 private:
@@ -54,6 +55,8 @@ private:
     TDMConn &FConn;
     // The rights changed on screen since the user was selected or saved.
     QMap<TRpZBKey, QString> FChanges;
+    // 全不选 since then: the stored rights go before the changes are written.
+    bool FClearAll = false;
 };
 
 // Shows the window modally.

@@ -61,11 +61,18 @@ QList<TRpCatalogEntry> ReadRpZBs(TDMConn &conn, int classId, int tbId, const QSt
     return zbs;
 }
 
-QList<TRpCatalogEntry> ReadRpDWs(TDMConn &conn, int classId, int tbId, int flag)
+QList<TRpCatalogEntry> ReadRpDWs(TDMConn &conn, int classId, int tbId, int flag, const QString &onlyForUser)
 {
-    return ReadEntries(conn,
-                       QStringLiteral("SELECT sDWID, sName FROM Rp_DW WHERE ") + GetTBFlagWhere(classId, tbId, flag)
-                           + QStringLiteral(" ORDER BY sDispOrder"));
+    const QString where = GetTBFlagWhere(classId, tbId, flag);
+    QString sql = QStringLiteral("SELECT sDWID, sName FROM Rp_DW WHERE ") + where;
+    QVariantList values;
+    if (!onlyForUser.isEmpty()) {
+        sql += QStringLiteral(" AND lower(sName) IN (SELECT lower(sDWName) FROM Rp_DWPriv WHERE %1 "
+                              "AND upper(SOwnerUser) = upper(?))")
+                   .arg(where);
+        values << onlyForUser;
+    }
+    return ReadEntries(conn, sql + QStringLiteral(" ORDER BY sDispOrder"), values);
 }
 
 QSet<int> ReadClassesWithTBs(TDMConn &conn)

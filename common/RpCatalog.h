@@ -25,7 +25,10 @@ QList<TRpCatalogEntry> ReadRpTBs(TDMConn &conn, int classId);
 // The sub-tables of a table set; with a user, only those the user may browse
 // or modify (Rp_ZBPriv rights "B" or "M").
 QList<TRpCatalogEntry> ReadRpZBs(TDMConn &conn, int classId, int tbId, const QString &onlyForUser = QString());
-QList<TRpCatalogEntry> ReadRpDWs(TDMConn &conn, int classId, int tbId, int flag);
+// The units of a kind; with a user, only those granted to him by name
+// (Rp_DWPriv).
+QList<TRpCatalogEntry> ReadRpDWs(TDMConn &conn, int classId, int tbId, int flag,
+                                 const QString &onlyForUser = QString());
 
 // The systems that have table sets.
 QSet<int> ReadClassesWithTBs(TDMConn &conn);

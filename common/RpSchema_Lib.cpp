@@ -5,6 +5,7 @@
 #include "PersonnelFunctions.h"
 #include "PublicVar_Lib.h"
 #include "RpKey_Lib.h"
+#include "RpUserKind.h"
 
 #include <QtDebug>
 #include <algorithm>
@@ -404,6 +405,27 @@ bool CreateRpSchema(TDMConn &conn)
         qWarning().noquote() << "report schema not created:" << error.what();
         return false;
     }
+}
+
+bool InsertRpLoginUsers(TDMConn &conn)
+{
+    if (conn.QueryInt(QStringLiteral("SELECT count(*) FROM LoginGroup")) > 0
+        || conn.QueryInt(QStringLiteral("SELECT count(*) FROM LoginUsers")) > 0)
+        return true;
+    return InOneTransaction(conn, [&] {
+        bool ok = true;
+        int32_t id = 0;
+        for (const QString &user : RpUserKinds()) {
+            ++id;
+            ok = conn.ExecSQLValues(QStringLiteral("INSERT INTO LoginGroup (GroupID, GroupName) VALUES (?, ?)"),
+                                    {id, user})
+                && conn.ExecSQLValues(
+                    QStringLiteral("INSERT INTO LoginUsers (UserID, UserName, GroupID) VALUES (?, ?, ?)"),
+                    {id, user, id})
+                && ok;
+        }
+        return ok;
+    });
 }
 
 bool DeleteRpZBs(TDMConn &conn, const QString &where)

@@ -19,6 +19,11 @@ bool CreateRpSchema(TDMConn &conn);
 // be made (logged).
 bool CreateRpTableKeys(TDMConn &conn);
 
+// The program's two users in the personnel product's login tables, so that
+// the rights windows can grant to them: 管理员 in the group 管理员 and 操作员 in
+// the group 操作员. Login tables that hold a group or a user are left alone.
+bool InsertRpLoginUsers(TDMConn &conn);
+
 // Runs a script of statements, one a line ("--" starts a comment line, a
 // final ";" is dropped), in one transaction: all of them or none. False,
 // with the failing statement and the driver's text in error, when one fails.

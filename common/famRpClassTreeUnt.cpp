@@ -6,6 +6,7 @@
 #include "PublicVar_Lib.h"
 #include "RpCatalog.h"
 #include "RpImageLists.h"
+#include "RpUserRights.h"
 
 #include <QHeaderView>
 #include <QTreeWidget>
@@ -132,21 +133,20 @@ void TfamRpClassTree::LoadTBs(QTreeWidgetItem *ClassNode)
     }
 }
 
-bool TfamRpClassTree::SeesAllZBs() const
-{
-    return SeesAllRpZBs(*FConnection, LoginGlobals().CurrentUser);
-}
-
 void TfamRpClassTree::LoadZBsAndDWs(QTreeWidgetItem *TBNode)
 {
     const int classId = NodeID(TBNode->parent()), tbId = NodeID(TBNode);
+    const QString &user = LoginGlobals().CurrentUser;
     if (LoadTypes.Contains(bltZB)) {
-        const QString onlyForUser = IsProcessZBPriv && !SeesAllZBs() ? LoginGlobals().CurrentUser : QString();
-        for (const TRpCatalogEntry &zb : ReadRpZBs(*FConnection, classId, tbId, onlyForUser))
+        const QList<TRpCatalogEntry> zbs = IsProcessZBPriv ? ReadGrantedRpZBs(*FConnection, user, classId, tbId)
+                                                           : ReadRpZBs(*FConnection, classId, tbId);
+        for (const TRpCatalogEntry &zb : zbs)
             AddNode(TBNode, zb.ID, zb.Name, rnkZB, true, zb.IsStandard ? ImgStandardZB : ImgZB, bltZB);
     }
     if (LoadTypes.Contains(bltDW)) {
-        for (const TRpCatalogEntry &dw : ReadRpDWs(*FConnection, classId, tbId, Flag))
+        const QList<TRpCatalogEntry> dws = IsProcessZBPriv ? ReadGrantedRpDWs(*FConnection, user, classId, tbId, Flag)
+                                                           : ReadRpDWs(*FConnection, classId, tbId, Flag);
+        for (const TRpCatalogEntry &dw : dws)
             AddNode(TBNode, dw.ID, dw.Name, rnkDW, true, ImgDW, bltDW);
     }
 }

@@ -48,8 +48,8 @@ public:
     // Hide systems and table sets without units of kind Flag.
     bool IsOnlyShowNotNull = false;
     int Flag = 1;
-    // Show only the sub-tables the login user may see (Rp_ZBPriv); members of
-    // the administrators' group see all.
+    // Show only the sub-tables and units granted to the login user
+    // (RpUserRights); the administrators see all.
     bool IsProcessZBPriv = false;
 
     void SetAdoConnection(TDMConn *Connection) { FConnection = Connection; }
@@ -69,8 +69,6 @@ public:
     static bool NodeHasNoData(const QTreeWidgetItem *Node);
     static TRpNodeKind NodeKind(const QTreeWidgetItem *Node);
     static int NodeID(const QTreeWidgetItem *Node);
-    // The login user sees every sub-table (an administrator), whatever Rp_ZBPriv says.
-    bool SeesAllZBs() const;
 
 private:
     QTreeWidgetItem *AddNode(QTreeWidgetItem *Parent, int ID, const QString &Name, TRpNodeKind Kind, bool Loaded,

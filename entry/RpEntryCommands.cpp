@@ -11,6 +11,7 @@
 #include "RpExportFrame.h"
 #include "RpKey_Lib.h"
 #include "RpTotal_Lib.h"
+#include "RpUserRights.h"
 #include "RpWaitCursor.h"
 #include "SqlDialect.h"
 #include "TF1Book.h"
@@ -179,6 +180,9 @@ void TRpEntryCommands::Total()
 bool TRpEntryCommands::AggregateMonths(const QStringList &months, const QDate &startDate, const QDate &endDate)
 {
     const bool aggregated = RunShowingErrors(FOwner, [&] {
+        // The total is written over the open unit's figures.
+        RequireRpReportRight(*FRp.Conn(), LoginGlobals().CurrentUser,
+                             {FInfo.ClassID, FInfo.TBID, FInfo.ZBID, FInfo.DWID, FInfo.Flag}, TRpRight::Modify);
         // The hourglass goes before a failure is shown.
         TRpWaitCursor wait;
         TveTotal total(*FRp.Conn(), FRp);

@@ -45,8 +45,15 @@ void TRpEntryMgrInfo::OpenReport(int32_t classId, int32_t tbId, int32_t zbId, in
         && endDate == EndDate)
         return;
     TRpWaitCursor wait;
+    RequireBrowse(classId, tbId, zbId, dwId);
     LoadTemplate(classId, tbId, zbId);
     LoadData(dwId, startDate, endDate);
+}
+
+TRpRight TRpEntryMgrInfo::RequireBrowse(int32_t classId, int32_t tbId, int32_t zbId, int32_t dwId) const
+{
+    return RequireRpReportRight(*FRp.Conn(), LoginGlobals().CurrentUser, {classId, tbId, zbId, dwId, Flag},
+                                TRpRight::Browse);
 }
 
 void TRpEntryMgrInfo::LoadTemplate(int32_t classId, int32_t tbId, int32_t zbId)
@@ -299,6 +306,7 @@ QVector<TRpEntryMgrInfo::TStoredFigure> TRpEntryMgrInfo::ReadStoredFigures(const
 void TRpEntryMgrInfo::LoadData(int32_t dwId, const QDate &startDate, const QDate &endDate)
 {
     TRpWaitCursor wait;
+    Right = RequireBrowse(ClassID, TBID, ZBID, dwId);
     const TF1Range selection = Grid->GetSelection(0);
     DWID = dwId;
     StartDate = startDate;
@@ -356,25 +364,42 @@ bool TRpEntryMgrInfo::ReadNeighbour(const QString &table, const QString &idColum
     return true;
 }
 
+bool TRpEntryMgrInfo::IsOpenable(int32_t zbId, int32_t dwId) const
+{
+    return ReadRpReportRight(*FRp.Conn(), LoginGlobals().CurrentUser, {ClassID, TBID, zbId, dwId, Flag})
+        != TRpRight::None;
+}
+
 bool TRpEntryMgrInfo::OpenNeighbourUnit(bool next)
 {
-    int32_t dwId = 0;
-    if (!ReadNeighbour(QStringLiteral("Rp_DW"), QStringLiteral("sDWID"),
-                       QStringLiteral("and n.sFlag=? and c.sFlag=n.sFlag"), {ClassID, TBID, Flag, DWID}, next, dwId,
-                       DWName))
-        return false;
-    OpenReport(ClassID, TBID, ZBID, dwId, StartDate, EndDate);
-    return true;
+    // Units the user holds no right on are passed over.
+    QString name;
+    for (int32_t from = DWID, dwId = 0; ReadNeighbour(QStringLiteral("Rp_DW"), QStringLiteral("sDWID"),
+                                                      QStringLiteral("and n.sFlag=? and c.sFlag=n.sFlag"),
+                                                      {ClassID, TBID, Flag, from}, next, dwId, name);
+         from = dwId) {
+        if (!IsOpenable(ZBID, dwId))
+            continue;
+        DWName = name;
+        OpenReport(ClassID, TBID, ZBID, dwId, StartDate, EndDate);
+        return true;
+    }
+    return false;
 }
 
 bool TRpEntryMgrInfo::OpenNeighbourSubTable(bool next)
 {
-    int32_t zbId = 0;
-    if (!ReadNeighbour(QStringLiteral("Rp_ZB"), QStringLiteral("sZBID"), QString(), {ClassID, TBID, ZBID}, next, zbId,
-                       ZBName))
-        return false;
-    OpenReport(ClassID, TBID, zbId, DWID, StartDate, EndDate);
-    return true;
+    QString name;
+    for (int32_t from = ZBID, zbId = 0; ReadNeighbour(QStringLiteral("Rp_ZB"), QStringLiteral("sZBID"), QString(),
+                                                      {ClassID, TBID, from}, next, zbId, name);
+         from = zbId) {
+        if (!IsOpenable(zbId, DWID))
+            continue;
+        ZBName = name;
+        OpenReport(ClassID, TBID, zbId, DWID, StartDate, EndDate);
+        return true;
+    }
+    return false;
 }
 
 void TRpEntryMgrInfo::FillReadOnlyText()
@@ -619,6 +644,11 @@ void TRpEntryMgrInfo::WriteChanges()
     if (changes.isEmpty() && !Notes.Changed())
         return;
     TDMConn &conn = *FRp.Conn();
+    try {
+        RequireRpReportRight(conn, LoginGlobals().CurrentUser, {ClassID, TBID, ZBID, DWID, Flag}, TRpRight::Modify);
+    } catch (const ERpRightsError &refused) {
+        throw ERpEntrySaveError(refused.what());
+    }
     TDMConnTrans trans(conn); // written piecemeal, a failure could leave half a save
     if (!changes.isEmpty()) {
         // Other savers of the table wait from here to the commit, so what is

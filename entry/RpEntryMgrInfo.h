@@ -3,6 +3,7 @@
 #include "RpEntryNotes.h"
 #include "RpEntryUndo.h"
 #include "RpSelZBDW.h"
+#include "RpUserRights.h"
 #include "TF1Sheet.h"
 #include "veTempletInfo.h"
 
@@ -74,6 +75,8 @@ public:
     bool HorizontalInput = true;
     bool ShowHeadings = false;
     QString ReadOnlyText;
+    // What the login user may do with the open report's figures.
+    TRpRight Right = TRpRight::None;
     // The changes of the grid since the last load, for undo and redo.
     TveUndoRedo UndoRedo;
     // The sub-table's note with the unit's values, loaded and saved with the figures.
@@ -83,17 +86,21 @@ public:
     int HiddenStoredRows = 0;
 
     // Loads the template and the figures unless all six keys are the open ones.
+    // A report the login user holds no right on raises ERpRightsError, the
+    // open one left as it was.
     void OpenReport(int32_t classId, int32_t tbId, int32_t zbId, int32_t dwId, const QDate &startDate,
                     const QDate &endDate);
     // The template information and the workbook, and the grid set up for
     // entry. Raises EDatabaseError, EF1ReadError or EGridCellsError.
     void LoadTemplate(int32_t classId, int32_t tbId, int32_t zbId);
-    // One unit's figures of the period. Raises EDatabaseError.
+    // One unit's figures of the period. Raises EDatabaseError, or
+    // ERpRightsError (nothing loaded) when the user holds no right on them.
     void LoadData(int32_t dwId, const QDate &startDate, const QDate &endDate);
     void ReloadData() { LoadData(DWID, StartDate, EndDate); }
 
-    // Open the neighbouring unit or sub-table in display order, keeping the
-    // other keys and the period; false, nothing changed, when there is none.
+    // Open the neighbouring unit or sub-table in display order that the login
+    // user may open, keeping the other keys and the period; false, nothing
+    // changed, when there is none.
     // Raise EDatabaseError.
     bool NextUnit() { return OpenNeighbourUnit(true); }
     bool PriorUnit() { return OpenNeighbourUnit(false); }
@@ -110,7 +117,8 @@ public:
     // Writes the figures changed since the load, all in one transaction;
     // a figure nobody changed keeps its stored precision. True when nothing
     // was modified or all was written; otherwise the failure (a cell holding
-    // text, the database's refusal) has been shown and nothing was written.
+    // text, the database's refusal, a user who may only browse) has been
+    // shown and nothing was written.
     // Written are the cells whose text differs from the one last loaded or
     // saved, however it came there (typing, the clipboard, undo, redo).
     // When someone else has stored other figures in those cells since, the
@@ -149,11 +157,16 @@ public:
     bool IsFigureCell(int row, int col) const;
 
 private:
+    // The login user's right on a unit's figures of a sub-table; raises
+    // ERpRightsError when there is none.
+    TRpRight RequireBrowse(int32_t classId, int32_t tbId, int32_t zbId, int32_t dwId) const;
     void SetupGrid();
     // The id and name of the row of table next to (or before) the open one
     // in display order; false when there is none.
     bool ReadNeighbour(const QString &table, const QString &idColumn, const QString &sameKind, const QVariantList &keys,
                        bool next, int32_t &id, QString &name);
+    // Whether the login user may open a unit's figures of a sub-table of the open table set.
+    bool IsOpenable(int32_t zbId, int32_t dwId) const;
     bool OpenNeighbourUnit(bool next);
     bool OpenNeighbourSubTable(bool next);
     void ClearDataCells();

@@ -8,6 +8,7 @@
 #include "RpDWUnits.h"
 #include "RpImageLists.h"
 #include "RpUserKind.h"
+#include "RpUserRights.h"
 #include "RpWaitCursor.h"
 #include "veFunDialog.h"
 
@@ -134,9 +135,9 @@ void TfamRpList::Forget(int id)
 TfamRpListZB::TfamRpListZB(QWidget *parent) : TfamRpList(parent)
 {}
 
-void TfamRpListZB::Load(TDMConn &conn, int32_t classId, int32_t tbId, const QString &onlyForUser)
+void TfamRpListZB::Load(TDMConn &conn, int32_t classId, int32_t tbId)
 {
-    SetEntries(ReadRpZBs(conn, classId, tbId, onlyForUser));
+    SetEntries(ReadGrantedRpZBs(conn, LoginGlobals().CurrentUser, classId, tbId));
 }
 
 QIcon TfamRpListZB::LineIcon(const TRpCatalogEntry &entry) const
@@ -161,7 +162,7 @@ void TfamRpListDW::Load(TDMConn &conn, int32_t classId, int32_t tbId, int32_t fl
     ClsID = classId;
     TBID = tbId;
     Flag = flag;
-    SetEntries(ReadRpDWs(conn, classId, tbId, flag));
+    SetEntries(ReadGrantedRpDWs(conn, LoginGlobals().CurrentUser, classId, tbId, flag));
 }
 
 QIcon TfamRpListDW::LineIcon(const TRpCatalogEntry &) const
@@ -210,7 +211,7 @@ TfamRpListDWMul::TfamRpListDWMul(QWidget *parent) : TfamRpList(parent)
 
 void TfamRpListDWMul::Load(TDMConn &conn, int32_t classId, int32_t tbId, int32_t flag)
 {
-    SetEntries(ReadRpDWs(conn, classId, tbId, flag));
+    SetEntries(ReadGrantedRpDWs(conn, LoginGlobals().CurrentUser, classId, tbId, flag));
 }
 
 QList<TRpCatalogEntry> TfamRpListDWMul::GetChecked() const

@@ -67,8 +67,8 @@ class TfamRpListZB : public TfamRpList
 public:
     explicit TfamRpListZB(QWidget *parent = nullptr);
 
-    // Only the sub-tables the user may see (all with an empty user).
-    void Load(TDMConn &conn, int32_t classId, int32_t tbId, const QString &onlyForUser);
+    // The sub-tables granted to the login user.
+    void Load(TDMConn &conn, int32_t classId, int32_t tbId);
 
 protected:
     QIcon LineIcon(const TRpCatalogEntry &entry) const override;
@@ -85,6 +85,7 @@ public:
 
     QAction *actDelete;
 
+    // The units granted to the login user.
     void Load(TDMConn &conn, int32_t classId, int32_t tbId, int32_t flag);
     // After the question "此操作不可恢复，要继续吗？", all or nothing; a refusal is shown.
     void DeleteSelected();
@@ -108,6 +109,7 @@ class TfamRpListDWMul : public TfamRpList
 public:
     explicit TfamRpListDWMul(QWidget *parent = nullptr);
 
+    // The units granted to the login user.
     void Load(TDMConn &conn, int32_t classId, int32_t tbId, int32_t flag);
     // The checked lines in list order: names without the id, with their ids.
     QList<TRpCatalogEntry> GetChecked() const;

@@ -277,12 +277,17 @@ void TfrmRpEntryMgr::SetWindowMode(const TRpEntryWindowMode &mode)
         SetCommandVisible(caption, false, true);
     if (mode.IsTotalVersion && mode.TotalIsOwnUnit)
         SetCommandVisible(QStringLiteral("选单位..."), true, true);
-    const bool readOnly = mode.TotalReadOnly;
-    for (const QString &caption : RpEntryReadOnlyCommands())
-        SetCommandVisible(caption, !readOnly, true);
     const bool unitChoosable = mode.IsTotalVersion ? mode.TotalIsOwnUnit : !mode.IsPmDMode;
     FDWButton->setEnabled(unitChoosable);
     FDWName->setEnabled(unitChoosable);
+    ApplyReadOnly();
+}
+
+void TfrmRpEntryMgr::ApplyReadOnly()
+{
+    const bool readOnly = FMode.TotalReadOnly || FInfo.Right == TRpRight::Browse;
+    for (const QString &caption : RpEntryReadOnlyCommands())
+        SetCommandVisible(caption, !readOnly, true);
     FBook.SetAllowInCellEditing(!readOnly);
 }
 
@@ -295,6 +300,7 @@ void TfrmRpEntryMgr::TemplateLoaded()
 
 void TfrmRpEntryMgr::DataLoaded()
 {
+    ApplyReadOnly();
     FInfo.ResetFills();
     FInfo.PaintRanges();
     RefreshHeader();

@@ -69,6 +69,9 @@ private:
     void CreateActions();
     QWidget *CreateHeader();
     void CreateStatusBar();
+    // Figures cannot be changed in the total version's read-only mode nor by
+    // a user who may only browse the open report.
+    void ApplyReadOnly();
     void TemplateLoaded();
     void DataLoaded();
     void GridEndEditing(QString &text, bool &cancel);

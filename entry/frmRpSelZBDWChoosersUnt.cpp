@@ -1,8 +1,6 @@
 #include "frmRpSelZBDWChoosersUnt.h"
 
 #include "KoMessageBox.h"
-#include "PublicVar_Lib.h"
-#include "RpCatalog.h"
 #include "famRpListUnt.h"
 #include "frmBaseUnt.h"
 
@@ -57,12 +55,9 @@ bool ChooseFromList(const QString &caption, const QString &listName, const QStri
 
 bool ShowRpSelZBDialog(TDMConn &conn, TRpSelZBPar &par, QWidget *parent)
 {
-    // An operator chooses among the sub-tables granted to him, as in the open-report dialog.
-    const QString user = LoginGlobals().CurrentUser;
-    const QString onlyForUser = SeesAllRpZBs(conn, user) ? QString() : user;
     return ChooseFromList<TfamRpListZB>(
         QStringLiteral("选择子表"), QStringLiteral("famZB"), QStringLiteral("请选择子表"),
-        [&](TfamRpListZB &list) { list.Load(conn, par.ClassID, par.TBID, onlyForUser); }, par.ZBID, par.ZBName, parent);
+        [&](TfamRpListZB &list) { list.Load(conn, par.ClassID, par.TBID); }, par.ZBID, par.ZBName, parent);
 }
 
 bool ShowRpSelDWDialog(TDMConn &conn, TRpSelDWPar &par, QWidget *parent)

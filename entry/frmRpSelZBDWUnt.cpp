@@ -115,8 +115,7 @@ void TfrmRpSelZBDWBase::TreeChanged()
         ClearUnits();
         return;
     }
-    // The sub-tables the user may see, as the tree shows them.
-    famRpZB->Load(FConn, classId, tbId, famRpTree->SeesAllZBs() ? QString() : LoginGlobals().CurrentUser);
+    famRpZB->Load(FConn, classId, tbId);
     LoadUnits(classId, tbId, famRpTree->Flag);
 }
 

@@ -15,3 +15,13 @@ void CallShowRpAdminMgr(const TRpAdminMgrParam &param)
 {
     CallRpRecordExport(Library, "ShowRpAdminMgr", param);
 }
+
+void CallShowRpTempletPrivSetup(const TRpPublicParam &param)
+{
+    CallRpRecordExport(Library, "ShowRpTempletPrivSetup", param);
+}
+
+void CallShowRpDWPrivSetup(const TRpPublicParam &param)
+{
+    CallRpRecordExport(Library, "ShowRpDWPrivSetup", param);
+}

@@ -5,3 +5,5 @@
 // Launchers of the administration library.
 void CallShowRpDWMgr(const TRpDWMgrParam &param, TRpSelectionPair &pair);
 void CallShowRpAdminMgr(const TRpAdminMgrParam &param);
+void CallShowRpTempletPrivSetup(const TRpPublicParam &param);
+void CallShowRpDWPrivSetup(const TRpPublicParam &param);

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr int ClearedKind = 2; // the main program's report data
 constexpr int LabelLength = 200;
 
 } // namespace
@@ -62,7 +61,7 @@ bool ClearZBData(TDMConn &conn, const TRpZBKey &zb, const TRpClearPeriod &period
     const QString periodCondition = QLatin1Char('(') + terms.join(QStringLiteral(" OR ")) + QLatin1Char(')');
     const QString key =
         QStringLiteral("sClassID=%1 AND sTBID=%2 AND sZBID=%3").arg(zb.ClassID).arg(zb.TBID).arg(zb.ZBID);
-    const QString kind = QStringLiteral("sFlag=%1").arg(ClearedKind);
+    const QString kind = QStringLiteral("sFlag=%1").arg(RpClearedDataKind);
 
     const struct
     {

@@ -11,6 +11,9 @@ class TDMConn;
 // months, from a sub-table's data table, its person twin, the special-value
 // and note tables and the total compositions. Definitions stay.
 
+// The data kind cleared: the main program's report data.
+inline constexpr int RpClearedDataKind = 2;
+
 // The period to clear.
 struct TRpClearPeriod
 {

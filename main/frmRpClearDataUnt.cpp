@@ -4,6 +4,7 @@
 #include "KoMessageBox.h"
 #include "PublicVar_Lib.h"
 #include "RpImageLists.h"
+#include "RpUserRights.h"
 #include "famRpClassTreeUnt.h"
 #include "frmRpSelDateUnt.h"
 
@@ -23,6 +24,7 @@ TfrmRpClearData::TfrmRpClearData(TDMConn &conn, QWidget *parent) : TFormDlgEsc(p
     famClass->LoadTypes = {bltClass, bltTB, bltZB};
     famClass->ShowCheckBoxTypes = {bltClass, bltTB, bltZB};
     famClass->ShowID = true;
+    famClass->IsProcessZBPriv = true;
     famClass->SetAdoConnection(&conn);
     famClass->SetImages(ImageListEdit());
 
@@ -174,7 +176,10 @@ void TfrmRpClearData::btOKClick()
         {
             ~TCursorBack() { QApplication::restoreOverrideCursor(); }
         } cursorBack;
-        cleared = ClearRpData(FConn, TickedZBs(), FPeriod);
+        const QList<TRpZBKey> zbs = TickedZBs();
+        for (const TRpZBKey &zb : zbs)
+            RequireRpClearRight(FConn, LoginGlobals().CurrentUser, zb.ClassID, zb.TBID, zb.ZBID, RpClearedDataKind);
+        cleared = ClearRpData(FConn, zbs, FPeriod);
     });
     if (!ran)
         return;

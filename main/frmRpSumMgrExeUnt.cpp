@@ -155,7 +155,8 @@ TfrmRpSumMgr::TfrmRpSumMgr(TDMConn &conn, QWidget *parent) : QMainWindow(parent)
     CreateStatusBar();
     SetCreationCaption();
     if (!IsRpAdministrator(LoginGlobals().CurrentUser)) {
-        for (QAction *action : {actSysTemplet, actSysClearData, actRestore, actFileRangeRecive})
+        for (QAction *action :
+             {actSysTemplet, actSysTempletPriv, actSysDWPriv, actSysClearData, actRestore, actFileRangeRecive})
             action->setEnabled(false);
     }
     ArrangeForReportMode();
@@ -168,6 +169,8 @@ void TfrmRpSumMgr::CreateActions()
     actSysDWMgr = AddWindowAction(this, "actSysDWMgr", QStringLiteral("单位管理"), QKeySequence(Qt::CTRL | Qt::Key_M));
     actSysTemplet =
         AddWindowAction(this, "actSysTemplet", QStringLiteral("表样管理"), QKeySequence(Qt::CTRL | Qt::Key_T));
+    actSysTempletPriv = AddWindowAction(this, "actSysTempletPriv", QStringLiteral("表样授权"));
+    actSysDWPriv = AddWindowAction(this, "actSysDWPriv", QStringLiteral("单位授权"));
     actRpCheck = AddWindowAction(this, "actRpCheck", QStringLiteral("校验..."), QKeySequence(Qt::CTRL | Qt::Key_K));
     actRpCheckIgnore = AddWindowAction(this, "actRpCheckIgnore", QStringLiteral("非强制校验"));
     actRpCalc = AddWindowAction(this, "actRpCalc", QStringLiteral("计算..."), QKeySequence(Qt::CTRL | Qt::Key_C));
@@ -257,6 +260,8 @@ void TfrmRpSumMgr::CreateMenus()
     QMenu *system = menuBar()->addMenu(QStringLiteral("系统维护(&S)"));
     entry(system, actSysTemplet)->setVisible(false);
     entry(system, actSysDWMgr);
+    entry(system, actSysTempletPriv);
+    entry(system, actSysDWPriv);
     miSysSetup = system->addSeparator();
     entry(system, actSysSetup);
     system->addSeparator();
@@ -541,6 +546,8 @@ void TfrmRpSumMgr::ConnectActions()
         WithSelection([&](TRpSelectionPair &p) { CallShowRpDWMgr(record, p); });
     });
     on(actSysTemplet, [this] { CallShowRpAdminMgr(PublicRecord<TRpAdminMgrParam>()); });
+    on(actSysTempletPriv, [this] { CallShowRpTempletPrivSetup(PublicRecord<TRpPublicParam>()); });
+    on(actSysDWPriv, [this] { CallShowRpDWPrivSetup(PublicRecord<TRpPublicParam>()); });
     on(actRpCheck, [this] {
         WithSelection([this](TRpSelectionPair &p) { CallShowRpCheckWiz(PeriodRecord<TRpCheckParam>(DataKind), p); });
     });

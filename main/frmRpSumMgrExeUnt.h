@@ -54,12 +54,13 @@ public:
     // The dated archive in the backup folder, without a message unless it failed.
     bool BackupOnExit(const QString &prefix);
 
-    QAction *actRpEntry, *actRpPrn, *actSysDWMgr, *actSysTemplet, *actRpCheck, *actRpCheckIgnore, *actRpCalc, *actRpSum,
-        *ActRpSumDate, *actRpStudy, *actRpRowAnalyze, *actRpColAnalyze, *actRpEntryCover, *actFileSendData,
-        *actFileGetData, *actFileLookDisk, *actFileWyk4Send, *actFileWyk4Recive, *actFileLookDiskWyk4, *ActFileSendKoRp,
-        *actFileExportKoRpWyk, *actFileRangeSend, *actFileRangeRecive, *actSysSetup, *actSysClearData, *actSysCompact,
-        *actBackup, *actRestore, *actModifyPass, *actToolCalc, *actToolViewLast, *ActToolViewEmpty, *actToolBackGround,
-        *actClearBackGround, *actHelpConent, *actHelpOperation, *actHelpAbout, *actFileExit;
+    QAction *actRpEntry, *actRpPrn, *actSysDWMgr, *actSysTemplet, *actSysTempletPriv, *actSysDWPriv, *actRpCheck,
+        *actRpCheckIgnore, *actRpCalc, *actRpSum, *ActRpSumDate, *actRpStudy, *actRpRowAnalyze, *actRpColAnalyze,
+        *actRpEntryCover, *actFileSendData, *actFileGetData, *actFileLookDisk, *actFileWyk4Send, *actFileWyk4Recive,
+        *actFileLookDiskWyk4, *ActFileSendKoRp, *actFileExportKoRpWyk, *actFileRangeSend, *actFileRangeRecive,
+        *actSysSetup, *actSysClearData, *actSysCompact, *actBackup, *actRestore, *actModifyPass, *actToolCalc,
+        *actToolViewLast, *ActToolViewEmpty, *actToolBackGround, *actClearBackGround, *actHelpConent, *actHelpOperation,
+        *actHelpAbout, *actFileExit;
 
 protected:
     void showEvent(QShowEvent *event) override;

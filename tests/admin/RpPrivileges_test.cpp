@@ -113,6 +113,7 @@ TEST_P(RpPrivileges, TempletWindowShowsAndSavesMarks)
         return;
     TfrmRpTempletPriv window(Conn());
     ShowActive(&window);
+    ModalWatcher said;
     // The first node, the administrators' group, hides the catalogue.
     EXPECT_EQ(window.Panel1->currentWidget(), static_cast<QWidget *>(window.lblAdministrators));
     window.DCUser->setCurrentItem(User(window.DCUser, "张三"));
@@ -142,6 +143,31 @@ TEST_P(RpPrivileges, TempletWindowShowsAndSavesMarks)
     window.actSave->trigger();
     EXPECT_EQ(Sorted(Rows("Select SOwnerUser, sZBID, Reserve from Rp_ZBPriv")),
               Sorted({"张三 1 B", "张三 2 B", "李四 1 B", "李四 2 B"}));
+    EXPECT_EQ(said.MessageTexts(),
+              QStringList({"张三 的表样权限已保存", "统计 的表样权限已保存", "统计 的表样权限已保存"}));
+}
+
+TEST_P(RpPrivileges, SelectingNoneTakesEveryRightAway)
+{
+    if (IsSkipped())
+        return;
+    TfrmRpTempletPriv window(Conn());
+    ShowActive(&window);
+    ModalWatcher said;
+    // A group shows no marks, yet 全不选 then 保存 takes its members' rights.
+    window.DCUser->setCurrentItem(User(window.DCUser, "统计"));
+    window.actSelectNone->trigger();
+    window.actSave->trigger();
+    EXPECT_EQ(Rows("Select count(*) from Rp_ZBPriv"), QStringList{"0"});
+    // A right marked after 全不选 is what the members keep.
+    ASSERT_TRUE(SaveZBRights(Conn(), {"张三"}, {{{1, 1, 1}, "浏览,修改"}, {{1, 1, 2}, "浏览"}}));
+    window.DCUser->setCurrentItem(User(window.DCUser, "张三"));
+    window.actSelectNone->trigger();
+    ASSERT_TRUE(window.famTree->LocateZB(1, 1, 2));
+    window.cbBrowse->click();
+    window.actSave->trigger();
+    EXPECT_EQ(Rows("Select SOwnerUser, sZBID, Reserve from Rp_ZBPriv"), QStringList{"张三 2 B"});
+    EXPECT_EQ(said.MessageTexts(), QStringList({"统计 的表样权限已保存", "张三 的表样权限已保存"}));
 }
 
 TEST_P(RpPrivileges, UnitWindowListsAndStoresEachCheck)

@@ -2,8 +2,10 @@
 
 #include "DMConnUnt.h"
 #include "KorpDbTest.h"
+#include "PublicVar_Lib.h"
 #include "RpEntryMgrInfo.h"
 #include "RpKey_Lib.h"
+#include "RpUserKind.h"
 #include "TF1Book.h"
 
 #include <QSqlQuery>
@@ -11,10 +13,12 @@
 
 // A sub-table of 2 title rows, 1 title column and 3 x 3 data cells (standard),
 // or free-form figures in 3:2 and 3:3 (3:3 in both ranges), with a read-only
-// cell 4:2; unit 9, data kind 1, January 2024.
+// cell 4:2; unit 9, data kind 1, January 2024. The administrator is logged in.
 class RpEntryFixture : public KorpSchemaTest
 {
 protected:
+    // The administrator, who holds every right on the reports.
+    void LogIn() override { LoginGlobals().CurrentUser = RpAdministratorUser; }
     void AddZB(int zbId, bool standard)
     {
         TF1Book book;

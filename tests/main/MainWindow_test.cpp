@@ -65,7 +65,8 @@ protected:
 TEST_P(MainWindow, OperatorsFindTheAdministratorsActionsDisabled)
 {
     TfrmRpSumMgr &w = Open("操作员", true);
-    for (QAction *action : {w.actSysTemplet, w.actSysClearData, w.actRestore, w.actFileRangeRecive})
+    for (QAction *action :
+         {w.actSysTemplet, w.actSysTempletPriv, w.actSysDWPriv, w.actSysClearData, w.actRestore, w.actFileRangeRecive})
         EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
     EXPECT_FALSE(w.MenuEntry(w.actFileRangeRecive)->isEnabled());
     EXPECT_TRUE(w.actSysDWMgr->isEnabled());
@@ -122,6 +123,8 @@ TEST_P(MainWindow, EveryLibraryActionFillsItsRecordAndTakesTheSelectionBack)
         {"actFileSendData", "ShowSendDataDlg", 2},
         {"actFileRangeSend", "ShowSendRangeDlg", -1},
         {"actSysTemplet", "ShowRpAdminMgr", -1},
+        {"actSysTempletPriv", "ShowRpTempletPrivSetup", -1},
+        {"actSysDWPriv", "ShowRpDWPrivSetup", -1},
     };
     for (const ActionCase &c : cases) {
         SCOPED_TRACE(c.action);

@@ -2,6 +2,7 @@
 #include "ModalWatcher.h"
 #include "PublicVar_Lib.h"
 #include "RpClearData.h"
+#include "RpUserKind.h"
 #include "WidgetHelpers.h"
 #include "famRpClassTreeUnt.h"
 #include "frmRpClearDataUnt.h"
@@ -177,6 +178,7 @@ TEST_P(RpClearData, TheDialogClearsEachTickedSubTableOnce)
     InsertRows("INSERT INTO Rp_TB (sClassID, sTBID, sDispOrder, sName) VALUES (?, ?, ?, ?)", {{2, 5, 1, "另一套"}});
     InsertRows("INSERT INTO Rp_TBClass (sClassID, sDispOrder, sName) VALUES (?, ?, ?)", {{2, 2, "另一系统"}});
     LoginGlobals().IsMonthType = true;
+    LoginGlobals().CurrentUser = RpAdministratorUser;
     TfrmRpClearData dialog(Conn());
     EXPECT_FALSE(dialog.lblYear->isVisibleTo(&dialog));
     EXPECT_EQ(dialog.lblDesc->text(), ClearPeriodLabel(dialog.Period(), 0));

@@ -187,6 +187,7 @@ void KorpSchemaTest::SetUp()
     KorpDbTest::SetUp();
     if (IsSkipped() || HasFatalFailure())
         return;
+    LogIn();
     ASSERT_TRUE(CreateSchema());
     FillDatabase();
 }
@@ -221,6 +222,7 @@ void KorpPersonnelTest::SetUp()
     KorpDbTest::SetUp();
     if (IsSkipped() || HasFatalFailure())
         return;
+    LogIn();
     ASSERT_TRUE(CreateSchema());
     ASSERT_TRUE(LoadPersonnel());
     FillDatabase();

@@ -56,6 +56,8 @@ class KorpSchemaTest : public KorpDbTest
 {
 protected:
     void SetUp() override;
+    // The login the test's rows are made under (by default the libraries' own).
+    virtual void LogIn() {}
     // The test's rows, after the schema is made.
     virtual void FillDatabase() {}
     // Runs sql once for each row of bound values; byte texts are UTF-8.

@@ -1,7 +1,8 @@
 // korp-make-db [--if-missing] [--people SCRIPT] FILE
 // korp-make-db --server [--people SCRIPT]
 // Creates the report database FILE (SQLite): the report schema with its
-// views and first rows, and the personnel product's tables, empty. On an
+// views and first rows, and the personnel product's tables, empty but for
+// the program's two users in its login tables. On an
 // existing database only what is missing is added; with --if-missing an
 // existing file is left untouched. With --server the same goes into the
 // PostgreSQL database that the program folder's KoZnDBcfg.ini names, reached
@@ -30,7 +31,7 @@ int Fail(const QString &message)
 // The schema, then the persons of the people script when one is given.
 int FillDatabase(TDMConn &conn, const QString &where, const QString &peopleScript)
 {
-    if (!CreateRpSchema(conn))
+    if (!CreateRpSchema(conn) || !InsertRpLoginUsers(conn))
         return Fail(QStringLiteral("the schema could not be created in ") + where);
     if (peopleScript.isEmpty())
         return 0;

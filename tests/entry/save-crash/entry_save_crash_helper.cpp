@@ -10,6 +10,7 @@
 #include "DMRpUnt.h"
 #include "PublicVar_Lib.h"
 #include "RpEntryMgrInfo.h"
+#include "RpUserKind.h"
 #include "TF1Book.h"
 
 #include <QGuiApplication>
@@ -45,6 +46,7 @@ int main(int argc, char **argv)
     login.DataBase = qEnvironmentVariable("KORP_CRASH_DATABASE");
     login.DBCatalog = qEnvironmentVariable("KORP_CRASH_CATALOG");
     login.DBUser = qEnvironmentVariable("KORP_CRASH_USER");
+    login.CurrentUser = RpAdministratorUser; // every right on the report
     TDMConn conn;
     if (!conn.Connected())
         return 3;

@@ -149,6 +149,14 @@ KORP_EXPORT void ShowRpAdminMgr(const TRpAdminMgrParam *param)
 {
     Note("ShowRpAdminMgr", param, TRpExportAccess::AdministratorOnly);
 }
+KORP_EXPORT void ShowRpTempletPrivSetup(const TRpPublicParam *param)
+{
+    Note("ShowRpTempletPrivSetup", param, TRpExportAccess::AdministratorOnly);
+}
+KORP_EXPORT void ShowRpDWPrivSetup(const TRpPublicParam *param)
+{
+    Note("ShowRpDWPrivSetup", param, TRpExportAccess::AdministratorOnly);
+}
 PROBE_PAIR(ShowRpCheckWiz, TRpCheckParam)
 PROBE_PAIR(ShowRpCalcWiz, TRpCalcParam)
 PROBE_PAIR(ShowRpSumWiz, TRpSumParam)
