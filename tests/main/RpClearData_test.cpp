@@ -200,15 +200,7 @@ TEST_P(RpClearData, TheDialogClearsEachTickedSubTableOnce)
 
     tb->setCheckState(0, Qt::Checked);
     dialog.SetPeriod({Feb, Feb, true, false});
-    ModalWatcher yes([](QWidget *modal) {
-        auto *box = qobject_cast<QMessageBox *>(modal);
-        ASSERT_TRUE(box);
-        for (QAbstractButton *button : box->buttons())
-            if (button->text().startsWith("是") || button->text().startsWith("确定")) {
-                button->click();
-                break;
-            }
-    });
+    ModalWatcher yes(AnswerYes());
     dialog.btOK->click();
     EXPECT_EQ(yes.MessageTexts(),
               QStringList({QStringLiteral("此操作将删除报表中的所有数据，且不可恢复，要继续吗？"),

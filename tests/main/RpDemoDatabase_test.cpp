@@ -73,15 +73,7 @@ TEST_P(RpDemoDatabase, ItsReportsOpenInTheEditorAndItsMonthsClear)
     dialog.SetPeriod({Sep, Sep, true, false});
     ASSERT_TRUE(dialog.famClass->LocateTB(1, 1));
     dialog.famClass->veTree->currentItem()->setCheckState(0, Qt::Checked);
-    ModalWatcher yes([](QWidget *modal) {
-        auto *box = qobject_cast<QMessageBox *>(modal);
-        ASSERT_TRUE(box);
-        for (QAbstractButton *button : box->buttons())
-            if (button->text().startsWith("是") || button->text().startsWith("确定")) {
-                button->click();
-                break;
-            }
-    });
+    ModalWatcher yes(AnswerYes());
     dialog.btOK->click();
     EXPECT_EQ(yes.MessageTexts().value(1), QStringLiteral("清除完毕！"));
     EXPECT_EQ(StoredRows(1, Sep), 0);

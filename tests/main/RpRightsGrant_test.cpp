@@ -166,15 +166,7 @@ TEST_P(RpRightsGrant, TheOperatorClearsOnlyWhatHeMayModify)
     LoginGlobals().CurrentUser = RpOperatorUser;
     TfrmRpClearData dialog(Conn());
     dialog.SetPeriod({QDate(2026, 9, 1), QDate(2026, 9, 1), true, false});
-    ModalWatcher yes([](QWidget *modal) {
-        auto *box = qobject_cast<QMessageBox *>(modal);
-        ASSERT_TRUE(box);
-        for (QAbstractButton *button : box->buttons())
-            if (button->text().startsWith("是") || button->text().startsWith("确定")) {
-                button->click();
-                break;
-            }
-    });
+    ModalWatcher yes(AnswerYes());
     // The table set holds the sub-table he may only browse: nothing goes.
     ASSERT_TRUE(dialog.famClass->LocateTB(1, 1));
     QTreeWidgetItem *tb = dialog.famClass->veTree->currentItem();

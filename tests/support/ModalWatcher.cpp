@@ -1,5 +1,6 @@
 #include "ModalWatcher.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
@@ -68,5 +69,22 @@ ModalWatcher::Answer ChooseFile(const QString &file, QStringList *titles)
         // Accepted from the dialog's own event loop: accepting before exec()
         // has started its loop would leave exec() waiting.
         QMetaObject::invokeMethod(dialog, &QDialog::accept, Qt::QueuedConnection);
+    };
+}
+
+ModalWatcher::Answer AnswerYes()
+{
+    return [](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        if (!box) {
+            ADD_FAILURE() << "unexpected window: " << modal->windowTitle().toStdString();
+            modal->close();
+            return;
+        }
+        for (QAbstractButton *button : box->buttons())
+            if (button->text().startsWith(QStringLiteral("是")) || button->text().startsWith(QStringLiteral("确定"))) {
+                button->click();
+                return;
+            }
     };
 }

@@ -38,3 +38,7 @@ private:
 // window (a warning of the file dialog) fails the test and is closed, so the
 // test never waits for ever on a window nobody answers.
 ModalWatcher::Answer ChooseFile(const QString &file, QStringList *titles = nullptr);
+
+// An answer that says yes: 是 in a question, 确定 in a notice. Any other
+// window fails the test and is closed.
+ModalWatcher::Answer AnswerYes();
