@@ -91,7 +91,7 @@ void TfrmRpDWManger::CreateActions()
     actDWDelete->setVisible(FAdministrator);
 
     const auto on = [this](QAction *action, const std::function<void()> &step) {
-        connect(action, &QAction::triggered, this, [this, step] { Guarded(step); });
+        connect(action, &QAction::triggered, this, [this, step] { RunShowingErrors(this, step); });
     };
     on(actDWAdd, [this] { AddUnit(); });
     on(actDWBatAdd, [this] {
@@ -174,9 +174,10 @@ void TfrmRpDWManger::CreateLayout()
     layout->addWidget(toolBar);
     layout->addWidget(split, 1);
 
-    connect(famTree->veTree, &QTreeWidget::currentItemChanged, this, [this] { Guarded([this] { LoadUnits(); }); });
+    connect(famTree->veTree, &QTreeWidget::currentItemChanged, this,
+            [this] { RunShowingErrors(this, [this] { LoadUnits(); }); });
     connect(lvDW, &QTreeWidget::itemSelectionChanged, this, &TfrmRpDWManger::UpdateActions);
-    connect(lvDW, &QTreeWidget::itemDoubleClicked, this, [this] { Guarded([this] { EditInfo(); }); });
+    connect(lvDW, &QTreeWidget::itemDoubleClicked, this, [this] { RunShowingErrors(this, [this] { EditInfo(); }); });
 }
 
 void TfrmRpDWManger::CreateMenus()
@@ -515,11 +516,6 @@ void TfrmRpDWManger::ExportList(const QString &fileName)
     }
     ShowMessageBox(this, QStringLiteral("成功导出Excel!"), NoticeCaption, MB_OK | MB_ICONINFORMATION);
     ShellOpenFile(fileName, QString());
-}
-
-void TfrmRpDWManger::Guarded(const std::function<void()> &step)
-{
-    RunShowingErrors(this, step);
 }
 
 void ShowRpDWManger(TDMConn &conn, int32_t flag, QWidget *parent)

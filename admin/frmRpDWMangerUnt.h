@@ -3,8 +3,6 @@
 #include "RpDWUnits.h"
 #include "frmBaseUnt.h"
 
-#include <functional>
-
 class QAction;
 class QMenu;
 class QTreeWidget;
@@ -62,8 +60,6 @@ private:
     void OpenInfo(int32_t dwId, const QString &name, bool showMsg);
     void AskExportNames();
     void AskExportList();
-    // Runs a step; a database that cannot be read is told here.
-    void Guarded(const std::function<void()> &step);
 
     TDMConn &FConn;
     int32_t FFlag;
