@@ -548,8 +548,9 @@ TEST_F(RpDefFormula2, ClosingWithChangesAsks)
         dialog.reject();
         EXPECT_EQ(seen, QStringList{"提示|公式已经改变，需要保存吗？"});
         EXPECT_EQ(dialog.isVisible(), c.open);
-        if (!c.open)
+        if (!c.open) {
             EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted);
+        }
     }
     TfrmRpDefFormula2 unchanged(par, true);
     unchanged.show();

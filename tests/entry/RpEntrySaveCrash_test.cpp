@@ -80,8 +80,9 @@ protected:
     void ExpectSound()
     {
         EXPECT_EQ(Conn().QueryInt("SELECT COUNT(*) FROM " + Table), kRows);
-        if (!IsPostgreSQL())
+        if (!IsPostgreSQL()) {
             EXPECT_EQ(Conn().QueryStr("PRAGMA integrity_check"), "ok");
+        }
     }
 
     const QDate Jan{2024, 1, 1};

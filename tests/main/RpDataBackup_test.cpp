@@ -260,13 +260,15 @@ TEST_P(RpDataBackup, AFailedCompactionNamesItsCause)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.cause.toStdString());
-        if (!c.blockedFolder.isEmpty())
+        if (!c.blockedFolder.isEmpty()) {
             ASSERT_TRUE(QDir().mkpath(c.blockedFolder));
+        }
         QString error;
         EXPECT_FALSE(CompactAccessDatabase(c.file, QString(), true, &error));
         EXPECT_TRUE(error.contains(c.cause)) << error.toStdString();
-        if (!c.blockedFolder.isEmpty())
+        if (!c.blockedFolder.isEmpty()) {
             ASSERT_TRUE(QDir(QFileInfo(c.blockedFolder).path()).removeRecursively());
+        }
     }
     // The window's message gets the cause.
     ASSERT_TRUE(QDir().mkpath(cases[2].blockedFolder));
