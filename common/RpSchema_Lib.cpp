@@ -375,11 +375,14 @@ bool CreateRpTableKeys(TDMConn &conn)
     if (!conn.Connected())
         return false;
     bool ok = true;
+    // Asked once: this runs at every start.
+    const QStringList present = conn.TableNames();
     for (const TableDefinition &table : kTableKeys) {
         const QString name = QLatin1String(table.name);
         const QString columns = QLatin1String(table.columns);
         try {
-            if (!conn.TableExists(name) || HasKeyIndex(conn.IndexColumns(name), columns.split(QStringLiteral(", "))))
+            if (!SqlDialect::ContainsName(present, name)
+                || HasKeyIndex(conn.IndexColumns(name), columns.split(QStringLiteral(", "))))
                 continue;
         } catch (const EDatabaseError &) {
             ok = false; // logged by the connection
