@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QStringEncoder>
 #include <QtDebug>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <sqlite3.h>
@@ -162,6 +163,60 @@ QString ShortestText(double value)
         return scientific.left(e) + (exponent < 0 ? QStringLiteral("e-") : QStringLiteral("e+")) + digits;
     }
     return QString::number(value, 'f', QLocale::FloatingPointShortest);
+}
+
+// x rounded half away from zero to decimals places and written with exactly
+// that many, x read as its 15 significant digits as PostgreSQL turns a double
+// into a numeric, so both engines give the same text.
+QString FixedText(double x, int decimals)
+{
+    const QString scientific = QString::number(std::abs(x), 'e', 14);
+    const int e = scientific.indexOf(QLatin1Char('e'));
+    QString digits = scientific.left(e).remove(QLatin1Char('.'));
+    int point = scientific.mid(e + 1).toInt() + 1; // digits before the point
+    if (point < 0) {
+        digits.prepend(QString(-point, QLatin1Char('0')));
+        point = 0;
+    }
+    const int keep = point + decimals;
+    if (digits.size() < keep)
+        digits += QString(keep - digits.size(), QLatin1Char('0'));
+    const bool up = digits.size() > keep && digits.at(keep) >= QLatin1Char('5');
+    digits.truncate(keep);
+    if (up) {
+        int i = keep - 1;
+        for (; i >= 0 && digits.at(i) == QLatin1Char('9'); --i)
+            digits[i] = QLatin1Char('0');
+        if (i >= 0) {
+            digits[i] = QChar(digits.at(i).unicode() + 1);
+        } else {
+            digits.prepend(QLatin1Char('1'));
+            ++point;
+        }
+    }
+    QString whole = digits.left(point);
+    while (whole.size() > 1 && whole.front() == QLatin1Char('0'))
+        whole.remove(0, 1);
+    QString text = (whole.isEmpty() ? QStringLiteral("0") : whole)
+        + (decimals > 0 ? QLatin1Char('.') + digits.mid(point) : QString());
+    const bool zero = std::all_of(digits.begin(), digits.end(), [](QChar c) { return c == QLatin1Char('0'); });
+    if (x < 0 && !zero)
+        text.prepend(QLatin1Char('-'));
+    return text;
+}
+
+// Str: right-aligned in length characters, with as many of the decimals as
+// fit; "*"s when not even the whole number fits.
+std::optional<QString> StrText(double x, qint64 length, qint64 decimals)
+{
+    if (length < 1 || decimals < 0)
+        return std::nullopt;
+    for (int places = int(std::min<qint64>(decimals, 16)); places >= 0; --places) {
+        const QString text = FixedText(x, places);
+        if (text.size() <= length)
+            return text.rightJustified(int(length), QLatin1Char(' '));
+    }
+    return QString(int(length), QLatin1Char('*'));
 }
 
 // ---- SQLite's side ----
@@ -492,6 +547,16 @@ void FloatToStr(sqlite3_context *context, int, sqlite3_value **argv)
     ResultText(context, ShortestText(sqlite3_value_double(argv[0])));
 }
 
+void Str(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    const std::optional<QString> text =
+        StrText(sqlite3_value_double(argv[0]), argc > 1 ? CountArg(argv[1]) : 10, argc > 2 ? CountArg(argv[2]) : 0);
+    if (text)
+        ResultText(context, *text);
+    else
+        sqlite3_result_null(context);
+}
+
 struct SqliteEntry
 {
     const char *name;
@@ -511,6 +576,9 @@ const SqliteEntry kSqliteFunctions[] = {
     {"SubString", 3, true, NullIn<SubString>},
     {"left", 2, true, NullIn<Left>},
     {"right", 2, true, NullIn<Right>},
+    {"Str", 1, true, NullIn<Str>},
+    {"Str", 2, true, NullIn<Str>},
+    {"Str", 3, true, NullIn<Str>},
     {"IsNumeric", 1, true, IsNumeric},
     {"IsDate", 1, true, IsDate},
     {"GetDate", 0, false, GetDate},
@@ -590,6 +658,14 @@ QStringList PgStatements()
             "OR trunc(start) > char_length(s) OR trunc(count) < 0 THEN NULL ELSE "
             "substr(s, 1, trunc(start)::integer - 1) || COALESCE(t, '') "
             "|| substr(s, trunc(start)::integer + trunc(count)::integer) END $$"),
+        QStringLiteral("CREATE OR REPLACE FUNCTION Str(x double precision, length double precision DEFAULT 10, "
+                       "decimals double precision DEFAULT 0) RETURNS text LANGUAGE plpgsql IMMUTABLE STRICT AS $$ "
+                       "DECLARE n integer := trunc(length); t text; BEGIN "
+                       "IF n < 1 OR decimals < 0 THEN RETURN NULL; END IF; "
+                       "FOR places IN REVERSE least(trunc(decimals), 16)::integer..0 LOOP "
+                       "t := round(x::numeric, places)::text; "
+                       "IF char_length(t) <= n THEN RETURN lpad(t, n); END IF; END LOOP; "
+                       "RETURN repeat('*', n); END $$"),
         QStringLiteral("CREATE OR REPLACE FUNCTION IsNumeric(s text) RETURNS integer LANGUAGE sql IMMUTABLE AS "
                        "$$ SELECT CASE WHEN s ~ %1 THEN 1 ELSE 0 END $$")
             .arg(number),

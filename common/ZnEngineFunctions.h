@@ -26,8 +26,9 @@ struct sqlite3;
 //                              positions before 1 count as characters that
 //                              are not there; a negative count is an error
 //   Str(x[, length[, decimals]]) right-aligned in length (default 10),
-//                              rounded to decimals (default 0); "*"s when
-//                              it does not fit
+//                              rounded half away from zero to decimals
+//                              (default 0), fewer when they do not fit;
+//                              "*"s when the whole number does not fit
 //   IsNumeric(s), IsDate(s)    1 or 0 (0 for NULL): IsNumeric says whether
 //                              ZnToFloat converts it (sign, digits, one
 //                              point, exponent, blanks around); IsDate

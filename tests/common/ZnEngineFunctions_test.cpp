@@ -100,6 +100,21 @@ TEST_P(ZnEngineFunctionsTest, TextFunctions)
         {"\"right\"('abc', 5)", "abc"},
         {"\"right\"(NULL, 1)", "<null>"},
         {"Char(65)", "A", "chr(65)"},
+        {"Str(123.45)", "       123"},
+        {"Str(123.45, 8, 1)", "   123.5"},
+        {"Str(2.675, 6, 2)", "  2.68"}, // half away from zero on the decimal digits
+        {"Str(-0.125, 7, 2)", "  -0.13"},
+        {"Str(123.45, 5, 2)", "123.5"}, // fewer decimals where they do not fit
+        {"Str(123.45, 2, 2)", "**"},
+        {"Str(123.45, 0)", "<null>"},
+        {"Str(NULL, 5)", "<null>"},
+        {"Str(99.96, 4, 1)", "  100"},
+        // the engines' own, under the same names
+        {"LTrim('  a ') || '|'", "a |"},
+        {"RTrim(' a  ') || '|'", " a|"},
+        {"Lower('AbC')", "abc"},
+        {"Upper('AbC')", "ABC"},
+        {"Replace('a-b-c', '-', '+')", "a+b+c"},
     });
 }
 
@@ -261,6 +276,15 @@ TEST_P(ZnEngineFunctionsTest, RoundingsAndMathematics)
         {"SQUARE(3)", "9"},
         {"SQUARE(NULL)", "<null>"},
         {"CASE WHEN Rand() >= 0 AND Rand() < 1 THEN 1 ELSE 0 END", "1"},
+        {"ABS(-2.5)", "2.5"},
+        {"ACOS(1) + ASIN(0) + ATAN(0) + SIN(0) + TAN(0)", "0"},
+        {"COS(0) + EXP(0)", "2"},
+        {"DEGREES(PI())", "180"},
+        {"RADIANS(180)", "3.14159265358979"},
+        {"POWER(2, 10)", "1024"},
+        {"SIGN(-3)", "-1"},
+        {"SQRT(16)", "4"},
+        {"CEILING(2.1)", "3"},
     });
 }
 
