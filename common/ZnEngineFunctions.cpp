@@ -76,6 +76,21 @@ std::optional<DateUnit> ParseUnit(const QString &text)
 
 std::optional<QDate> ParseDate(const QString &text)
 {
+    // The form the engines keep dates in, read without the pattern.
+    if (text.size() == 10 && text.at(4) == QLatin1Char('-') && text.at(7) == QLatin1Char('-')) {
+        const auto number = [&](int from, int count) {
+            int value = 0;
+            for (int i = from; i < from + count; ++i) {
+                const char16_t c = text.at(i).unicode();
+                if (c < u'0' || c > u'9')
+                    return -1;
+                value = value * 10 + (c - u'0');
+            }
+            return value;
+        };
+        const QDate date(number(0, 4), number(5, 2), number(8, 2));
+        return date.isValid() && date.year() > 0 ? std::optional<QDate>(date) : std::nullopt;
+    }
     static const QRegularExpression pattern(QString::fromLatin1(kDatePattern));
     const QRegularExpressionMatch match = pattern.match(text);
     if (!match.hasMatch())
@@ -88,9 +103,16 @@ std::optional<QDate> ParseDate(const QString &text)
     return date;
 }
 
-bool Matches(const char *pattern, const QString &text)
+bool IsNumberText(const QString &text)
 {
-    return QRegularExpression(QString::fromLatin1(pattern)).match(text).hasMatch();
+    static const QRegularExpression pattern(QString::fromLatin1(kNumberPattern));
+    return pattern.match(text).hasMatch();
+}
+
+bool IsWholeText(const QString &text)
+{
+    static const QRegularExpression pattern(QString::fromLatin1(kWholePattern));
+    return pattern.match(text).hasMatch();
 }
 
 // Sunday-started weeks since a Sunday long ago; the difference of two counts
@@ -418,8 +440,8 @@ void Stuff(sqlite3_context *context, int, sqlite3_value **argv)
 void IsNumeric(sqlite3_context *context, int, sqlite3_value **argv)
 {
     const int type = sqlite3_value_type(argv[0]);
-    const bool numeric = type == SQLITE_INTEGER || type == SQLITE_FLOAT
-        || (type != SQLITE_NULL && Matches(kNumberPattern, Text(argv[0])));
+    const bool numeric =
+        type == SQLITE_INTEGER || type == SQLITE_FLOAT || (type != SQLITE_NULL && IsNumberText(Text(argv[0])));
     sqlite3_result_int(context, numeric ? 1 : 0);
 }
 
@@ -506,7 +528,7 @@ void ToInt(sqlite3_context *context, int, sqlite3_value **argv)
     default: break;
     }
     const QString text = Text(argv[0]);
-    if (!Matches(kWholePattern, text)) {
+    if (!IsWholeText(text)) {
         ResultError(context, NoNumberMessage(text));
         return;
     }
@@ -521,7 +543,7 @@ void ToFloat(sqlite3_context *context, int, sqlite3_value **argv)
         return;
     }
     const QString text = Text(argv[0]);
-    if (!Matches(kNumberPattern, text)) {
+    if (!IsNumberText(text)) {
         ResultError(context, NoNumberMessage(text));
         return;
     }
@@ -669,6 +691,8 @@ QStringList PgStatements()
         QStringLiteral("CREATE OR REPLACE FUNCTION IsNumeric(s text) RETURNS integer LANGUAGE sql IMMUTABLE AS "
                        "$$ SELECT CASE WHEN s ~ %1 THEN 1 ELSE 0 END $$")
             .arg(number),
+        QStringLiteral("CREATE OR REPLACE FUNCTION IsNumeric(x double precision) RETURNS integer LANGUAGE sql "
+                       "IMMUTABLE AS $$ SELECT CASE WHEN x IS NULL THEN 0 ELSE 1 END $$"),
         QStringLiteral("CREATE OR REPLACE FUNCTION ZnToDate(s text) RETURNS date LANGUAGE plpgsql IMMUTABLE "
                        "STRICT AS $$ DECLARE m text[] := regexp_match(s, %1); BEGIN "
                        "IF m IS NULL THEN RAISE EXCEPTION %2, s; END IF; "
