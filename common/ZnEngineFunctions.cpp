@@ -304,6 +304,24 @@ bool UnitArg(sqlite3_context *context, sqlite3_value *value, DateUnit &unit)
     return true;
 }
 
+// A number argument: a number, or a text that reads as one; false with the
+// error set otherwise.
+bool NumberArg(sqlite3_context *context, sqlite3_value *value, double &number)
+{
+    const int type = sqlite3_value_type(value);
+    if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+        number = sqlite3_value_double(value);
+        return true;
+    }
+    const QString text = Text(value);
+    if (!IsNumberText(text)) {
+        ResultError(context, NoNumberMessage(text));
+        return false;
+    }
+    number = text.trimmed().toDouble();
+    return true;
+}
+
 // A count argument, truncated as SQL Server converts it to an integer.
 qint64 CountArg(sqlite3_value *value)
 {
@@ -498,7 +516,9 @@ void Rand(sqlite3_context *context, int, sqlite3_value **)
 template <double (*F)(double)>
 void Math(sqlite3_context *context, int, sqlite3_value **argv)
 {
-    sqlite3_result_double(context, F(sqlite3_value_double(argv[0])));
+    double x = 0;
+    if (NumberArg(context, argv[0], x))
+        sqlite3_result_double(context, F(x));
 }
 
 double Cot(double x)
@@ -516,7 +536,9 @@ double NaturalLog(double x)
 
 void Atn2(sqlite3_context *context, int, sqlite3_value **argv)
 {
-    sqlite3_result_double(context, std::atan2(sqlite3_value_double(argv[0]), sqlite3_value_double(argv[1])));
+    double y = 0, x = 0;
+    if (NumberArg(context, argv[0], y) && NumberArg(context, argv[1], x))
+        sqlite3_result_double(context, std::atan2(y, x));
 }
 
 // ZnToInt: a number truncated toward zero, a text only as a whole number.
@@ -537,17 +559,9 @@ void ToInt(sqlite3_context *context, int, sqlite3_value **argv)
 
 void ToFloat(sqlite3_context *context, int, sqlite3_value **argv)
 {
-    const int type = sqlite3_value_type(argv[0]);
-    if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
-        sqlite3_result_double(context, sqlite3_value_double(argv[0]));
-        return;
-    }
-    const QString text = Text(argv[0]);
-    if (!IsNumberText(text)) {
-        ResultError(context, NoNumberMessage(text));
-        return;
-    }
-    sqlite3_result_double(context, text.trimmed().toDouble());
+    double x = 0;
+    if (NumberArg(context, argv[0], x))
+        sqlite3_result_double(context, x);
 }
 
 void ToDate(sqlite3_context *context, int, sqlite3_value **argv)
@@ -566,13 +580,17 @@ void DateToStr(sqlite3_context *context, int, sqlite3_value **argv)
 
 void FloatToStr(sqlite3_context *context, int, sqlite3_value **argv)
 {
-    ResultText(context, ShortestText(sqlite3_value_double(argv[0])));
+    double x = 0;
+    if (NumberArg(context, argv[0], x))
+        ResultText(context, ShortestText(x));
 }
 
 void Str(sqlite3_context *context, int argc, sqlite3_value **argv)
 {
-    const std::optional<QString> text =
-        StrText(sqlite3_value_double(argv[0]), argc > 1 ? CountArg(argv[1]) : 10, argc > 2 ? CountArg(argv[2]) : 0);
+    double x = 0;
+    if (!NumberArg(context, argv[0], x))
+        return;
+    const std::optional<QString> text = StrText(x, argc > 1 ? CountArg(argv[1]) : 10, argc > 2 ? CountArg(argv[2]) : 0);
     if (text)
         ResultText(context, *text);
     else

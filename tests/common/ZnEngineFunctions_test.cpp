@@ -281,6 +281,7 @@ TEST_P(ZnEngineFunctionsTest, RoundingsAndMathematics)
         {"COT(1)", "0.642092615934331"},
         {"SQUARE(3)", "9"},
         {"SQUARE(NULL)", "<null>"},
+        {"SQUARE(' 1.5 ')", "2.25"}, // a text that reads as a number
         {"CASE WHEN Rand() >= 0 AND Rand() < 1 THEN 1 ELSE 0 END", "1"},
         {"ABS(-2.5)", "2.5"},
         {"ACOS(1) + ASIN(0) + ATAN(0) + SIN(0) + TAN(0)", "0"},
@@ -304,6 +305,8 @@ TEST_P(ZnEngineFunctionsTest, BadArgumentsFailTheStatement)
              "ZnToFloat('abc')",
              "ZnToDate('2004-13-01')",
              "SubString('abc', 1, -1)",
+             "Str('abc', 5)",
+             "SQUARE('x')",
          }) {
         EXPECT_THROW(Value(QString::fromUtf8(expression)), EDatabaseError) << expression;
     }
