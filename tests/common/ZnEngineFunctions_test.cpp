@@ -318,6 +318,9 @@ TEST_P(ZnEngineFunctionsTest, FunctionsServeEveryConnectionAndSchemaRuns)
     TDMConn other;
     ASSERT_TRUE(other.Connected());
     EXPECT_EQ(other.QueryInt("SELECT DateDiff('month', '2004-01-31', '2004-02-01')"), 1);
+    // A connection opened again after it was lost has them too.
+    Conn().Close();
+    EXPECT_EQ(Conn().QueryStr("SELECT DateAdd('month', 1, '2004-01-31')"), "2004-02-29");
     // Making the schema again replaces them without harm.
     EXPECT_TRUE(CreateSchema());
     EXPECT_EQ(Conn().QueryInt("SELECT Len('ab ')"), 2);
