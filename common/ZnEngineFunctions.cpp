@@ -1,10 +1,10 @@
 #include "ZnEngineFunctions.h"
 
+#include "GbkCodec.h"
 #include "IniFile.h"
 #include "PublicVar_Lib.h"
 
 #include <QRegularExpression>
-#include <QStringEncoder>
 #include <QtDebug>
 #include <algorithm>
 #include <cmath>
@@ -353,9 +353,7 @@ void Len(sqlite3_context *context, int, sqlite3_value **argv)
 
 void DataLength(sqlite3_context *context, int, sqlite3_value **argv)
 {
-    QStringEncoder gbk("GBK");
-    const QByteArray bytes = gbk(Text(argv[0]));
-    sqlite3_result_int64(context, bytes.size());
+    sqlite3_result_int64(context, GbkLength(Text(argv[0])));
 }
 
 void CharIndex(sqlite3_context *context, int argc, sqlite3_value **argv)
@@ -683,8 +681,15 @@ QStringList PgStatements()
     return {
         QStringLiteral("CREATE OR REPLACE FUNCTION Len(s text) RETURNS integer LANGUAGE sql IMMUTABLE STRICT AS "
                        "$$ SELECT char_length(rtrim(s, ' ')) $$"),
-        QStringLiteral("CREATE OR REPLACE FUNCTION DataLength(s text) RETURNS integer LANGUAGE sql IMMUTABLE STRICT "
-                       "AS $$ SELECT octet_length(convert_to(s, 'GBK')) $$"),
+        // A character GBK lacks counts one byte, as the program writes it "?".
+        QStringLiteral("CREATE OR REPLACE FUNCTION DataLength(s text) RETURNS integer LANGUAGE plpgsql IMMUTABLE "
+                       "STRICT AS $$ DECLARE n integer := 0; c text; BEGIN "
+                       "BEGIN RETURN octet_length(convert_to(s, 'GBK')); "
+                       "EXCEPTION WHEN untranslatable_character THEN NULL; END; "
+                       "FOREACH c IN ARRAY regexp_split_to_array(s, '') LOOP "
+                       "BEGIN n := n + octet_length(convert_to(c, 'GBK')); "
+                       "EXCEPTION WHEN untranslatable_character THEN n := n + 1; END; END LOOP; "
+                       "RETURN n; END $$"),
         QStringLiteral("CREATE OR REPLACE FUNCTION CharIndex(find text, s text, start double precision DEFAULT 1) "
                        "RETURNS integer LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT CASE WHEN find = '' THEN 0 ELSE "
                        "COALESCE(NULLIF(strpos(substr(s, greatest(trunc(start)::integer, 1)), find), 0) "

@@ -67,6 +67,7 @@ TEST_P(ZnEngineFunctionsTest, TextFunctions)
         {"Len('')", "0"},
         {"Len(NULL)", "<null>"},
         {"DataLength('中文a')", "5"},    // GBK bytes
+        {"DataLength('a😀中')", "4"},     // what GBK lacks counts as its "?"
         {"CharIndex('b', 'abcb')", "2"}, // what is looked for comes first
         {"CharIndex('b', 'abcb', 3)", "4"},
         {"CharIndex('b', 'abcb', 0)", "2"},
