@@ -1,6 +1,7 @@
 #include "AssistDbFixture.h"
 #include "PublicVar_Lib.h"
 #include "RpCheck_Lib.h"
+#include "frmProgressWaitUnt.h"
 
 #include <QDir>
 
@@ -151,6 +152,21 @@ TEST_P(RpCheckTest, MonthOffsetsInMonthlyModeOnly)
         EXPECT_EQ(check.Messages.mid(1),
                   monthly ? QStringList{"表间校验:  [1,1,1,0,-1,1,1]=[1,1]  ==>  5≠8"} : QStringList{});
     }
+}
+
+// A database error ends the run with an exception; the progress window
+// closes all the same.
+TEST_P(RpCheckTest, ADatabaseErrorClosesTheProgressWindow)
+{
+    SetChecks(1, "", "1=2+3", "");
+    ASSERT_TRUE(Conn().ExecSQL("DROP TABLE Rp_ZB"));
+    TveRpCheck check(Conn(), Rp());
+    const TRpCheckItems units{{9, "第一分厂"}};
+    const TRpCheckPeriods january{{Month(1), Month(1)}};
+    EXPECT_THROW(check.CheckZBs(1, 1, 1, "人事", "月报", {{1, "收入表"}}, units, january, true), std::exception);
+    EXPECT_EQ(GetProgressWaitHandle(), nullptr);
+    EXPECT_THROW(check.CheckTBs(1, 1, "人事", {{1, "月报"}}, units, january, true, true), std::exception);
+    EXPECT_EQ(GetProgressWaitHandle(), nullptr);
 }
 
 KORP_DB_TEST_ENGINES(RpCheckTest);
