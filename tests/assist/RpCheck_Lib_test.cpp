@@ -159,6 +159,7 @@ TEST_P(RpCheckTest, MonthOffsetsInMonthlyModeOnly)
 TEST_P(RpCheckTest, ADatabaseErrorClosesTheProgressWindow)
 {
     SetChecks(1, "", "1=2+3", "");
+    ASSERT_TRUE(Conn().ExecSQL("DROP VIEW IF EXISTS View_Rp_ZB"));
     ASSERT_TRUE(Conn().ExecSQL("DROP TABLE Rp_ZB"));
     TveRpCheck check(Conn(), Rp());
     const TRpCheckItems units{{9, "第一分厂"}};
