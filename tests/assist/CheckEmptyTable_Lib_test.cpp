@@ -3,6 +3,7 @@
 #include "DMRpUnt.h"
 #include "PublicVar_Lib.h"
 #include "RpKey_Lib.h"
+#include "frmProgressWaitUnt.h"
 
 #include <QDir>
 #include <QFile>
@@ -127,6 +128,18 @@ TEST_P(CheckEmptyTableTest, TheListOfEmptySubTables)
     EXPECT_FALSE(yearly.CheckZBs(1, 1, 1, {{1, "收入表"}}, dws, {{Month(1), Month(1)}}, true));
     EXPECT_FALSE(QFile::exists(TvePublicVar::GetViewPath() + "EmptyDataInfo.txt"));
     EXPECT_TRUE(ViewerOpened().isEmpty());
+}
+
+// A database error ends the run with an exception; the progress window
+// closes all the same.
+TEST_P(CheckEmptyTableTest, ADatabaseErrorClosesTheProgressWindow)
+{
+    ASSERT_TRUE(Conn().ExecSQL("DROP VIEW IF EXISTS View_Rp_ZB"));
+    ASSERT_TRUE(Conn().ExecSQL("DROP TABLE Rp_ZB"));
+    TCheckEmptyTable empty(Conn(), Rp());
+    EXPECT_THROW(empty.CheckZBs(1, 1, 1, {{1, "收入表"}}, {{9, "第一分厂"}}, {{Month(1), Month(1)}}, true),
+                 std::exception);
+    EXPECT_EQ(GetProgressWaitHandle(), nullptr);
 }
 
 KORP_DB_TEST_ENGINES(CheckEmptyTableTest);

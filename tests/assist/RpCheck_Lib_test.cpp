@@ -61,6 +61,18 @@ TEST_P(RpCheckTest, OneSubTableOneUnitOnePeriod)
          "",
          {1.00001, 1.00002, 0},
          {"列校验: 1=2", "    第 1 行,    5 ≠2", "    第 2 行,    1.00001 ≠1.00002"}},
+        {"a tie at the sixth decimal rounds up on both sides",
+         "",
+         "1=2",
+         "",
+         {0.000005, 0.00001, 0},
+         {"列校验: 1=2", "    第 1 行,    5 ≠2"}},
+        {"a negative figure's text",
+         "",
+         "1=2",
+         "",
+         {-0.015625, 0, 0},
+         {"列校验: 1=2", "    第 1 行,    5 ≠2", "    第 2 行,    -0.01563 ≠0"}},
         {"cell check passes", "", "", "[2,1]=[2,2]+[2,3]", {9, 4, 5}, {}},
         {"cell check fails", "", "", "[2,1]=[2,2]+[2,3]", {10, 4, 5}, {"表间校验:  [2,1]=[2,2]+[2,3]  ==>  10≠9"}},
         {"expanded cell check, two of three fail",
@@ -152,6 +164,14 @@ TEST_P(RpCheckTest, MonthOffsetsInMonthlyModeOnly)
         EXPECT_EQ(check.Messages.mid(1),
                   monthly ? QStringList{"表间校验:  [1,1,1,0,-1,1,1]=[1,1]  ==>  5≠8"} : QStringList{});
     }
+}
+
+// The period of the progress hint.
+TEST(RpCheckPeriodText, MonthsOrTheYear)
+{
+    EXPECT_EQ(CheckPeriodText(true, QDate(2024, 3, 1), QDate(2024, 3, 1)), "2024-03");
+    EXPECT_EQ(CheckPeriodText(true, QDate(2024, 3, 1), QDate(2024, 5, 1)), "2024-03:2024-05");
+    EXPECT_EQ(CheckPeriodText(false, QDate(2024, 1, 1), QDate(2024, 1, 1)), "2024年");
 }
 
 // A database error ends the run with an exception; the progress window
