@@ -229,10 +229,12 @@ void TveRpCheck::CheckRowColFormulas(const CompiledZB &zb, const std::vector<For
         if (TveZBData *data = Reader.FindZB(zb.classId, zb.tbId, true, zb.zbId))
             block = &Reader.GetDWData(*data, run.dwId, run.startDate, run.endDate);
     } catch (const std::exception &) {
-        for (const Formula &formula : formulas)
-            run.messages << (formula.fixedLines.isEmpty()
-                                 ? QStringLiteral("在校验公式 ") + formula.written + QStringLiteral(" 时,无法读取数据")
-                                 : formula.fixedLines.join(QLatin1Char('\n')));
+        for (const Formula &formula : formulas) {
+            if (formula.fixedLines.isEmpty())
+                run.messages << QStringLiteral("在校验公式 ") + formula.written + QStringLiteral(" 时,无法读取数据");
+            else
+                run.messages << formula.fixedLines;
+        }
         return;
     }
     const qint32 count = isRow ? zb.cols : zb.rows;

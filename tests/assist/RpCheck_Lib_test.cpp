@@ -149,6 +149,17 @@ TEST_P(RpCheckTest, FreeFormAndMissingFigures)
     EXPECT_EQ(CheckJanuary(1, Month(5)), QStringList());
 }
 
+// Figures that cannot be read give their own line per formula, and the run
+// goes on.
+TEST_P(RpCheckTest, FiguresThatCannotBeRead)
+{
+    SetChecks(3, "1=1 /* open", "1=2", "[1,1]=0");
+    ASSERT_TRUE(Conn().ExecSQL("DROP TABLE IF EXISTS Rp_SJ_DataSpecial"));
+    EXPECT_EQ(CheckJanuary(3),
+              QStringList({"无法解析 行校验公式", QString(23, '='), "1=1 /* open", "在校验公式 1=2 时,无法读取数据",
+                           "校验公式 [1,1]=0 时,读取数据出错"}));
+}
+
 // Month offsets of references count in monthly mode only.
 TEST_P(RpCheckTest, MonthOffsetsInMonthlyModeOnly)
 {
