@@ -4,8 +4,8 @@
 #include "DMRpUnt.h"
 #include "PublicVar_Lib.h"
 #include "RpAssistLog.h"
+#include "RpAssistProgress.h"
 #include "RpKey_Lib.h"
-#include "frmProgressWaitUnt.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -86,17 +86,15 @@ bool TCheckEmptyTable::CheckZBs(qint32 classId, qint32 tbId, qint32 dataKind, co
 {
     Lines.clear();
     {
-        ShowProgressWait(QStringLiteral("正在检测无数据信息，请稍候..."), QStringLiteral("检测"), 0,
-                         int(dws.size() * periods.size() * zbs.size()));
-        struct Closer
-        {
-            ~Closer() { CloseProgressWait(); }
-        } closer;
+        TRpRunProgress progress;
+        progress.Show(QStringLiteral("正在检测无数据信息，请稍候..."), QStringLiteral("检测"),
+                      int(dws.size() * periods.size() * zbs.size()));
+        const TRpRunProgressCloser closer(&progress);
         for (const TRpCheckItem &dw : dws)
             for (const TRpCheckPeriod &period : periods) {
                 QStringList block;
                 for (const TRpCheckItem &zb : zbs) {
-                    StepProgressWait(1);
+                    progress.Step(1);
                     if (!IsZBEmpty(classId, tbId, dataKind, zb.ID, dw.ID, period.StartDate, period.EndDate))
                         continue;
                     if (block.isEmpty())
