@@ -91,6 +91,17 @@ TEST_P(RpAssistExportTest, TableSetsPassOrTheirFailuresAreShown)
     EXPECT_EQ(ViewerOpened(), QDir(TestFolder()).filePath("View/CheckErr.txt"));
 }
 
+// A yearly caller's log names no period in its header blocks.
+TEST_P(RpAssistExportTest, YearlyHeaderBlocks)
+{
+    TRpCheckTBsParam record = TBs("9", "第一分厂");
+    record.IsYearType = true;
+    EXPECT_FALSE(CheckTBs(record));
+    const QStringList lines = ReadAssistLog("CheckErr.txt");
+    EXPECT_EQ(lines.value(4), "单位 [第一分厂]") << lines.join("|").toStdString();
+    EXPECT_FALSE(ViewerOpened().isEmpty());
+}
+
 // Without ErrorFile a failing check leaves the old log alone; a log that
 // cannot be written is told, and the viewer not started.
 TEST_P(RpAssistExportTest, ErrorFileAndALogThatCannotBeWritten)
