@@ -148,8 +148,7 @@ TfrmRpStudyOrderbyDate::TfrmRpStudyOrderbyDate(const TAnalyseItemDate &item, QWi
     cboMonthKind = MonthKindList(this);
     edtGroup = new TStudyDateGroupEdit(cboYearKind, cboMonthKind, this);
     edtGroup->pgMonth->setVisible(FMonthly);
-    pnlMonth = cboMonthKind;
-    pnlMonth->setVisible(FMonthly);
+    cboMonthKind->setVisible(FMonthly);
     lblName = RedLabel(QString(), this);
     lblName->setObjectName(QStringLiteral("lblName"));
     lbDate = new QListWidget(this);
@@ -268,7 +267,6 @@ TfrmRpStudyOrderbyDateBetween::TfrmRpStudyOrderbyDateBetween(bool yearly, TStudy
     edtStart->setObjectName(QStringLiteral("edtStart"));
     edtEnd = new TStudyDateGroupEdit(cboYearKind, cboMonthKind, this);
     edtEnd->setObjectName(QStringLiteral("edtEnd"));
-    pnlMonth = cboMonthKind;
     for (QWidget *months : std::initializer_list<QWidget *>{cboMonthKind, edtStart->pgMonth, edtEnd->pgMonth})
         months->setVisible(FMonthly);
     lblName = RedLabel(QString(), this);

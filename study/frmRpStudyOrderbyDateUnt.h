@@ -61,7 +61,6 @@ public:
 
     QComboBox *cboYearKind, *cboMonthKind;
     TStudyDateGroupEdit *edtGroup;
-    QWidget *pnlMonth;
     QLabel *lblName;
     QListWidget *lbDate;
     QPushButton *btnAdvanced, *btnAdd, *btnUp, *btnDown, *btnOK;
@@ -88,7 +87,6 @@ public:
 
     QComboBox *cboYearKind, *cboMonthKind;
     TStudyDateGroupEdit *edtStart, *edtEnd;
-    QWidget *pnlMonth;
     QLabel *lblName;
     QPushButton *btnOK;
 
