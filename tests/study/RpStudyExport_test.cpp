@@ -1,4 +1,5 @@
 #include "KorpDbTest.h"
+#include "ModalWatcher.h"
 #include "PublicVar_Lib.h"
 #include "RpExportFrame.h"
 #include "RpUserKind.h"
@@ -54,6 +55,22 @@ TEST_P(RpStudyExportTest, TheMainWindowOpensOnTheCallersDatabaseAndThePairComesB
     EXPECT_EQ(pair.ClassID, 1);
     EXPECT_EQ(pair.TBID, 2);
     EXPECT_TRUE(ConnectErrors().isEmpty());
+}
+
+TEST_P(RpStudyExportTest, ADatabaseThatCannotBeOpenedShowsNoWindow)
+{
+    TShowRpStudyMgr show = Resolve();
+    ASSERT_TRUE(show);
+    TRpStudyParam record = Caller();
+    record.DataBase = TestFolder() + "/missing/KoRp2003.mdb";
+    record.DBCatalog = IsPostgreSQL() ? "korp_no_such_database" : "";
+    ModalWatcher watcher;
+    TRpSelectionPair pair{7, 8};
+    show(&record, &pair);
+    // No window (off screen the connect error goes to the log, not a box).
+    EXPECT_EQ(watcher.Seen(), 0);
+    EXPECT_EQ(pair.ClassID, 1);
+    EXPECT_EQ(pair.TBID, 2);
 }
 
 } // namespace
