@@ -1,0 +1,339 @@
+#include "ScriptTestSupport.h"
+#include "ZnSQLGen_Lib.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The catalogue of the worked examples: A01 the person set, A04 a person
+// sub-set (Salary with two decimals, Kind, Grade), B01 and B05 unit sets, R a
+// custom table.
+class ZnSQLGenTexts : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (const auto &[id, kind] : {std::pair{"A01", "1"}, {"A04", "1"}, {"B01", "2"}, {"B05", "2"}, {"R", "-1"}}) {
+            TKoTable *set = Tables.Add();
+            set->SetID = QLatin1String(id);
+            set->SetName = QLatin1String(id);
+            set->DBType = QLatin1String(kind);
+        }
+        struct Item
+        {
+            const char *set, *id, *type;
+            int decimals;
+        };
+        for (const Item &i : {Item{"A01", "Sex", "C", 0},
+                              {"A01", "Name", "S", 0},
+                              {"A01", "Birth", "D", 0},
+                              {"A01", "Pay", "N", 2},
+                              {"A01", "B0001", "C", 0},
+                              {"A04", "Salary", "N", 2},
+                              {"A04", "Kind", "S", 0},
+                              {"A04", "Grade", "N", 0},
+                              {"B01", "Staff", "N", 0},
+                              {"B05", "Budget", "N", 2},
+                              {"R", "V", "N", 2},
+                              {"R", "W", "S", 0}}) {
+            TKoField *field = Fields.Add();
+            field->OwnerTable = QLatin1String(i.set);
+            field->FieldID = QLatin1String(i.id);
+            field->FieldName = QLatin1String(i.id);
+            field->FieldType = QLatin1String(i.type);
+            field->FieldDecimal = i.decimals;
+        }
+    }
+
+    // The statements of a script on computer PC1 for user u.
+    QStringList Generate(const QString &script, TZnDialect dialect = TZnDialect::SqlServer, bool pidKey = false)
+    {
+        TZnParseTree tree;
+        TZnAnalyze analyze(&tree, dialect == TZnDialect::Oracle ? zdkOracle : zdkSqlServer);
+        analyze.Fields = &Fields;
+        analyze.Tables = &Tables;
+        analyze.UsePIDKey = pidKey;
+        tree.Parse(script);
+        analyze.Analyze();
+        analyze.CheckTypes();
+        TZnSQLGen gen(dialect);
+        gen.Fields = &Fields;
+        gen.Tables = &Tables;
+        gen.UsePIDKey = pidKey;
+        gen.ComputerName = QStringLiteral("PC1");
+        gen.SetUserName(QStringLiteral("u"));
+        gen.Generate(tree.Root(), analyze.GetDeclareList());
+        return gen.StatementTexts();
+    }
+
+    // The statements between the prologue (of a script with the given
+    // number of prologue statements) and the final drop.
+    QStringList Body(const QString &script, int prologue, TZnDialect dialect = TZnDialect::SqlServer)
+    {
+        QStringList all = Generate(script, dialect);
+        return all.mid(prologue, all.size() - prologue - 1);
+    }
+
+    // The error a script raises while its statements are written.
+    QString GenerateError(const QString &script, TZnDialect dialect = TZnDialect::SqlServer)
+    {
+        try {
+            Generate(script, dialect);
+        } catch (const TZnException &e) {
+            return e.Message();
+        }
+        return QString();
+    }
+
+    TKoFields Fields;
+    TKoTables Tables;
+};
+
+TEST_F(ZnSQLGenTexts, SumIntoAVariableThenIntoACustomTable)
+{
+    const QStringList expected = {
+        "EXEC sp_CheckDropTable '[TC_PC1_u_G]'",
+        "CREATE TABLE [TC_PC1_u_G] (PersonID VARCHAR(10) PRIMARY KEY,PRE_n FLOAT)",
+        "INSERT INTO [TC_PC1_u_G] (PersonID) SELECT PersonID FROM A01",
+        "UPDATE [TC_PC1_u_G] SET PRE_n=0.0",
+        "EXEC sp_CheckDropTable '[#TC_PC1_u_R]'",
+        "ALTER TABLE [TC_PC1_u_G] ADD Spc_Sum_1 FLOAT",
+        "UPDATE [TC_PC1_u_G] SET Spc_Sum_1=0.0",
+        "UPDATE [TC_PC1_u_G] SET Spc_Sum_1=(SELECT Sum(ISNULL(A04.Salary,0.0)) FROM A04,[TC_PC1_u_G] T2 WHERE "
+        "A04.PersonID=T2.PersonID AND A04.PersonID IN (SELECT PersonID FROM [TC_PC1_u_G]) AND (ISNULL(A04.Kind,'') = "
+        "'1'))",
+        "UPDATE [TC_PC1_u_G] SET Spc_Sum_1=0.0 WHERE Spc_Sum_1 IS NULL",
+        "SELECT A01.PersonID, (Spc_Sum_1) AS CalcValue INTO [#TC_PC1_u_R]  FROM [TC_PC1_u_G] LEFT JOIN A01 ON "
+        "[TC_PC1_u_G].PersonID=A01.PersonID",
+        "Update [TC_PC1_u_G] Set [PRE_n]=CalcValue From [#TC_PC1_u_R] Where "
+        "[#TC_PC1_u_R].PersonID=[TC_PC1_u_G].PersonID",
+        "Drop Table [#TC_PC1_u_R]",
+        "ALTER TABLE [TC_PC1_u_G] DROP COLUMN Spc_Sum_1",
+        "UPDATE R SET R.V=PRE_n From [TC_PC1_u_G],R Where [TC_PC1_u_G].PersonID=R.CustomPersonID",
+        "DROP TABLE [TC_PC1_u_G]",
+    };
+    EXPECT_EQ(Generate("Declare n Float\n n := Sum([A04.Salary], [A04.Kind] = \"1\")\n [R.V] := n"), expected);
+}
+
+TEST_F(ZnSQLGenTexts, IfElseWritesTheLatestSubSetRecord)
+{
+    const QString update = "UPDATE A04 SET A04.Grade=CalcValue  FROM [#TC_PC1_u_R],A04 WHERE "
+                           "A04.DispOrder=(SELECT MAX(b.DispOrder) FROM A04 AS b WHERE A04.PersonID=b.PersonID) AND "
+                           "[#TC_PC1_u_R].PersonID=A04.PersonID";
+    const QString calc = "Select A01.PersonID,A01.B0001,(%1) AS CalcValue INTO [#TC_PC1_u_R]  FROM [TC_PC1_u_G] LEFT "
+                         "JOIN A01 ON [TC_PC1_u_G].PersonID=A01.PersonID WHERE %2";
+    const QStringList expected = {
+        "EXEC sp_CheckDropTable '[TC_PC1_u_G]'",
+        "CREATE TABLE [TC_PC1_u_G] (PersonID VARCHAR(10) PRIMARY KEY)",
+        "INSERT INTO [TC_PC1_u_G] (PersonID) SELECT PersonID FROM A01",
+        "EXEC sp_CheckDropTable '[#TC_PC1_u_R]'",
+        calc.arg("1", "ISNULL(A01.Sex,'') = '1'"),
+        update,
+        "Drop Table [#TC_PC1_u_R]",
+        calc.arg("2", " Not (ISNULL(A01.Sex,'') = '1')"),
+        update,
+        "Drop Table [#TC_PC1_u_R]",
+        "DROP TABLE [TC_PC1_u_G]",
+    };
+    EXPECT_EQ(Generate("IF [A01.Sex] = \"1\" Then [A04.Grade] := 1 Else [A04.Grade] := 2 EndIf"), expected);
+}
+
+TEST_F(ZnSQLGenTexts, Prologues)
+{
+    struct Case
+    {
+        const char *script;
+        bool pidKey;
+        QStringList prologue;
+    } cases[] = {
+        {"Exec(\"x\")",
+         false,
+         {"EXEC sp_CheckDropTable '[TC_PC1_u_G]'", "CREATE TABLE [TC_PC1_u_G] (PersonID VARCHAR(10) PRIMARY KEY)",
+          "INSERT INTO [TC_PC1_u_G] (PersonID) SELECT PersonID FROM A01", "EXEC sp_CheckDropTable '[#TC_PC1_u_R]'"}},
+        {"Declare d Date Exec(\"x\")",
+         false,
+         {"EXEC sp_CheckDropTable '[TC_PC1_u_G]'",
+          "CREATE TABLE [TC_PC1_u_G] (PersonID VARCHAR(10) PRIMARY KEY,PRE_d DateTime)",
+          "INSERT INTO [TC_PC1_u_G] (PersonID) SELECT PersonID FROM A01", "EXEC sp_CheckDropTable '[#TC_PC1_u_R]'"}},
+        {"Declare s String Declare i Integer Declare b Boolean Declare d Date Exec(\"x\")",
+         false,
+         {"EXEC sp_CheckDropTable '[TC_PC1_u_G]'",
+          "CREATE TABLE [TC_PC1_u_G] (PersonID VARCHAR(10) PRIMARY KEY,PRE_b BIT,PRE_d DateTime,PRE_i INT,PRE_s "
+          "VARCHAR(200))",
+          "INSERT INTO [TC_PC1_u_G] (PersonID) SELECT PersonID FROM A01",
+          "UPDATE [TC_PC1_u_G] SET PRE_b=0,PRE_i=0,PRE_s=''", "EXEC sp_CheckDropTable '[#TC_PC1_u_R]'"}},
+        {"Declare i Integer Exec(\"x\")",
+         true,
+         {"EXEC sp_CheckDropTable '[TC_PC1_u_G]'", "CREATE TABLE [TC_PC1_u_G] (PID Int PRIMARY KEY,PRE_i INT)",
+          "INSERT INTO [TC_PC1_u_G] (PID) SELECT PID FROM A01", "UPDATE [TC_PC1_u_G] SET PRE_i=0"}},
+    };
+    for (const Case &c : cases) {
+        const QStringList all = Generate(QString::fromUtf8(c.script), TZnDialect::SqlServer, c.pidKey);
+        EXPECT_EQ(all.mid(0, c.prologue.size()), c.prologue) << c.script;
+        EXPECT_EQ(all.mid(c.prologue.size()), QStringList({"x", "DROP TABLE [TC_PC1_u_G]"})) << c.script;
+    }
+}
+
+// The condition of an assignment's WHERE clause: what encloses it.
+TEST_F(ZnSQLGenTexts, PathConditions)
+{
+    const QString where = QStringLiteral(" WHERE ");
+    struct Case
+    {
+        const char *script;
+        const char *condition;
+    } cases[] = {
+        {"Declare i Integer IF i = 1 Then IF i = 2 Then [A04.Grade] := 1 EndIf EndIf", "(PRE_i = 1) And (PRE_i = 2)"},
+        {"Declare i Integer IF i = 1 Then IF i = 2 Then i := 0 Else [A04.Grade] := 1 EndIf EndIf",
+         "(PRE_i = 1) And ( Not (PRE_i = 2))"},
+        {"Declare i Integer IF i = 1 Then i := 0 Else IF i = 2 Then [A04.Grade] := 1 EndIf EndIf",
+         "( Not (PRE_i = 1)) And (PRE_i = 2)"},
+        {"Declare i Integer Case i When 1 Then i := 0 When 2 Then [A04.Grade] := 1 EndCase", "PRE_i=2"},
+        {"Declare i Integer Case i When 1 Then i := 0 When 2 Then i := 0 Else [A04.Grade] := 1 EndCase",
+         " Not ((PRE_i=1) OR (PRE_i=2) ) "},
+        {"Declare i Integer Case When i > 1 Then [A04.Grade] := 1 EndCase", "PRE_i > 1"},
+        {"Declare i Integer Case When i > 1 Then i := 0 Else [A04.Grade] := 1 EndCase", " Not ((PRE_i > 1) ) "},
+    };
+    for (const Case &c : cases) {
+        const QStringList all = Generate(QString::fromUtf8(c.script));
+        const QString calc = all.filter("A01.B0001,(1) AS CalcValue").value(0);
+        EXPECT_TRUE(calc.endsWith(where + QString::fromUtf8(c.condition))) << c.script << "\n" << calc.toStdString();
+    }
+}
+
+// How item markers become columns in the statements' texts.
+TEST_F(ZnSQLGenTexts, FieldTranslation)
+{
+    struct Case
+    {
+        const char *expression;
+        const char *text;
+    } cases[] = {
+        {"[A01.Name] = \"x\"", "ISNULL(A01.Name,'') = 'x'"},
+        {"[A01.Name] Is Null", "A01.Name IS  NULL "},
+        {"[A01.Name] Is Not Null", "A01.Name IS  NOT NULL "},
+        {"[A01.Pay] > 1", "ISNULL(A01.Pay,0.0) > 1"},
+        {"[A04.Grade] > 1", "ISNULL(A04.Grade,0) > 1"},
+        {"[A01.Birth] > #2002-10-01#", "A01.Birth > '2002-10-01'"},
+        {"[A01.Name] = \"[A01.Name]\"", "ISNULL(A01.Name,'') = '[A01.Name]'"},
+        {"[A01.Name] = \"it's\" And [A01.Sex] = \"1\"", "ISNULL(A01.Name,'') = 'it''s' AND ISNULL(A01.Sex,'') = '1'"},
+    };
+    for (const Case &c : cases) {
+        const QStringList all = Generate("Declare b Boolean b := " + QString::fromUtf8(c.expression));
+        EXPECT_EQ(all.filter("CalcValue INTO").value(0).section(" THEN 1", 0, 0).section("(CASE WHEN ", 1),
+                  QString::fromUtf8(c.text))
+            << c.expression;
+    }
+}
+
+TEST_F(ZnSQLGenTexts, VariablesAndSearchResult)
+{
+    const QStringList body = Body("Declare s String Declare b Boolean s := \"\" b := b 查询条件 := b", 5);
+    const QStringList expected = {
+        "SELECT A01.PersonID, (cast('' as varchar(1))) AS CalcValue INTO [#TC_PC1_u_R]  FROM [TC_PC1_u_G] LEFT JOIN "
+        "A01 ON [TC_PC1_u_G].PersonID=A01.PersonID",
+        "Update [TC_PC1_u_G] Set [PRE_s]=CalcValue From [#TC_PC1_u_R] Where "
+        "[#TC_PC1_u_R].PersonID=[TC_PC1_u_G].PersonID",
+        "Drop Table [#TC_PC1_u_R]",
+        "SELECT A01.PersonID, (CASE WHEN PRE_b = 1 THEN 1 ELSE 0 END) AS CalcValue INTO [#TC_PC1_u_R]  FROM "
+        "[TC_PC1_u_G] LEFT JOIN A01 ON [TC_PC1_u_G].PersonID=A01.PersonID",
+        "Update [TC_PC1_u_G] Set [PRE_b]=CalcValue From [#TC_PC1_u_R] Where "
+        "[#TC_PC1_u_R].PersonID=[TC_PC1_u_G].PersonID",
+        "Drop Table [#TC_PC1_u_R]",
+        "SELECT A01.PersonID, (CASE WHEN PRE_b = 1 THEN 1 ELSE 0 END) AS CalcValue INTO [#TC_PC1_u_R]  FROM "
+        "[TC_PC1_u_G] LEFT JOIN A01 ON [TC_PC1_u_G].PersonID=A01.PersonID",
+        "EXEC sp_CheckDropTable 'SearchResult_Tbl'",
+        "Select PersonID Into SearchResult_Tbl From [#TC_PC1_u_R] Where CalcValue = 1",
+        "Drop Table [#TC_PC1_u_R]",
+    };
+    EXPECT_EQ(body, expected);
+}
+
+// A direct update's condition is bracketed: an OR in it cannot reach rows of
+// persons out of scope.
+TEST_F(ZnSQLGenTexts, DirectUpdateBracketsItsCondition)
+{
+    const QStringList all = Generate("IF [A01.Sex] = \"1\" OR [A01.Name] = \"x\" Then [A01.Pay] := 1 EndIf");
+    EXPECT_EQ(all.value(4),
+              "UPDATE A01 SET A01.Pay=1 From [TC_PC1_u_G],A01 Where [TC_PC1_u_G].PersonID=A01.PersonID "
+              "AND (ISNULL(A01.Sex,'') = '1' OR ISNULL(A01.Name,'') = 'x')");
+}
+
+TEST_F(ZnSQLGenTexts, UnitSetTargetsGoThroughThePersonsUnit)
+{
+    const QStringList body = Body("[B05.Budget] := 1.5 [B01.Staff] := 2", 4);
+    EXPECT_EQ(body.value(1),
+              "UPDATE B05 SET B05.Budget=CalcValue  FROM [#TC_PC1_u_R],B05 WHERE "
+              "B05.DispOrder=(SELECT MAX(b.DispOrder) FROM B05 AS b WHERE B05.UnitID=b.UnitID) AND "
+              "[#TC_PC1_u_R].B0001=B05.UnitID");
+    EXPECT_EQ(body.value(4),
+              "UPDATE B01 SET B01.Staff=CalcValue  FROM [#TC_PC1_u_R],B01 WHERE "
+              "[#TC_PC1_u_R].B0001=B01.UnitID");
+}
+
+TEST_F(ZnSQLGenTexts, NamePrefixKeepsLettersDigitsAndChinese)
+{
+    TZnSQLGen gen;
+    gen.ComputerName = QStringLiteral("PC-1");
+    gen.SetUserName(QStringLiteral("张 三.x"));
+    EXPECT_EQ(gen.DeclareTableName(), "[TC_PC1_张三x_G]");
+    EXPECT_EQ(gen.CalcTableName(), "[#TC_PC1_张三x_R]");
+}
+
+TEST_F(ZnSQLGenTexts, ExecJoinsItsTextsUnquoted)
+{
+    EXPECT_EQ(Body("Exec(\"UPDATE A01 SET \" + \"Name='a'\")", 4), QStringList{"UPDATE A01 SET Name='a'"});
+}
+
+// Special columns live until the next top-level assignment drops them all.
+TEST_F(ZnSQLGenTexts, SpecialColumnsAreDroppedAtTheNextTopLevelAssignment)
+{
+    const QStringList all = Generate("Declare n Float IF n > 0 Then n := Sum([A04.Salary], True) + Max([A04.Salary], "
+                                     "True) EndIf n := Avg([A04.Salary], True)");
+    EXPECT_EQ(
+        all.filter("ADD Spc_"),
+        QStringList({"ALTER TABLE [TC_PC1_u_G] ADD Spc_Sum_1 FLOAT", "ALTER TABLE [TC_PC1_u_G] ADD Spc_Max_2 FLOAT",
+                     "ALTER TABLE [TC_PC1_u_G] ADD Spc_Avg_3 FLOAT"}));
+    EXPECT_EQ(all.filter("DROP COLUMN"),
+              QStringList{"ALTER TABLE [TC_PC1_u_G] DROP COLUMN Spc_Sum_1,Spc_Max_2,Spc_Avg_3"});
+}
+
+TEST_F(ZnSQLGenTexts, EventsRewriteTheItemStatements)
+{
+    TZnParseTree tree;
+    TZnAnalyze analyze(&tree, zdkSqlServer);
+    analyze.Fields = &Fields;
+    analyze.Tables = &Tables;
+    tree.Parse("[A04.Grade] := 1");
+    analyze.Analyze();
+    analyze.CheckTypes();
+    TZnSQLGen gen;
+    gen.Fields = &Fields;
+    gen.Tables = &Tables;
+    QStringList seen;
+    gen.OnBeforeCalcSelect = [&](bool hasCondition, const QStringList &sets, QString &sql) {
+        seen << QString::number(hasCondition) + sets.join(u',');
+        sql = QStringLiteral("calc");
+    };
+    gen.OnAfterTargetUpdate = [&](bool flag, const QString &set, const QString &item, QString &sql) {
+        seen << QString::number(flag) + set + item;
+        sql = QStringLiteral("target");
+    };
+    gen.Generate(tree.Root(), analyze.GetDeclareList());
+    EXPECT_EQ(seen, QStringList({"0", "1A04Grade"}));
+    EXPECT_EQ(gen.StatementTexts().mid(4, 2), QStringList({"calc", "target"}));
+}
+
+TEST_F(ZnSQLGenTexts, CollectItemsSortedOnce)
+{
+    TZnParseTree tree;
+    TZnAnalyze analyze(&tree, zdkSqlServer);
+    analyze.Fields = &Fields;
+    analyze.Tables = &Tables;
+    tree.Parse("IF [A04.Salary] > 1 Then [A01.Name] := [A01.Name] + [A04.Kind] EndIf");
+    analyze.Analyze();
+    TZnSQLGen gen;
+    EXPECT_EQ(gen.CollectItems(tree.Root()), QStringList({"Kind", "Name", "Salary"}));
+}
+
+} // namespace
