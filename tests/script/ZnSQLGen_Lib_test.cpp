@@ -337,3 +337,272 @@ TEST_F(ZnSQLGenTexts, CollectItemsSortedOnce)
 }
 
 } // namespace
+
+namespace {
+
+const QString G = QStringLiteral("[TC_PC1_u_G]");
+
+TEST_F(ZnSQLGenTexts, GetReadsHistoryIntoASpecialColumn)
+{
+    const QStringList expected = {
+        "ALTER TABLE [TC_PC1_u_G] ADD Spc_Get_1 FLOAT",
+        "UPDATE [TC_PC1_u_G] SET Spc_Get_1=0.0",
+        "EXEC sp_CheckDropTable '[TC_PC1_u__Spc_Get_1]'",
+        "EXEC sp_GetItemHistory 'A04','Salary',1,2,'A01.PersonID IN (Select PersonID From "
+        "[TC_PC1_u_G])','[TC_PC1_u__Spc_Get_1]','',0,0",
+        "UPDATE [TC_PC1_u_G] SET Spc_Get_1 = Salary FROM [TC_PC1_u_G] t1,[TC_PC1_u__Spc_Get_1] t2 Where "
+        "t1.PersonID=t2.PersonID",
+        "EXEC sp_CheckDropTable '[TC_PC1_u__Spc_Get_1]'",
+        "UPDATE [TC_PC1_u_G] SET Spc_Get_1=0.0 WHERE Spc_Get_1 IS NULL",
+    };
+    EXPECT_EQ(Body("Declare x Float x := Get([A04.Salary], 2, 1)", 5).mid(0, 7), expected);
+}
+
+TEST_F(ZnSQLGenTexts, BatAddRecordInsideIfSelectsThePersonsOfTheCondition)
+{
+    EXPECT_EQ(Body("Declare b Boolean IF b Then Exec(BatAddRecord(\"A04\")) EndIf", 5),
+              QStringList{"EXEC sp_KoBatProcessRecord 'A04','SELECT PersonID FROM [TC_PC1_u_G] WHERE PRE_b = 1',1"});
+}
+
+// The statement that fills a statistic's column, by the kind of its set.
+TEST_F(ZnSQLGenTexts, StatisticsBySetKind)
+{
+    const QString scope = QStringLiteral("(SELECT B0001 FROM A01 WHERE PersonID IN (SELECT PersonID FROM %1))").arg(G);
+    struct Case
+    {
+        const char *call;
+        QString fill;
+    } cases[] = {
+        {"Sum([A01.Pay], True)",
+         "(SELECT Sum(ISNULL(A01.Pay,0.0)) FROM A01," + G
+             + " T2 WHERE A01.PersonID=T2.PersonID AND A01.PersonID IN "
+               "(SELECT PersonID FROM "
+             + G + ") AND (1=1))"},
+        {"Count([B01.Staff], [B01.Staff] > 1)",
+         "(SELECT COUNT(*) FROM B01 WHERE B01.UnitID IN " + scope + " AND (ISNULL(B01.Staff,0) > 1))"},
+        {"SumCurr([A04.Salary], True)",
+         "(SELECT Sum(ISNULL(A04.Salary,0.0)) FROM A04," + G
+             + " T2 WHERE A04.PersonID=T2.PersonID AND A04.PersonID IN "
+               "(SELECT PersonID FROM "
+             + G
+             + ") AND DispOrder = (SELECT MAX(DispOrder) FROM A04 t2 WHERE "
+               "A04.PersonID=t2.PersonID) AND (1=1))"},
+        {"MaxCurr([B05.Budget], True)",
+         "(SELECT Max(ISNULL(B05.Budget,0.0)) FROM B05 WHERE B05.UnitID IN " + scope
+             + " AND DispOrder = (SELECT "
+               "MAX(DispOrder) FROM B05 t2 WHERE B05.UnitID=t2.UnitID) AND (1=1))"},
+        {"CountCurr([A04.Kind], True)",
+         "(SELECT Count(ISNULL(A04.Kind,'')) FROM A04," + G
+             + " T2 WHERE A04.PersonID=T2.PersonID AND A04.PersonID IN "
+               "(SELECT PersonID FROM "
+             + G
+             + ") AND DispOrder = (SELECT MAX(DispOrder) FROM A04 t2 WHERE "
+               "A04.PersonID=t2.PersonID) AND (1=1))"},
+        // A custom set is read by its person key.
+        {"Avg([R.V], True)",
+         "(SELECT Avg(ISNULL(R.V,0.0)) FROM R," + G
+             + " T2 WHERE R.CustomPersonID=T2.PersonID AND R.CustomPersonID IN "
+               "(SELECT PersonID FROM "
+             + G + ") AND (1=1))"},
+    };
+    for (const Case &c : cases) {
+        const QStringList all = Generate("Declare x Float x := " + QString::fromUtf8(c.call));
+        EXPECT_EQ(all.value(7).section("=", 1), c.fill) << c.call;
+    }
+}
+
+TEST_F(ZnSQLGenTexts, WhereBySetKind)
+{
+    struct Case
+    {
+        const char *condition;
+        const char *selection;
+    } cases[] = {
+        {"[A04.Kind] = \"1\"", "Select PersonID From A04 Where ISNULL(A04.Kind,'') = '1'"},
+        {"True", "Select PersonID From A01 Where 1=1"},
+        {"[B05.Budget] > 1",
+         "Select PersonID From A01 Where B0001 IN (Select UnitID From B05 Where "
+         "ISNULL(B05.Budget,0.0) > 1)"},
+        {"[R.W] = \"x\"", "Select CustomPersonID From R Where ISNULL(R.W,'') = 'x'"},
+    };
+    for (const Case &c : cases) {
+        const QStringList body = Body("Declare b Boolean b := Where(" + QString::fromUtf8(c.condition) + ")", 5);
+        const QStringList expected = {
+            "ALTER TABLE " + G + " ADD Spc_Where_1 BIT",
+            "UPDATE " + G + " SET Spc_Where_1=0",
+            "EXEC sp_CheckDropTable '[TC_PC1_u__Spc_Where_1]'",
+            "Update " + G + " Set Spc_Where_1= CASE When PersonID in (" + QString::fromUtf8(c.selection)
+                + ") Then 1 Else 0 End",
+            "EXEC sp_CheckDropTable '[TC_PC1_u__Spc_Where_1]'",
+            "UPDATE " + G + " SET Spc_Where_1=0 WHERE Spc_Where_1 IS NULL",
+        };
+        EXPECT_EQ(body.mid(0, 6), expected) << c.condition;
+        EXPECT_TRUE(body.value(6).contains("(CASE WHEN (Spc_Where_1=1) THEN 1 ELSE 0 END)")) << c.condition;
+    }
+}
+
+TEST_F(ZnSQLGenTexts, HistoryArguments)
+{
+    const QString h = QStringLiteral("'[TC_PC1_u__Spc_%1_1]'");
+    const QString persons = "'A04.PersonID IN (Select PersonID From " + G + ")'";
+    struct Case
+    {
+        const char *call;
+        QString procedure;
+    } cases[] = {
+        {"Get([A04.Salary], 0, 3)",
+         "EXEC sp_GetItemHistory 'A04','Salary',1,1,'A01.PersonID IN (Select PersonID From " + G + ")'," + h.arg("Get")
+             + ",'',0,0"},
+        {"Select([A04.Salary], True, \"Median\")",
+         "EXEC sp_SelectItemHistoryEx 'A04','Salary','First',0," + persons + "," + h.arg("Select") + ",'1=1','" + G
+             + "','',0"},
+        {"Select([A04.Salary], [A04.Kind] = \"1\", \"Max\")",
+         "EXEC sp_SelectItemHistoryEx 'A04','Salary','Max',0," + persons + "," + h.arg("Select")
+             + ",'ISNULL(A04.Kind,'''') = ''1''','" + G + "','',0"},
+        {"SelectEx([A04.Salary], [A04.Grade], True, \"Sum\")",
+         "EXEC sp_SelectItemHistoryEx 'A04','Salary','Sum',0," + persons + "," + h.arg("SelectEx") + ",'1=1','" + G
+             + "','ISNULL(A04.Grade,0)',0"},
+        {"SelectCount([A04.Salary], True)",
+         "EXEC sp_SelectItemHistoryEx 'A04','Salary','Count',0," + persons + "," + h.arg("SelectCount") + ",'1=1','" + G
+             + "','',0"},
+        {"GetEx([A04.Salary], 3, 1, True)",
+         "EXEC sp_SelectItemHistoryEx 'A04','Salary','FirstN',3," + persons + "," + h.arg("GetEx") + ",'1=1','" + G
+             + "','',0"},
+        {"GetEx([A04.Salary], 3, 2, True)",
+         "EXEC sp_SelectItemHistoryEx 'A04','Salary','LastN',3," + persons + "," + h.arg("GetEx") + ",'1=1','" + G
+             + "','',0"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Body("Declare x Float x := " + QString::fromUtf8(c.call), 5).value(3), c.procedure) << c.call;
+}
+
+TEST_F(ZnSQLGenTexts, StatementsInsideExec)
+{
+    struct Case
+    {
+        const char *script;
+        QString statement;
+    } cases[] = {
+        {"Exec(DeleteTableCurrData(\"A04\"))",
+         "Delete From A04 Where A04.PersonID IN (SELECT PersonID FROM " + G
+             + ") AND Disporder=(Select Max(Disporder) From A04 t2 Where A04.PersonID=t2.PersonID)"},
+        {"Exec(DeleteTableData(\"B05\", [B05.Budget] > 1))",
+         "Delete From B05 Where B05.UnitID IN (Select B0001 From A01 Where PersonID IN (SELECT PersonID FROM " + G
+             + ")) AND (ISNULL(B05.Budget,0.0) > 1)"},
+        {"IF [A01.Sex] = \"1\" Then Exec(ChangePersonDB(\"2\")) EndIf",
+         "Update A01 Set PClassID='2' Where PersonID IN (SELECT PersonID FROM " + G
+             + " WHERE ISNULL(A01.Sex,'') = '1')"},
+        {"Exec(EnsureTableData(\"A04\"))", "EXEC sp_KoBatProcessRecord 'A04','SELECT PersonID FROM " + G + "',3"},
+        {"Exec(BatCopyRecord(\"A04\"))", "EXEC sp_KoBatProcessRecord 'A04','SELECT PersonID FROM " + G + "',2"},
+        {"Exec(\"DELETE FROM X WHERE PersonID IN (\" + CurrentPerson() + \")\")",
+         "DELETE FROM X WHERE PersonID IN (SELECT PersonID FROM " + G + ")"},
+        {"Exec(\"UPDATE \" + DataTableName() + \" SET V=1\")", "UPDATE R SET V=1"},
+        {"Exec(\"SELECT \" + GetCurrUserName())", "SELECT 'u'"},
+        {"Exec(With(\"A04\", \"A01\", [A04.Kind], [A01.Name]))",
+         "Update A04 Set A04.Kind=ISNULL(A01.Name,'') From " + G + ",A04,A01 Where " + G + ".PersonID=A04.PersonID AND "
+             + G
+             + ".PersonID=A01.PersonID AND A04.DispOrder=(Select Max(Disporder) From A04 b Where "
+               "A04.PersonID=b.PersonID)"},
+        {"Declare n Float IF n > 1 Then Exec(With(\"A04\", \"A04\", [A04.Kind], \"a\", [A04.Grade], n)) EndIf",
+         "Update A04 Set A04.Kind='a',A04.Grade=PRE_n From " + G + ",A04 Where " + G
+             + ".PersonID=A04.PersonID AND "
+               "A04.DispOrder=(Select Max(Disporder) From A04 b Where A04.PersonID=b.PersonID) AND (PRE_n > 1)"},
+    };
+    for (const Case &c : cases) {
+        const QStringList all = Generate(QString::fromUtf8(c.script));
+        EXPECT_EQ(all.value(all.size() - 2), c.statement) << c.script;
+    }
+}
+
+TEST_F(ZnSQLGenTexts, StatementFunctionErrors)
+{
+    struct Case
+    {
+        const char *script;
+        QString message;
+    } cases[] = {
+        {"Declare s String\ns := BatAddRecord(\"A04\")",
+         AtLine(ZnMsg::ExecOnlySyntax.arg("BatAddRecord", "BatAddRecord"), 2, "BatAddRecord")},
+        {"Declare s String\ns := CurrentPerson()", AtLine(ZnMsg::ExecOnly.arg("CurrentPerson"), 2, "CurrentPerson")},
+        {"Declare s String s := DataTableName()", AtLine(ZnMsg::ExecOnly.arg("DataTableName"), 1, "DataTableName")},
+        {"Exec(DeleteTableData(\"A01\", True))",
+         AtLine(ZnMsg::ArgNotSupported.arg("DeleteTableData", "A01", "A01是主集"), 1, "DeleteTableData")},
+        {"Exec(DeleteTableCurrData(\"X9\"))", AtLine(ZnMsg::SetMissing.arg("X9"), 1, "DeleteTableCurrData")},
+        {"Exec(With(\"X9\", \"A01\", [A04.Kind], \"a\"))", AtLine(" With 函数 目标表无法找到", 1, "'X9'")},
+        {"Exec(With(\"A04\", \"X9\", [A04.Kind], \"a\"))", AtLine(" With 函数 源表无法找到", 1, "'X9'")},
+        {"Exec(With(\"A04\", \"A01\", [A01.Name], \"a\"))",
+         AtLine(" With 函数 结果字段A01.Name不是目标表A04的指标", 1)},
+        {"Exec(With(\"A04\", \"A04\", [A04.Kind], \"a\", [A04.Kind], \"b\"))",
+         AtLine(" With 函数 结果字段重复", 1, "A04.Kind")},
+        // What the statement could not read is refused, not left to fail.
+        {"Exec(With(\"B05\", \"A01\", [B05.Budget], 1))", AtLine(ZnMsg::SetNotReadable.arg("With", "B05"), 1, "With")},
+        {"Exec(With(\"A04\", \"A04\", [A04.Kind], [A01.Name]))",
+         AtLine(ZnMsg::SetNotReadable.arg("With", "A01"), 1, "With")},
+        {"Declare x Float\n\nx := Sum([A04.Salary], [A01.Sex] = \"1\")",
+         AtLine(ZnMsg::SetNotReadable.arg("Sum", "A01"), 3, "Sum")},
+        {"Declare b Boolean b := Where([A04.Kind] = \"1\" And [A01.Sex] = \"1\")",
+         AtLine(ZnMsg::SetNotReadable.arg("Where", "A01"), 1, "Where")},
+        {"Declare x Float Declare i Integer\nx := Get([A04.Salary], i, 1)",
+         AtLine(ZnMsg::ArgNotLiteral.arg("Get").arg(2), 2, "PRE_i")},
+        {"Declare d Date Declare u String\nd := DateAdd(u, 1, [A01.Birth])",
+         AtLine(ZnMsg::ArgNotLiteral.arg("DateAdd").arg(1), 2, "PRE_u")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(GenerateError(QString::fromUtf8(c.script)), c.message) << c.script;
+}
+
+TEST_F(ZnSQLGenTexts, SpecialColumnsNumberedPerTopLevelStatement)
+{
+    const QStringList all =
+        Generate("Declare x Float x := Get([A04.Salary], 1, 1) + Get([A04.Salary], 1, 2) x := Get([A04.Salary], 1, 1)");
+    EXPECT_EQ(all.filter(" ADD "),
+              QStringList({"ALTER TABLE " + G + " ADD Spc_Get_1 FLOAT", "ALTER TABLE " + G + " ADD Spc_Get_2 FLOAT",
+                           "ALTER TABLE " + G + " ADD Spc_Get_1 FLOAT"}));
+}
+
+TEST_F(ZnSQLGenTexts, PIDKeyStatistics)
+{
+    const QStringList all =
+        Generate("Declare x Float x := Sum([Pay], True) + Count([Pay], True)", TZnDialect::SqlServer, true);
+    EXPECT_EQ(all.filter("=(SELECT"),
+              QStringList({"UPDATE " + G + " SET Spc_Sum_1=(SELECT Sum(IsNull(Pay,0.0)) FROM SimpleTable T1," + G
+                               + " T2 WHERE T1.PID=T2.PID AND T1.PID IN (SELECT PID FROM " + G + ") AND (1=1))",
+                           "UPDATE " + G + " SET Spc_Count_2=(SELECT COUNT(*) FROM SimpleTable T1," + G
+                               + " T2 WHERE T1.PID=T2.PID AND T1.PID IN (SELECT PID FROM " + G + ") AND (1=1))"}));
+    EXPECT_EQ(all.filter("Set [PRE_x]"),
+              QStringList{"Update " + G + " Set [PRE_x]=Spc_Sum_1 + Spc_Count_2 FROM SimpleTable," + G + " WHERE " + G
+                          + ".PID=SimpleTable.PID"});
+}
+
+// The report variables' own functions are written by the caller's event;
+// without it the call keeps its name.
+TEST_F(ZnSQLGenTexts, RuntimeFunctionEvent)
+{
+    TZnFunctionList extra;
+    TKoFields values;
+    GetReportVarBuiltIns(values);
+    AddVarFunctions(extra, values);
+    TZnParseTree tree;
+    TZnAnalyze analyze(&tree, zdkSqlServer, &extra);
+    analyze.Fields = &Fields;
+    analyze.Tables = &Tables;
+    tree.Parse("Declare d Date d := VarNumEndDate()");
+    analyze.Analyze();
+    analyze.CheckTypes();
+    TZnSQLGen gen;
+    gen.Fields = &Fields;
+    gen.Tables = &Tables;
+    gen.ExtraFunctions = &extra;
+    gen.Generate(tree.Root(), analyze.GetDeclareList());
+    EXPECT_TRUE(gen.StatementTexts().filter("(VarNumEndDate) AS CalcValue").size() == 1);
+    tree.Parse("Declare d Date d := VarNumEndDate()");
+    analyze.Analyze();
+    analyze.CheckTypes();
+    gen.OnRuntimeFunction = [](const TZnFunctionItem &item, const QStringList &, QString &text) {
+        text = u'\'' + item.Name + QStringLiteral("-2024-12-31'");
+    };
+    gen.Generate(tree.Root(), analyze.GetDeclareList());
+    EXPECT_EQ(gen.StatementTexts().filter("('VarNumEndDate-2024-12-31') AS CalcValue").size(), 1);
+}
+
+} // namespace
