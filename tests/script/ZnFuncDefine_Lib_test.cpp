@@ -164,6 +164,98 @@ TEST(ZnFunctionTexts, ArgumentsReadWhileGeneratingMustBeLiterals)
     }
 }
 
+TEST(ZnFunctionTexts, OracleTemplates)
+{
+    const TemplateCase cases[] = {
+        {"Trim", {"t"}, " Trim(t)"},
+        {"SubStr", {"t", "1", "2"}, " SubStr(t,1,2) "},
+        {"LeftStr", {"a", "3"}, " SubStr(a,1,3) "},
+        {"RightStr", {"a", "3"}, " SubStr(a, 3 * -1, 3) "},
+        {"Char", {"65"}, " Chr(65) "},
+        {"FindStr", {"a", "b"}, " InStr(a,b) "},
+        {"LenStr", {"a"}, " Length(a) "},
+        {"DataLength", {"a"}, " LengthB(a) "},
+        // The pieces before and after are kept whole: Oracle's CONCAT takes two.
+        {"DeleteStr", {"a", "2", "0"}, " CONCAT(SUBSTR(a, 1, 2 - 1) , SUBSTR(a, 2,Length(a) - 1))"},
+        {"DeleteStr", {"a", "2", "3"}, " CONCAT(SUBSTR(a, 1, 2 - 1) , SUBSTR(a, 5,Length(a) - 4))"},
+        {"InsertStr", {"a", "3", "'X'"}, " CONCAT(CONCAT(SUBSTR(a, 1, 2), 'X'), SUBSTR(a, 3, LENGTH(a) - 2) )"},
+        {"StuffStr", {"a", "2", "1", "d"}, " CONCAT(CONCAT(SUBSTR(a, 1, 2 - 1) , d), SUBSTR(a, 3,Length(a) - 2)) "},
+        {"BeginStr",
+         {"a", "5", "c"},
+         " (CASE WHEN Len(a)<5 then SUBSTR(REPLICATE(c,5)+a, -1 * 5, 5) ELSE SUBSTR(a, -1 * 5, 5) END) "},
+        {"EndStr",
+         {"a", "5", "c"},
+         " (CASE WHEN Len(a)<5 then SUBSTR(a+REPLICATE(c,5), 1, 5) ELSE SUBSTR(a, 1, 5) END) "},
+        {"Str", {"x"}, " TO_Char(x) "},
+        {"StrEx", {"x", "5", "2"}, " TO_CHAR(x, '999.99') "},
+        {"StrEx", {"x", "6", "2"}, " TO_CHAR(x, '9999.99') "},
+        {"StrEx", {"x", "5", "0"}, " TO_CHAR(x, '99999.') "},
+        {"StrToFloat", {"s"}, " TO_NUMBER(s) "},
+        {"StrToDate", {"s"}, " TO_DATE(s) "},
+        {"StrToInt", {"s"}, " ROUND(TO_NUMBER(s)) "},
+        {"DateToStr", {"d"}, " TO_CHAR(d, 'YYYY-MM-DD') "},
+        {"IntToStr", {"i"}, " TO_CHAR(i)"},
+        {"FloatToStr", {"x"}, " TO_CHAR(x) "},
+        {"CodeToName", {"'AX'", "c"}, " Ko_CodeItemIDToName('AX',c) "},
+        {"NameToCode", {"'AX'", "c"}, " Ko_CodeItemNameToID('AX',c) "},
+        {"GetCodeID", {"[A01.Sex]"}, " Ko_GetCodeID('[A01.Sex]') "},
+        {"GetItemDecimal", {"[A01.Sex]"}, " Ko_GetItemDecimal('[A01.Sex]') "},
+        {"RoundSQ",
+         {"x"},
+         "Case When x- Trunc(x)<0.3 Then  Trunc(x) When x- Trunc(x) >=0.7 then  Trunc(x)+1  Else  Trunc(x)+0.5 End "},
+        {"RoundYuan", {"x"}, "Case When x- TRUNC(x)>=0.01 Then  TRUNC(x)+1  Else  TRUNC(x) End "},
+        {"RoundJiao", {"x"}, " CEIL(TRUNC((x)*100)/10.0)/10.0 "},
+        {"Round", {"x"}, " Round((x)+0.00000000000005,0) "},
+        {"Random", {}, " dbms_random.value(0,1) "},
+        {"LOG", {"x"}, " LN(x) "},
+        {"LOG10", {"x"}, " LOG(10, x) "},
+        {"SQUARE", {"x"}, " Power(x, 2) "},
+        {"GetDate", {}, " SYSDATE "},
+        {"Day", {"d"}, " NVL(TO_CHAR(d, 'DD'),0) "},
+        {"Month", {"d"}, " NVL(TO_CHAR(d, 'MM'),0) "},
+        {"Year", {"d"}, " NVL(TO_CHAR(d, 'YYYY'),0) "},
+        {"Age",
+         {"d"},
+         " NVL(TRUNC(((TO_CHAR(SYSDATE, 'YYYY')-TO_CHAR(d, 'YYYY'))*10000.0+(TO_CHAR(SYSDATE, 'MM')-TO_CHAR(d, "
+         "'MM'))*100.0+TO_CHAR(SYSDATE, 'DD')-TO_CHAR(d, 'DD'))/10000.0),0) "},
+        {"AgeMonth",
+         {"d"},
+         " NVL(TRUNC(((TO_CHAR(SYSDATE, 'YYYY')-TO_CHAR(d, 'YYYY'))*100.0+TO_CHAR(SYSDATE, 'MM')-TO_CHAR(d, "
+         "'MM'))/100.0),0) "},
+        {"AgeWork", {"d"}, " NVL(TO_CHAR(SYSDATE, 'YYYY')-TO_CHAR(d, 'YYYY')+1,0) "},
+        {"DateAdd", {"'年'", "n", "d"}, " ADD_MONTHS(d, 12 * n) "},
+        {"DateAdd", {"'月'", "n", "d"}, " ADD_MONTHS(d, n) "},
+        {"DateAdd", {"'日'", "n", "d"}, " (d + n) "},
+        {"DateAdd", {"'季'", "2", "d"}, " ADD_MONTHS(d, 3 * 2) "},
+        {"DateAdd", {"'周'", "2", "d"}, " (d + 7 * 2) "},
+        {"DateAdd", {"'天'", "n", "d"}, " (d + n) "},
+        {"DateAdd", {"'x'", "n", "d"}, " d "},
+        {"DateDiff", {"'年'", "a", "b"}, " NVL( ( TO_CHAR(b, 'YYYY') - TO_CHAR(a, 'YYYY') ),0) "},
+        {"DateDiff",
+         {"'到月年'", "a", "b"},
+         " NVL( TRUNC( ((TO_CHAR(b, 'YYYY') - TO_CHAR(a, 'YYYY'))*100.0+TO_CHAR(b, 'MM') - TO_CHAR(a, 'MM') )/100.0) "
+         ",0) "},
+        {"DateDiff",
+         {"'到日年'", "a", "b"},
+         " NVL( TRUNC( ((TO_CHAR(b, 'YYYY') - TO_CHAR(a, 'YYYY'))*10000.0+(TO_CHAR(b, 'MM') - TO_CHAR(a, 'MM'))*100.0+ "
+         "TO_CHAR(b, 'DD') - TO_CHAR(a, 'DD'))/10000.0) ,0) "},
+        {"DateDiff", {"'月'", "a", "b"}, " NVL( TRUNC(MONTHS_BETWEEN(b,a)) ,0) "},
+        {"DateDiff", {"'日'", "a", "b"}, " NVL( TRUNC(b - a),0) "},
+        {"DateDiff", {"'季'", "a", "b"}, " NVL( TRUNC(MONTHS_BETWEEN(b,a) / 3) ,0) "},
+        {"DateDiff", {"'周'", "a", "b"}, " NVL(TRUNC((b - a) / 7),0) "},
+        {"DateDiff", {"'天'", "a", "b"}, " NVL(TRUNC(b - a),0) "},
+        {"DateDiff", {"'x'", "a", "b"}, " 0 "},
+        {"DatePart", {"'年'", "d"}, " NVL(TO_CHAR(d, 'YYYY'),0) "},
+        {"DatePart", {"'季'", "d"}, " NVL(TO_CHAR(d, 'Q'),0) "},
+        {"DatePart", {"'周'", "d"}, " NVL(TO_CHAR(d, 'WW'),0) "},
+        {"DatePart", {"'星期'", "d"}, " NVL(DECODE(TO_CHAR(d, 'D')-1, 0, 7, TO_CHAR(d, 'D')-1),0) "},
+        {"DatePart", {"'天'", "d"}, " NVL(TO_CHAR(d, 'DDD'),0) "},
+        {"DatePart", {"'x'", "d"}, " 0 "},
+    };
+    for (const TemplateCase &c : cases)
+        EXPECT_EQ(Text(TZnDialect::Oracle, c.name, c.args), QString::fromUtf8(c.text)) << c.name;
+}
+
 TEST(ZnFunctionTexts, OperationDateFromTheConfiguration)
 {
     QTemporaryDir home;

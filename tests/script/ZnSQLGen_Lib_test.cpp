@@ -606,3 +606,132 @@ TEST_F(ZnSQLGenTexts, RuntimeFunctionEvent)
 }
 
 } // namespace
+
+// The Oracle generator: the worked examples in Oracle form.
+namespace {
+
+TEST_F(ZnSQLGenTexts, OracleSumIntoAVariableThenIntoACustomTable)
+{
+    const QStringList expected = {
+        "{Call sp_CheckDropTable('TC_PC1_u_G') }",
+        "CREATE TABLE TC_PC1_u_G (PersonID VARCHAR2(10) PRIMARY KEY,PRE_n FLOAT)",
+        "INSERT INTO TC_PC1_u_G (PersonID) SELECT PersonID FROM A01",
+        "UPDATE TC_PC1_u_G SET PRE_n=0.0",
+        "{ CALL sp_CheckDropTable('TC_PC1_u_R') }",
+        "ALTER TABLE TC_PC1_u_G ADD Spc_Sum_1 FLOAT",
+        "UPDATE TC_PC1_u_G SET Spc_Sum_1=0.0",
+        "UPDATE TC_PC1_u_G SET Spc_Sum_1=(SELECT Sum(NVL(\"A04\".\"SALARY\", 0.0)) FROM A04,TC_PC1_u_G T2 WHERE "
+        "A04.PersonID=T2.PersonID AND A04.PersonID IN (SELECT PersonID FROM TC_PC1_u_G) AND (NVL(\"A04\".\"KIND\", '') "
+        "= '1'))",
+        "UPDATE TC_PC1_u_G SET Spc_Sum_1=0.0 WHERE Spc_Sum_1 IS NULL",
+        "CREATE TABLE TC_PC1_u_R AS SELECT A01.PersonID, (Spc_Sum_1) AS CalcValue   FROM TC_PC1_u_G LEFT JOIN A01 ON "
+        "TC_PC1_u_G.PersonID=A01.PersonID",
+        // Only the persons with a row in the calc table change.
+        "Update TC_PC1_u_G Set PRE_n=( SELECT CalcValue From TC_PC1_u_R Where "
+        "TC_PC1_u_R.PersonID=TC_PC1_u_G.PersonID) WHERE PersonID IN (SELECT PersonID FROM TC_PC1_u_R)",
+        "Drop Table TC_PC1_u_R",
+        "ALTER TABLE TC_PC1_u_G DROP COLUMN Spc_Sum_1",
+        "UPDATE R SET \"R\".\"V\"= (SELECT PRE_n From TC_PC1_u_G Where TC_PC1_u_G.PersonID=R.CustomPersonID)  WHERE "
+        "CustomPersonID IN (SELECT TC_PC1_u_G.PersonID  FROM TC_PC1_u_G LEFT JOIN A01 ON "
+        "TC_PC1_u_G.PersonID=A01.PersonID) ",
+        "DROP TABLE TC_PC1_u_G",
+    };
+    EXPECT_EQ(Generate("Declare n Float\n n := Sum([A04.Salary], [A04.Kind] = \"1\")\n [R.V] := n", TZnDialect::Oracle),
+              expected);
+}
+
+TEST_F(ZnSQLGenTexts, OracleIfElseWritesTheLatestSubSetRecord)
+{
+    // The subquery reads the row being updated: the target is not named
+    // again inside it, and only the rows the SQL Server join reaches change.
+    const QString latest = "WHERE A04.DispOrder=(SELECT MAX(b.DispOrder) FROM A04 b WHERE A04.PersonID=b.PersonID) "
+                           "AND TC_PC1_u_R.PersonID=A04.PersonID";
+    const QString update = "UPDATE A04 SET \"A04\".\"GRADE\"= (SELECT Distinct(CalcValue)  FROM TC_PC1_u_R " + latest
+        + ") WHERE EXISTS (SELECT 1 FROM TC_PC1_u_R " + latest + ")";
+    const QString calc = "CREATE TABLE TC_PC1_u_R AS Select A01.PersonID,A01.B0001,(%1) AS CalcValue  FROM TC_PC1_u_G "
+                         "LEFT JOIN A01 ON TC_PC1_u_G.PersonID=A01.PersonID WHERE %2";
+    const QStringList expected = {
+        "{Call sp_CheckDropTable('TC_PC1_u_G') }",
+        "CREATE TABLE TC_PC1_u_G (PersonID VARCHAR2(10) PRIMARY KEY)",
+        "INSERT INTO TC_PC1_u_G (PersonID) SELECT PersonID FROM A01",
+        "{ CALL sp_CheckDropTable('TC_PC1_u_R') }",
+        calc.arg("1", "NVL(\"A01\".\"SEX\", '') = '1'"),
+        update,
+        "Drop Table TC_PC1_u_R",
+        calc.arg("2", " Not (NVL(\"A01\".\"SEX\", '') = '1')"),
+        update,
+        "Drop Table TC_PC1_u_R",
+        "DROP TABLE TC_PC1_u_G",
+    };
+    EXPECT_EQ(Generate("IF [A01.Sex] = \"1\" Then [A04.Grade] := 1 Else [A04.Grade] := 2 EndIf", TZnDialect::Oracle),
+              expected);
+}
+
+TEST_F(ZnSQLGenTexts, OracleStatementFunctions)
+{
+    const QStringList all = Generate("Declare x Float Declare b Boolean x := Get([A04.Salary], 2, 1) + "
+                                     "Sum([A01.Pay], True) + Max([A01.Pay], True) "
+                                     "IF b Then Exec(BatAddRecord(\"A04\")) "
+                                     "Exec(With(\"A04\", \"A01\", [A04.Kind], [A01.Name])) "
+                                     "Exec(\"x\" + DataTableName()) EndIf",
+                                     TZnDialect::Oracle);
+    const QStringList expected = {
+        "{CALL sp_CheckDropTable('TC_PC1_u__Spc_Get_1') }",
+        "{ CALL sp_GetItemHistory('A04','Salary',1,2,'A01.PersonID IN (Select PersonID From "
+        "TC_PC1_u_G)','TC_PC1_u__Spc_Get_1','',0,0) }",
+        "UPDATE TC_PC1_u_G t1 SET Spc_Get_1 = ( SELECT Salary FROM TC_PC1_u__Spc_Get_1 t2 Where "
+        "t1.PersonID=t2.PersonID) ",
+        "{CALL sp_CheckDropTable('TC_PC1_u__Spc_Get_1') }",
+    };
+    EXPECT_EQ(all.mid(7, 4), expected);
+    // One ALTER per special column.
+    EXPECT_EQ(
+        all.filter("DROP COLUMN"),
+        QStringList({"ALTER TABLE TC_PC1_u_G DROP COLUMN Spc_Get_1", "ALTER TABLE TC_PC1_u_G DROP COLUMN Spc_Sum_2",
+                     "ALTER TABLE TC_PC1_u_G DROP COLUMN Spc_Max_3"}));
+    const QString latest = " Where TC_PC1_u_G.PersonID=A04.PersonID AND TC_PC1_u_G.PersonID=A01.PersonID AND "
+                           "A04.DispOrder=(Select Max(Disporder) From A04 b Where A04.PersonID=b.PersonID) AND "
+                           "(PRE_b = 1)";
+    EXPECT_EQ(all.mid(all.size() - 4, 3),
+              QStringList({"{CALL sp_KoBatProcessRecord('A04','SELECT PersonID FROM TC_PC1_u_G WHERE PRE_b = 1',1) }",
+                           "Update A04 Set (A04.Kind)  = (SELECT NVL(\"A01\".\"NAME\", '') From TC_PC1_u_G,A01" + latest
+                               + " ) WHERE EXISTS (SELECT 1 From TC_PC1_u_G,A01" + latest + ")",
+                           // Oracle names the simple table, not the custom one.
+                           "xSimpleTable"}));
+}
+
+TEST_F(ZnSQLGenTexts, OracleExpressionsAndCalls)
+{
+    const QStringList all = Generate("Declare s String Declare n Integer s := s + \"a\" n := n + 1 "
+                                     "[A04.Kind] := \"\"",
+                                     TZnDialect::Oracle);
+    EXPECT_EQ(all.filter("CalcValue ").filter("CREATE TABLE TC_PC1_u_R"),
+              QStringList({"CREATE TABLE TC_PC1_u_R AS SELECT A01.PersonID, (PRE_s || 'a') AS CalcValue   FROM "
+                           "TC_PC1_u_G LEFT JOIN A01 ON TC_PC1_u_G.PersonID=A01.PersonID",
+                           "CREATE TABLE TC_PC1_u_R AS SELECT A01.PersonID, (PRE_n + 1) AS CalcValue   FROM TC_PC1_u_G "
+                           "LEFT JOIN A01 ON TC_PC1_u_G.PersonID=A01.PersonID",
+                           "CREATE TABLE TC_PC1_u_R AS Select A01.PersonID,A01.B0001,(NULL) AS CalcValue  FROM "
+                           "TC_PC1_u_G LEFT JOIN A01 ON TC_PC1_u_G.PersonID=A01.PersonID"}));
+    const QStringList search = Generate("Declare n Integer 查询条件 := n > 1", TZnDialect::Oracle);
+    EXPECT_EQ(search.mid(search.size() - 4, 2),
+              QStringList({"{ CALL sp_CheckDropTable('SearchResult_Tbl') }",
+                           "CREATE TABLE SearchResult_Tbl AS Select PersonID From TC_PC1_u_R Where CalcValue = 1"}));
+    // A date computed by a function is passed through its text form.
+    EXPECT_EQ(Generate("[A01.Pay] := DateDiff(\"日\", GetDate(), [A01.Birth])", TZnDialect::Oracle).value(4),
+              "UPDATE A01 SET \"A01\".\"PAY\"= (SELECT  NVL( TRUNC(\"A01\".\"BIRTH\" - To_Date( SYSDATE , "
+              "'YYYY-MM-DD')),0)  From TC_PC1_u_G Where TC_PC1_u_G.PersonID=A01.PersonID)  WHERE PersonID IN (SELECT "
+              "TC_PC1_u_G.PersonID  FROM TC_PC1_u_G LEFT JOIN A01 ON TC_PC1_u_G.PersonID=A01.PersonID) ");
+}
+
+TEST_F(ZnSQLGenTexts, OracleLacksNineFunctions)
+{
+    for (const char *call : {"RuntimeConcat(\"a\", \"b\")", "RuntimeToQuoteText(\"a\")", "RuntimeFromQuoteText(\"a\")",
+                             "RuntimeSubStr(\"a\", 1, 1)", "RuntimeConcat3(\"a\", \"b\", \"c\")"}) {
+        const QString name = QString::fromLatin1(call).section(u'(', 0, 0);
+        EXPECT_EQ(GenerateError("Declare s String s := " + QString::fromLatin1(call), TZnDialect::Oracle),
+                  AtLine(ZnMsg::FunctionMissing.arg(name), 1))
+            << call;
+    }
+}
+
+} // namespace
