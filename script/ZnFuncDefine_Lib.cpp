@@ -1,7 +1,6 @@
 #include "ZnFuncDefine_Lib.h"
 
-#include "KoIniUtils.h"
-#include "PublicVar_Lib.h"
+#include "ZnEngineFunctions.h"
 #include "ZnUtils_Lib.h"
 
 #include <QHash>
@@ -273,14 +272,6 @@ int ZnIntegerArg(const TZnCall &call, int arg)
     if (!ok)
         ZnRaiseError(call.Line, ZnMsg::ArgNotLiteral.arg(call.Name).arg(arg + 1), call[arg].trimmed());
     return value;
-}
-
-QDate ZnOperationDate()
-{
-    const QDateTime today = QDateTime(QDate::currentDate(), QTime());
-    return TKoIniUtils::ReadDateTime(TvePublicVar::GetConfigFile(), QStringLiteral("Setup"),
-                                     QStringLiteral("SystemOperationDate"), today)
-        .date();
 }
 
 namespace {

@@ -61,5 +61,3 @@ QString ZnDateUnit(const TZnCall &call, int arg);
 // An argument read while generating: it must be an integer literal, else
 // TZnException with the call's line.
 int ZnIntegerArg(const TZnCall &call, int arg);
-// The business date: KoZncfg.ini [Setup] SystemOperationDate, else today.
-QDate ZnOperationDate();
