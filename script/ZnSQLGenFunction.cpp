@@ -4,6 +4,7 @@
 
 #include "ZnSQLGen_Lib.h"
 
+#include "ZnCreateJoinSQL_Lib.h"
 #include "ZnUtils_Lib.h"
 
 namespace {
@@ -68,6 +69,16 @@ QString TZnSQLGen::SetKey(const QString &set) const
     return table && table->DBType.startsWith(u'-') ? QStringLiteral("CustomPersonID") : QStringLiteral("PersonID");
 }
 
+QString TZnSQLGen::SetKind(const QString &set) const
+{
+    const TKoTable *table = Tables ? Tables->TableByID(set) : nullptr;
+    if (Same(set, QStringLiteral("A01")) || Same(set, QStringLiteral("B01")))
+        return set.toUpper();
+    if (table && table->DBType.startsWith(u'-'))
+        return QStringLiteral("custom");
+    return table && table->IsUnitSet() ? QStringLiteral("unit") : QStringLiteral("person");
+}
+
 void TZnSQLGen::RequireOnlySet(TZnParseNode *node, const QStringList &args, const QString &set) const
 {
     for (const QString &other : MarkerSets(args))
@@ -110,14 +121,15 @@ void TZnSQLGen::GenFunction(TZnParseNode *node)
                         "DeleteTableCurrData", "With"})) {
         if (!node->Parent || node->Parent->Kind != ttExec)
             ZnRaiseError(node->Line, ZnMsg::ExecOnlySyntax.arg(name, name), name);
-        const QString cond = TranslateFields(PathCondition(node->Parent));
-        node->Text = Same(name, QStringLiteral("With")) ? WithText(node, args, cond) : ExecText(node, args, cond);
+        const QString cond = PathCondition(node->Parent);
+        node->Text = Same(name, QStringLiteral("With")) ? WithText(node, args, TranslateFields(cond))
+                                                        : ExecText(node, args, cond);
     } else if (IsOneOf(name, {"CurrentPerson", "DataTableName"})) {
         TZnParseNode *exec = ExecAncestor(node);
         if (!exec)
             ZnRaiseError(node->Line, ZnMsg::ExecOnly.arg(name), name);
         if (Same(name, QStringLiteral("CurrentPerson"))) {
-            node->Text = PersonSelection(TranslateFields(PathCondition(exec)));
+            node->Text = PersonSelection(PathCondition(exec));
         } else if (UsePIDKey || FDialect == TZnDialect::Oracle) {
             node->Text = SimpleTableName;
         } else {
@@ -188,7 +200,7 @@ void TZnSQLGen::GenHistory(TZnParseNode *node, const QStringList &args, const QS
         history.Text = oracle ? QStringLiteral("{ CALL sp_GetItemHistory(") + arguments + QStringLiteral(") }")
                               : QStringLiteral("EXEC sp_GetItemHistory ") + arguments;
         history.Kind = TZnStatementKind::GetItemHistory;
-        history.Args = QStringList{set, item, QString::number(m), QString::number(n), h};
+        history.Args = QStringList{set, item, QString::number(m), QString::number(n), h, FDeclareTable, SetKind(set)};
     } else {
         const bool getEx = Same(name, QStringLiteral("GetEx"));
         const bool selectEx = Same(name, QStringLiteral("SelectEx"));
@@ -214,7 +226,7 @@ void TZnSQLGen::GenHistory(TZnParseNode *node, const QStringList &args, const QS
         history.Text = oracle ? QStringLiteral("{CALL sp_SelectItemHistoryEx(") + arguments + QStringLiteral(") }")
                               : QStringLiteral("EXEC sp_SelectItemHistoryEx ") + arguments;
         history.Kind = TZnStatementKind::SelectItemHistory;
-        history.Args = QStringList{set, item, statistic, count, h, condition, second};
+        history.Args = QStringList{set, item, statistic, count, h, condition, second, FDeclareTable, SetKind(set)};
     }
     if (!IsEngine()) {
         history.Kind = TZnStatementKind::Plain;
@@ -331,21 +343,29 @@ void TZnSQLGen::GenAggregatePID(TZnParseNode *node, const QStringList &args, con
     Add(closing);
 }
 
-QString TZnSQLGen::PersonSelection(const QString &cond) const
+QString TZnSQLGen::PersonSelection(const QString &pathCondition) const
 {
+    const QString cond = TranslateFields(pathCondition);
+    const QStringList items = UsePIDKey ? QStringList() : CollectCondItems(pathCondition);
+    if (!items.isEmpty())
+        // A condition on items reads them through the person's sets.
+        return QStringLiteral("SELECT ") + FDeclareTable + QStringLiteral(".PersonID")
+            + BuildJoinFrom(*Fields, *Tables, FDeclareTable, items,
+                            FDialect == TZnDialect::Oracle ? TZnJoinDialect::Oracle : TZnJoinDialect::SqlServer)
+            + QStringLiteral(" WHERE ") + cond;
     return (UsePIDKey ? QStringLiteral("SELECT PID FROM ") : QStringLiteral("SELECT PersonID FROM ")) + FDeclareTable
         + (cond.isEmpty() ? QString() : QStringLiteral(" WHERE ") + cond);
 }
 
-QString TZnSQLGen::ExecText(TZnParseNode *node, const QStringList &args, const QString &cond)
+QString TZnSQLGen::ExecText(TZnParseNode *node, const QStringList &args, const QString &pathCondition)
 {
     const QString name = node->Text;
-    const QString selection = PersonSelection(cond);
+    const QString selection = PersonSelection(pathCondition);
     if (Same(name, QStringLiteral("ChangePersonDB")))
         return QStringLiteral("Update A01 Set PClassID=") + args[0].trimmed() + QStringLiteral(" Where PersonID IN (")
             + selection + u')';
     if (Same(name, QStringLiteral("DeleteTableData")) || Same(name, QStringLiteral("DeleteTableCurrData")))
-        return DeleteText(node, args, cond);
+        return DeleteText(node, args, pathCondition);
     const QString mode = Same(name, QStringLiteral("BatAddRecord")) ? QStringLiteral("1")
         : Same(name, QStringLiteral("BatCopyRecord"))               ? QStringLiteral("2")
                                                                     : QStringLiteral("3");
@@ -359,7 +379,7 @@ QString TZnSQLGen::ExecText(TZnParseNode *node, const QStringList &args, const Q
     return text;
 }
 
-QString TZnSQLGen::DeleteText(TZnParseNode *node, const QStringList &args, const QString &cond) const
+QString TZnSQLGen::DeleteText(TZnParseNode *node, const QStringList &args, const QString &pathCondition) const
 {
     const QString name = node->Text;
     QString set = args[0].trimmed();
@@ -371,7 +391,7 @@ QString TZnSQLGen::DeleteText(TZnParseNode *node, const QStringList &args, const
     if (!table)
         ZnRaiseError(node->Line, ZnMsg::SetMissing.arg(set), name);
     const bool current = Same(name, QStringLiteral("DeleteTableCurrData"));
-    const QString selection = PersonSelection(cond);
+    const QString selection = PersonSelection(pathCondition);
     const QString condition = current ? QString() : u'(' + TranslateFields(args[1]) + u')';
     if (table->DBType.startsWith(u'-')) {
         // A custom set holds one row per person: its current record is the row.

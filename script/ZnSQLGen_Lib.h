@@ -23,9 +23,10 @@
 // product's procedures are operations of the runner (ZnScriptRunner_Lib).
 enum class TZnStatementKind {
     Plain,
-    // Args: set, item, mode (1 first, 2 last), count, result table.
+    // Args: set, item, mode, count, result table, declare table, set kind.
     GetItemHistory,
-    // Args: set, item, statistic, count, result table, condition, second argument.
+    // Args: set, item, statistic, count, result table, condition, second
+    // argument, declare table, set kind.
     SelectItemHistory,
     // Args: set, person selection, mode (1 add, 2 copy, 3 ensure).
     BatProcessRecord,
@@ -107,13 +108,16 @@ private:
     void GenWhere(TZnParseNode *node, const QStringList &args, const QString &column);
     void GenAggregate(TZnParseNode *node, const QStringList &args, const QString &column);
     void GenAggregatePID(TZnParseNode *node, const QStringList &args, const QString &column);
-    QString PersonSelection(const QString &cond) const;
-    QString ExecText(TZnParseNode *node, const QStringList &args, const QString &cond);
-    QString DeleteText(TZnParseNode *node, const QStringList &args, const QString &cond) const;
+    // The persons of an Exec: pathCondition untranslated.
+    QString PersonSelection(const QString &pathCondition) const;
+    QString ExecText(TZnParseNode *node, const QStringList &args, const QString &pathCondition);
+    QString DeleteText(TZnParseNode *node, const QStringList &args, const QString &pathCondition) const;
     QString WithText(TZnParseNode *node, const QStringList &args, const QString &cond) const;
     // The sets a call's arguments name; raises when one is not set.
     void RequireOnlySet(TZnParseNode *node, const QStringList &args, const QString &set) const;
     QString SetKey(const QString &set) const;
+    // "A01", "B01", "person", "unit" or "custom".
+    QString SetKind(const QString &set) const;
 
     // Dialect hooks.
     bool IsEngine() const { return FDialect == TZnDialect::SQLite || FDialect == TZnDialect::PostgreSQL; }

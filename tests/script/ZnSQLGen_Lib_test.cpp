@@ -490,8 +490,9 @@ TEST_F(ZnSQLGenTexts, StatementsInsideExec)
          "Delete From B05 Where B05.UnitID IN (Select B0001 From A01 Where PersonID IN (SELECT PersonID FROM " + G
              + ")) AND (ISNULL(B05.Budget,0.0) > 1)"},
         {"IF [A01.Sex] = \"1\" Then Exec(ChangePersonDB(\"2\")) EndIf",
-         "Update A01 Set PClassID='2' Where PersonID IN (SELECT PersonID FROM " + G
-             + " WHERE ISNULL(A01.Sex,'') = '1')"},
+         // A condition on items reads them through the person's sets.
+         "Update A01 Set PClassID='2' Where PersonID IN (SELECT " + G + ".PersonID FROM " + G + " LEFT JOIN A01 ON " + G
+             + ".PersonID=A01.PersonID WHERE ISNULL(A01.Sex,'') = '1')"},
         {"Exec(EnsureTableData(\"A04\"))", "EXEC sp_KoBatProcessRecord 'A04','SELECT PersonID FROM " + G + "',3"},
         {"Exec(BatCopyRecord(\"A04\"))", "EXEC sp_KoBatProcessRecord 'A04','SELECT PersonID FROM " + G + "',2"},
         {"Exec(\"DELETE FROM X WHERE PersonID IN (\" + CurrentPerson() + \")\")",
