@@ -736,3 +736,106 @@ TEST_F(ZnSQLGenTexts, OracleLacksNineFunctions)
 }
 
 } // namespace
+
+// Our engines: the work tables are the connection's own, the updated table
+// is never named again in FROM, and the procedures are runner operations.
+namespace {
+
+TEST_F(ZnSQLGenTexts, EngineForms)
+{
+    const QStringList all = Generate("Declare b Boolean IF [A01.Sex] = \"1\" Then [A04.Grade] := 1 [A01.Pay] := 2 "
+                                     "b := True Exec(BatAddRecord(\"A04\")) EndIf [R.V] := Get([A04.Salary], 1, 1)",
+                                     TZnDialect::PostgreSQL);
+    const QStringList expected = {
+        "DROP TABLE IF EXISTS pg_temp.TC_PC1_u_G",
+        "CREATE TEMP TABLE TC_PC1_u_G (PersonID VARCHAR(10) PRIMARY KEY,PRE_b SMALLINT)",
+        "INSERT INTO TC_PC1_u_G (PersonID) SELECT PersonID FROM A01",
+        "UPDATE TC_PC1_u_G SET PRE_b=0",
+        "DROP TABLE IF EXISTS pg_temp.TC_PC1_u_R",
+        "CREATE TEMP TABLE TC_PC1_u_R AS Select A01.PersonID,A01.B0001,(1) AS CalcValue  FROM TC_PC1_u_G LEFT JOIN A01 "
+        "ON TC_PC1_u_G.PersonID=A01.PersonID WHERE COALESCE(A01.Sex,'') = '1'",
+        "UPDATE A04 SET Grade=CalcValue  FROM TC_PC1_u_R WHERE A04.DispOrder=(SELECT MAX(b.DispOrder) FROM A04 AS b "
+        "WHERE A04.PersonID=b.PersonID) AND TC_PC1_u_R.PersonID=A04.PersonID",
+        "Drop Table TC_PC1_u_R",
+        "UPDATE A01 SET Pay=2 FROM TC_PC1_u_G Where TC_PC1_u_G.PersonID=A01.PersonID AND (COALESCE(A01.Sex,'') = '1')",
+        "CREATE TEMP TABLE TC_PC1_u_R AS SELECT A01.PersonID, (CASE WHEN 1=1 THEN 1 ELSE 0 END) AS CalcValue   FROM "
+        "TC_PC1_u_G LEFT JOIN A01 ON TC_PC1_u_G.PersonID=A01.PersonID Where COALESCE(A01.Sex,'') = '1'",
+        "UPDATE TC_PC1_u_G SET PRE_b=CalcValue FROM TC_PC1_u_R WHERE TC_PC1_u_R.PersonID=TC_PC1_u_G.PersonID",
+        "Drop Table TC_PC1_u_R",
+        "EXEC sp_KoBatProcessRecord 'A04','SELECT TC_PC1_u_G.PersonID FROM TC_PC1_u_G LEFT JOIN A01 ON "
+        "TC_PC1_u_G.PersonID=A01.PersonID WHERE COALESCE(A01.Sex,'''') = ''1''',1",
+        "ALTER TABLE TC_PC1_u_G ADD Spc_Get_1 DOUBLE PRECISION",
+        "UPDATE TC_PC1_u_G SET Spc_Get_1=0.0",
+        "DROP TABLE IF EXISTS pg_temp.TC_PC1_u__Spc_Get_1",
+        "EXEC sp_GetItemHistory 'A04','Salary',1,1,'A01.PersonID IN (Select PersonID From "
+        "TC_PC1_u_G)','TC_PC1_u__Spc_Get_1','',0,0",
+        "UPDATE TC_PC1_u_G SET Spc_Get_1 = t2.Salary FROM TC_PC1_u__Spc_Get_1 t2 WHERE TC_PC1_u_G.PersonID=t2.PersonID",
+        "DROP TABLE IF EXISTS pg_temp.TC_PC1_u__Spc_Get_1",
+        "UPDATE TC_PC1_u_G SET Spc_Get_1=0.0 WHERE Spc_Get_1 IS NULL",
+        "UPDATE R SET V=Spc_Get_1 FROM TC_PC1_u_G Where TC_PC1_u_G.PersonID=R.CustomPersonID",
+        "ALTER TABLE TC_PC1_u_G DROP COLUMN Spc_Get_1",
+        "DROP TABLE TC_PC1_u_G",
+    };
+    EXPECT_EQ(all, expected);
+}
+
+TEST_F(ZnSQLGenTexts, EngineOperations)
+{
+    TZnParseTree tree;
+    TZnAnalyze analyze(&tree, zdkSqlServer);
+    analyze.Fields = &Fields;
+    analyze.Tables = &Tables;
+    tree.Parse("Declare x Float x := Select([A04.Salary], [A04.Kind] = \"1\", \"Max\") + Get([B05.Budget], 2, 2) "
+               "Exec(EnsureTableData(\"A04\"))");
+    analyze.Analyze();
+    analyze.CheckTypes();
+    TZnSQLGen gen(TZnDialect::SQLite);
+    gen.Fields = &Fields;
+    gen.Tables = &Tables;
+    gen.ComputerName = QStringLiteral("PC1");
+    gen.SetUserName(QStringLiteral("u"));
+    gen.Generate(tree.Root(), analyze.GetDeclareList());
+    std::vector<std::pair<TZnStatementKind, QStringList>> operations;
+    for (const TZnStatement &s : gen.Statements())
+        if (s.Kind != TZnStatementKind::Plain)
+            operations.emplace_back(s.Kind, s.Args);
+    const decltype(operations) expected = {
+        {TZnStatementKind::SelectItemHistory,
+         {"A04", "Salary", "Max", "0", "TC_PC1_u__Spc_Select_1", "COALESCE(A04.Kind,'') = '1'", "", "TC_PC1_u_G",
+          "person"}},
+        {TZnStatementKind::GetItemHistory, {"B05", "Budget", "2", "2", "TC_PC1_u__Spc_Get_2", "TC_PC1_u_G", "unit"}},
+        {TZnStatementKind::BatProcessRecord, {"A04", "SELECT PersonID FROM TC_PC1_u_G", "3"}},
+    };
+    EXPECT_EQ(operations, expected);
+}
+
+// PostgreSQL keeps 63 bytes of a name: long user names are cut and hashed,
+// so the declare table and the calc table never become one name.
+TEST_F(ZnSQLGenTexts, EngineNamesFit)
+{
+    TZnSQLGen gen(TZnDialect::PostgreSQL);
+    gen.ComputerName = QStringLiteral("WORKSTATION-0042");
+    gen.SetUserName(QString(60, u'u'));
+    EXPECT_LE(gen.DeclareTableName().toUtf8().size(), 63);
+    EXPECT_LE(gen.CalcTableName().toUtf8().size(), 63);
+    EXPECT_NE(gen.DeclareTableName(), gen.CalcTableName());
+    EXPECT_TRUE(gen.DeclareTableName().startsWith("TC_WORKSTATION0042_uuu"));
+}
+
+// "A01" in the target's FROM text is replaced as a whole name only.
+TEST_F(ZnSQLGenTexts, OnlyTheNameA01BecomesTheCalcTable)
+{
+    TKoTable *set = Tables.Add();
+    set->SetID = QStringLiteral("Tmp_ZA01_RpFD");
+    set->DBType = QStringLiteral("-");
+    TKoField *field = Fields.Add();
+    field->OwnerTable = set->SetID;
+    field->FieldID = QStringLiteral("Total");
+    field->FieldName = field->FieldID;
+    field->FieldType = QStringLiteral("N");
+    EXPECT_EQ(Generate("[Tmp_ZA01_RpFD.Total] := [A04.Grade]").value(5),
+              "UPDATE Tmp_ZA01_RpFD SET Tmp_ZA01_RpFD.Total=CalcValue  FROM [#TC_PC1_u_R],Tmp_ZA01_RpFD WHERE "
+              "[#TC_PC1_u_R].PersonID=Tmp_ZA01_RpFD.CustomPersonID");
+}
+
+} // namespace
