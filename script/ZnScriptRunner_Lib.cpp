@@ -111,6 +111,9 @@ TZnDialect ZnDialectOf(const TDMConn &conn)
 QList<TZnRunFailure> ZnRunStatements(TDMConn &conn, const std::vector<TZnStatement> &statements)
 {
     QList<TZnRunFailure> failures;
+    // SQLite goes on after a failed statement inside a transaction, and one
+    // commit spares a disk sync per statement; PostgreSQL runs in autocommit.
+    const bool transaction = !conn.Dialect().IsPostgreSQL() && conn.BeginTrans();
     for (const TZnStatement &s : statements) {
         QStringList sql;
         switch (s.Kind) {
@@ -126,5 +129,7 @@ QList<TZnRunFailure> ZnRunStatements(TDMConn &conn, const std::vector<TZnStateme
                 break;
             }
     }
+    if (transaction && !conn.CommitTrans())
+        failures.append({QStringLiteral("COMMIT"), conn.LastErrorText()});
     return failures;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// Runs a script's statements on our engines, one after another in
-// autocommit, going on after a failure as the compiled script expects; every
+// Runs a script's statements on our engines, one after another (in one
+// transaction on SQLite, in autocommit on PostgreSQL), going on after a
+// failure as the compiled script expects; every
 // failure is kept with its statement and the driver's text for the caller.
 //
 // The personnel product's procedures that the statements call are
