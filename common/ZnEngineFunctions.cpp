@@ -1,10 +1,10 @@
 #include "ZnEngineFunctions.h"
 
+#include "GbkCodec.h"
 #include "IniFile.h"
 #include "PublicVar_Lib.h"
 
 #include <QRegularExpression>
-#include <QStringEncoder>
 #include <QtDebug>
 #include <algorithm>
 #include <cmath>
@@ -76,6 +76,21 @@ std::optional<DateUnit> ParseUnit(const QString &text)
 
 std::optional<QDate> ParseDate(const QString &text)
 {
+    // The form the engines keep dates in, read without the pattern.
+    if (text.size() == 10 && text.at(4) == QLatin1Char('-') && text.at(7) == QLatin1Char('-')) {
+        const auto number = [&](int from, int count) {
+            int value = 0;
+            for (int i = from; i < from + count; ++i) {
+                const char16_t c = text.at(i).unicode();
+                if (c < u'0' || c > u'9')
+                    return -1;
+                value = value * 10 + (c - u'0');
+            }
+            return value;
+        };
+        const QDate date(number(0, 4), number(5, 2), number(8, 2));
+        return date.isValid() && date.year() > 0 ? std::optional<QDate>(date) : std::nullopt;
+    }
     static const QRegularExpression pattern(QString::fromLatin1(kDatePattern));
     const QRegularExpressionMatch match = pattern.match(text);
     if (!match.hasMatch())
@@ -88,9 +103,16 @@ std::optional<QDate> ParseDate(const QString &text)
     return date;
 }
 
-bool Matches(const char *pattern, const QString &text)
+bool IsNumberText(const QString &text)
 {
-    return QRegularExpression(QString::fromLatin1(pattern)).match(text).hasMatch();
+    static const QRegularExpression pattern(QString::fromLatin1(kNumberPattern));
+    return pattern.match(text).hasMatch();
+}
+
+bool IsWholeText(const QString &text)
+{
+    static const QRegularExpression pattern(QString::fromLatin1(kWholePattern));
+    return pattern.match(text).hasMatch();
 }
 
 // Sunday-started weeks since a Sunday long ago; the difference of two counts
@@ -282,6 +304,24 @@ bool UnitArg(sqlite3_context *context, sqlite3_value *value, DateUnit &unit)
     return true;
 }
 
+// A number argument: a number, or a text that reads as one; false with the
+// error set otherwise.
+bool NumberArg(sqlite3_context *context, sqlite3_value *value, double &number)
+{
+    const int type = sqlite3_value_type(value);
+    if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+        number = sqlite3_value_double(value);
+        return true;
+    }
+    const QString text = Text(value);
+    if (!IsNumberText(text)) {
+        ResultError(context, NoNumberMessage(text));
+        return false;
+    }
+    number = text.trimmed().toDouble();
+    return true;
+}
+
 // A count argument, truncated as SQL Server converts it to an integer.
 qint64 CountArg(sqlite3_value *value)
 {
@@ -313,9 +353,7 @@ void Len(sqlite3_context *context, int, sqlite3_value **argv)
 
 void DataLength(sqlite3_context *context, int, sqlite3_value **argv)
 {
-    QStringEncoder gbk("GBK");
-    const QByteArray bytes = gbk(Text(argv[0]));
-    sqlite3_result_int64(context, bytes.size());
+    sqlite3_result_int64(context, GbkLength(Text(argv[0])));
 }
 
 void CharIndex(sqlite3_context *context, int argc, sqlite3_value **argv)
@@ -418,8 +456,8 @@ void Stuff(sqlite3_context *context, int, sqlite3_value **argv)
 void IsNumeric(sqlite3_context *context, int, sqlite3_value **argv)
 {
     const int type = sqlite3_value_type(argv[0]);
-    const bool numeric = type == SQLITE_INTEGER || type == SQLITE_FLOAT
-        || (type != SQLITE_NULL && Matches(kNumberPattern, Text(argv[0])));
+    const bool numeric =
+        type == SQLITE_INTEGER || type == SQLITE_FLOAT || (type != SQLITE_NULL && IsNumberText(Text(argv[0])));
     sqlite3_result_int(context, numeric ? 1 : 0);
 }
 
@@ -476,7 +514,9 @@ void Rand(sqlite3_context *context, int, sqlite3_value **)
 template <double (*F)(double)>
 void Math(sqlite3_context *context, int, sqlite3_value **argv)
 {
-    sqlite3_result_double(context, F(sqlite3_value_double(argv[0])));
+    double x = 0;
+    if (NumberArg(context, argv[0], x))
+        sqlite3_result_double(context, F(x));
 }
 
 double Cot(double x)
@@ -494,7 +534,9 @@ double NaturalLog(double x)
 
 void Atn2(sqlite3_context *context, int, sqlite3_value **argv)
 {
-    sqlite3_result_double(context, std::atan2(sqlite3_value_double(argv[0]), sqlite3_value_double(argv[1])));
+    double y = 0, x = 0;
+    if (NumberArg(context, argv[0], y) && NumberArg(context, argv[1], x))
+        sqlite3_result_double(context, std::atan2(y, x));
 }
 
 // ZnToInt: a number truncated toward zero, a text only as a whole number.
@@ -506,7 +548,7 @@ void ToInt(sqlite3_context *context, int, sqlite3_value **argv)
     default: break;
     }
     const QString text = Text(argv[0]);
-    if (!Matches(kWholePattern, text)) {
+    if (!IsWholeText(text)) {
         ResultError(context, NoNumberMessage(text));
         return;
     }
@@ -515,17 +557,9 @@ void ToInt(sqlite3_context *context, int, sqlite3_value **argv)
 
 void ToFloat(sqlite3_context *context, int, sqlite3_value **argv)
 {
-    const int type = sqlite3_value_type(argv[0]);
-    if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
-        sqlite3_result_double(context, sqlite3_value_double(argv[0]));
-        return;
-    }
-    const QString text = Text(argv[0]);
-    if (!Matches(kNumberPattern, text)) {
-        ResultError(context, NoNumberMessage(text));
-        return;
-    }
-    sqlite3_result_double(context, text.trimmed().toDouble());
+    double x = 0;
+    if (NumberArg(context, argv[0], x))
+        sqlite3_result_double(context, x);
 }
 
 void ToDate(sqlite3_context *context, int, sqlite3_value **argv)
@@ -544,13 +578,17 @@ void DateToStr(sqlite3_context *context, int, sqlite3_value **argv)
 
 void FloatToStr(sqlite3_context *context, int, sqlite3_value **argv)
 {
-    ResultText(context, ShortestText(sqlite3_value_double(argv[0])));
+    double x = 0;
+    if (NumberArg(context, argv[0], x))
+        ResultText(context, ShortestText(x));
 }
 
 void Str(sqlite3_context *context, int argc, sqlite3_value **argv)
 {
-    const std::optional<QString> text =
-        StrText(sqlite3_value_double(argv[0]), argc > 1 ? CountArg(argv[1]) : 10, argc > 2 ? CountArg(argv[2]) : 0);
+    double x = 0;
+    if (!NumberArg(context, argv[0], x))
+        return;
+    const std::optional<QString> text = StrText(x, argc > 1 ? CountArg(argv[1]) : 10, argc > 2 ? CountArg(argv[2]) : 0);
     if (text)
         ResultText(context, *text);
     else
@@ -643,8 +681,15 @@ QStringList PgStatements()
     return {
         QStringLiteral("CREATE OR REPLACE FUNCTION Len(s text) RETURNS integer LANGUAGE sql IMMUTABLE STRICT AS "
                        "$$ SELECT char_length(rtrim(s, ' ')) $$"),
-        QStringLiteral("CREATE OR REPLACE FUNCTION DataLength(s text) RETURNS integer LANGUAGE sql IMMUTABLE STRICT "
-                       "AS $$ SELECT octet_length(convert_to(s, 'GBK')) $$"),
+        // A character GBK lacks counts one byte, as the program writes it "?".
+        QStringLiteral("CREATE OR REPLACE FUNCTION DataLength(s text) RETURNS integer LANGUAGE plpgsql IMMUTABLE "
+                       "STRICT AS $$ DECLARE n integer := 0; c text; BEGIN "
+                       "BEGIN RETURN octet_length(convert_to(s, 'GBK')); "
+                       "EXCEPTION WHEN untranslatable_character THEN NULL; END; "
+                       "FOREACH c IN ARRAY regexp_split_to_array(s, '') LOOP "
+                       "BEGIN n := n + octet_length(convert_to(c, 'GBK')); "
+                       "EXCEPTION WHEN untranslatable_character THEN n := n + 1; END; END LOOP; "
+                       "RETURN n; END $$"),
         QStringLiteral("CREATE OR REPLACE FUNCTION CharIndex(find text, s text, start double precision DEFAULT 1) "
                        "RETURNS integer LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT CASE WHEN find = '' THEN 0 ELSE "
                        "COALESCE(NULLIF(strpos(substr(s, greatest(trunc(start)::integer, 1)), find), 0) "
@@ -669,6 +714,8 @@ QStringList PgStatements()
         QStringLiteral("CREATE OR REPLACE FUNCTION IsNumeric(s text) RETURNS integer LANGUAGE sql IMMUTABLE AS "
                        "$$ SELECT CASE WHEN s ~ %1 THEN 1 ELSE 0 END $$")
             .arg(number),
+        QStringLiteral("CREATE OR REPLACE FUNCTION IsNumeric(x double precision) RETURNS integer LANGUAGE sql "
+                       "IMMUTABLE AS $$ SELECT CASE WHEN x IS NULL THEN 0 ELSE 1 END $$"),
         QStringLiteral("CREATE OR REPLACE FUNCTION ZnToDate(s text) RETURNS date LANGUAGE plpgsql IMMUTABLE "
                        "STRICT AS $$ DECLARE m text[] := regexp_match(s, %1); BEGIN "
                        "IF m IS NULL THEN RAISE EXCEPTION %2, s; END IF; "

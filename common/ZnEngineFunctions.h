@@ -17,22 +17,26 @@ struct sqlite3;
 //   Len(s)                     characters, trailing blanks not counted
 //   DataLength(s)              bytes of the GBK text
 //   CharIndex(find, s[, start]) 1-based place of find in s from start, 0
-//                              when absent (exact comparison)
+//                              when absent (case counts, as in the
+//                              engines' own comparisons)
 //   Replicate(s, n)            s n times; NULL when n is negative
 //   Reverse(s)
 //   Stuff(s, start, count, t)  count characters from start replaced by t;
-//                              NULL when start is outside s or count < 0
+//                              NULL when start is outside s or count < 0;
+//                              a NULL t only deletes
 //   SubString(s, start, count), "left"(s, n), "right"(s, n)
 //                              positions before 1 count as characters that
 //                              are not there; a negative count is an error
+//                              (but PostgreSQL's own left and right give
+//                              all but that many)
 //   Str(x[, length[, decimals]]) right-aligned in length (default 10),
 //                              rounded half away from zero to decimals
 //                              (default 0), fewer when they do not fit;
 //                              "*"s when the whole number does not fit
 //   IsNumeric(s), IsDate(s)    1 or 0 (0 for NULL): IsNumeric says whether
 //                              ZnToFloat converts it (sign, digits, one
-//                              point, exponent, blanks around); IsDate
-//                              whether ZnToDate does
+//                              point, exponent, blanks around; a number
+//                              gives 1); IsDate whether ZnToDate does
 //   GetDate()                  today
 //   Year(d), Month(d), Day(d)
 //   DateAdd(unit, n, d)        n (truncated) units added; a month or year
@@ -78,8 +82,8 @@ struct sqlite3;
 bool RegisterZnSqliteFunctions(sqlite3 *db);
 
 // The PostgreSQL statements that create or replace the functions; the
-// report schema runs them once per database, after SetItems, CodeItems and
-// Organization exist. Running them again changes nothing.
+// report schema (CreateRpSchema, korp-make-db --server) runs them once per
+// database. Running them again changes nothing.
 QStringList ZnPostgresFunctionsSQL();
 
 // The business date scripts compute with: KoZncfg.ini [Setup]

@@ -67,6 +67,7 @@ TEST_P(ZnEngineFunctionsTest, TextFunctions)
         {"Len('')", "0"},
         {"Len(NULL)", "<null>"},
         {"DataLength('中文a')", "5"},    // GBK bytes
+        {"DataLength('a😀中')", "4"},     // what GBK lacks counts as its "?"
         {"CharIndex('b', 'abcb')", "2"}, // what is looked for comes first
         {"CharIndex('b', 'abcb', 3)", "4"},
         {"CharIndex('b', 'abcb', 0)", "2"},
@@ -130,6 +131,8 @@ TEST_P(ZnEngineFunctionsTest, TestsAndConversions)
         {"IsNumeric('abc')", "0"},
         {"IsNumeric('')", "0"},
         {"IsNumeric(NULL)", "0"},
+        {"IsNumeric(12)", "1"},
+        {"IsNumeric(1.5)", "1"},
         {"IsDate('2004-02-29')", "1"},
         {"IsDate('2003-02-29')", "0"},
         {"IsDate('2004.01.31')", "1"},
@@ -138,6 +141,10 @@ TEST_P(ZnEngineFunctionsTest, TestsAndConversions)
         {"IsDate('2004-01/05')", "0"},
         {"IsDate('2004-01-31 10:20:30')", "1"},
         {"IsDate('abc')", "0"},
+        {"IsDate('2004-1a-01')", "0"},
+        {"IsDate('2004-00-10')", "0"},
+        {"IsDate('0000-01-10')", "0"},
+        {"IsDate(' 2004-01-31 ')", "1"},
         {"IsDate(NULL)", "0"},
         {"ZnToInt('12')", "12"},
         {"ZnToInt(' -7 ')", "-7"},
@@ -275,6 +282,7 @@ TEST_P(ZnEngineFunctionsTest, RoundingsAndMathematics)
         {"COT(1)", "0.642092615934331"},
         {"SQUARE(3)", "9"},
         {"SQUARE(NULL)", "<null>"},
+        {"SQUARE(' 1.5 ')", "2.25"}, // a text that reads as a number
         {"CASE WHEN Rand() >= 0 AND Rand() < 1 THEN 1 ELSE 0 END", "1"},
         {"ABS(-2.5)", "2.5"},
         {"ACOS(1) + ASIN(0) + ATAN(0) + SIN(0) + TAN(0)", "0"},
@@ -298,6 +306,8 @@ TEST_P(ZnEngineFunctionsTest, BadArgumentsFailTheStatement)
              "ZnToFloat('abc')",
              "ZnToDate('2004-13-01')",
              "SubString('abc', 1, -1)",
+             "Str('abc', 5)",
+             "SQUARE('x')",
          }) {
         EXPECT_THROW(Value(QString::fromUtf8(expression)), EDatabaseError) << expression;
     }
@@ -309,6 +319,9 @@ TEST_P(ZnEngineFunctionsTest, FunctionsServeEveryConnectionAndSchemaRuns)
     TDMConn other;
     ASSERT_TRUE(other.Connected());
     EXPECT_EQ(other.QueryInt("SELECT DateDiff('month', '2004-01-31', '2004-02-01')"), 1);
+    // A connection opened again after it was lost has them too.
+    Conn().Close();
+    EXPECT_EQ(Conn().QueryStr("SELECT DateAdd('month', 1, '2004-01-31')"), "2004-02-29");
     // Making the schema again replaces them without harm.
     EXPECT_TRUE(CreateSchema());
     EXPECT_EQ(Conn().QueryInt("SELECT Len('ab ')"), 2);
