@@ -102,15 +102,15 @@ void TZnSQLGen::GenFunction(TZnParseNode *node)
         return;
     }
     if (IsOneOf(name, {"Get", "Select", "SelectEx", "SelectCount", "GetEx"})) {
-        const QString column = NewSpecialColumn(name, node->DataType);
+        const QString column = NewSpecialColumn(name);
         GenHistory(node, args, column);
         node->Text = column;
     } else if (Same(name, QStringLiteral("Where"))) {
-        const QString column = NewSpecialColumn(name, ttBoolean);
+        const QString column = NewSpecialColumn(name);
         GenWhere(node, args, column);
         node->Text = u'(' + column + QStringLiteral("=1)");
     } else if (IsAggregateFunction(name)) {
-        const QString column = NewSpecialColumn(name, node->DataType);
+        const QString column = NewSpecialColumn(name);
         if (UsePIDKey)
             GenAggregatePID(node, args, column);
         else
@@ -154,7 +154,7 @@ void TZnSQLGen::GenFunction(TZnParseNode *node)
     }
 }
 
-QString TZnSQLGen::NewSpecialColumn(const QString &function, TZnTokenType)
+QString TZnSQLGen::NewSpecialColumn(const QString &function)
 {
     const QString column = QStringLiteral("Spc_") + function + u'_' + QString::number(FSpecialCounter++);
     FSpecialColumns << column;

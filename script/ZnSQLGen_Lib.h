@@ -102,7 +102,7 @@ private:
 
     // Part of the functions that produce statements.
     void GenFunction(TZnParseNode *node);
-    QString NewSpecialColumn(const QString &function, TZnTokenType type);
+    QString NewSpecialColumn(const QString &function);
     QString PrepareColumn(const QString &column, TZnTokenType type);
     void GenHistory(TZnParseNode *node, const QStringList &args, const QString &column);
     void GenWhere(TZnParseNode *node, const QStringList &args, const QString &column);
