@@ -406,6 +406,17 @@ QStringList TZnSQLGen::CollectItems(TZnParseNode *root) const
     return items;
 }
 
+bool TZnSQLGen::ReadsOnlyTheMainSet(const QStringList &items) const
+{
+    // Every person in scope has his A01 row only when the persons come from A01.
+    if (!items.isEmpty() && !SourceTableName.isEmpty() && !Same(SourceTableName, QStringLiteral("A01")))
+        return false;
+    return std::all_of(items.begin(), items.end(), [this](const QString &item) {
+        const TKoField *field = Fields->FieldByID(item);
+        return field && Same(field->OwnerTable, QStringLiteral("A01"));
+    });
+}
+
 bool TZnSQLGen::IsDirectTarget(const QStringList &items, const QString &targetSet) const
 {
     auto direct = [this](const QString &set) {
@@ -444,6 +455,19 @@ void TZnSQLGen::GenAssignPersonID(TZnParseNode *node)
         const QString computed = isSearch || target->DataType == ttBoolean
             ? QStringLiteral("(CASE WHEN ") + value + QStringLiteral(" THEN 1 ELSE 0 END)")
             : u'(' + value + u')';
+        if (!isSearch && IsEngine() && ReadsOnlyTheMainSet(items)) {
+            // Our engines update the variable in place: the same persons and
+            // values as through the calc table, in one statement.
+            QString sql = QStringLiteral("UPDATE ") + FDeclareTable + QStringLiteral(" SET PRE_") + target->Text + u'='
+                + computed;
+            if (!items.isEmpty())
+                sql += QStringLiteral(" FROM A01 WHERE ") + FDeclareTable + QStringLiteral(".PersonID=A01.PersonID");
+            if (!cond.isEmpty())
+                sql += (items.isEmpty() ? QStringLiteral(" WHERE (") : QStringLiteral(" AND (")) + cond + u')';
+            Add(sql);
+            DropSpecialColumns(node);
+            return;
+        }
         QString sql;
         if (FDialect == TZnDialect::SqlServer)
             sql = QStringLiteral("SELECT A01.PersonID, ") + computed + QStringLiteral(" AS CalcValue INTO ") + calc

@@ -99,6 +99,8 @@ private:
     QStringList CollectCondItems(const QString &text) const;
     QString NullDefault(const QString &x, const TKoField &field) const;
     bool IsDirectTarget(const QStringList &items, const QString &targetSet) const;
+    // The items are of A01 only (or there are none).
+    bool ReadsOnlyTheMainSet(const QStringList &items) const;
 
     // Part of the functions that produce statements.
     void GenFunction(TZnParseNode *node);

@@ -758,10 +758,9 @@ TEST_F(ZnSQLGenTexts, EngineForms)
         "WHERE A04.PersonID=b.PersonID) AND TC_PC1_u_R.PersonID=A04.PersonID",
         "Drop Table TC_PC1_u_R",
         "UPDATE A01 SET Pay=2 FROM TC_PC1_u_G Where TC_PC1_u_G.PersonID=A01.PersonID AND (COALESCE(A01.Sex,'') = '1')",
-        "CREATE TEMP TABLE TC_PC1_u_R AS SELECT A01.PersonID, (CASE WHEN 1=1 THEN 1 ELSE 0 END) AS CalcValue   FROM "
-        "TC_PC1_u_G LEFT JOIN A01 ON TC_PC1_u_G.PersonID=A01.PersonID Where COALESCE(A01.Sex,'') = '1'",
-        "UPDATE TC_PC1_u_G SET PRE_b=CalcValue FROM TC_PC1_u_R WHERE TC_PC1_u_R.PersonID=TC_PC1_u_G.PersonID",
-        "Drop Table TC_PC1_u_R",
+        // A variable that reads only A01 is updated in place.
+        "UPDATE TC_PC1_u_G SET PRE_b=(CASE WHEN 1=1 THEN 1 ELSE 0 END) FROM A01 WHERE TC_PC1_u_G.PersonID=A01.PersonID "
+        "AND (COALESCE(A01.Sex,'') = '1')",
         "EXEC sp_KoBatProcessRecord 'A04','SELECT TC_PC1_u_G.PersonID FROM TC_PC1_u_G LEFT JOIN A01 ON "
         "TC_PC1_u_G.PersonID=A01.PersonID WHERE COALESCE(A01.Sex,'''') = ''1''',1",
         "ALTER TABLE TC_PC1_u_G ADD Spc_Get_1 DOUBLE PRECISION",
