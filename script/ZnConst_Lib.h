@@ -130,4 +130,8 @@ inline const QString ExecOnly = QStringLiteral("函数 %1 只支持在 Exec 中�
 inline const QString ArgNotSupported = QStringLiteral("函数 %1 不支持参数 %2, 因为 %3");
 // Ours: a script nested past ZnMaxNesting levels.
 inline const QString NestingTooDeep = QStringLiteral("括号、IF 或 Case 嵌套超过 %1 层");
+// Ours: an argument the compiler reads while generating is no literal.
+inline const QString ArgNotLiteral = QStringLiteral("函数 %1 的第 %2 个参数必须是常量");
+// Ours: a statistics, Where or With call that names a set it cannot read.
+inline const QString SetNotReadable = QStringLiteral("函数 %1 不能读取指标集 %2");
 } // namespace ZnMsg

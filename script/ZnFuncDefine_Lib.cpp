@@ -1,5 +1,10 @@
 #include "ZnFuncDefine_Lib.h"
 
+#include "ZnEngineFunctions.h"
+#include "ZnUtils_Lib.h"
+
+#include <QHash>
+
 namespace {
 
 // Argument letters: S String, I Integer, F Float, D Date, B Boolean,
@@ -216,5 +221,355 @@ void AddVarFunctions(TZnFunctionList &list, const TKoFields &values)
         const TZnTokenType type = value.IsDateType() ? ttDate : value.IsNumberType() ? ttFloat : ttString;
         TZnFunctionItem *item = list.AddFunctionEx(QStringLiteral("Var") + value.FieldID, 0, type);
         item->Caption = QStringLiteral("参数") + value.FieldName;
+    }
+}
+
+QString ZnStdForm(const QString &sqlName, const QStringList &args)
+{
+    return u' ' + sqlName + u'(' + args.join(u',') + QStringLiteral(") ");
+}
+
+QString ZnUnquote(const QString &text)
+{
+    if (!text.startsWith(u'\''))
+        return text;
+    QString inner = text.mid(1);
+    if (inner.endsWith(u'\''))
+        inner.chop(1);
+    return inner.replace(QStringLiteral("''"), QStringLiteral("'"));
+}
+
+QString ZnQuoteLiteral(const QString &text)
+{
+    return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\'';
+}
+
+namespace {
+
+bool IsQuotedLiteral(const QString &text)
+{
+    const QString t = text.trimmed();
+    return t.size() >= 2 && t.startsWith(u'\'') && t.endsWith(u'\'');
+}
+
+} // namespace
+
+QString ZnDateUnit(const TZnCall &call, int arg)
+{
+    const QString &text = call[arg];
+    if (!IsQuotedLiteral(text))
+        ZnRaiseError(call.Line, ZnMsg::ArgNotLiteral.arg(call.Name).arg(arg + 1), text.trimmed());
+    QString unit = text.trimmed();
+    if (unit.size() > 2)
+        unit = unit.mid(1, unit.size() - 2);
+    return unit.trimmed();
+}
+
+int ZnIntegerArg(const TZnCall &call, int arg)
+{
+    bool ok = false;
+    const int value = call[arg].trimmed().toInt(&ok);
+    if (!ok)
+        ZnRaiseError(call.Line, ZnMsg::ArgNotLiteral.arg(call.Name).arg(arg + 1), call[arg].trimmed());
+    return value;
+}
+
+namespace {
+
+using Template = QString (*)(const TZnCall &c);
+
+// The SQL Server words of the date units of DateAdd, DateDiff and DatePart.
+QString SqlServerUnit(const QString &unit)
+{
+    static const QHash<QString, QString> words = {
+        {QStringLiteral("年"), QStringLiteral("Year")},     {QStringLiteral("月"), QStringLiteral("Month")},
+        {QStringLiteral("日"), QStringLiteral("Day")},      {QStringLiteral("季"), QStringLiteral("quarter")},
+        {QStringLiteral("周"), QStringLiteral("Week")},     {QStringLiteral("天"), QStringLiteral("dayofyear")},
+        {QStringLiteral("星期"), QStringLiteral("Weekday")}};
+    return words.value(unit);
+}
+
+QString IsNullZero(const QString &x)
+{
+    return QStringLiteral(" IsNull(") + x + QStringLiteral(",0) ");
+}
+
+QString SqlServerDateAdd(const TZnCall &c)
+{
+    const QString unit = ZnDateUnit(c, 0);
+    const QString word = unit == QStringLiteral("星期") ? QString() : SqlServerUnit(unit);
+    if (word.isEmpty())
+        return u' ' + c[2] + u' ';
+    return QStringLiteral(" DateAdd(") + word + u',' + c[1] + u',' + c[2] + QStringLiteral(") ");
+}
+
+QString SqlServerDateDiff(const TZnCall &c)
+{
+    const QString unit = ZnDateUnit(c, 0);
+    const QString &d1 = c[1];
+    const QString &d2 = c[2];
+    if (unit == QStringLiteral("到月年"))
+        return IsNullZero(QStringLiteral("Convert(Int,((-Year(") + d1 + QStringLiteral(")+Year(") + d2
+                          + QStringLiteral("))*100.0+-Month(") + d1 + QStringLiteral(")+Month(") + d2
+                          + QStringLiteral("))/100.0,102)"));
+    if (unit == QStringLiteral("到日年"))
+        return IsNullZero(QStringLiteral("Convert(Int,((-Year(") + d1 + QStringLiteral(")+Year(") + d2
+                          + QStringLiteral("))*10000.0+(-Month(") + d1 + QStringLiteral(")+Month(") + d2
+                          + QStringLiteral("))*100.0+-day(") + d1 + QStringLiteral(")+day(") + d2
+                          + QStringLiteral("))/10000.0,102)"));
+    const QString word = unit == QStringLiteral("星期") ? QString() : SqlServerUnit(unit);
+    if (word.isEmpty())
+        return QStringLiteral(" 0 ");
+    return IsNullZero(QStringLiteral("DateDiff(") + word + u',' + d1 + u',' + d2 + u')');
+}
+
+QString SqlServerDatePart(const TZnCall &c)
+{
+    const QString unit = ZnDateUnit(c, 0);
+    const QString word = SqlServerUnit(unit);
+    if (word.isEmpty())
+        return QStringLiteral(" 0 ");
+    const QString x = QStringLiteral("DatePart(") + word + u',' + c[1] + u')';
+    if (unit == QStringLiteral("星期"))
+        return IsNullZero(QStringLiteral("Case ") + x + QStringLiteral("-1 When 0 Then 7 Else ") + x
+                          + QStringLiteral("-1 End"));
+    return IsNullZero(x);
+}
+
+QString RuntimeConcat(const TZnCall &c)
+{
+    QString joined;
+    for (const QString &arg : c.Args)
+        joined += ZnUnquote(arg);
+    return ZnQuoteLiteral(joined);
+}
+
+QString RoundSQ(const TZnCall &c, const QString &t)
+{
+    const QString &a = c[0];
+    return QStringLiteral("Case When ") + a + u'-' + t + QStringLiteral("<0.3 Then ") + t + QStringLiteral(" When ") + a
+        + u'-' + t + QStringLiteral(" >=0.7 then ") + t + QStringLiteral("+1 ") + QStringLiteral(" Else ") + t
+        + QStringLiteral("+0.5 End ");
+}
+
+QString RoundYuan(const TZnCall &c, const QString &t)
+{
+    return QStringLiteral("Case When ") + c[0] + u'-' + t + QStringLiteral(">=0.01 Then ") + t + QStringLiteral("+1 ")
+        + QStringLiteral(" Else ") + t + QStringLiteral(" End ");
+}
+
+QString IifText(const TZnCall &c)
+{
+    return QStringLiteral(" Case When ") + c[0] + QStringLiteral(" Then ") + c[1] + QStringLiteral(" Else ") + c[2]
+        + QStringLiteral(" End ");
+}
+
+QString GetMaxText(const TZnCall &c)
+{
+    return QStringLiteral(" Case When ") + c[0] + u'>' + c[1] + QStringLiteral(" Then ") + c[0]
+        + QStringLiteral(" Else ") + c[1] + QStringLiteral(" End ");
+}
+
+QString GetMinText(const TZnCall &c)
+{
+    return QStringLiteral(" Case When ") + c[0] + u'>' + c[1] + QStringLiteral(" Then ") + c[1]
+        + QStringLiteral(" Else ") + c[0] + QStringLiteral(" End ");
+}
+
+#define STD(sqlName) [](const TZnCall &c) { return ZnStdForm(QStringLiteral(sqlName), c.Args); }
+
+const QHash<QString, Template> &SqlServerTemplates()
+{
+    static const QHash<QString, Template> templates = {
+        // Strings
+        {"trim",
+         [](const TZnCall &c) {
+             return u' ' + ZnStdForm(QStringLiteral("LTrim(RTrim"), c.Args).trimmed() + QStringLiteral(") ");
+         }},
+        {"ltrim", STD("LTrim")},
+        {"rtrim", STD("RTrim")},
+        {"substr", STD("SubString")},
+        {"leftstr", STD("Left")},
+        {"rightstr", STD("Right")},
+        {"char", STD("Char")},
+        {"findstr", STD("CHARINDEX")},
+        {"findstrex", STD("CHARINDEX")},
+        {"lenstr", STD("Len")},
+        {"datalength", STD("DataLength")},
+        {"lowerstr", STD("Lower")},
+        {"upperstr", STD("Upper")},
+        {"replacestr", STD("Replace")},
+        {"repeatstr", STD("Replicate")},
+        {"reversestr", STD("Reverse")},
+        {"deletestr",
+         [](const TZnCall &c) {
+             return QStringLiteral(" Stuff(") + c[0] + u',' + c[1] + u',' + c[2] + QStringLiteral(",'') ");
+         }},
+        {"insertstr",
+         [](const TZnCall &c) {
+             return QStringLiteral(" Stuff(") + c[0] + u',' + c[1] + QStringLiteral(",0,") + c[2] + u')';
+         }},
+        {"stuffstr", STD("Stuff")},
+        {"beginstr",
+         [](const TZnCall &c) {
+             return QStringLiteral(" (CASE WHEN Len(") + c[0] + QStringLiteral(")<") + c[1] + QStringLiteral(" then ")
+                 + QStringLiteral("Right(REPLICATE(") + c[2] + u',' + c[1] + QStringLiteral(")+") + c[0] + u',' + c[1]
+                 + QStringLiteral(") ") + QStringLiteral("ELSE Right(") + c[0] + QStringLiteral(", ") + c[1]
+                 + QStringLiteral(") END) ");
+         }},
+        {"endstr",
+         [](const TZnCall &c) {
+             return QStringLiteral(" (CASE WHEN Len(") + c[0] + QStringLiteral(")<") + c[1] + QStringLiteral(" then ")
+                 + QStringLiteral("Left(") + c[0] + QStringLiteral("+REPLICATE(") + c[2] + u',' + c[1] + u')' + u','
+                 + c[1] + QStringLiteral(") ") + QStringLiteral("ELSE Left(") + c[0] + QStringLiteral(", ") + c[1]
+                 + QStringLiteral(") END) ");
+         }},
+        // Conversions and choice
+        {"str",
+         [](const TZnCall &c) { return QStringLiteral(" Convert(varchar(50),") + c[0] + QStringLiteral(",102) "); }},
+        {"strex", STD("Str")},
+        {"iif", IifText},
+        {"iifdate", IifText},
+        {"iifstr", IifText},
+        {"strtofloat",
+         [](const TZnCall &c) { return QStringLiteral(" Convert(Float, ") + c[0] + QStringLiteral(",102) "); }},
+        {"strtodate",
+         [](const TZnCall &c) { return QStringLiteral(" Convert(DateTime, ") + c[0] + QStringLiteral(",102) "); }},
+        {"strtoint",
+         [](const TZnCall &c) { return QStringLiteral(" Convert(Integer, ") + c[0] + QStringLiteral(", 102) "); }},
+        {"datetostr",
+         [](const TZnCall &c) { return QStringLiteral(" Convert(varchar(50), ") + c[0] + QStringLiteral(", 102) "); }},
+        {"inttostr",
+         [](const TZnCall &c) {
+             return QStringLiteral(" Convert(varchar(50), Convert(Int,") + c[0] + QStringLiteral(",102), 102) ");
+         }},
+        {"floattostr",
+         [](const TZnCall &c) { return QStringLiteral(" Convert(varchar(50), ") + c[0] + QStringLiteral(", 102) "); }},
+        // Codes and item metadata
+        {"codetoname", STD("Dbo.Ko_CodeItemIDToName")},
+        {"nametocode", STD("Dbo.Ko_CodeItemNameToID")},
+        {"getcodeid",
+         [](const TZnCall &c) { return QStringLiteral(" Dbo.Ko_GetCodeID('") + c[0] + QStringLiteral("') "); }},
+        {"getitemtype",
+         [](const TZnCall &c) { return QStringLiteral(" Dbo.Ko_GetItemType('") + c[0] + QStringLiteral("') "); }},
+        {"getitemlen",
+         [](const TZnCall &c) { return QStringLiteral(" Dbo.Ko_GetItemLen('") + c[0] + QStringLiteral("') "); }},
+        {"getitemdecimal",
+         [](const TZnCall &c) { return QStringLiteral(" Dbo.Ko_GetItemDecimal('") + c[0] + QStringLiteral("') "); }},
+        // Rounding and comparison
+        {"int", STD("FLOOR")},
+        {"round",
+         [](const TZnCall &c) { return QStringLiteral(" Round((") + c[0] + QStringLiteral(")+0.00000000000005,0) "); }},
+        {"roundex",
+         [](const TZnCall &c) {
+             return QStringLiteral(" Round((") + c[0] + QStringLiteral(")+0.00000000000005,") + c[1]
+                 + QStringLiteral(") ");
+         }},
+        {"roundsq",
+         [](const TZnCall &c) { return RoundSQ(c, QStringLiteral(" Convert(Int,") + c[0] + QStringLiteral(",102)")); }},
+        {"roundyuan",
+         [](const TZnCall &c) {
+             return RoundYuan(c, QStringLiteral(" Convert(Int,") + c[0] + QStringLiteral(",102)"));
+         }},
+        {"roundjiao",
+         [](const TZnCall &c) {
+             return QStringLiteral(" CEILING(Convert(Int, (") + c[0] + QStringLiteral(")*100,102)/10.0)/10.0 ");
+         }},
+        {"getmax", GetMaxText},
+        {"getmaxdate", GetMaxText},
+        {"getmin", GetMinText},
+        {"getmindate", GetMinText},
+        // Mathematics
+        {"random", STD("Rand")},
+        {"abs", STD("ABS")},
+        {"acos", STD("ACOS")},
+        {"asin", STD("ASIN")},
+        {"atan", STD("ATAN")},
+        {"atn2", STD("ATN2")},
+        {"cos", STD("COS")},
+        {"cot", STD("COT")},
+        {"degrees", STD("DEGREES")},
+        {"exp", STD("EXP")},
+        {"log", STD("LOG")},
+        {"log10", STD("LOG10")},
+        {"pi", STD("PI")},
+        {"power", STD("POWER")},
+        {"radians", STD("RADIANS")},
+        {"sign", STD("SIGN")},
+        {"sin", STD("SIN")},
+        {"square", STD("SQUARE")},
+        {"sqrt", STD("SQRT")},
+        {"tan", STD("TAN")},
+        // Tests and dates
+        {"isnumeric", STD("IsNumeric")},
+        {"isdate", STD("IsDate")},
+        {"getdate", [](const TZnCall &) { return QStringLiteral(" GetDate() "); }},
+        {"day", [](const TZnCall &c) { return IsNullZero(QStringLiteral("Day(") + c[0] + u')'); }},
+        {"month", [](const TZnCall &c) { return IsNullZero(QStringLiteral("Month(") + c[0] + u')'); }},
+        {"year", [](const TZnCall &c) { return IsNullZero(QStringLiteral("Year(") + c[0] + u')'); }},
+        {"dateadd", SqlServerDateAdd},
+        {"datediff", SqlServerDateDiff},
+        {"datepart", SqlServerDatePart},
+        {"age",
+         [](const TZnCall &c) {
+             return IsNullZero(QStringLiteral("Convert(Int,((Year(GetDate())-Year(") + c[0]
+                               + QStringLiteral("))*10000.0+(Month(GetDate())-Month(") + c[0]
+                               + QStringLiteral("))*100.0+Day(GetDate())-Day(") + c[0]
+                               + QStringLiteral("))/10000.0,102)"));
+         }},
+        {"agemonth",
+         [](const TZnCall &c) {
+             return IsNullZero(QStringLiteral("Convert(Int,((Year(GetDate())-Year(") + c[0]
+                               + QStringLiteral("))*100.0+Month(GetDate())-Month(") + c[0]
+                               + QStringLiteral("))/100.0,102)"));
+         }},
+        {"agework",
+         [](const TZnCall &c) {
+             return IsNullZero(QStringLiteral("Year(GetDate())-Year(") + c[0] + QStringLiteral(")+1"));
+         }},
+        {"operationdate",
+         [](const TZnCall &) { return u'\'' + ZnOperationDate().toString(QStringLiteral("yyyy-MM-dd")) + u'\''; }},
+        // System values and compile-time texts
+        {"sysfield", [](const TZnCall &c) { return u' ' + ZnUnquote(c[0]) + u' '; }},
+        {"personclass", [](const TZnCall &) { return QStringLiteral(" A01.PClassID "); }},
+        {"getjbtdefault", STD("dbo.Ko_PmDGetJBTDefault")},
+        {"runtimeconcat", RuntimeConcat},
+        {"runtimeconcat3", RuntimeConcat},
+        {"runtimeconcat4", RuntimeConcat},
+        {"runtimefromquotetext", [](const TZnCall &c) { return ZnUnquote(c[0]); }},
+        {"runtimetoquotetext", [](const TZnCall &c) { return ZnQuoteLiteral(c[0]); }},
+        {"runtimesubstr",
+         [](const TZnCall &c) {
+             const int start = ZnIntegerArg(c, 1);
+             const int length = ZnIntegerArg(c, 2);
+             return ZnQuoteLiteral(ZnUnquote(c[0]).mid(qMax(start - 1, 0), qMax(length, 0)));
+         }},
+    };
+    return templates;
+}
+
+#undef STD
+
+std::optional<QString> FromTable(const QHash<QString, Template> &table, const TZnCall &call)
+{
+    const auto found = table.constFind(call.Name.toLower());
+    if (found == table.constEnd())
+        return std::nullopt;
+    return (*found)(call);
+}
+
+} // namespace
+
+std::optional<QString> ZnSqlServerFunctionText(const TZnCall &call)
+{
+    return FromTable(SqlServerTemplates(), call);
+}
+
+std::optional<QString> ZnFunctionText(TZnDialect dialect, const TZnCall &call)
+{
+    switch (dialect) {
+    case TZnDialect::SqlServer: return ZnSqlServerFunctionText(call);
+    case TZnDialect::Oracle: return ZnOracleFunctionText(call);
+    default: return ZnEngineFunctionText(dialect, call);
     }
 }
