@@ -6,6 +6,7 @@
 
 #include "BenchRatio.h"
 #include "PublicVar_Lib.h"
+#include "RpUserKind.h"
 
 #include <QDate>
 #include <QFile>
@@ -115,6 +116,8 @@ public:
     explicit BenchDatabase(bool postgres) : FPostgres(postgres)
     {
         ResetLoginGlobals();
+        // The administrator holds every right: the benchmarks time the work, not the rights checks.
+        LoginGlobals().CurrentUser = RpAdministratorUser;
         if (!postgres) {
             FPath = FFolder.filePath(QStringLiteral("bench.db"));
             Reset();

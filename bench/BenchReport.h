@@ -13,6 +13,7 @@
 #include "TF1Book.h"
 
 #include <memory>
+#include <optional>
 
 namespace reportbench {
 
@@ -45,11 +46,22 @@ inline QByteArray TemplateStream()
     return book.WriteToBytes();
 }
 
-// The schema, the sub-table and one unit's figures of the benchmark period.
+// A note on the sub-table (a number and a text mark) with the unit's values,
+// and `otherRows` stored notes of other units in each note table.
+struct ReportNotes
+{
+    int otherRows = 0;
+};
+inline const QString kNoteInfo = QStringLiteral("本月新增①人，说明：㈠");
+inline const double kNoteFigure = 42.5;
+inline const QString kNoteText = QStringLiteral("含临时工");
+
+// The schema, the sub-table and one unit's figures of the benchmark period;
+// with `notes`, the sub-table's note and its stored values.
 class ReportDatabase
 {
 public:
-    ReportDatabase() : Database(false)
+    explicit ReportDatabase(std::optional<ReportNotes> notes = std::nullopt) : Database(false)
     {
         LoginGlobals().IsMonthType = true;
         Conn = std::make_unique<TDMConn>();
@@ -69,11 +81,44 @@ public:
                 stored.Values[col - 1] = Figure(row, col);
         }
         BenchCheck(Rp->WriteZBData(kTable, kDataCols, rows), QStringLiteral("figures"));
+        if (notes)
+            StoreNotes(notes->otherRows);
     }
 
     BenchDatabase Database;
     std::unique_ptr<TDMConn> Conn;
     std::unique_ptr<TDMRp> Rp;
+
+private:
+    void StoreNotes(int otherRows)
+    {
+        BenchCheck(Conn->ExecSQLValues(QStringLiteral("UPDATE Rp_ZB SET sNoteInfo=? WHERE sClassID=? AND sTBID=? AND "
+                                                      "sZBID=?"),
+                                       {kNoteInfo, kClassID, kTBID, kZBID}),
+                   QStringLiteral("note definition"));
+        const TZBCellKey key{kClassID, kTBID, kZBID, kDWID, BenchPeriod(), BenchPeriod(), int16_t(kFlag), 0, 1};
+        BenchCheck(Rp->WriteNoteFigure(key, kNoteFigure) && Rp->WriteNoteText(key, kNoteText),
+                   QStringLiteral("the unit's notes"));
+        // Other units' notes, ten to a unit, in both tables.
+        BenchSqlite db(Database.SqlitePath());
+        db.Exec(QStringLiteral("BEGIN"));
+        for (const char *table : {"Rp_SJ_NoteFloat", "Rp_SJ_NoteText"}) {
+            const BenchSqlite::Statement insert =
+                db.Prepare(QStringLiteral("INSERT INTO %1 (sClassID, sTBID, sZBID, sDWID, sStartDate, sEndDate, "
+                                          "sIndex, sFlag, sData) VALUES (?1, ?1, ?1, ?2, ?3, ?3, ?4, ?5, ?6)")
+                               .arg(QLatin1String(table)));
+            for (int row = 0; row < otherRows / 2; ++row) {
+                sqlite3_bind_int(insert.get(), 1, kClassID);
+                sqlite3_bind_int(insert.get(), 2, kDWID + 1 + row / 10);
+                sqlite3_bind_text(insert.get(), 3, BenchPeriodText(), -1, SQLITE_STATIC);
+                sqlite3_bind_int(insert.get(), 4, row % 10 + 1);
+                sqlite3_bind_int(insert.get(), 5, kFlag);
+                sqlite3_bind_int(insert.get(), 6, row);
+                db.Run(insert.get());
+            }
+        }
+        db.Exec(QStringLiteral("COMMIT"));
+    }
 };
 
 inline ReportDatabase &Report()
@@ -83,9 +128,10 @@ inline ReportDatabase &Report()
 }
 
 // The unit's report opened in the editor's model on grid.
-inline std::unique_ptr<TRpEntryMgrInfo> OpenReport(TF1Book &grid, int32_t dwId = kDWID)
+inline std::unique_ptr<TRpEntryMgrInfo> OpenReport(TF1Book &grid, int32_t dwId = kDWID,
+                                                   ReportDatabase &database = Report())
 {
-    auto info = std::make_unique<TRpEntryMgrInfo>(*Report().Rp, &grid);
+    auto info = std::make_unique<TRpEntryMgrInfo>(*database.Rp, &grid);
     info->Flag = kFlag;
     info->OpenReport(kClassID, kTBID, kZBID, dwId, BenchPeriod(), BenchPeriod());
     return info;

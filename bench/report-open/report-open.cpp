@@ -1,8 +1,11 @@
-// A report of 200 x 60 cells with 50 x 20 figures opened in the editor's
-// model (template information, workbook, grid set up, the unit's figures
-// read and shown), against reading the same workbook stream and the same
-// rows through the SQLite C interface and loading the stream into a grid.
-// Both sides' figures are checked.
+// A report of 200 x 60 cells with 50 x 20 figures and a note opened in the
+// editor's model (template information, workbook, grid set up, the unit's
+// figures and notes read and shown), against the least the same opening
+// needs without our layers: the workbook stream inflated with zlib and its
+// cells decoded, and the same rows read through the SQLite C interface.
+// Beside it (report-open/notes) the same opening on a database whose note
+// tables hold 1.2 million rows of other units, against the first.
+// Every side's figures are checked.
 
 #include "../BenchReport.h"
 
@@ -12,13 +15,28 @@ namespace {
 
 using namespace reportbench;
 
-void EditorOpen(benchmark::State &state)
+constexpr int kOtherNoteRows = 1'200'000;
+
+ReportDatabase &Plain()
 {
-    // The grid of the last round is checked once the clock has stopped.
+    static ReportDatabase *database = new ReportDatabase(ReportNotes{});
+    return *database;
+}
+ReportDatabase &ManyNotes()
+{
+    static ReportDatabase *database = new ReportDatabase(ReportNotes{kOtherNoteRows});
+    return *database;
+}
+
+void EditorOpen(benchmark::State &state, ReportDatabase &database)
+{
+    // The report of the last round is checked once the clock has stopped.
     std::unique_ptr<TF1Book> grid;
+    std::unique_ptr<TRpEntryMgrInfo> info;
     for (auto _ : state) {
+        info.reset();
         grid = std::make_unique<TF1Book>();
-        OpenReport(*grid);
+        info = OpenReport(*grid, kDWID, database);
     }
     std::int64_t checked = 0;
     for (int row = 1; row <= kDataRows; ++row)
@@ -28,13 +46,23 @@ void EditorOpen(benchmark::State &state)
                 BenchFail(QStringLiteral("ours: R%1C%2 shows \"%3\"").arg(row).arg(col).arg(shown));
             ++checked;
         }
-    ReportChecked(state, checked);
+    const QString note = info->Notes.NoteText;
+    BenchCheck(note.contains(TRpEntryMgrInfo::FigureText(kNoteFigure)) && note.contains(kNoteText),
+               QStringLiteral("ours: the note reads \"%1\"").arg(note));
+    ReportChecked(state, checked + 1);
+}
+void EditorOpenPlain(benchmark::State &state)
+{
+    EditorOpen(state, Plain());
+}
+void EditorOpenManyNotes(benchmark::State &state)
+{
+    EditorOpen(state, ManyNotes());
 }
 
 void StreamAndRows(benchmark::State &state)
 {
-    Report(); // the database
-    BenchSqlite db(Report().Database.SqlitePath());
+    BenchSqlite db(Plain().Database.SqlitePath());
     const BenchSqlite::Statement templet =
         db.Prepare(QStringLiteral("SELECT sTemplet FROM Rp_ZB WHERE sClassID=1 AND sTBID=1 AND sZBID=1"));
     QStringList columns;
@@ -50,9 +78,8 @@ void StreamAndRows(benchmark::State &state)
         const QByteArray stream(static_cast<const char *>(sqlite3_column_blob(templet.get(), 0)),
                                 sqlite3_column_bytes(templet.get(), 0));
         sqlite3_reset(templet.get());
-        TF1Book grid;
-        grid.ReadFromBytes(stream);
-        BenchCheck(grid.MaxRow() == kGridRows, QStringLiteral("floor: the workbook"));
+        const BookFloorReader book(stream);
+        BenchCheck(!book.Cells.empty(), QStringLiteral("floor: the workbook"));
         sqlite3_bind_int(figures.get(), 1, kDWID);
         sqlite3_bind_text(figures.get(), 2, BenchPeriodText(), -1, SQLITE_STATIC);
         sqlite3_bind_int(figures.get(), 3, kFlag);
@@ -76,7 +103,12 @@ void StreamAndRows(benchmark::State &state)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    Report();
-    RegisterBenchSides({{"EditorOpen", EditorOpen, 10}, {"StreamAndRows", StreamAndRows, 10}});
-    return RunBenchmarksWithRatios(&argc, argv, {{"report-open", "EditorOpen", "StreamAndRows", "2"}});
+    Plain();
+    ManyNotes();
+    RegisterBenchSides({{"EditorOpen", EditorOpenPlain, 10},
+                        {"StreamAndRows", StreamAndRows, 10},
+                        {"EditorOpenManyNotes", EditorOpenManyNotes, 10}});
+    return RunBenchmarksWithRatios(&argc, argv,
+                                   {{"report-open", "EditorOpen", "StreamAndRows", "2"},
+                                    {"report-open/notes", "EditorOpenManyNotes", "EditorOpen", "1.2"}});
 }

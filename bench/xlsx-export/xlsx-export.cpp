@@ -29,8 +29,14 @@ TRpEntryMgrInfo &Info()
     return *info;
 }
 
+// A figure cell's stored figure, which the export writes at full precision.
+bool IsStoredFigure(int row, int col, double number)
+{
+    return row > kFixedRows && col > kFixedCols && number == Figure(row - kFixedRows, col - kFixedCols);
+}
+
 // Every cell of the report read back from the file: a text as shown, a figure
-// as its number or as shown; the number of cells compared.
+// as its number, as shown or as stored; the number of cells compared.
 std::int64_t CheckWorkbook(const QString &fileName, const QString &side)
 {
     TF1Book read;
@@ -45,9 +51,9 @@ std::int64_t CheckWorkbook(const QString &fileName, const QString &side)
         for (int col = 1; col <= kGridCols; ++col, ++checked) {
             const QString shown = grid.Text(row, col);
             const int at = row + kRowsAbove;
-            const bool same = read.CellType(at, col) == F1TypeNumber
-                ? read.Number(at, col) == grid.Number(row, col) || read.Number(at, col) == shown.toDouble()
-                : read.Text(at, col) == shown;
+            const bool same = read.CellType(at, col) == F1TypeNumber ? read.Number(at, col) == grid.Number(row, col)
+                    || read.Number(at, col) == shown.toDouble() || IsStoredFigure(row, col, read.Number(at, col))
+                                                                     : read.Text(at, col) == shown;
             if (!same)
                 BenchFail(side
                           + QStringLiteral(": R%1C%2 reads back as \"%3\", not \"%4\"")
@@ -87,7 +93,9 @@ void DirectXlsx(benchmark::State &state)
                 const QString text = grid.Text(row, col);
                 bool number = false;
                 const double value = text.toDouble(&number);
-                if (text.isEmpty())
+                if (row > kFixedRows && col > kFixedCols)
+                    worksheet_write_number(sheet, at, column, Figure(row - kFixedRows, col - kFixedCols), ruled);
+                else if (text.isEmpty())
                     worksheet_write_blank(sheet, at, column, ruled);
                 else if (number && std::isfinite(value))
                     worksheet_write_number(sheet, at, column, value, ruled);
