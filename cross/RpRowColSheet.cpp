@@ -1,0 +1,142 @@
+#include "RpRowColSheet.h"
+
+#include "TF1Book.h"
+
+#include <algorithm>
+
+namespace RpCross {
+
+namespace {
+
+TF1CellFormat FormatOf(const TF1Book &book, int row, int col)
+{
+    TF1CellFormat format = book.CellFormat(TF1Range::Cell(row, col));
+    format.Undefine(TF1CellFormat::AttrMergeCells);
+    return format;
+}
+
+void CopyFormat(TF1Book &book, int fromRow, int fromCol, int toRow, int toCol)
+{
+    book.SetCellFormat(TF1Range::Cell(toRow, toCol), FormatOf(book, fromRow, fromCol));
+}
+
+// The next line's number: the one before plus one, or the line's place when
+// the cell before holds no whole number.
+void WriteNextNumber(TF1Book &book, int fromRow, int fromCol, int toRow, int toCol, int place)
+{
+    bool whole = false;
+    const int before = book.Text(fromRow, fromCol).trimmed().toInt(&whole);
+    book.SetNumber(toRow, toCol, whole ? before + 1 : place);
+}
+
+// The title block as one cell, its text at the left and not bold.
+void MergeTitleBlock(TF1Book &book, const TF1Range &block, TF1CellFormat format)
+{
+    format.SetAlignHorizontal(F1HAlignLeft);
+    format.SetFontBold(false);
+    format.SetMergeCells(block.Row1 != block.Row2 || block.Col1 != block.Col2);
+    book.SetCellFormat(block, format);
+}
+
+} // namespace
+
+void BuildRowGrid(TF1Book &book, int firstDataRow, int firstDataCol, const QStringList &unitNames)
+{
+    const int R = firstDataRow, C = firstDataCol, T = C - 2;
+    if (T >= 1 && book.MaxRow() >= R) {
+        TF1CellFormat unmerge;
+        unmerge.SetMergeCells(false);
+        book.SetCellFormat({R, 1, book.MaxRow(), T}, unmerge);
+    }
+    for (int k = 0; k < unitNames.size(); ++k) {
+        const int i = R + k;
+        if (i > book.MaxRow()) {
+            book.SetMaxRow(i);
+            book.SetRowHeight(i, book.RowHeight(i - 1));
+            for (int j = 1; j <= std::max(T, 1); ++j)
+                CopyFormat(book, i - 1, j, i, j);
+            if (C > 2) {
+                CopyFormat(book, i - 1, C - 1, i, C - 1);
+                WriteNextNumber(book, i - 1, C - 1, i, C - 1, k + 1);
+            }
+            for (int j = C; j <= book.MaxCol(); ++j)
+                CopyFormat(book, R, j, i, j);
+        }
+        if (T >= 1) {
+            MergeTitleBlock(book, {i, 1, i, T}, FormatOf(book, i, T));
+            book.SetText(i, 1, unitNames.at(k));
+        }
+    }
+    book.SetMaxRow(R + int(unitNames.size()) - 1);
+}
+
+void BuildColumnGrid(TF1Book &book, int firstDataRow, int firstDataCol, const QStringList &unitNames)
+{
+    const int R = firstDataRow, C = firstDataCol, T = R - 2;
+    TF1CellFormat heading;
+    if (T >= 1) {
+        heading = C > 1 ? book.CellFormat({1, C - 1, T, C - 1}) : TF1CellFormat();
+        heading.Undefine(TF1CellFormat::AttrMergeCells);
+        heading.SetWordWrap(true);
+        heading.SetAlignVertical(F1VAlignCenter);
+        heading.SetFontBold(false);
+        heading.SetMergeCells(false);
+        if (book.MaxCol() >= C)
+            book.SetCellFormat({1, C, T, book.MaxCol()}, heading);
+        heading.SetMergeCells(T > 1);
+    }
+    for (int k = 0; k < unitNames.size(); ++k) {
+        const int i = C + k;
+        if (i > book.MaxCol()) {
+            book.SetMaxCol(i);
+            if (i > 1)
+                book.SetColWidth(i, book.ColWidth(i - 1));
+            for (int j = 1; j <= std::max(T, 1); ++j)
+                if (i > 1)
+                    CopyFormat(book, j, i - 1, j, i);
+            if (R > 2 && i > 1) {
+                CopyFormat(book, R - 1, i - 1, R - 1, i);
+                WriteNextNumber(book, R - 1, i - 1, R - 1, i, k + 1);
+            }
+            for (int j = R; j <= book.MaxRow() && i > 1; ++j)
+                CopyFormat(book, j, i - 1, j, i);
+        }
+        if (T >= 1) {
+            book.SetCellFormat({1, i, T, i}, heading);
+            book.SetText(1, i, unitNames.at(k));
+        }
+    }
+    book.SetMaxCol(C + int(unitNames.size()) - 1);
+}
+
+QString GetLineTitle(const TF1Book &templet, int line, bool isColumn, int firstDataRow, int firstDataCol)
+{
+    QString title;
+    if (isColumn) {
+        const int c = firstDataCol + line - 1;
+        title = templet.Text(1, c);
+        for (int r = 1; r <= firstDataRow - 2; ++r)
+            if (!templet.Text(r, c).trimmed().isEmpty())
+                title = templet.Text(r, c);
+    } else {
+        const int r = firstDataRow + line - 1;
+        title = templet.Text(r, 1);
+        for (int c = 1; c <= firstDataCol - 2; ++c)
+            if (!templet.Text(r, c).trimmed().isEmpty())
+                title = templet.Text(r, c);
+    }
+    title.remove(QLatin1Char('\n'));
+    title.remove(QLatin1Char('\r'));
+    title.remove(QLatin1Char(' '));
+    return title;
+}
+
+void ClearDataCells(TF1Book &book, int firstDataRow, int firstDataCol)
+{
+    for (int r = firstDataRow; r <= book.MaxRow(); ++r)
+        for (int c = firstDataCol; c <= book.MaxCol(); ++c)
+            if (!book.Entry(r, c).isEmpty())
+                book.SetEntry(r, c, QString());
+}
+
+} // namespace RpCross
