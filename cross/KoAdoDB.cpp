@@ -8,30 +8,17 @@
 #include <climits>
 #include <cmath>
 
-namespace {
-
-// The hourglass while a query opens, the previous cursor back also when it fails.
-class TOpenCursor
+TKoHourglass::TKoHourglass() : FShown(qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr)
 {
-public:
-    TOpenCursor() : FShown(qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr)
-    {
-        if (FShown)
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    }
-    ~TOpenCursor()
-    {
-        if (FShown)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    TOpenCursor(const TOpenCursor &) = delete;
-    TOpenCursor &operator=(const TOpenCursor &) = delete;
+    if (FShown)
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+}
 
-private:
-    bool FShown;
-};
-
-} // namespace
+TKoHourglass::~TKoHourglass()
+{
+    if (FShown)
+        QGuiApplication::restoreOverrideCursor();
+}
 
 void TKoAdoCommand::DoProgress(int percent)
 {
@@ -46,7 +33,7 @@ void TKoAdoDataSet::SetTotalBatSQLCount(int value)
 
 void TKoAdoDataSet::GetValueStrParams(const QString &sql, const QVariantList &params, QString &result)
 {
-    TOpenCursor cursor;
+    TKoHourglass hourglass;
     TDMStatement &statement = FConn.OpenPrepared(sql, params);
     result = statement.Next() ? statement.Text(0) : QString();
     statement.Finish();

@@ -7,6 +7,20 @@
 class QObject;
 class TDMConn;
 
+// The hourglass for a scope (when a GUI runs), the previous cursor back also
+// when the scope ends by an exception.
+class TKoHourglass
+{
+public:
+    TKoHourglass();
+    ~TKoHourglass();
+    TKoHourglass(const TKoHourglass &) = delete;
+    TKoHourglass &operator=(const TKoHourglass &) = delete;
+
+private:
+    bool FShown;
+};
+
 // Progress of a long statement, in percent.
 using TKoProgressEvent = std::function<void(QObject *sender, int percent)>;
 

@@ -2,6 +2,7 @@
 
 #include "TF1Book.h"
 
+#include <QVector>
 #include <algorithm>
 
 namespace RpCross {
@@ -43,31 +44,36 @@ void MergeTitleBlock(TF1Book &book, const TF1Range &block, TF1CellFormat format)
 void BuildRowGrid(TF1Book &book, int firstDataRow, int firstDataCol, const QStringList &unitNames)
 {
     const int R = firstDataRow, C = firstDataCol, T = C - 2;
+    const int n = int(unitNames.size());
     if (T >= 1 && book.MaxRow() >= R) {
         TF1CellFormat unmerge;
         unmerge.SetMergeCells(false);
         book.SetCellFormat({R, 1, book.MaxRow(), T}, unmerge);
     }
-    for (int k = 0; k < unitNames.size(); ++k) {
-        const int i = R + k;
-        if (i > book.MaxRow()) {
-            book.SetMaxRow(i);
-            book.SetRowHeight(i, book.RowHeight(i - 1));
-            for (int j = 1; j <= std::max(T, 1); ++j)
-                CopyFormat(book, i - 1, j, i, j);
-            if (C > 2) {
-                CopyFormat(book, i - 1, C - 1, i, C - 1);
-                WriteNextNumber(book, i - 1, C - 1, i, C - 1, k + 1);
-            }
-            for (int j = C; j <= book.MaxCol(); ++j)
-                CopyFormat(book, R, j, i, j);
-        }
-        if (T >= 1) {
-            MergeTitleBlock(book, {i, 1, i, T}, FormatOf(book, i, T));
-            book.SetText(i, 1, unitNames.at(k));
-        }
+    // Lines added after the template's last one: each copies the line before
+    // (so all of them the last line's formats; the data cells the first data
+    // row's), laid on all of them at once, column by column.
+    const int templetLast = book.MaxRow(), lastLine = R + n - 1;
+    if (lastLine > templetLast && templetLast >= std::max(R - 1, 1)) {
+        const int first = templetLast + 1;
+        const int height = book.RowHeight(templetLast);
+        QVector<TF1CellFormat> formats;
+        for (int j = 1; j <= book.MaxCol(); ++j)
+            formats.append(j < C ? FormatOf(book, templetLast, j) : FormatOf(book, R, j));
+        book.SetMaxRow(lastLine);
+        book.SetRowHeight(first, lastLine, height, false);
+        for (int j = 1; j <= book.MaxCol(); ++j)
+            book.SetCellFormat({first, j, lastLine, j}, formats.at(j - 1));
+        if (C > 2)
+            for (int i = first; i <= lastLine; ++i)
+                WriteNextNumber(book, i - 1, C - 1, i, C - 1, i - R + 1);
     }
-    book.SetMaxRow(R + int(unitNames.size()) - 1);
+    for (int k = 0; k < n && T >= 1; ++k) {
+        const int i = R + k;
+        MergeTitleBlock(book, {i, 1, i, T}, FormatOf(book, i, T));
+        book.SetText(i, 1, unitNames.at(k));
+    }
+    book.SetMaxRow(lastLine);
 }
 
 void BuildColumnGrid(TF1Book &book, int firstDataRow, int firstDataCol, const QStringList &unitNames)

@@ -23,16 +23,19 @@ QString Placeholders(const QStringList &ids, QVariantList &values)
     return marks.join(QLatin1Char(','));
 }
 
-// A figure as the grid shows it: none and 0 empty.
-QString FigureText(const QVariant &value)
+// A figure as the grid shows it: a number, but none and 0 empty.
+void SetFigure(TRpLineFigure &figure, const QVariant &value)
 {
     if (value.isNull())
-        return QString();
+        return;
     bool number = false;
-    const double figure = value.toDouble(&number);
-    if (!number)
-        return FieldText(value).trimmed() == QLatin1String("0") ? QString() : FieldText(value);
-    return figure == 0 ? QString() : QString::number(figure, 'g', 15);
+    const double stored = value.toDouble(&number);
+    if (number) {
+        if (stored != 0)
+            figure.Figure = stored;
+    } else if (FieldText(value).trimmed() != QLatin1String("0")) {
+        figure.Text = FieldText(value);
+    }
 }
 
 } // namespace
@@ -117,9 +120,12 @@ QVector<TRpLineFigure> ReadLineFigures(TDMConn &conn, const QString &table, cons
         const auto found = unitAt.constFind(query.value(dwField).toInt());
         if (found == unitAt.cend())
             continue;
-        for (const auto &[field, dataColumn] : columns)
-            figures.append(
-                {found.value(), isColumn ? query.value(rowField).toInt() : dataColumn, FigureText(query.value(field))});
+        for (const auto &[field, dataColumn] : columns) {
+            TRpLineFigure &figure = figures.emplace_back();
+            figure.Unit = found.value();
+            figure.Index = isColumn ? query.value(rowField).toInt() : dataColumn;
+            SetFigure(figure, query.value(field));
+        }
     }
     return figures;
 }

@@ -25,7 +25,9 @@ struct TRpLineFigure
 {
     int Unit = 0;
     int Index = 0;
-    QString Text; // a stored 0 (or none) is empty
+    // A stored number but 0, or else the text (a stored 0, or none, empty).
+    std::optional<double> Figure;
+    QString Text;
 };
 
 // The statements of the row and column window. Each raises EDatabaseError

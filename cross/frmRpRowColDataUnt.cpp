@@ -2,6 +2,7 @@
 
 #include "CrossDMConnUnt.h"
 #include "DMRpUnt.h"
+#include "KoAdoDB.h"
 #include "KoMessageBox.h"
 #include "RpCrossMisc.h"
 #include "RpExportFrame.h"
@@ -33,13 +34,6 @@
 namespace RpCross {
 
 namespace {
-
-// The hourglass while the window loads, the cursor back also on an error.
-struct TWaitCursor
-{
-    TWaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 QString MonthText(const QDate &date)
 {
@@ -208,7 +202,7 @@ void TfrmRpRowColData::ApplyMode()
     // Choosing lines by a query belongs to the windows the query opened.
     actSelectByQuery->setVisible(!FFromSelDialog);
     {
-        TWaitCursor wait;
+        TKoHourglass wait;
         LoadSubTableNames(FConn, FClassID, FTBID, FZBIDs, FZBNames);
     }
     ShowFirstSubTable();
@@ -237,7 +231,7 @@ void TfrmRpRowColData::ShowFirstSubTable()
 
 void TfrmRpRowColData::LoadSubTable()
 {
-    TWaitCursor wait;
+    TKoHourglass wait;
     const std::optional<TRpRowColSubTable> row = LoadSubTableRow(FConn, FClassID, FTBID, FZBID);
     if (row) {
         FZBName = row->Name;
@@ -300,7 +294,7 @@ void TfrmRpRowColData::LoadLineData(int line)
 {
     if (FZBID == -1)
         return;
-    TWaitCursor wait;
+    TKoHourglass wait;
     ClearDataCells(*F1Rp, FFirstDataRow, FFirstDataCol);
     std::optional<std::pair<QDate, QDate>> period;
     if (FFromSelDialog)
@@ -310,7 +304,11 @@ void TfrmRpRowColData::LoadLineData(int line)
     for (const TRpLineFigure &figure : figures) {
         const int row = FIsColumn ? FFirstDataRow + figure.Index - 1 : FFirstDataRow + figure.Unit;
         const int col = FIsColumn ? FFirstDataCol + figure.Unit : FFirstDataCol + figure.Index - 1;
-        if (row >= FFirstDataRow && row <= F1Rp->MaxRow() && col >= FFirstDataCol && col <= F1Rp->MaxCol())
+        if (row < FFirstDataRow || row > F1Rp->MaxRow() || col < FFirstDataCol || col > F1Rp->MaxCol())
+            continue;
+        if (figure.Figure)
+            F1Rp->SetNumber(row, col, *figure.Figure);
+        else
             F1Rp->SetEntry(row, col, figure.Text);
     }
 }

@@ -161,11 +161,16 @@ TEST_P(RpCrossMainWindowTest, RowAndColumnQueriesRunFromTheMainWindowThroughTheE
     } cases[] = {{"actRpRowAnalyze", "row", "共 3 行", "工资"}, {"actRpColAnalyze", "column", "共 2 列", "本月"}};
     for (const auto &c : cases) {
         QStringList seen, checkedAgain;
-        QString askedAgainTree;
+        QString askedFirstTree, askedAgainTree;
+        // The record's system and table set are not read: each call starts with no choice.
+        LoginGlobals().CurClassID = 1;
+        LoginGlobals().CurTBID = 2;
         ModalWatcher watcher([&](QWidget *modal) {
             const QString kind = QString::fromLatin1(modal->metaObject()->className());
             seen << kind;
             if (kind == QLatin1String("TfrmRpSelZBDWMul") && seen.size() == 1) {
+                if (auto *tree = modal->findChild<QTreeWidget *>(); tree && tree->currentItem())
+                    askedFirstTree = tree->currentItem()->text(0);
                 Choose(modal, QStringLiteral("收入情况表"), {"第一分厂", "第二分厂", "第三分厂"});
             } else if (kind == QLatin1String("RpCross::TfrmRpRowColData")) {
                 if (modal->property("tested").toBool())
@@ -193,6 +198,8 @@ TEST_P(RpCrossMainWindowTest, RowAndColumnQueriesRunFromTheMainWindowThroughTheE
         });
         window->findChild<QAction *>(c.action)->trigger();
         EXPECT_EQ(seen, (QStringList{"TfrmRpSelZBDWMul", "RpCross::TfrmRpRowColData", "TfrmRpSelZBDWMul"})) << c.mode;
+        // The record's 1 and 2 would have opened the dialog on table set 月报.
+        EXPECT_FALSE(askedFirstTree.contains(QStringLiteral("月报"))) << askedFirstTree.toStdString();
         EXPECT_EQ(checkedAgain.size(), 3) << checkedAgain.join(',').toStdString();
         EXPECT_TRUE(askedAgainTree.contains(QStringLiteral("月报"))) << askedAgainTree.toStdString();
     }
