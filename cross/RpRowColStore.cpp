@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariantList>
+#include <cmath>
 
 namespace RpCross {
 
@@ -21,21 +22,6 @@ QString Placeholders(const QStringList &ids, QVariantList &values)
         values << id.trimmed().toInt();
     }
     return marks.join(QLatin1Char(','));
-}
-
-// A figure as the grid shows it: a number, but none and 0 empty.
-void SetFigure(TRpLineFigure &figure, const QVariant &value)
-{
-    if (value.isNull())
-        return;
-    bool number = false;
-    const double stored = value.toDouble(&number);
-    if (number) {
-        if (stored != 0)
-            figure.Figure = stored;
-    } else if (FieldText(value).trimmed() != QLatin1String("0")) {
-        figure.Text = FieldText(value);
-    }
 }
 
 } // namespace
@@ -84,10 +70,29 @@ QVector<TRpLineFigure> ReadLineFigures(TDMConn &conn, const QString &table, cons
     QVector<TRpLineFigure> figures;
     if (dwIds.isEmpty() || !conn.TableExists(table))
         return figures;
+    // The value columns by their names C1, C2, ... (the table name is ours:
+    // Rp_SJ_ and three integers).
+    QList<int> columns;
+    {
+        const QSqlRecord record =
+            conn.Conn().OpenQuery(QStringLiteral("SELECT * FROM %1 WHERE 1=0").arg(table)).record();
+        static const QRegularExpression valueColumn(QStringLiteral("^c([1-9][0-9]*)$"),
+                                                    QRegularExpression::CaseInsensitiveOption);
+        for (int field = 0; field < record.count(); ++field) {
+            const QRegularExpressionMatch match = valueColumn.match(record.fieldName(field));
+            if (match.hasMatch() && (!isColumn || match.captured(1).toInt() == line))
+                columns.append(match.captured(1).toInt());
+        }
+    }
+    if (columns.isEmpty())
+        return figures;
+    QStringList selected{QStringLiteral("sDWID"), QStringLiteral("sRow")};
+    for (const int column : columns)
+        selected << QStringLiteral("C%1").arg(column);
+
     QVariantList values;
-    // The table name is ours (Rp_SJ_ and three integers); the rest is bound.
-    QString sql =
-        QStringLiteral("SELECT * FROM %1 WHERE sFlag=2 AND sDWID IN (%2)").arg(table, Placeholders(dwIds, values));
+    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE sFlag=2 AND sDWID IN (%3)")
+                      .arg(selected.join(QLatin1Char(',')), table, Placeholders(dwIds, values));
     if (!isColumn) {
         sql += QStringLiteral(" AND sRow=?");
         values << line;
@@ -97,34 +102,22 @@ QVector<TRpLineFigure> ReadLineFigures(TDMConn &conn, const QString &table, cons
         values << period->first << period->second;
     }
     sql += isColumn ? QStringLiteral(" ORDER BY sDWID, sRow") : QStringLiteral(" ORDER BY sDWID");
-    QSqlQuery query = conn.Conn().OpenQuery(sql, values);
+    // Kept prepared: every line of the window runs the same text.
+    TDMStatement &rows = conn.Conn().OpenPrepared(sql, values);
 
-    // The value columns by their names C1, C2, ...
-    const QSqlRecord record = query.record();
-    static const QRegularExpression valueColumn(QStringLiteral("^c([1-9][0-9]*)$"),
-                                                QRegularExpression::CaseInsensitiveOption);
-    QVector<std::pair<int, int>> columns; // (field, data column)
-    for (int field = 0; field < record.count(); ++field) {
-        const QRegularExpressionMatch match = valueColumn.match(record.fieldName(field));
-        if (match.hasMatch() && (!isColumn || match.captured(1).toInt() == line))
-            columns.append({field, match.captured(1).toInt()});
-    }
-    const int dwField = record.indexOf(QStringLiteral("sDWID"));
-    const int rowField = record.indexOf(QStringLiteral("sRow"));
-    if (columns.isEmpty() || dwField < 0 || rowField < 0)
-        return figures;
     QHash<int, int> unitAt;
     for (int k = dwIds.size() - 1; k >= 0; --k)
         unitAt.insert(dwIds.at(k).trimmed().toInt(), k);
-    while (query.next()) {
-        const auto found = unitAt.constFind(query.value(dwField).toInt());
+    while (rows.Next()) {
+        const auto found = unitAt.constFind(rows.Int(0));
         if (found == unitAt.cend())
             continue;
-        for (const auto &[field, dataColumn] : columns) {
-            TRpLineFigure &figure = figures.emplace_back();
-            figure.Unit = found.value();
-            figure.Index = isColumn ? query.value(rowField).toInt() : dataColumn;
-            SetFigure(figure, query.value(field));
+        for (int i = 0; i < columns.size(); ++i) {
+            // A stored 0, or none (NaN), shows empty.
+            const double stored = rows.Figure(2 + i);
+            if (std::isnan(stored) || stored == 0)
+                continue;
+            figures.append({found.value(), isColumn ? rows.Int(1) : columns.at(i), stored});
         }
     }
     return figures;

@@ -20,14 +20,13 @@ struct TRpRowColSubTable
 };
 
 // One figure of a shown line: the unit's position in the window's list and,
-// in row mode, the data column (1-based), in column mode the data row.
+// in row mode, the data column (1-based), in column mode the data row. A
+// stored 0, or none, is no figure: its cell stays empty.
 struct TRpLineFigure
 {
     int Unit = 0;
     int Index = 0;
-    // A stored number but 0, or else the text (a stored 0, or none, empty).
-    std::optional<double> Figure;
-    QString Text;
+    double Figure = 0;
 };
 
 // The statements of the row and column window. Each raises EDatabaseError

@@ -306,10 +306,7 @@ void TfrmRpRowColData::LoadLineData(int line)
         const int col = FIsColumn ? FFirstDataCol + figure.Unit : FFirstDataCol + figure.Index - 1;
         if (row < FFirstDataRow || row > F1Rp->MaxRow() || col < FFirstDataCol || col > F1Rp->MaxCol())
             continue;
-        if (figure.Figure)
-            F1Rp->SetNumber(row, col, *figure.Figure);
-        else
-            F1Rp->SetEntry(row, col, figure.Text);
+        F1Rp->SetNumber(row, col, figure.Figure);
     }
 }
 
