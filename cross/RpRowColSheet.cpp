@@ -21,6 +21,34 @@ void CopyFormat(TF1Book &book, int fromRow, int fromCol, int toRow, int toCol)
     book.SetCellFormat(TF1Range::Cell(toRow, toCol), FormatOf(book, fromRow, fromCol));
 }
 
+// Whether two cells' formats look alike: attributes and the four edges.
+bool SameLook(const TF1CellFormat &a, const TF1CellFormat &b)
+{
+    if (!(a.ApplyTo(TF1Xf()) == b.ApplyTo(TF1Xf())))
+        return false;
+    for (const int side : {F1BorderTop, F1BorderLeft, F1BorderBottom, F1BorderRight})
+        if (a.BorderStyleDefined(side) != b.BorderStyleDefined(side) || a.BorderStyle(side) != b.BorderStyle(side)
+            || a.BorderColorDefined(side) != b.BorderColorDefined(side) || a.BorderColor(side) != b.BorderColor(side))
+            return false;
+    return true;
+}
+
+// A cell's format laid on a block of cells as if on each: its edges become
+// the block's inside lines too.
+TF1CellFormat Tiled(TF1CellFormat format)
+{
+    const auto inside = [&format](int side, int other, int insideSide) {
+        const int from = format.BorderStyleDefined(side) ? side : other;
+        if (format.BorderStyleDefined(from))
+            format.SetBorderStyle(insideSide, format.BorderStyle(from));
+        if (format.BorderColorDefined(from))
+            format.SetBorderColor(insideSide, format.BorderColor(from));
+    };
+    inside(F1BorderBottom, F1BorderTop, F1BorderInsideHorizontal);
+    inside(F1BorderRight, F1BorderLeft, F1BorderInsideVertical);
+    return format;
+}
+
 // The next line's number: the one before plus one, or the line's place when
 // the cell before holds no whole number.
 void WriteNextNumber(TF1Book &book, int fromRow, int fromCol, int toRow, int toCol, int place)
@@ -62,8 +90,14 @@ void BuildRowGrid(TF1Book &book, int firstDataRow, int firstDataCol, const QStri
             formats.append(j < C ? FormatOf(book, templetLast, j) : FormatOf(book, R, j));
         book.SetMaxRow(lastLine);
         book.SetRowHeight(first, lastLine, height, false);
-        for (int j = 1; j <= book.MaxCol(); ++j)
-            book.SetCellFormat({first, j, lastLine, j}, formats.at(j - 1));
+        // Neighbouring columns of one look (the data columns, mostly) at once.
+        for (int j = 1; j <= book.MaxCol();) {
+            int last = j;
+            while (last < book.MaxCol() && SameLook(formats.at(last), formats.at(j - 1)))
+                ++last;
+            book.SetCellFormat({first, j, lastLine, last}, Tiled(formats.at(j - 1)));
+            j = last + 1;
+        }
         if (C > 2)
             for (int i = first; i <= lastLine; ++i)
                 WriteNextNumber(book, i - 1, C - 1, i, C - 1, i - R + 1);

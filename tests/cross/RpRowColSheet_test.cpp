@@ -27,6 +27,11 @@ void FillTemplet(TF1Book &book)
         book.SetEntry(row, 3, QString::number(row - 2));
     book.SetSelection(3, 4, 3, 5);
     book.SetPattern(1, 0xCCFFFF, 0xFFFFFF);
+    // The first data row boxed, cell by cell.
+    TF1CellFormat boxed;
+    for (const int side : {F1BorderTop, F1BorderLeft, F1BorderBottom, F1BorderRight, F1BorderInsideVertical})
+        boxed.SetBorderStyle(side, 1);
+    book.SetCellFormat({3, 4, 3, 5}, boxed);
     book.SetSelection(3, 1, 3, 2);
     book.SetFont(QStringLiteral("宋体"), 9, true, false, false, false, 0, false, false);
 }
@@ -62,6 +67,11 @@ TEST(RpRowColSheet, RowModeGivesEveryUnitOneMergedTitledLine)
             numbers << book.Text(row, 3);
             // Added lines carry the first data row's fills; the template's keep theirs.
             EXPECT_EQ(book.CellFormatAt(row, 5).PatternFG(), row == 3 || row > 5 ? 0xCCFFFFu : 0u) << row;
+            if (row == 3 || row > 5) {
+                for (const int side : {F1BorderTop, F1BorderLeft, F1BorderBottom, F1BorderRight})
+                    for (const int col : {4, 5})
+                        EXPECT_EQ(book.CellFormatAt(row, col).BorderStyle(side), 1) << row << ":" << col << " " << side;
+            }
         }
         EXPECT_EQ(numbers, c.numbers);
         EXPECT_EQ(book.Text(1, 1), QStringLiteral("收入情况表"));
