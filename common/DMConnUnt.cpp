@@ -285,6 +285,29 @@ TDMConn::TDMConn(QObject *parent)
     AdsTemp = QSqlQuery(FConn);
 }
 
+TDMConn::TDMConn(const TDMConnTarget &target, QObject *parent)
+    : QObject(parent), FConnectionName(NewConnectionName()), FTarget(target), FDialect(target.Engine),
+      FBatExec(std::make_unique<TveBatSQLServer>(this))
+{
+    Connect(false);
+    DS = QSqlQuery(FConn);
+    AdsTemp = QSqlQuery(FConn);
+}
+
+TDMConnTarget TDMConn::Target() const
+{
+    if (FTarget)
+        return *FTarget;
+    const TLoginGlobals &login = LoginGlobals();
+    const bool server = !login.DBCatalog.isEmpty();
+    return {server ? SqlDialect::Engine::PostgreSQL : SqlDialect::Engine::SQLite,
+            login.DataBase,
+            login.DBCatalog,
+            login.DBUser,
+            login.DBPassWord,
+            false};
+}
+
 TDMConn::~TDMConn()
 {
     FBatExec.reset();
@@ -308,15 +331,16 @@ void TDMConn::SetConnectErrorNotifier(ConnectErrorNotifier notifier)
 bool TDMConn::Connect(bool callerTells)
 {
     const TLoginGlobals &login = LoginGlobals();
-    const bool server = !login.DBCatalog.isEmpty();
-    FDialect = SqlDialect(server ? SqlDialect::Engine::PostgreSQL : SqlDialect::Engine::SQLite);
+    const TDMConnTarget target = Target();
+    const bool server = target.Engine == SqlDialect::Engine::PostgreSQL;
+    FDialect = SqlDialect(target.Engine);
     if (!FConn.isValid())
         FConn = QSqlDatabase::addDatabase(FDialect.DriverName(), FConnectionName);
 
     QString failure;
     if (server) {
         // DataBase names the host, optionally with ":port".
-        QString host = login.DataBase;
+        QString host = target.DataBase;
         const int colon = host.lastIndexOf(QLatin1Char(':'));
         bool portOk = false;
         const int port = colon > 0 ? host.mid(colon + 1).toInt(&portOk) : 0;
@@ -325,19 +349,20 @@ bool TDMConn::Connect(bool callerTells)
             host.truncate(colon);
         }
         FConn.setHostName(host);
-        FConn.setDatabaseName(login.DBCatalog);
-        FConn.setUserName(login.DBUser);
+        FConn.setDatabaseName(target.DBCatalog);
+        FConn.setUserName(target.DBUser);
         // An empty password leaves it to libpq (its password file).
-        if (!login.DBPassWord.isEmpty())
-            FConn.setPassword(login.DBPassWord);
+        if (!target.DBPassWord.isEmpty())
+            FConn.setPassword(target.DBPassWord);
         FConn.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(login.ConnectTimeout));
         FWatchdog = std::make_unique<TStatementWatchdog>(std::chrono::seconds(login.StatementTimeout) + kWatchdogGrace);
     } else {
         // The embedded database is never created by connecting to it.
-        if (!QFileInfo(login.DataBase).isFile())
-            failure = QStringLiteral("数据库文件不存在：") + login.DataBase;
-        FConn.setDatabaseName(login.DataBase);
-        FConn.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=8000"));
+        if (!QFileInfo(target.DataBase).isFile())
+            failure = QStringLiteral("数据库文件不存在：") + target.DataBase;
+        FConn.setDatabaseName(target.DataBase);
+        FConn.setConnectOptions(target.ReadOnly ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=8000;QSQLITE_OPEN_READONLY")
+                                                : QStringLiteral("QSQLITE_BUSY_TIMEOUT=8000"));
     }
 
     if (failure.isEmpty() && !FConn.open())

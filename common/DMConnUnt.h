@@ -12,6 +12,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -73,6 +74,18 @@ private:
     const pg_result *FServerRows = nullptr;
 };
 
+// A database named by explicit values instead of the login globals: the
+// libraries that are handed their connection by the caller open it so.
+struct TDMConnTarget
+{
+    SqlDialect::Engine Engine = SqlDialect::Engine::SQLite;
+    QString DataBase;  // the SQLite file, or the server's host ("host" or "host:port")
+    QString DBCatalog; // the server database
+    QString DBUser;
+    QString DBPassWord;    // never logged or shown
+    bool ReadOnly = false; // SQLite: the file is opened read-only
+};
+
 // The one database connection of a deliverable, made from the login globals:
 // the SQLite file DataBase, or the PostgreSQL database DBCatalog on the host
 // DataBase when DBCatalog is set. Statement helpers return false on a
@@ -90,6 +103,8 @@ public:
     // Connects at once. A failed connect is reported through the connect-error
     // notifier and leaves the module unconnected (see Connected()).
     explicit TDMConn(QObject *parent = nullptr);
+    // The same on the database the target names.
+    explicit TDMConn(const TDMConnTarget &target, QObject *parent = nullptr);
     ~TDMConn() override;
 
     // Open; a lost server connection is reopened first.
@@ -200,7 +215,11 @@ private:
     QString FirstField(const QString &sql, const QVariantList &values);
     int PersonnelCount(const QString &sql);
 
+    // The login globals' database, or the explicit target.
+    TDMConnTarget Target() const;
+
     QString FConnectionName;
+    std::optional<TDMConnTarget> FTarget;
     QSqlDatabase FConn;
     SqlDialect FDialect;
     std::unique_ptr<TveBatSQLServer> FBatExec;

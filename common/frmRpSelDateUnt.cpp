@@ -2,7 +2,6 @@
 
 #include "FunStr_Lib.h"
 #include "KoMessageBox.h"
-#include "KoStrUtils.h"
 #include "TextConvert.h"
 #include "veFunction.h"
 
@@ -13,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -81,6 +81,9 @@ TfrmRpSelDate::TfrmRpSelDate(QWidget *parent) : TFormDlgEsc(parent)
 
     NewRow(QStringLiteral("从"), 25, Label1, Year1, udYear1, Label3, Month1, udMonth1, Label5);
     NewRow(QStringLiteral("至"), 63, Label2, year2, udYear2, Label4, Month2, udMonth2, Label6);
+    // The start year takes digits only, typed or pasted; Backspace and the
+    // keys that type nothing work as in any edit.
+    Year1->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), Year1));
 
     cbxDate = new QCheckBox(QStringLiteral("作为一个日期"), this);
     cbxDate->setGeometry(8, 112, 190, 18);
@@ -131,12 +134,6 @@ bool TfrmRpSelDate::eventFilter(QObject *watched, QEvent *event)
             upDown->Step(key->key() == Qt::Key_Up ? 1 : -1);
             return true;
         }
-    // The start year takes digits only; keys that type nothing pass.
-    if (watched == Year1) {
-        const QString text = key->text();
-        const bool typesChar = text.size() == 1 && text.at(0).isPrint();
-        return typesChar && !TKoStrUtils::IsDigitChar(text.at(0));
-    }
     return false;
 }
 
@@ -164,18 +161,18 @@ void TfrmRpSelDate::Store(TRpSelDateParam &Param) const
         Param.MonthList.append(month.toString(QStringLiteral("yyyy-MM-dd")));
 }
 
-QString TfrmRpSelDate::CheckInput() const
+QString CheckRCSelDateInput(const QString &year1, const QString &month1, const QString &year2, const QString &month2)
 {
-    const auto isYear = [](const QLineEdit *edit) {
-        return edit->text().size() == 4 && TveFunctionStr::IsAllDigits(edit->text(), false);
+    const auto isYear = [](const QString &text) {
+        return text.size() == 4 && TveFunctionStr::IsAllDigits(text, false);
     };
-    const auto isMonth = [](const QLineEdit *edit) { return TveFunctionStr::IsAllDigits(edit->text(), false); };
-    if (!isYear(Year1) || !isYear(year2))
+    const auto isMonth = [](const QString &text) { return TveFunctionStr::IsAllDigits(text, false); };
+    if (!isYear(year1) || !isYear(year2))
         return QStringLiteral("年份输入错误");
-    if (!isMonth(Month1) || !isMonth(Month2))
+    if (!isMonth(month1) || !isMonth(month2))
         return QStringLiteral("月份输入错误");
-    const QDate start = FirstDayOf(Year1->text(), Month1->text());
-    const QDate end = FirstDayOf(year2->text(), Month2->text());
+    const QDate start = FirstDayOf(year1, month1);
+    const QDate end = FirstDayOf(year2, month2);
     if (!start.isValid() || !end.isValid())
         return QStringLiteral("输入错误");
     if (start > end)
@@ -185,7 +182,7 @@ QString TfrmRpSelDate::CheckInput() const
 
 void TfrmRpSelDate::Button1Click()
 {
-    const QString message = CheckInput();
+    const QString message = CheckRCSelDateInput(Year1->text(), Month1->text(), year2->text(), Month2->text());
     if (message.isEmpty())
         accept();
     else

@@ -49,9 +49,11 @@ private:
     void NewRow(const QString &Lead, int Top, QLabel *&LeadLabel, QLineEdit *&Year, TUpDown *&udYear,
                 QLabel *&YearLabel, QLineEdit *&Month, TUpDown *&udMonth, QLabel *&MonthLabel);
     void Button1Click();
-    // The message of the first check that fails, empty when all pass.
-    QString CheckInput() const;
 };
+
+// The message of the first check of a typed range that fails ("年份输入错误",
+// "月份输入错误", "输入错误", "日期无效"), empty when all pass.
+QString CheckRCSelDateInput(const QString &year1, const QString &month1, const QString &year2, const QString &month2);
 
 // Shows the dialog modally. True when the user confirmed: Param then holds
 // the chosen range and its month list; otherwise Param is unchanged.

@@ -1,0 +1,10 @@
+#include "frmRpRCSelDateUnt.h"
+
+namespace RpCross {
+
+bool ShowRCSelDateDialog(TRpRCSelDateParam &param)
+{
+    return ShowRpSelDateDlg(param);
+}
+
+} // namespace RpCross
