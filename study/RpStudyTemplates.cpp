@@ -2,8 +2,8 @@
 
 #include "KoMessageBox.h"
 
-// The template designer and its dialogs come with their own units, which
-// take these functions over; until then each command says so.
+// The new-analysis dialog comes with the condition pickers, and takes this
+// function over; until then 新建 says so.
 
 namespace {
 
@@ -15,22 +15,6 @@ void ShowNotYetOffered(QWidget *parent)
 } // namespace
 
 void ShowRpStudyAdd(TDMConn &, TDMRp &, QWidget *parent)
-{
-    ShowNotYetOffered(parent);
-}
-
-bool ShowRpStudyModiSelectZB(TDMConn &, const QString &, TRpStudyZBChoice &, QWidget *parent)
-{
-    ShowNotYetOffered(parent);
-    return false;
-}
-
-void ShowRpStudyDesignModi(TDMConn &, TDMRp &, const TRpStudyZBChoice &, QWidget *parent)
-{
-    ShowNotYetOffered(parent);
-}
-
-void ShowRpStudyDelZB(TDMConn &, QWidget *parent)
 {
     ShowNotYetOffered(parent);
 }
