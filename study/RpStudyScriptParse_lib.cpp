@@ -82,17 +82,6 @@ QString GroupText(const TStudyDateGroup &group)
         .arg(group.Month);
 }
 
-QDate GroupMonth(const TStudyDateGroup &group, int curYear, int curMonth)
-{
-    int year = group.AbsoluteYear ? group.Year : curYear - group.Year;
-    int month = group.Month;
-    if (!group.AbsoluteMonth) {
-        month = curMonth;
-        year += TItemParase::MonthsBack(month, group.Month);
-    }
-    return QDate(year, month, 1);
-}
-
 QString MonthText(const QDate &date)
 {
     return QStringLiteral("%1-%2-01").arg(date.year()).arg(date.month());
@@ -186,9 +175,20 @@ TStudyPeriod ParseStudyPeriod(const QString &text)
     return {ParseStudyDate(dates[0]), ParseStudyDate(dates[1])};
 }
 
+QDate DateGroupMonth(const TStudyDateGroup &group, int curYear, int curMonth)
+{
+    int year = group.AbsoluteYear ? group.Year : curYear - group.Year;
+    int month = group.Month;
+    if (!group.AbsoluteMonth) {
+        month = curMonth;
+        year += TItemParase::MonthsBack(month, group.Month);
+    }
+    return QDate(year, month, 1);
+}
+
 TStudyPeriod DateBodyPeriod(const TStudyDateBody &body, int curYear, int curMonth)
 {
-    return {GroupMonth(body.Start, curYear, curMonth), GroupMonth(body.End, curYear, curMonth)};
+    return {DateGroupMonth(body.Start, curYear, curMonth), DateGroupMonth(body.End, curYear, curMonth)};
 }
 
 bool TScriptParse::SplitHead(const QString &text, QString &head, QString &rest, int count)

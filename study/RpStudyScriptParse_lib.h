@@ -85,6 +85,9 @@ QDate ParseStudyDate(const QString &text);
 // A period text: a start date, a comma, an end date.
 TStudyPeriod ParseStudyPeriod(const QString &text);
 
+// The first day of a group's month, in the given month: a counted-back month
+// borrows a year.
+QDate DateGroupMonth(const TStudyDateGroup &group, int curYear, int curMonth);
 // The period a date body stands for in the given month: counted-back months
 // borrow a year from their own group only.
 TStudyPeriod DateBodyPeriod(const TStudyDateBody &body, int curYear, int curMonth);
