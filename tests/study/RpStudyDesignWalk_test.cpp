@@ -9,14 +9,18 @@
 #include "WidgetHelpers.h"
 #include "famRpClassTreeUnt.h"
 #include "frmRpAnalyeModiSelectZBUnt.h"
+#include "frmRpStudyAddUnt.h"
 #include "frmRpStudyDelZBUnt.h"
 #include "frmRpStudyDesignUnt.h"
 #include "frmRpStudyMainUnt.h"
+#include "frmRpStudyOrderbyDateUnt.h"
+#include "frmRpStudyOrderbyOrgUnt.h"
 #include "frmRpStudySetUpUnt.h"
 #include "frmRpTempletSaveAsUnt.h"
 #include "veEdit.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
@@ -40,6 +44,8 @@ protected:
         InsertRows("INSERT INTO Rp_ZB (sClassID, sTBID, sZBID, sDispOrder, sName, sIsStandardTable) "
                    "VALUES (?, ?, ?, ?, ?, ?)",
                    {{5, 2, 1, 1, "产值表", true}});
+        InsertRows("INSERT INTO Rp_DW (sClassID, sTBID, sDWID, sFlag, sName, sDispOrder) VALUES (?, ?, ?, ?, ?, ?)",
+                   {{5, 2, 11, 2, "总厂", 1}, {5, 2, 12, 2, "一分厂", 2}, {5, 2, 13, 2, "二分厂", 3}});
     }
     QStringList Rows(const QString &sql)
     {
@@ -194,6 +200,61 @@ TEST_P(RpStudyDesignWalk, NewSaveModifyAndDelete)
     }
     EXPECT_EQ(Rows("SELECT sZBID FROM Rp_ZB"), QStringList{"1"});
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM Rp_Condition"), QStringList{"0"});
+}
+
+// 新建: the row kind 单位 picked in the unit dialog, the column kind 日期 in the
+// date dialog, 生成 opens the designer on the new sheet, 保存 stores it.
+TEST_P(RpStudyDesignWalk, NewPicksTheConditionsAndOpensTheDesigner)
+{
+    TfrmRpStudyMain main(Conn(), Rp());
+    ShowActive(&main);
+    const auto choose = [](QComboBox *list, const QString &kind) {
+        list->setCurrentIndex(list->findText(kind));
+        Q_EMIT list->activated(list->currentIndex());
+    };
+    QStringList laidOut;
+    ModalWatcher watcher([&](QWidget *modal) {
+        if (auto *add = qobject_cast<TfrmRpStudyAdd *>(modal)) {
+            QTimer::singleShot(0, add, [add, choose] {
+                choose(add->cbRowKind, QStringLiteral("单位"));
+                choose(add->cbColKind, QStringLiteral("日期"));
+                SaveGrab(add, QStringLiteral("RpStudyAdd"));
+                QTest::mouseClick(add->btCreate, Qt::LeftButton);
+            });
+        } else if (auto *units = qobject_cast<TfrmRpStudyOrderbyOrg *>(modal)) {
+            EXPECT_TRUE(units->famTree->LocateTB(5, 2));
+            for (int i = 0; i < units->lbDW->count(); ++i)
+                units->lbDW->item(i)->setCheckState(Qt::Checked);
+            QTest::mouseClick(units->btnOK, Qt::LeftButton);
+        } else if (auto *dates = qobject_cast<TfrmRpStudyOrderbyDate *>(modal)) {
+            QTest::mouseClick(dates->btnAdd, Qt::LeftButton);
+            QTest::mouseClick(dates->btnAdd, Qt::LeftButton);
+            QTest::mouseClick(dates->btnOK, Qt::LeftButton);
+        } else if (auto *designer = qobject_cast<TfrmRpStudyDesign *>(modal)) {
+            for (int row = 1; row <= designer->Book().MaxRow(); ++row)
+                laidOut << designer->Book().Entry(row, 1);
+            QTimer::singleShot(0, designer, [designer] {
+                designer->actSave->trigger();
+                designer->actQuit->trigger();
+            });
+        } else if (auto *saveAs = qobject_cast<TfrmRpTempletSaveAs *>(modal)) {
+            saveAs->edtName->setText(QStringLiteral("单位月度"));
+            saveAs->btOK->click();
+        } else {
+            AnswerYes()(modal);
+        }
+    });
+    main.actRpNew->trigger();
+    EXPECT_EQ(watcher.MessageTexts(), QStringList{QStringLiteral("表样保存成功！")})
+        << watcher.MessageTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(laidOut, QStringList({"项目", "甲", "总厂", "一分厂", "二分厂"}));
+    EXPECT_EQ(Rows("SELECT sName, sReserve2, sDataRows, sDataCols FROM Rp_ZB WHERE sZBID = 2"),
+              QStringList{"单位月度 3 3 2"});
+    const QStringList conditions =
+        Rows("SELECT sRow, sCol, sReserve FROM Rp_Condition WHERE sZBID = 2 ORDER BY sRow, sCol");
+    ASSERT_EQ(conditions.size(), 5) << conditions.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(conditions[0].startsWith(QStringLiteral("-1 3 D,Y"))) << conditions[0].toStdString();
+    EXPECT_EQ(conditions.mid(2), QStringList({"3 -1 O,11", "4 -1 O,12", "5 -1 O,13"}));
 }
 
 KORP_DB_TEST_ENGINES(RpStudyDesignWalk);

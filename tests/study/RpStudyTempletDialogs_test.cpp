@@ -12,6 +12,7 @@
 #include "WidgetHelpers.h"
 #include "famRpClassTreeUnt.h"
 #include "frmRpAnalyeModiSelectZBUnt.h"
+#include "frmRpStudyAddUnt.h"
 #include "frmRpStudyDelZBUnt.h"
 #include "frmRpStudyDesignUnt.h"
 #include "frmRpStudySetUpUnt.h"
@@ -21,6 +22,8 @@
 #include "veReportInfo.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
@@ -77,6 +80,46 @@ TEST(RpStudySetUp, ARefusedCountKeepsTheDialogWithWhatWasTyped)
     dialog.btOK->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.Counts().TitleCols, 3);
+}
+
+struct AddCase
+{
+    const char *name;
+    const char *rowShown, *colShown;
+    TRpStudyAxis rows, cols;
+    const char *refusal;
+};
+
+// 生成's checks in their order; periods fit any table set.
+TEST(RpStudyAdd, TheChecksOfCreate)
+{
+    const TRpStudyAxis units{"单位", {"11"}, {}, 5, 2};
+    const TRpStudyAxis items{"指标", {"-1,1,1,1"}, {}, 5, 2};
+    const TRpStudyAxis itemsElsewhere{"指标", {"-1,1,1,1"}, {}, 5, 3};
+    const TRpStudyAxis itemsOtherSystem{"指标", {"-1,1,1,1"}, {}, 6, 2};
+    const TRpStudyAxis dates{"日期", {"Y0,0,M0,0,Y0,0,M0,0"}, {}, 0, 0};
+    const TRpStudyAxis noUnits{"单位", {}, {}, 5, 2};
+    const AddCase cases[] = {
+        {"no row kind", "", "指标", {}, items, "行条件不能为空！"},
+        {"no column kind", "单位", "", units, {}, "列条件不能为空！"},
+        {"the same kind shown", "单位", "单位", units, items, "行列条件不能相同！"},
+        {"the same kind held", "单位", "指标", units, units, "行列条件不能相同！"},
+        {"no row conditions", "单位", "指标", noUnits, items, "请选择行条件！"},
+        {"no column conditions", "指标", "单位", items, noUnits, "请选择列条件！"},
+        {"another system", "单位", "指标", units, itemsOtherSystem, "行列条件必须在同一个系统表底下！"},
+        {"another table set", "单位", "指标", units, itemsElsewhere, "行列条件必须在同一个套表底下！"},
+        {"periods and indicators anywhere", "日期", "指标", dates, itemsElsewhere, ""},
+        {"units and periods", "单位", "日期", units, dates, ""},
+        {"units and indicators of one table set", "单位", "指标", units, items, ""},
+    };
+    for (const AddCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        TRpStudyNewSides sides;
+        sides.Rows = c.rows;
+        sides.Cols = c.cols;
+        EXPECT_EQ(StudyAddRefusal(QString::fromUtf8(c.rowShown), QString::fromUtf8(c.colShown), sides),
+                  QString::fromUtf8(c.refusal));
+    }
 }
 
 // System 5 with table sets 2 (an ordinary sub-table 1, analysis templates 2
@@ -273,6 +316,30 @@ TEST_P(RpStudyTempletDialogs, PrintMacrosComeInTheirOrderAndPageSettingsStayWith
     ASSERT_EQ(pages.size(), 1);
     EXPECT_TRUE(pages[0].contains(Readable(QStringLiteral("工业统计 月报 利润分析")))) << pages[0].toStdString();
     EXPECT_TRUE(pages[0].contains(QStringLiteral("分析数"))) << pages[0].toStdString();
+}
+
+// A picker cancelled leaves the side and the kind shown as they were; a
+// refused 生成 keeps the dialog with its choices.
+TEST_P(RpStudyTempletDialogs, ACancelledPickerAndARefusedCreateKeepTheChoices)
+{
+    TfrmRpStudyAdd dialog(Conn());
+    ShowActive(&dialog);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("新建报表分析"));
+    EXPECT_EQ(dialog.cbRowKind->currentIndex(), -1);
+    {
+        ModalWatcher watcher; // the unit dialog cancelled
+        dialog.cbRowKind->setCurrentIndex(dialog.cbRowKind->findText(QStringLiteral("单位")));
+        Q_EMIT dialog.cbRowKind->activated(dialog.cbRowKind->currentIndex());
+        EXPECT_EQ(watcher.Seen(), 1);
+    }
+    EXPECT_EQ(dialog.cbRowKind->currentIndex(), -1);
+    EXPECT_EQ(dialog.lblRow->text(), QString());
+    {
+        ModalWatcher watcher;
+        dialog.btCreate->click();
+        EXPECT_EQ(watcher.MessageTexts(), QStringList{QStringLiteral("行条件不能为空！")});
+    }
+    EXPECT_TRUE(dialog.isVisible());
 }
 
 KORP_DB_TEST_ENGINES(RpStudyTempletDialogs);
