@@ -206,6 +206,27 @@ TEST_F(RpStudyDesignerTest, NewCountsKeepTheBindingsOnTheirLines)
     }
 }
 
+// 打开 reads the sheet from the stored bytes before it takes the model: bytes
+// that are no sheet leave the designer as it was.
+TEST_F(RpStudyDesignerTest, ASheetThatCannotBeReadChangesNothing)
+{
+    TRpStudyDesignInfo other = Info;
+    other.ZBID = 9;
+    other.TitleRows = 4;
+    EXPECT_THROW(Designer.Load(other, QByteArray("not a sheet")), std::exception);
+    EXPECT_EQ(Info.ZBID, -1);
+    EXPECT_EQ(Info.TitleRows, 2);
+    EXPECT_EQ(Book.Entry(3, 1), QStringLiteral("总厂"));
+
+    const QByteArray stored = Designer.SheetBytes();
+    TF1Book reopened;
+    TRpStudyDesigner designer(reopened, [](const QString &) {});
+    designer.Load(Info, stored);
+    EXPECT_EQ(reopened.Entry(5, 1), QStringLiteral("二分厂"));
+    EXPECT_EQ(reopened.RowHeadingText(3), QStringLiteral("1"));
+    EXPECT_EQ(designer.Info.Rows.Numbers, QList<int>({3, 4, 5}));
+}
+
 TEST_F(RpStudyDesignerTest, FillsAndTheClipboardStayInTheDataArea)
 {
     Run(1, 1, 4, 3, [&] { Designer.PaintSelection(false); });
