@@ -267,8 +267,3 @@ void ReadTempletNames(TDMConn &conn, int32_t classId, int32_t tbId, QString &cla
     className = conn.QueryStr(QStringLiteral("SELECT sName FROM Rp_TBClass WHERE ") + GetClassWhere(classId));
     tbName = conn.QueryStr(QStringLiteral("SELECT sName FROM Rp_TB WHERE ") + GetTBWhere(classId, tbId));
 }
-
-bool TempletExists(TDMConn &conn, int32_t classId, int32_t tbId, int32_t zbId)
-{
-    return conn.QueryInt(QStringLiteral("SELECT COUNT(*) FROM Rp_ZB WHERE ") + GetZBWhere(classId, tbId, zbId)) > 0;
-}

@@ -54,6 +54,3 @@ bool SaveTempletDesign(TDMConn &conn, TempletDesignInfo &info, const TRpTempletS
 // The names of a system and a table set; empty for one that does not exist.
 // Raises EDatabaseError when the names cannot be read.
 void ReadTempletNames(TDMConn &conn, int32_t classId, int32_t tbId, QString &className, QString &tbName);
-
-// Whether a sub-table of that number exists in the table set.
-bool TempletExists(TDMConn &conn, int32_t classId, int32_t tbId, int32_t zbId);

@@ -1,6 +1,7 @@
 #include "RpZBFormulas.h"
 
 #include "DMConnUnt.h"
+#include "RpCatalog.h"
 #include "RpKey_Lib.h"
 
 #include <QSqlQuery>
@@ -42,6 +43,13 @@ QVector<TRpFormulaKind> FormulaWindowKinds(bool monthly)
 
 bool TestFormula(TRpFormulaKind kind, const QString &text, const TveParseErrorEvent &onError)
 {
+    // The column of 计算汇总 marks analysis templates with a bare "3": a
+    // sub-table never stores that text, or it would turn into one.
+    if (kind == fkCalcTotal && IsAnalysisTempletMark(text)) {
+        if (onError)
+            onError(text, QStringLiteral("计算汇总公式不能只是“3”"));
+        return false;
+    }
     if (kind == fkGroupExpr) {
         TveParseTotal parser(text);
         parser.OnError = onError;

@@ -3,7 +3,6 @@
 #include "DMConnUnt.h"
 #include "KoMessageBox.h"
 #include "RpImageLists.h"
-#include "RpTempletDesignStore.h"
 #include "famRpClassTreeUnt.h"
 #include "veEdit.h"
 
@@ -149,9 +148,10 @@ void TfrmRpTempletSaveAs::famRpClassTreeveTreeChange()
     if (!node || TfamRpClassTree::NodeKind(node) != rnkTB || !famRpClassTree->GetSelectedTB(classId, tbId))
         return;
     RunShowingErrors(this, [&] {
-        QSqlQuery query = FConn.OpenQuery(
-            QStringLiteral("SELECT sZBID, sName FROM Rp_ZB WHERE sClassID=? AND sTBID=? ORDER BY sDispOrder"),
-            {classId, tbId});
+        QSqlQuery query =
+            FConn.OpenQuery(QStringLiteral("SELECT sZBID, sName FROM Rp_ZB WHERE sClassID=? AND sTBID=? AND ")
+                                + ZBKindCondition(FPar.Kind) + QStringLiteral(" ORDER BY sDispOrder"),
+                            {classId, tbId});
         while (query.next()) {
             auto *item = new QTreeWidgetItem(lvMain, {FieldText(query.value(0)), FieldText(query.value(1))});
             const QList<QIcon> &images = ImageListEdit();
@@ -159,19 +159,16 @@ void TfrmRpTempletSaveAs::famRpClassTreeveTreeChange()
                 item->setIcon(0, images[riSubTable]);
         }
     });
-    ProposeFreeNumber();
+    ProposeFreeNumber(classId, tbId);
 }
 
-void TfrmRpTempletSaveAs::ProposeFreeNumber()
+void TfrmRpTempletSaveAs::ProposeFreeNumber(int classId, int tbId)
 {
     // A template not stored yet goes under the next number of the chosen table
-    // set, unless the user typed one.
+    // set (sub-tables of the other kind count too), unless the user typed one.
     if (!FPar.IsSave || FPar.ZBID > 0 || edtID->isModified())
         return;
-    int32_t highest = 0;
-    for (int n = 0; n < lvMain->topLevelItemCount(); ++n)
-        highest = std::max(highest, lvMain->topLevelItem(n)->text(0).toInt());
-    edtID->setText(QString::number(highest + 1));
+    RunShowingErrors(this, [&] { edtID->setText(QString::number(ReadHighestZBID(FConn, classId, tbId) + 1)); });
 }
 
 void TfrmRpTempletSaveAs::lvMainClick()
@@ -211,13 +208,22 @@ bool TfrmRpTempletSaveAs::CheckInput()
         Tell(this, QStringLiteral("表名不能为空"));
         return false;
     }
+    // A sub-table is never replaced by an analysis template, nor the other way round.
+    TRpZBKind existing = FPar.Kind;
+    if (!ReadZBKind(FConn, classId, tbId, number, existing))
+        return true;
+    if (existing != FPar.Kind) {
+        Tell(this,
+             existing == TRpZBKind::Analysis ? QStringLiteral("该表号已是报表分析表样，请换一个表号")
+                                             : QStringLiteral("该表号已是报表子表，请换一个表号"));
+        return false;
+    }
     // The replaced sub-table's figures stay in its data table and are read
     // under the new layout: the user is told before choosing.
-    return !TempletExists(FConn, classId, tbId, number)
-        || ShowMessageBox(this,
-                          QStringLiteral("该表已经存在，要替换吗？\n\n替换后，该子表已保存的数据将按新的表样读取。"),
-                          NoticeCaption, MB_YESNO | MB_ICONQUESTION)
-        == IDYES;
+    const QString question = FPar.Kind == TRpZBKind::Analysis
+        ? QStringLiteral("该表已经存在，要替换吗？")
+        : QStringLiteral("该表已经存在，要替换吗？\n\n替换后，该子表已保存的数据将按新的表样读取。");
+    return ShowMessageBox(this, question, NoticeCaption, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 void TfrmRpTempletSaveAs::btOKClick()

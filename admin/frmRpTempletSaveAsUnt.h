@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RpCatalog.h"
 #include "frmBaseUnt.h"
 
 #include <cstdint>
@@ -24,6 +25,9 @@ struct TTempletSaveAsPar
     bool IsPublic = false; // save mode, out: always true (the hidden 公用 box)
     bool IsSave = true;
     QString Caption;
+    // The kind of sub-table listed, opened and replaced; a number of the other
+    // kind is refused.
+    TRpZBKind Kind = TRpZBKind::Ordinary;
 };
 
 class TfrmRpTempletSaveAs : public TFormDlgEsc
@@ -51,7 +55,7 @@ private:
     void lvMainDblClick();
     void btOKClick();
     void FocusNumber(int32_t zbId);
-    void ProposeFreeNumber();
+    void ProposeFreeNumber(int classId, int tbId);
 
     TDMConn &FConn;
     TTempletSaveAsPar FPar;

@@ -33,6 +33,18 @@ TRpTBKeys ReadKeys(TDMConn &conn, const QString &sql)
 
 } // namespace
 
+QString ZBKindCondition(TRpZBKind kind, const QString &alias)
+{
+    const QString column = alias.isEmpty() ? QStringLiteral("sReserve2") : alias + QStringLiteral(".sReserve2");
+    return kind == TRpZBKind::Analysis ? QStringLiteral("%1 = '3'").arg(column)
+                                       : QStringLiteral("COALESCE(%1, '') <> '3'").arg(column);
+}
+
+bool IsAnalysisTempletMark(const QString &reserve2)
+{
+    return reserve2 == QLatin1String("3");
+}
+
 QList<TRpCatalogEntry> ReadRpClasses(TDMConn &conn)
 {
     return ReadEntries(conn, QStringLiteral("SELECT sClassID, sName FROM Rp_TBClass ORDER BY sDispOrder"));
@@ -44,9 +56,10 @@ QList<TRpCatalogEntry> ReadRpTBs(TDMConn &conn, int classId)
         conn, QStringLiteral("SELECT sTBID, sName FROM Rp_TB WHERE sClassID = %1 ORDER BY sDispOrder").arg(classId));
 }
 
-QList<TRpCatalogEntry> ReadRpZBs(TDMConn &conn, int classId, int tbId, const QString &onlyForUser)
+QList<TRpCatalogEntry> ReadRpZBs(TDMConn &conn, int classId, int tbId, const QString &onlyForUser, TRpZBKind kind)
 {
-    QString sql = QStringLiteral("SELECT sZBID, sName, sIsStandardTable FROM Rp_ZB WHERE ") + GetTBWhere(classId, tbId);
+    QString sql = QStringLiteral("SELECT sZBID, sName, sIsStandardTable FROM Rp_ZB WHERE ") + GetTBWhere(classId, tbId)
+        + QStringLiteral(" AND ") + ZBKindCondition(kind);
     QVariantList values;
     if (!onlyForUser.isEmpty()) {
         sql += QStringLiteral(" AND sZBID IN (SELECT sZBID FROM Rp_ZBPriv WHERE SClassID = %1 AND sTBID = %2 "
@@ -59,6 +72,22 @@ QList<TRpCatalogEntry> ReadRpZBs(TDMConn &conn, int classId, int tbId, const QSt
     for (TRpCatalogEntry &zb : zbs)
         zb.Name = zb.Name.trimmed();
     return zbs;
+}
+
+bool ReadZBKind(TDMConn &conn, int classId, int tbId, int zbId, TRpZBKind &kind)
+{
+    QSqlQuery query =
+        conn.OpenQuery(QStringLiteral("SELECT sReserve2 FROM Rp_ZB WHERE ") + GetZBWhere(classId, tbId, zbId));
+    if (!query.next())
+        return false;
+    kind = IsAnalysisTempletMark(FieldText(query.value(0))) ? TRpZBKind::Analysis : TRpZBKind::Ordinary;
+    return true;
+}
+
+int ReadHighestZBID(TDMConn &conn, int classId, int tbId)
+{
+    return conn.QueryInt(QStringLiteral("SELECT COALESCE(MAX(sZBID), 0) FROM Rp_ZB WHERE ")
+                         + GetTBWhere(classId, tbId));
 }
 
 QList<TRpCatalogEntry> ReadRpDWs(TDMConn &conn, int classId, int tbId, int flag, const QString &onlyForUser)
@@ -86,7 +115,9 @@ QSet<int> ReadClassesWithTBs(TDMConn &conn)
 
 TRpTBKeys ReadTBsWithZBs(TDMConn &conn)
 {
-    return ReadKeys(conn, QStringLiteral("SELECT DISTINCT sClassID, sTBID FROM Rp_ZB"));
+    return ReadKeys(conn,
+                    QStringLiteral("SELECT DISTINCT sClassID, sTBID FROM Rp_ZB WHERE ")
+                        + ZBKindCondition(TRpZBKind::Ordinary));
 }
 
 TRpTBKeys ReadTBsWithDWs(TDMConn &conn)

@@ -7,6 +7,7 @@
 #include "KoIniUtils.h"
 #include "KoMessageBox.h"
 #include "PublicVar_Lib.h"
+#include "RpCatalog.h"
 #include "RpColorCfgUnt.h"
 #include "RpEntryInput.h"
 #include "RpEntryMacros.h"
@@ -390,8 +391,10 @@ bool TRpEntryMgrInfo::OpenNeighbourUnit(bool next)
 bool TRpEntryMgrInfo::OpenNeighbourSubTable(bool next)
 {
     QString name;
-    for (int32_t from = ZBID, zbId = 0; ReadNeighbour(QStringLiteral("Rp_ZB"), QStringLiteral("sZBID"), QString(),
-                                                      {ClassID, TBID, from}, next, zbId, name);
+    for (int32_t from = ZBID, zbId = 0;
+         ReadNeighbour(QStringLiteral("Rp_ZB"), QStringLiteral("sZBID"),
+                       QStringLiteral("and ") + ZBKindCondition(TRpZBKind::Ordinary, QStringLiteral("n")),
+                       {ClassID, TBID, from}, next, zbId, name);
          from = zbId) {
         if (!IsOpenable(zbId, DWID))
             continue;

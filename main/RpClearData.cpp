@@ -2,6 +2,7 @@
 
 #include "DMConnUnt.h"
 #include "DMRpUnt.h"
+#include "RpCatalog.h"
 
 #include <QVariantList>
 
@@ -39,7 +40,9 @@ QString ClearPeriodLabel(const TRpClearPeriod &period, int reportYear)
 
 QList<TRpZBKey> ReadClearedZBs(TDMConn &conn, int classId, int tbId)
 {
-    QString sql = QStringLiteral("SELECT sClassID, sTBID, sZBID FROM Rp_ZB WHERE sClassID=%1").arg(classId);
+    // Analysis templates hold no figures.
+    QString sql = QStringLiteral("SELECT sClassID, sTBID, sZBID FROM Rp_ZB WHERE sClassID=%1 AND ").arg(classId)
+        + ZBKindCondition(TRpZBKind::Ordinary);
     if (tbId >= 0)
         sql += QStringLiteral(" AND sTBID=%1").arg(tbId);
     QSqlQuery query = conn.OpenQuery(sql + QStringLiteral(" ORDER BY sClassID, sTBID, sZBID"));

@@ -4,11 +4,6 @@
 
 #include <QSqlQuery>
 
-QString StudyOrdinaryZBCondition()
-{
-    return QStringLiteral("(sReserve2 IS NULL OR sReserve2 <> '3')");
-}
-
 QString GetKindName(const QString &code)
 {
     if (code.compare(QLatin1String("D"), Qt::CaseInsensitive) == 0)

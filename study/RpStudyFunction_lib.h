@@ -15,10 +15,6 @@ inline const QString StudyKindDate = QStringLiteral("日期");
 inline const QString StudyKindUnit = QStringLiteral("单位");
 inline const QString StudyKindIndicator = QStringLiteral("指标");
 
-// The condition on Rp_ZB rows that leaves analysis templates (sReserve2 '3')
-// out; ordinary sub-tables keep their 计算汇总 texts in the same column.
-QString StudyOrdinaryZBCondition();
-
 // "D" (any case) 日期, "O" 单位, anything else 指标.
 QString GetKindName(const QString &code);
 // The kind that is neither the row kind nor the column kind.

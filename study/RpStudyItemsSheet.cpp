@@ -1,6 +1,7 @@
 #include "RpStudyItemsSheet.h"
 
 #include "DMConnUnt.h"
+#include "RpCatalog.h"
 #include "RpStudyFunction_lib.h"
 #include "TF1Book.h"
 
@@ -12,7 +13,7 @@ int32_t TAnalyseItemMgr::FirstOrdinaryZB(TDMConn &conn, int32_t classId, int32_t
     QSqlQuery query = conn.OpenQuery(
         conn.Dialect().Limit(QStringLiteral("SELECT sZBID FROM Rp_ZB WHERE sClassID=? AND sTBID=? AND %1 "
                                             "ORDER BY sDispOrder")
-                                 .arg(StudyOrdinaryZBCondition()),
+                                 .arg(ZBKindCondition(TRpZBKind::Ordinary)),
                              1),
         {classId, tbId});
     return query.next() ? query.value(0).toInt() : 0;
@@ -54,7 +55,7 @@ int32_t TAnalyseItemMgr::NeighbourZB(bool up) const
     const QString select =
         QStringLiteral("SELECT sZBID FROM Rp_ZB WHERE sClassID=? AND sTBID=? AND %1 AND sDispOrder %2 "
                        "(SELECT sDispOrder FROM Rp_ZB WHERE sClassID=? AND sTBID=? AND sZBID=?) ORDER BY sDispOrder%3")
-            .arg(StudyOrdinaryZBCondition(), up ? QStringLiteral("<") : QStringLiteral(">"),
+            .arg(ZBKindCondition(TRpZBKind::Ordinary), up ? QStringLiteral("<") : QStringLiteral(">"),
                  up ? QStringLiteral(" DESC") : QString());
     QSqlQuery query = FConn.OpenQuery(FConn.Dialect().Limit(select, 1), {ClassID, TBID, ClassID, TBID, ZBID});
     return query.next() ? query.value(0).toInt() : 0;

@@ -2,6 +2,7 @@
 
 #include "DMConnUnt.h"
 #include "KoMessageBox.h"
+#include "RpCatalog.h"
 #include "RpImageLists.h"
 #include "RpStudyFunction_lib.h"
 #include "TF1Book.h"
@@ -96,7 +97,7 @@ TfrmRpSelectZB::TfrmRpSelectZB(TDMConn &conn, int32_t classId, int32_t tbId, int
 
     QSqlQuery query = conn.OpenQuery(QStringLiteral("SELECT sZBID, sName, sIsStandardTable FROM Rp_ZB WHERE "
                                                     "sClassID=? AND sTBID=? AND %1 ORDER BY sDispOrder")
-                                         .arg(StudyOrdinaryZBCondition()),
+                                         .arg(ZBKindCondition(TRpZBKind::Ordinary)),
                                      {classId, tbId});
     while (query.next()) {
         const int32_t id = query.value(0).toInt();

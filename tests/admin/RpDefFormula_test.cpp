@@ -1,6 +1,7 @@
 #include "AdminCatalogTest.h"
 #include "ModalWatcher.h"
 #include "PublicVar_Lib.h"
+#include "RpCatalog.h"
 #include "RpFormulaEditor.h"
 #include "RpZBFormulas.h"
 #include "TF1Book6.h"
@@ -86,6 +87,23 @@ TEST(FormulaKinds, EachKindHasItsColumnAndItsParser)
     EXPECT_EQ(FormulaWindowKinds(false).size(), 5);
     EXPECT_EQ(FormulaWindowKinds(true).size(), 6);
     EXPECT_EQ(FormulaWindowKinds(true).last(), fkGroupExpr);
+}
+
+// The 计算汇总 text shares its column with the analysis templates' mark: the
+// formula test refuses the bare mark, so a sub-table never stores it; other
+// texts are no mark (the mark is exactly "3").
+TEST(FormulaKinds, ACalcTotalTextIsNeverTheAnalysisMark)
+{
+    QStringList errors;
+    const auto collect = [&](const QString &line, const QString &message) { errors << line << message; };
+    EXPECT_FALSE(TestFormula(fkCalcTotal, QStringLiteral("3"), collect));
+    EXPECT_EQ(errors, QStringList({"3", "计算汇总公式不能只是“3”"}));
+    EXPECT_TRUE(TestFormula(fkCellCalc, QStringLiteral("3"), collect)) << "other kinds keep their own column";
+    for (const char *text : {" 3", "3\n", "[3,1]=3", ""}) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(IsAnalysisTempletMark(QString::fromUtf8(text)));
+    }
+    EXPECT_TRUE(IsAnalysisTempletMark(QStringLiteral("3")));
 }
 
 TEST(FormulaKinds, TheCompiledFormOfEachKind)

@@ -340,6 +340,48 @@ TEST_P(RpTempletDesignDbDialogs, ADoubleClickOpensAtOnce)
     EXPECT_EQ(par.ZBID, 2);
 }
 
+// An analysis template (number 5) and a sub-table with a 计算汇总 text
+// (number 3) in table set (1, 1): each dialog lists and replaces its own kind.
+TEST_P(RpTempletDesignDbDialogs, SubTablesAndAnalysisTempletsStayApart)
+{
+    InsertRows("INSERT INTO Rp_ZB (sClassID, sTBID, sZBID, sDispOrder, sName, sReserve2) VALUES (?, ?, ?, ?, ?, ?)",
+               {{1, 1, 5, 3, "分析表", "3"}, {1, 1, 3, 4, "合计表", "[3,1]=[1,1]+[2,1]"}});
+    struct KindCase
+    {
+        TRpZBKind kind;
+        QStringList listed;
+        const char *otherNumber;
+        const char *refusal;
+    };
+    const KindCase cases[] = {
+        {TRpZBKind::Ordinary, {"1", "2", "3"}, "5", "该表号已是报表分析表样，请换一个表号"},
+        {TRpZBKind::Analysis, {"5"}, "2", "该表号已是报表子表，请换一个表号"},
+    };
+    for (const KindCase &c : cases) {
+        SCOPED_TRACE(c.listed.join(QLatin1Char(',')).toStdString());
+        TfrmRpTempletSaveAs dialog(Conn());
+        TTempletSaveAsPar par;
+        par.ClassID = 1;
+        par.TBID = 1;
+        par.Kind = c.kind;
+        par.Name = QStringLiteral("新表");
+        par.Caption = QStringLiteral("保存表样");
+        dialog.LoadPar(par);
+        QStringList listed;
+        for (int n = 0; n < dialog.lvMain->topLevelItemCount(); ++n)
+            listed << dialog.lvMain->topLevelItem(n)->text(0);
+        EXPECT_EQ(listed, c.listed);
+        // The next number over both kinds, so nothing is proposed for replacing.
+        EXPECT_EQ(dialog.edtID->text(), QStringLiteral("6"));
+        dialog.edtID->setText(QString::fromUtf8(c.otherNumber));
+        ModalWatcher watcher;
+        EXPECT_FALSE(dialog.CheckInput());
+        EXPECT_EQ(watcher.MessageTexts(), QStringList{QString::fromUtf8(c.refusal)});
+    }
+    EXPECT_EQ(Rows("SELECT sZBID FROM Rp_ZB WHERE sClassID = 1 AND sTBID = 1 ORDER BY sZBID"),
+              QStringList({"1", "2", "3", "5"}));
+}
+
 KORP_DB_TEST_ENGINES(RpTempletDesignDbDialogs);
 
 } // namespace

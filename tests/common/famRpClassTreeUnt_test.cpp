@@ -1,5 +1,6 @@
 #include "KorpDbTest.h"
 #include "PublicVar_Lib.h"
+#include "RpCatalog.h"
 #include "RpImageLists.h"
 #include "WidgetHelpers.h"
 #include "famRpClassTreeUnt.h"
@@ -74,6 +75,22 @@ TEST_P(ClassTreeTest, SubTablesLoadWhenATableSetOpens)
     EXPECT_EQ(Texts(monthly), QStringList({"2 人数表", "1 工资表"}));
     EXPECT_EQ(monthly->child(0)->checkState(0), Qt::Unchecked);
     EXPECT_EQ(TfamRpClassTree::NodeKind(monthly->child(0)), rnkZB);
+}
+
+// Analysis templates are sub-table rows too, but no report: the tree leaves
+// them out, and a table set holding only them has nothing to open.
+TEST_P(ClassTreeTest, AnalysisTempletsAreLeftOut)
+{
+    InsertRows("insert into Rp_ZB (sClassID, sTBID, sZBID, sDispOrder, sName, sReserve2) values (?, ?, ?, ?, ?, ?)",
+               {{1, 1, 3, 3, "分析表", "3"}, {1, 2, 1, 1, "年度分析", "3"}, {1, 1, 4, 4, "合计表", "[1,1]=0"}});
+    tree.LoadTypes = {bltClass, bltTB, bltZB};
+    tree.LoadTree();
+    Top(1)->setExpanded(true);
+    QTreeWidgetItem *monthly = Top(1)->child(0);
+    monthly->setExpanded(true);
+    EXPECT_EQ(Texts(monthly), QStringList({"人数表", "工资表", "合计表"}));
+    EXPECT_EQ(Top(1)->child(1)->childCount(), 0) << "only an analysis template";
+    EXPECT_EQ(ReadRpZBs(Conn(), 1, 2, QString(), TRpZBKind::Analysis).size(), 1);
 }
 
 TEST_P(ClassTreeTest, UnitsOfAnotherKindLeaveAnEmptyTableSet)

@@ -165,8 +165,11 @@ TEST_P(RpEntryLoadTest, NeighbouringUnitsAndSubTablesInDisplayOrder)
         return;
     AddZB(5, true);
     AddZB(6, false);
+    AddZB(7, true); // an analysis template between them: skipped
     SetZB(5, "sDispOrder", 1);
-    SetZB(6, "sDispOrder", 2);
+    SetZB(7, "sDispOrder", 2);
+    SetZB(7, "sReserve2", QStringLiteral("3"));
+    SetZB(6, "sDispOrder", 3);
     AddUnit(9, QStringLiteral("第一分厂"), 1);
     AddUnit(10, QStringLiteral("第二分厂"), 2);
     AddUnit(11, QStringLiteral("第三分厂"), 2); // the same order as the one before it

@@ -175,6 +175,9 @@ TEST_P(RpClearData, TheDialogClearsEachTickedSubTableOnce)
         return;
     InsertRows("INSERT INTO Rp_ZB (sClassID, sTBID, sZBID, sDispOrder, sName) VALUES (?, ?, ?, ?, ?)",
                {{2, 5, 7, 1, "丙"}});
+    // An analysis template holds no figures: neither listed nor cleared.
+    InsertRows("INSERT INTO Rp_ZB (sClassID, sTBID, sZBID, sDispOrder, sName, sReserve2) VALUES (?, ?, ?, ?, ?, ?)",
+               {{1, 1, 3, 3, "分析", "3"}});
     InsertRows("INSERT INTO Rp_TB (sClassID, sTBID, sDispOrder, sName) VALUES (?, ?, ?, ?)", {{2, 5, 1, "另一套"}});
     InsertRows("INSERT INTO Rp_TBClass (sClassID, sDispOrder, sName) VALUES (?, ?, ?)", {{2, 2, "另一系统"}});
     LoginGlobals().IsMonthType = true;
@@ -188,6 +191,7 @@ TEST_P(RpClearData, TheDialogClearsEachTickedSubTableOnce)
     QTreeWidgetItem *zb = dialog.famClass->veTree->currentItem();
     QTreeWidgetItem *tb = zb->parent();
     QTreeWidgetItem *system = tb->parent();
+    EXPECT_EQ(tb->childCount(), 2);
 
     zb->setCheckState(0, Qt::Checked);
     EXPECT_EQ(dialog.TickedZBs(), QList<TRpZBKey>({{1, 1, 2}}));
