@@ -1,0 +1,21 @@
+#pragma once
+// The demonstration database for the wizards: the system 企业统计报表 (1) with
+// the table sets 劳动工资月报 (1) and 财务状况月报 (2), two sub-tables and five
+// units (1 to 5, kind 2) each, figures of 2026-09 to 2026-11. The operator is
+// logged in; he may browse sub-table 1.1.1 and modify 1.1.2 and 1.2.1, and
+// the units 第一机械厂 (1) and 红星纺织有限公司 (2) of table set 1.
+#include "KorpDbTest.h"
+
+#include <QDate>
+
+class WizardFixture : public KorpSchemaTest
+{
+protected:
+    void FillDatabase() override;
+    // The operator's grants of the header; the administrator sees everything.
+    void GrantOperator();
+    // A unit of kind 2 of table set 1.
+    void AddUnit(int32_t dwId, const QString &name);
+
+    static inline const QDate Sep{2026, 9, 1}, Oct{2026, 10, 1}, Nov{2026, 11, 1};
+};
