@@ -28,3 +28,71 @@ void WizardFixture::AddUnit(int32_t dwId, const QString &name)
     InsertRows("INSERT INTO Rp_DW (sClassID, sTBID, sDWID, sFlag, sName, sDispOrder) VALUES (1, 1, ?, 2, ?, ?)",
                {{dwId, name, dwId}});
 }
+
+#include "RpKey_Lib.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+void WizardLibraryFixture::SetUp()
+{
+    WizardFixture::SetUp();
+    if (IsSkipped())
+        return;
+    const QString folder = TestFolder() + "/";
+    QFile::remove(folder + "libRpAssist.so");
+    ASSERT_TRUE(QFile::copy(KORP_ASSIST_LIBRARY, folder + "libRpAssist.so"));
+    const QString viewer = folder + "Editor";
+    QFile script(viewer);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > \"%1viewed.part\" && mv \"%1viewed.part\" "
+                                "\"%1viewed.txt\"\n")
+                     .arg(folder)
+                     .toUtf8());
+    script.close();
+    QFile::setPermissions(viewer, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+QString WizardLibraryFixture::Viewed()
+{
+    const QString file = TestFolder() + "/viewed.txt";
+    if (!QTest::qWaitFor([&] { return QFileInfo::exists(file); }, 5000))
+        return QString();
+    return ReadText(file);
+}
+
+QString WizardLibraryFixture::ReadText(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+void WizardLibraryFixture::SetCellCalc(int32_t tbId, int32_t zbId, const QString &text)
+{
+    ASSERT_TRUE(Conn().ExecSQLValues("UPDATE Rp_ZB SET sCellCalc=? WHERE sClassID=1 AND sTBID=? AND sZBID=?",
+                                     {text, tbId, zbId}));
+}
+
+void WizardLibraryFixture::SetCheck(int32_t tbId, int32_t zbId, const char *column, const QString &text)
+{
+    ASSERT_TRUE(Conn().ExecSQLValues(
+        QStringLiteral("UPDATE Rp_ZB SET %1=? WHERE sClassID=1 AND sTBID=? AND sZBID=?").arg(column),
+        {text, tbId, zbId}));
+}
+
+QString WizardLibraryFixture::Figure(int32_t tbId, int32_t zbId, int32_t dwId, const QDate &month, int32_t row,
+                                     int32_t col)
+{
+    return Conn().QueryStr(QStringLiteral("SELECT C%1 FROM %2 WHERE ").arg(col).arg(GetZBDataTableName(1, tbId, zbId))
+                           + GetDWDateRowFlagWhere(dwId, row, 2, month, month));
+}
+
+void WizardLibraryFixture::SetFigure(int32_t tbId, int32_t zbId, int32_t dwId, const QDate &month, int32_t row,
+                                     int32_t col, double value)
+{
+    ASSERT_TRUE(Conn().ExecSQLValues(
+        QStringLiteral("UPDATE %1 SET C%2=? WHERE ").arg(GetZBDataTableName(1, tbId, zbId)).arg(col)
+            + GetDWDateRowFlagWhere(dwId, row, 2, month, month),
+        {value}));
+}

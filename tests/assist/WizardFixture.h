@@ -19,3 +19,21 @@ protected:
 
     static inline const QDate Sep{2026, 9, 1}, Oct{2026, 10, 1}, Nov{2026, 11, 1};
 };
+
+// The real wizards library and a stand-in text viewer in the test's program
+// folder; the viewer writes the path it was given to viewed.txt.
+class WizardLibraryFixture : public WizardFixture
+{
+protected:
+    void SetUp() override;
+    // The path the viewer was last started with, waiting a little for it.
+    QString Viewed();
+    QString ViewFile(const QString &name) const { return TestFolder() + "/View/" + name; }
+    static QString ReadText(const QString &path);
+    void SetCellCalc(int32_t tbId, int32_t zbId, const QString &text);
+    void SetCheck(int32_t tbId, int32_t zbId, const char *column, const QString &text);
+    // A figure of kind 2 as stored, empty when there is none.
+    QString Figure(int32_t tbId, int32_t zbId, int32_t dwId, const QDate &month, int32_t row, int32_t col);
+    void SetFigure(int32_t tbId, int32_t zbId, int32_t dwId, const QDate &month, int32_t row, int32_t col,
+                   double value);
+};
