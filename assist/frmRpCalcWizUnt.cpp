@@ -3,6 +3,7 @@
 #include "DMConnUnt.h"
 #include "KoMessageBox.h"
 #include "PublicVar_Lib.h"
+#include "RpAssistLog.h"
 #include "RpCalc_Lib.h"
 #include "RpUserRights.h"
 #include "RpWaitCursor.h"
@@ -49,9 +50,10 @@ void TfrmRpCalcWiz::Run()
         ShowMessageBox(this, QStringLiteral("计算完毕！"), NoticeCaption, MB_OK | MB_ICONINFORMATION);
         return;
     }
-    QString error;
-    if (!TveRpCalc::SaveErrLog(log, error))
-        ShowError(this, error);
+    // A log that cannot be written has been told.
+    const QString path = WriteAssistLog(QStringLiteral("CalcErr.txt"), log);
+    if (!path.isEmpty())
+        OpenAssistLog(path);
 }
 
 void RunRpCalcWiz(TDMConn &conn, TDMRp &rp, int32_t dataKind, const QDate &startDate, const QDate &endDate,

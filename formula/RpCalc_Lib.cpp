@@ -9,8 +9,6 @@
 #include "ShellOpen.h"
 #include "veCalculator.h"
 
-#include <QFile>
-#include <QSaveFile>
 #include <tuple>
 
 namespace {
@@ -283,27 +281,6 @@ QString TveRpCalc::BatchHint(const QString &zbName, const QString &dwName, const
         ? start.toString(QStringLiteral("yyyy-MM")) + QStringLiteral(" : ") + end.toString(QStringLiteral("yyyy-MM"))
         : start.toString(QStringLiteral("yyyy")) + QStringLiteral("年");
     return QStringLiteral("计算 ") + dwName + QLatin1Char(',') + zbName + QLatin1Char(',') + period;
-}
-
-QString TveRpCalc::ErrLogFile()
-{
-    return TvePublicVar::GetViewPath() + QStringLiteral("CalcErr.txt");
-}
-
-bool TveRpCalc::SaveErrLog(const QStringList &lines, QString &error)
-{
-    // The older log goes first, so that a failed write leaves none to be taken for this run's.
-    QFile::remove(ErrLogFile());
-    QSaveFile file(ErrLogFile());
-    QByteArray text;
-    for (const QString &line : lines)
-        text += line.toUtf8() + "\r\n";
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-        error = QStringLiteral("无法写入计算日志 ") + file.fileName() + QStringLiteral(": ") + file.errorString();
-        return false;
-    }
-    ShellOpenFile(TvePublicVar::GetEditorExe(), QLatin1Char('"') + file.fileName() + QLatin1Char('"'));
-    return true;
 }
 
 void TveRpCalc::Step()

@@ -65,13 +65,6 @@ public:
     // (yearly: "2024年").
     QString BatchHint(const QString &zbName, const QString &dwName, const QDate &start, const QDate &end) const;
 
-    // Writes the log of a batch, UTF-8, to CalcErr.txt of the View folder
-    // (the older one deleted first) and opens it in the text viewer. False,
-    // with error the reason, when it could not be written; the viewer is then
-    // not started.
-    static bool SaveErrLog(const QStringList &lines, QString &error);
-    static QString ErrLogFile();
-
 private:
     struct Target;
     struct Expansion;

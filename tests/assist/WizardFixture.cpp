@@ -1,8 +1,22 @@
 #include "WizardFixture.h"
 
+#include "IniFile.h"
+#include "ModalWatcher.h"
 #include "PublicVar_Lib.h"
 #include "RpDemoSystem.h"
+#include "RpKey_Lib.h"
 #include "RpUserKind.h"
+#include "SqlDialect.h"
+#include "frmRpSumMgrExeUnt.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 void WizardFixture::FillDatabase()
 {
@@ -29,12 +43,6 @@ void WizardFixture::AddUnit(int32_t dwId, const QString &name)
                {{dwId, name, dwId}});
 }
 
-#include "RpKey_Lib.h"
-
-#include <QFile>
-#include <QFileInfo>
-#include <QTest>
-
 void WizardLibraryFixture::SetUp()
 {
     WizardFixture::SetUp();
@@ -52,6 +60,11 @@ void WizardLibraryFixture::SetUp()
                      .toUtf8());
     script.close();
     QFile::setPermissions(viewer, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // The main window opens on table set 1 in monthly mode.
+    IniFile ini(TvePublicVar::GetConfigFile());
+    ini.WriteInteger("KoRp", "Class", 1);
+    ini.WriteInteger("KoRp", "TB", 1);
+    ASSERT_TRUE(Conn().ExecSQL("Update Jq_Config Set IsYearType = " + Conn().Dialect().BoolLiteral(false)));
 }
 
 QString WizardLibraryFixture::Viewed()
@@ -95,4 +108,31 @@ void WizardLibraryFixture::SetFigure(int32_t tbId, int32_t zbId, int32_t dwId, c
         QStringLiteral("UPDATE %1 SET C%2=? WHERE ").arg(GetZBDataTableName(1, tbId, zbId)).arg(col)
             + GetDWDateRowFlagWhere(dwId, row, 2, month, month),
         {value}));
+}
+
+QStringList WizardLibraryFixture::RunFromMainWindow(const char *action, bool answerYes)
+{
+    TfrmRpSumMgr window(Conn());
+    bool started = false;
+    ModalWatcher watcher([&](QWidget *modal) {
+        if (modal->inherits("TfrmRpWizardBase")) {
+            if (started)
+                return static_cast<void>(static_cast<QDialog *>(modal)->reject());
+            started = true;
+            // Later, so that the watcher answers the messages of the run.
+            QTimer::singleShot(0, modal->findChild<QPushButton *>("btStart"), &QPushButton::click);
+        } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            const QString wanted = answerYes ? QStringLiteral("是") : QStringLiteral("否");
+            for (QAbstractButton *button : box->buttons())
+                if (box->buttons().size() == 1 || button->text().startsWith(wanted))
+                    return button->click();
+        } else {
+            ADD_FAILURE() << "unexpected window: " << modal->metaObject()->className() << " "
+                          << modal->windowTitle().toStdString();
+            modal->close();
+        }
+    });
+    window.findChild<QAction *>(action)->trigger();
+    EXPECT_TRUE(started);
+    return watcher.MessageTexts();
 }

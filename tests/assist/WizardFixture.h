@@ -34,6 +34,9 @@ protected:
     void SetCheck(int32_t tbId, int32_t zbId, const char *column, const QString &text);
     // A figure of kind 2 as stored, empty when there is none.
     QString Figure(int32_t tbId, int32_t zbId, int32_t dwId, const QDate &month, int32_t row, int32_t col);
+    // Triggers the main window's action (actRpCheck, actRpCalc) and starts
+    // the wizard's run; a question is answered yes or no. The messages shown.
+    QStringList RunFromMainWindow(const char *action, bool answerYes = false);
     void SetFigure(int32_t tbId, int32_t zbId, int32_t dwId, const QDate &month, int32_t row, int32_t col,
                    double value);
 };

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -210,8 +211,6 @@ protected:
         if (IsSkipped())
             return;
         IniFile ini(TvePublicVar::GetConfigFile());
-        ini.WriteInteger("KoRp", "Class", 1);
-        ini.WriteInteger("KoRp", "TB", 1);
         const QString section = "KoRpCalcSetup2";
         ini.WriteInteger(section, "ClsID", 1);
         ini.WriteInteger(section, "TBID", 1);
@@ -219,32 +218,6 @@ protected:
         ini.WriteString(section, "DWID", "1,2");
         ini.WriteString(section, "StartDate", "2026-09-01");
         ini.WriteString(section, "EndDate", "2026-10-01");
-        ASSERT_TRUE(Conn().ExecSQL("Update Jq_Config Set IsYearType = " + Conn().Dialect().BoolLiteral(false)));
-    }
-
-    // Triggers 计算..., starts the wizard's run; the messages shown after it.
-    QStringList RunFromMainWindow()
-    {
-        TfrmRpSumMgr window(Conn());
-        bool started = false;
-        ModalWatcher watcher([&](QWidget *modal) {
-            if (modal->inherits("TfrmRpWizardBase")) {
-                if (started)
-                    return static_cast<void>(static_cast<QDialog *>(modal)->reject());
-                started = true;
-                // Later, so that the watcher answers the messages of the run.
-                QTimer::singleShot(0, modal->findChild<QPushButton *>("btStart"), &QPushButton::click);
-            } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
-                box->accept();
-            } else {
-                ADD_FAILURE() << "unexpected window: " << modal->metaObject()->className() << " "
-                              << modal->windowTitle().toStdString();
-                modal->close();
-            }
-        });
-        window.actRpCalc->trigger();
-        EXPECT_TRUE(started);
-        return watcher.MessageTexts();
     }
 };
 
@@ -263,7 +236,7 @@ TEST_P(CalcFromMainWindow, StoresTheResultsSaysSoAndKeepsAnOlderLog)
     old.write("older");
     old.close();
 
-    EXPECT_EQ(RunFromMainWindow(), QStringList({"计算完毕！"}));
+    EXPECT_EQ(RunFromMainWindow("actRpCalc"), QStringList({"计算完毕！"}));
     EXPECT_EQ(Figure(1, 2, 2, Oct, 2, 1).toDouble(), sum.toDouble());
     EXPECT_EQ(ReadText(ViewFile("CalcErr.txt")), "older");
 }
@@ -273,11 +246,23 @@ TEST_P(CalcFromMainWindow, WritesTheErrorsOfEveryReportAndOpensThemWithoutAMessa
     if (IsSkipped())
         return;
     SetCellCalc(1, 2, "[2,1] = [2,2] +* 1");
-    EXPECT_EQ(RunFromMainWindow(), QStringList());
+    EXPECT_EQ(RunFromMainWindow("actRpCalc"), QStringList());
     EXPECT_EQ(Viewed(), ViewFile("CalcErr.txt"));
     const QString log = ReadText(ViewFile("CalcErr.txt"));
     EXPECT_EQ(log.count("公式错误 [2,1] = [2,2] +* 1"), 4); // two units, two months
     EXPECT_TRUE(log.contains("单位 [红星纺织有限公司] 日期 [2026-10]==>[2026-10]")) << log.toStdString();
+}
+
+TEST_P(CalcFromMainWindow, ALogThatCannotBeWrittenIsToldAndNotOpened)
+{
+    if (IsSkipped())
+        return;
+    SetCellCalc(1, 2, "[2,1] = [2,2] +* 1");
+    ASSERT_TRUE(QDir().mkpath(ViewFile("CalcErr.txt") + "/x"));
+    const QStringList messages = RunFromMainWindow("actRpCalc");
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith("无法写入文件 ")) << messages[0].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(TestFolder() + "/viewed.txt"));
 }
 
 TEST_P(CalcFromMainWindow, ABrowseOnlySubTableIsNotCalculated)
@@ -287,7 +272,7 @@ TEST_P(CalcFromMainWindow, ABrowseOnlySubTableIsNotCalculated)
     IniFile(TvePublicVar::GetConfigFile()).WriteString("KoRpCalcSetup2", "ZBID", "1");
     SetCellCalc(1, 1, "[2,1] = [2,2] + 1");
     const QString before = Figure(1, 1, 1, Sep, 2, 1);
-    EXPECT_EQ(RunFromMainWindow(), QStringList());
+    EXPECT_EQ(RunFromMainWindow("actRpCalc"), QStringList());
     EXPECT_EQ(Figure(1, 1, 1, Sep, 2, 1), before);
     EXPECT_TRUE(ReadText(ViewFile("CalcErr.txt")).startsWith("无权计算: 子表 [从业人员情况], 单位 [第一机械厂]"));
 }

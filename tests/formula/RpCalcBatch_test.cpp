@@ -1,10 +1,5 @@
 #include "FormulaDbFixture.h"
-#include "ProgramFolderFixture.h"
-#include "PublicVar_Lib.h"
 #include "RpCalc_Lib.h"
-
-#include <QDir>
-#include <QFile>
 
 namespace {
 
@@ -133,23 +128,5 @@ TEST_P(CalcBatch, YearlyHintShowsTheYear)
 }
 
 KORP_DB_TEST_ENGINES(CalcBatch);
-
-TEST(CalcErrLog, IsWrittenInUtf8AndAFailedWriteIsToldWithoutAnyOldLogLeft)
-{
-    ProgramFolderFixture home;
-    home.WriteFile("View/CalcErr.txt", "old");
-    QString error;
-    ASSERT_TRUE(TveRpCalc::SaveErrLog({"第一行", "第二行"}, error)) << error.toStdString();
-    QFile file(TveRpCalc::ErrLogFile());
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(file.readAll()), "第一行\r\n第二行\r\n");
-    file.close();
-
-    // A folder where the new file would go: nothing can be written.
-    ASSERT_TRUE(QFile::remove(TveRpCalc::ErrLogFile()));
-    ASSERT_TRUE(QDir().mkpath(TveRpCalc::ErrLogFile() + "/x"));
-    EXPECT_FALSE(TveRpCalc::SaveErrLog({"x"}, error));
-    EXPECT_TRUE(error.startsWith("无法写入计算日志 ")) << error.toStdString();
-}
 
 } // namespace
