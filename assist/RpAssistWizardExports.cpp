@@ -7,6 +7,7 @@
 #include "RpExportFrame.h"
 #include "RpKey_Lib.h"
 #include "frmRpCalcWizUnt.h"
+#include "frmRpCheckWizUnt.h"
 
 namespace {
 
@@ -18,6 +19,16 @@ void ApplyReportYear(const TRpPeriodParam &record)
 }
 
 } // namespace
+
+KORP_EXPORT void ShowRpCheckWiz(const TRpCheckParam *param, TRpSelectionPair *pair)
+{
+    RunRpExport("ShowRpCheckWiz", param, pair, TRpExportAccess::AnyUser,
+                [](const TRpCheckParam &record, TRpExportModules &modules) {
+                    ApplyReportYear(record);
+                    RunRpCheckWiz(modules.Conn, modules.Rp, record.DWFlag, record.StartDate, record.EndDate,
+                                  RpAppWindow());
+                });
+}
 
 KORP_EXPORT void ShowRpCalcWiz(const TRpCalcParam *param, TRpSelectionPair *pair)
 {

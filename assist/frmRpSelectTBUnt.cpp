@@ -22,6 +22,8 @@ TfrmRpSelectTB::TfrmRpSelectTB(TDMConn &conn, QWidget *parent) : TFormDlgEsc(par
     btOK = buttons.OK;
     btOK->setText(QStringLiteral("确定(&O)"));
     btCancel = buttons.Cancel;
+    btOK->setObjectName(QStringLiteral("btOK"));
+    btCancel->setObjectName(QStringLiteral("btCancel"));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(famRpClassTree, 1);
     layout->addLayout(buttons.Layout);

@@ -53,6 +53,8 @@ TfrmRpSelectTables::TfrmRpSelectTables(TDMConn &conn, QWidget *parent) : TFormDl
     btOK = buttons.OK;
     btOK->setText(QStringLiteral("确定"));
     btCancel = buttons.Cancel;
+    btOK->setObjectName(QStringLiteral("btOK"));
+    btCancel->setObjectName(QStringLiteral("btCancel"));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(famRpClassTree, 1);
     layout->addLayout(buttons.Layout);

@@ -57,6 +57,8 @@ TfrmRpSelectZBDW::TfrmRpSelectZBDW(QWidget *parent) : TFormDlgEsc(parent)
     btOK = buttons.OK;
     btOK->setText(QStringLiteral("确定(&O)"));
     btCancel = buttons.Cancel;
+    btOK->setObjectName(QStringLiteral("btOK"));
+    btCancel->setObjectName(QStringLiteral("btCancel"));
     buttons.Layout->insertWidget(0, btSelectAll);
     buttons.Layout->insertWidget(1, btSelectNone);
 

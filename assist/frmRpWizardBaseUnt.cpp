@@ -184,8 +184,8 @@ void TfrmRpWizardBase::showEvent(QShowEvent *event)
         FSettingsLoaded = true;
         const QString section = FInfo.Section(FSettingsPrefix);
         RunShowingErrors(this, [&] {
-            FInfo.LoadSettings(FConn, section);
-            LoadMoreSettings(section);
+            if (FInfo.LoadSettings(FConn, section))
+                LoadMoreSettings(section);
         });
         RefreshSteps();
     }

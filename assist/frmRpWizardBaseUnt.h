@@ -48,7 +48,8 @@ protected:
     // The run over the chosen reports; Info().Periods are built. The wizard
     // closes after it unless it raised (the error is shown).
     virtual void Run() = 0;
-    // The section's keys beyond the shared ones.
+    // The section's keys beyond the shared ones; loaded only when the
+    // section is of the wizard's table set.
     virtual void LoadMoreSettings(const QString &) {}
     virtual void SaveMoreSettings(const QString &) const {}
     // Where a wizard puts a control of its own beside 开始.
