@@ -33,10 +33,7 @@ TRpCheckItems ReadRpSelectItems(TDMConn &conn, const TRpSelectZBDWPar &par)
 TfrmRpSelectZBDW::TfrmRpSelectZBDW(QWidget *parent) : TFormDlgEsc(parent)
 {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    auto *icon = new QLabel(this);
-    const QList<QIcon> &images = ImageListEdit();
-    if (riSubTable < images.size())
-        icon->setPixmap(images[riSubTable].pixmap(32, 32));
+    lblIcon = new QLabel(this);
     lblHint = new QLabel(this);
     lblHint->setObjectName(QStringLiteral("lblHint"));
     lblHint->setWordWrap(true);
@@ -63,7 +60,7 @@ TfrmRpSelectZBDW::TfrmRpSelectZBDW(QWidget *parent) : TFormDlgEsc(parent)
     buttons.Layout->insertWidget(1, btSelectNone);
 
     auto *top = new QHBoxLayout;
-    top->addWidget(icon);
+    top->addWidget(lblIcon);
     top->addWidget(lblHint, 1);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
@@ -84,6 +81,10 @@ void TfrmRpSelectZBDW::LoadPar(TDMConn &conn, const TRpSelectZBDWPar &par)
     setWindowTitle(par.Caption);
     lblHint->setText(par.Hint);
     FIsZB = par.IsZB;
+    const QList<QIcon> &images = ImageListEdit();
+    const int image = par.IsZB ? riSubTable : riUnit;
+    if (image < images.size())
+        lblIcon->setPixmap(images[image].pixmap(32, 32));
     lbItem->clear();
     const bool checkAll = par.IsZB && par.Items.empty();
     for (const TRpCheckItem &entry : ReadRpSelectItems(conn, par)) {

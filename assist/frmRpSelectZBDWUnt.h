@@ -38,6 +38,7 @@ public:
     void LoadPar(TDMConn &conn, const TRpSelectZBDWPar &par);
     TRpCheckItems CheckedItems() const;
 
+    QLabel *lblIcon; // a sub-table's or a unit's picture
     QLabel *lblHint;
     QListWidget *lbItem;
     QPushButton *btSelectAll;

@@ -119,6 +119,7 @@ QStringList WizardLibraryFixture::RunFromMainWindow(const char *action, bool ans
             if (started)
                 return static_cast<void>(static_cast<QDialog *>(modal)->reject());
             started = true;
+            EXPECT_EQ(modal->parentWidget(), &window); // the caller's window owns the wizard
             // Later, so that the watcher answers the messages of the run.
             QTimer::singleShot(0, modal->findChild<QPushButton *>("btStart"), &QPushButton::click);
         } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {

@@ -6,6 +6,7 @@
 #include "WidgetHelpers.h"
 #include "WizardFixture.h"
 #include "famRpClassTreeUnt.h"
+#include "frmProgressWaitUnt.h"
 #include "frmRpCalcWizUnt.h"
 #include "frmRpSelectTBUnt.h"
 #include "frmRpSumMgrExeUnt.h"
@@ -180,6 +181,32 @@ TEST_P(RpWizardSettings, AnotherTableSetClearsTheChoicesAndTheStepsFollowTheStat
     EXPECT_TRUE(wizard.isVisible());
     wizard.reject();
     EXPECT_EQ(Config().ReadInteger("KoRpCalcSetup2", "TBID", -1), 2);
+}
+
+TEST_P(RpWizardSettings, ARunThatFailsIsShownClosesItsProgressWindowAndLeavesTheWizardOpen)
+{
+    if (IsSkipped())
+        return;
+    LoginGlobals().CurClassID = 1;
+    LoginGlobals().CurTBID = 1;
+    Save("KoRpCalcSetup2", 1, "2", "1", "2026-09-01", "2026-09-01");
+    TfrmRpCalcWiz wizard(Conn(), Rp());
+    wizard.Info().Flag = 2;
+    ShowActive(&wizard);
+    ASSERT_TRUE(Conn().ExecSQL("DROP VIEW IF EXISTS View_Rp_ZB"));
+    ASSERT_TRUE(Conn().ExecSQL("DROP TABLE Rp_ZB"));
+    QString shown;
+    bool progressShown = false;
+    OnNextModal([&](QWidget *box) {
+        progressShown = GetProgressWaitHandle() != nullptr;
+        shown = static_cast<QMessageBox *>(box)->text();
+        static_cast<QMessageBox *>(box)->accept();
+    });
+    QTest::mouseClick(wizard.btStart, Qt::LeftButton);
+    EXPECT_FALSE(shown.isEmpty());
+    EXPECT_FALSE(progressShown); // closed before the error is told
+    EXPECT_EQ(GetProgressWaitHandle(), nullptr);
+    EXPECT_TRUE(wizard.isVisible());
 }
 
 TEST_P(RpWizardSettings, NoTableSetLeavesOnlyTheFirstStep)
