@@ -4,8 +4,8 @@
 #include "DMRpUnt.h"
 #include "PublicVar_Lib.h"
 #include "RpAssistLog.h"
+#include "RpAssistProgress.h"
 #include "RpKey_Lib.h"
-#include "frmProgressWaitUnt.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -39,46 +39,59 @@ QString TCheckEmptyTable::FormatPeriodText(bool monthly, const QDate &startDate,
     return startDate == endDate ? start : start + QLatin1Char('-') + endDate.toString(QStringLiteral("yyyy.MM"));
 }
 
+const TCheckEmptyTable::ZBTest &TCheckEmptyTable::Test(qint32 classId, qint32 tbId, qint32 zbId)
+{
+    const auto known = FTests.find({classId, tbId, zbId});
+    if (known != FTests.end())
+        return known->second;
+    ZBTest test;
+    QSqlQuery layout = FConn.OpenQuery(
+        QStringLiteral("select sDataRows, sDataCols, sFixedrows, sFixedCols, sIsStandardTable from Rp_ZB where ")
+        + GetZBWhere(classId, tbId, zbId));
+    test.standard = layout.next() && layout.value(4).toBool();
+    // The conditional is written as CASE, which both engines know.
+    if (!test.standard) {
+        if (FRp.TableExists(QStringLiteral("Rp_SJ_DataSpecial")))
+            test.select = QStringLiteral("SELECT CASE WHEN ") + NoFigureCondition(QStringLiteral("sData"))
+                + QStringLiteral(" THEN 1 ELSE 0 END FROM Rp_SJ_DataSpecial Where ");
+        test.emptyAnswer = 1;
+        return FTests[{classId, tbId, zbId}] = test;
+    }
+    const QString table = GetZBDataTableName(classId, tbId, zbId);
+    int n = 0;
+    if (FRp.TableExists(table)) {
+        // The value columns C1 .. Cn, whatever case the engine gives their names.
+        static const QRegularExpression valueColumn(QStringLiteral("^C[0-9]+$"),
+                                                    QRegularExpression::CaseInsensitiveOption);
+        const QSqlRecord record =
+            FConn.OpenQuery(QStringLiteral("Select * from ") + table + QStringLiteral(" where 1=2")).record();
+        for (int i = 0; i < record.count(); ++i)
+            if (valueColumn.match(record.fieldName(i)).hasMatch())
+                ++n;
+    }
+    if (n > 0) {
+        QStringList conditions;
+        for (int i = 1; i <= n; ++i)
+            conditions << NoFigureCondition(QStringLiteral("C%1").arg(i));
+        test.select = QStringLiteral("SELECT CASE WHEN ") + conditions.join(QStringLiteral(" AND "))
+            + QStringLiteral(" THEN 0 ELSE 1 END FROM ") + table + QStringLiteral(" Where ");
+    }
+    test.emptyAnswer = 0;
+    return FTests[{classId, tbId, zbId}] = test;
+}
+
 bool TCheckEmptyTable::IsZBEmpty(qint32 classId, qint32 tbId, qint32 dataKind, qint32 zbId, qint32 dwId,
                                  const QDate &startDate, const QDate &endDate)
 {
     if (zbId == 0)
         return false;
-    QSqlQuery layout = FConn.OpenQuery(
-        QStringLiteral("select sDataRows, sDataCols, sFixedrows, sFixedCols, sIsStandardTable from Rp_ZB where ")
-        + GetZBWhere(classId, tbId, zbId));
-    const bool standard = layout.next() && layout.value(4).toBool();
-    // The conditional is written as CASE, which both engines know.
-    if (!standard) {
-        if (!FRp.TableExists(QStringLiteral("Rp_SJ_DataSpecial")))
-            return false;
-        return FirstValue(FConn,
-                          QStringLiteral("SELECT CASE WHEN ") + NoFigureCondition(QStringLiteral("sData"))
-                              + QStringLiteral(" THEN 1 ELSE 0 END FROM Rp_SJ_DataSpecial Where ")
-                              + GetZBDWFlagDateWhere(classId, tbId, zbId, dwId, dataKind, startDate, endDate))
-            == 1;
-    }
-    const QString table = GetZBDataTableName(classId, tbId, zbId);
-    if (!FRp.TableExists(table))
+    const ZBTest &test = Test(classId, tbId, zbId);
+    // A missing data table, or one without value columns, is never empty.
+    if (test.select.isEmpty())
         return false;
-    // The value columns C1 .. Cn, whatever case the engine gives their names.
-    static const QRegularExpression valueColumn(QStringLiteral("^C[0-9]+$"), QRegularExpression::CaseInsensitiveOption);
-    const QSqlRecord record =
-        FConn.OpenQuery(QStringLiteral("Select * from ") + table + QStringLiteral(" where 1=2")).record();
-    int n = 0;
-    for (int i = 0; i < record.count(); ++i)
-        if (valueColumn.match(record.fieldName(i)).hasMatch())
-            ++n;
-    if (n == 0)
-        return false;
-    QStringList conditions;
-    for (int i = 1; i <= n; ++i)
-        conditions << NoFigureCondition(QStringLiteral("C%1").arg(i));
-    return FirstValue(FConn,
-                      QStringLiteral("SELECT CASE WHEN ") + conditions.join(QStringLiteral(" AND "))
-                          + QStringLiteral(" THEN 0 ELSE 1 END FROM ") + table + QStringLiteral(" Where ")
-                          + GetDWDateFlagWhere(dwId, dataKind, startDate, endDate))
-        == 0;
+    const QString where = test.standard ? GetDWDateFlagWhere(dwId, dataKind, startDate, endDate)
+                                        : GetZBDWFlagDateWhere(classId, tbId, zbId, dwId, dataKind, startDate, endDate);
+    return FirstValue(FConn, test.select + where) == test.emptyAnswer;
 }
 
 bool TCheckEmptyTable::CheckZBs(qint32 classId, qint32 tbId, qint32 dataKind, const TRpCheckItems &zbs,
@@ -86,17 +99,15 @@ bool TCheckEmptyTable::CheckZBs(qint32 classId, qint32 tbId, qint32 dataKind, co
 {
     Lines.clear();
     {
-        ShowProgressWait(QStringLiteral("正在检测无数据信息，请稍候..."), QStringLiteral("检测"), 0,
-                         int(dws.size() * periods.size() * zbs.size()));
-        struct Closer
-        {
-            ~Closer() { CloseProgressWait(); }
-        } closer;
+        TRpRunProgress progress;
+        progress.Show(QStringLiteral("正在检测无数据信息，请稍候..."), QStringLiteral("检测"),
+                      int(dws.size() * periods.size() * zbs.size()));
+        const TRpRunProgressCloser closer(&progress);
         for (const TRpCheckItem &dw : dws)
             for (const TRpCheckPeriod &period : periods) {
                 QStringList block;
                 for (const TRpCheckItem &zb : zbs) {
-                    StepProgressWait(1);
+                    progress.Step(1);
                     if (!IsZBEmpty(classId, tbId, dataKind, zb.ID, dw.ID, period.StartDate, period.EndDate))
                         continue;
                     if (block.isEmpty())

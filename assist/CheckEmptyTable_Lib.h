@@ -6,6 +6,8 @@
 
 #include <QDate>
 #include <QStringList>
+#include <map>
+#include <tuple>
 
 class TDMConn;
 class TDMRp;
@@ -33,6 +35,18 @@ public:
     static QString FormatPeriodText(bool monthly, const QDate &startDate, const QDate &endDate);
 
 private:
+    // The test of one sub-table, made once per object: the statement, short of
+    // its where-clause, and its answer for an empty report; no statement when
+    // the sub-table can never be empty (no data table, no value column).
+    struct ZBTest
+    {
+        bool standard = false;
+        QString select;
+        int emptyAnswer = 0;
+    };
+    const ZBTest &Test(qint32 classId, qint32 tbId, qint32 zbId);
+
     TDMConn &FConn;
     TDMRp &FRp;
+    std::map<std::tuple<qint32, qint32, qint32>, ZBTest> FTests;
 };

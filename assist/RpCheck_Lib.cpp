@@ -8,7 +8,6 @@
 #include "RpEntryExpression.h"
 #include "RpKey_Lib.h"
 #include "RpWaitCursor.h"
-#include "frmProgressWaitUnt.h"
 #include "veCalculator.h"
 
 #include <QSqlQuery>
@@ -65,17 +64,6 @@ QString HeaderBlock(bool monthly, const QString &className, const QString &tbNam
             + GetYearMonthText(false, endDate) + QStringLiteral("]");
     return header + QLatin1Char('\n') + HeaderRule + QLatin1Char('\n');
 }
-
-// Closes the progress window however the run ends.
-struct ProgressCloser
-{
-    bool shown;
-    ~ProgressCloser()
-    {
-        if (shown)
-            CloseProgressWait();
-    }
-};
 
 } // namespace
 
@@ -321,9 +309,9 @@ bool TveRpCheck::CheckOneZB(qint32 classId, qint32 tbId, qint32 dataKind, qint32
                             const QString &dwName, const QDate &startDate, const QDate &endDate)
 {
     Messages.clear();
-    StepProgressWait(1);
+    FProgress.Step(1);
     const CompiledZB &zb = Compiled(classId, tbId, zbId);
-    StepProgressWait(2);
+    FProgress.Step(2);
     if (!zb.hasFormulas)
         return true;
     if (Reader.DataFlag != dataKind) {
@@ -333,9 +321,9 @@ bool TveRpCheck::CheckOneZB(qint32 classId, qint32 tbId, qint32 dataKind, qint32
     }
     Run run{dwId, startDate, endDate, Messages};
     CheckRowColFormulas(zb, zb.rowFormulas, true, run);
-    StepProgressWait(3);
+    FProgress.Step(3);
     CheckRowColFormulas(zb, zb.colFormulas, false, run);
-    StepProgressWait(3);
+    FProgress.Step(3);
     CheckCellFormulas(zb, run);
     if (Messages.isEmpty())
         return true;
@@ -352,25 +340,37 @@ QString CheckPeriodText(bool monthly, const QDate &startDate, const QDate &endDa
     return start == end ? start : start + QLatin1Char(':') + end;
 }
 
+void TveRpCheck::CheckItem(qint32 classId, const TRpCheckItem &tb, qint32 dataKind, const TRpCheckItem &zb,
+                           const TRpCheckItem &dw, const TRpCheckPeriod &period, const QString &className,
+                           QStringList &all, bool showProgress)
+{
+    if (showProgress)
+        FProgress.SetHint(QStringLiteral("校验 ") + dw.Name + QLatin1Char(',') + zb.Name + QLatin1Char(',')
+                          + CheckPeriodText(Monthly, period.StartDate, period.EndDate));
+    CheckOneZB(classId, tb.ID, dataKind, zb.ID, dw.ID, className, tb.Name, zb.Name, dw.Name, period.StartDate,
+               period.EndDate);
+    all << Messages;
+}
+
 bool TveRpCheck::CheckTBs(qint32 classId, qint32 dataKind, const QString &className, const TRpCheckItems &tbs,
                           const TRpCheckItems &dws, const TRpCheckPeriods &periods, bool saveLog, bool showProgress)
 {
     if (tbs.empty())
         return true;
     TRpWaitCursor wait;
-    ProgressCloser closer{showProgress};
+    const TRpRunProgressCloser closer(showProgress ? &FProgress : nullptr);
     if (showProgress) {
         QStringList ids;
         for (const TRpCheckItem &tb : tbs)
             ids << QString::number(tb.ID);
         const int count = FConn.QueryInt(QStringLiteral("Select Count(*) from Rp_ZB where ") + GetClassWhere(classId)
                                          + QStringLiteral(" and sTBID in (") + ids.join(QLatin1Char(',')) + ")");
-        ShowProgressWait(Caption, Caption, 0, int(dws.size()) * count * int(periods.size()) * 10);
+        FProgress.Show(Caption, Caption, int(dws.size()) * count * int(periods.size()) * 10);
     }
     QStringList all;
     int k = 1;
     for (const TRpCheckItem &tb : tbs) {
-        std::vector<TRpCheckItem> zbs;
+        TRpCheckItems zbs;
         QSqlQuery query = FConn.OpenQuery(QStringLiteral("select sZBID,sName from Rp_ZB where ")
                                           + GetTBWhere(classId, tb.ID) + QStringLiteral(" order by sDispOrder"));
         while (query.next())
@@ -378,15 +378,9 @@ bool TveRpCheck::CheckTBs(qint32 classId, qint32 dataKind, const QString &classN
         for (const TRpCheckItem &zb : zbs)
             for (const TRpCheckItem &dw : dws)
                 for (const TRpCheckPeriod &period : periods) {
+                    CheckItem(classId, tb, dataKind, zb, dw, period, className, all, showProgress);
                     if (showProgress)
-                        SetProgressWaitHint(QStringLiteral("校验 ") + dw.Name + QLatin1Char(',') + zb.Name
-                                            + QLatin1Char(',')
-                                            + CheckPeriodText(Monthly, period.StartDate, period.EndDate));
-                    CheckOneZB(classId, tb.ID, dataKind, zb.ID, dw.ID, className, tb.Name, zb.Name, dw.Name,
-                               period.StartDate, period.EndDate);
-                    all << Messages;
-                    if (showProgress)
-                        SetProgressWaitPos(k * 10);
+                        FProgress.SetPos(k * 10);
                     ++k;
                 }
     }
@@ -400,19 +394,16 @@ bool TveRpCheck::CheckZBs(qint32 classId, qint32 tbId, qint32 dataKind, const QS
                           bool saveLog)
 {
     TRpWaitCursor wait;
-    ProgressCloser closer{true};
-    ShowProgressWait(Caption, Caption, 0, int(zbs.size() * dws.size() * periods.size()) * 10);
+    const TRpRunProgressCloser closer(&FProgress);
+    FProgress.Show(Caption, Caption, int(zbs.size() * dws.size() * periods.size()) * 10);
+    const TRpCheckItem tb{tbId, tbName};
     QStringList all;
     int k = 1;
     for (const TRpCheckItem &dw : dws)
         for (const TRpCheckItem &zb : zbs)
             for (const TRpCheckPeriod &period : periods) {
-                SetProgressWaitHint(QStringLiteral("校验 ") + dw.Name + QLatin1Char(',') + zb.Name + QLatin1Char(',')
-                                    + CheckPeriodText(Monthly, period.StartDate, period.EndDate));
-                CheckOneZB(classId, tbId, dataKind, zb.ID, dw.ID, className, tbName, zb.Name, dw.Name, period.StartDate,
-                           period.EndDate);
-                all << Messages;
-                SetProgressWaitPos(k * 10);
+                CheckItem(classId, tb, dataKind, zb, dw, period, className, all, true);
+                FProgress.SetPos(k * 10);
                 ++k;
             }
     if (!all.isEmpty() && saveLog)

@@ -4,6 +4,7 @@
 // each, under a header block per sub-table, unit and period. Nothing is
 // changed in the data.
 #include "RpAssistLists.h"
+#include "RpAssistProgress.h"
 #include "RpCheckCalcMemory_Lib.h"
 
 #include <QDate>
@@ -60,8 +61,13 @@ private:
     const CompiledZB &Compiled(qint32 classId, qint32 tbId, qint32 zbId);
     void CheckRowColFormulas(const CompiledZB &zb, const std::vector<Formula> &formulas, bool isRow, Run &run);
     void CheckCellFormulas(const CompiledZB &zb, Run &run);
+    // One sub-table, unit and period of a run, its lines added to all.
+    void CheckItem(qint32 classId, const TRpCheckItem &tb, qint32 dataKind, const TRpCheckItem &zb,
+                   const TRpCheckItem &dw, const TRpCheckPeriod &period, const QString &className, QStringList &all,
+                   bool showProgress);
 
     TDMConn &FConn;
+    TRpRunProgress FProgress;
     std::map<std::tuple<qint32, qint32, qint32>, std::unique_ptr<CompiledZB>> FCompiled;
 };
 

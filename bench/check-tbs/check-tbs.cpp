@@ -1,7 +1,8 @@
 // The check of a table set of 20 sub-tables of 50 x 20 figures for 500 units
 // and one month, each sub-table with 10 row, 10 column and 20 cell checks
 // (15 relations fail: three in sub-table 1 of every hundredth unit), through
-// FuncRpCheckTBs of libRpAssist.so with its log, against reading the same
+// FuncRpCheckTBs of libRpAssist.so with its log and its progress window (as
+// the exchange library asks for both), against reading the same
 // figures through the SQLite C interface (one prepared SELECT per sub-table
 // and unit) and running the same relations as formula-engine programs
 // compiled beforehand. Both sides' failures are counted.
@@ -18,7 +19,7 @@
 #include "RpSchema_Lib.h"
 #include "veCalculator.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFile>
 #include <QLibrary>
 #include <QStringList>
@@ -182,6 +183,7 @@ void FuncRpCheckTBsSide(benchmark::State &state)
     record.StartDates = record.EndDates = QString::fromLatin1(BenchPeriodText());
     record.ClassName = QStringLiteral("S");
     record.ErrorFile = true;
+    record.ShowProgress = true;
     const QString log = TvePublicVar::GetViewPath() + QStringLiteral("CheckErr.txt");
     for (auto _ : state) {
         state.PauseTiming();
@@ -280,7 +282,7 @@ void PrintCacheMemory()
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv); // the progress window
     // The program folder of both sides, with the library's View/ for its log.
     QTemporaryDir home;
     qputenv("KORP_HOME", QFile::encodeName(home.path()));

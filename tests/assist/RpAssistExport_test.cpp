@@ -2,6 +2,8 @@
 #include "ModalWatcher.h"
 #include "PublicVar_Lib.h"
 #include "RpExportFrame.h"
+#include "TextViewerWindow.h"
+#include "WidgetHelpers.h"
 
 #include <QDir>
 #include <QLibrary>
@@ -88,7 +90,25 @@ TEST_P(RpAssistExportTest, TableSetsPassOrTheirFailuresAreShown)
         ReadAssistLog("CheckErr.txt"),
         QStringList({"[正在校验数据，请稍候 ... ]", "", rule, "系统 [人事],  套表 [月报],   子表 [收入表]",
                      "单位 [第一 分厂] 日期 [2024-1]==>[2024-1]", rule, "", "列校验: 1=2+3", "    第 2 行,    10 ≠9"}));
-    EXPECT_EQ(ViewerOpened(), QDir(TestFolder()).filePath("View/CheckErr.txt"));
+    const QString opened = ViewerOpened();
+    EXPECT_EQ(opened, QDir(TestFolder()).filePath("View/CheckErr.txt"));
+    // The program's viewer shows the log as written.
+    TTextViewerWindow viewer(opened);
+    ShowActive(&viewer);
+    SaveGrab(&viewer, "check-log-viewer");
+    EXPECT_TRUE(viewer.Message().isEmpty()) << viewer.Message().toStdString();
+    EXPECT_TRUE(viewer.Text().contains("列校验: 1=2+3\n    第 2 行,    10 ≠9")) << viewer.Text().toStdString();
+}
+
+// A yearly caller's log names no period in its header blocks.
+TEST_P(RpAssistExportTest, YearlyHeaderBlocks)
+{
+    TRpCheckTBsParam record = TBs("9", "第一分厂");
+    record.IsYearType = true;
+    EXPECT_FALSE(CheckTBs(record));
+    const QStringList lines = ReadAssistLog("CheckErr.txt");
+    EXPECT_EQ(lines.value(4), "单位 [第一分厂]") << lines.join("|").toStdString();
+    EXPECT_FALSE(ViewerOpened().isEmpty());
 }
 
 // Without ErrorFile a failing check leaves the old log alone; a log that
