@@ -50,6 +50,15 @@ TRpWizardInfo::TRpWizardInfo()
         : GetYearFirstDay(globals.ReportDate.isValid() ? globals.ReportDate : QDate::currentDate());
 }
 
+void TRpWizardInfo::ApplyCaller(int32_t dataKind, const QDate &startDate, const QDate &endDate)
+{
+    Flag = dataKind;
+    if (!Monthly) {
+        StartDate = startDate;
+        EndDate = endDate;
+    }
+}
+
 void TRpWizardInfo::ReadNames(TDMConn &conn)
 {
     QSqlQuery query =

@@ -30,6 +30,9 @@ public:
     bool Monthly = true;
     TRpCheckPeriods Periods; // built at the start of a run
 
+    // The caller's data kind; in yearly mode also its period (in monthly
+    // mode the user picks it).
+    void ApplyCaller(int32_t dataKind, const QDate &startDate, const QDate &endDate);
     // The names of the system and table set (empty when it does not exist).
     // Raises EDatabaseError.
     void ReadNames(TDMConn &conn);

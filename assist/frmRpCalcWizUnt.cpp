@@ -4,10 +4,10 @@
 #include "KoMessageBox.h"
 #include "PublicVar_Lib.h"
 #include "RpAssistLog.h"
+#include "RpAssistProgress.h"
 #include "RpCalc_Lib.h"
 #include "RpUserRights.h"
 #include "RpWaitCursor.h"
-#include "RpWizardRun.h"
 
 TfrmRpCalcWiz::TfrmRpCalcWiz(TDMConn &conn, TDMRp &rp, QWidget *parent)
     : TfrmRpWizardBase(conn, rp, QStringLiteral("计算向导"), QStringLiteral("开始计算"),
@@ -38,11 +38,19 @@ void TfrmRpCalcWiz::Run()
 
     QStringList log;
     {
-        TRpWizardProgress progress(QStringLiteral("正在计算数据，请稍候 ... "));
+        TRpRunProgress progress;
+        TRpRunProgressCloser closer(&progress);
+        bool shown = false;
         TveRpCalc calc(FConn, FRp);
         calc.Monthly = info.Monthly;
         calc.OnBatchProgress = [&](const QString &hint, int position, int maximum) {
-            progress.Show(hint, position, maximum);
+            if (!shown) {
+                shown = true;
+                progress.Show(hint, QStringLiteral("正在计算数据，请稍候 ... "), maximum);
+            } else if (!hint.isEmpty()) {
+                progress.SetHint(hint);
+            }
+            progress.SetPos(position);
         };
         calc.CalcZBs(batch, log);
     }
@@ -63,7 +71,7 @@ void RunRpCalcWiz(TDMConn &conn, TDMRp &rp, int32_t dataKind, const QDate &start
     {
         TRpWaitCursor wait;
         wizard = std::make_unique<TfrmRpCalcWiz>(conn, rp, parent);
-        ApplyCallerPeriod(wizard->Info(), dataKind, startDate, endDate);
+        wizard->Info().ApplyCaller(dataKind, startDate, endDate);
         wizard->RefreshSteps();
     }
     wizard->exec();

@@ -7,7 +7,6 @@
 #include "RpAssistLog.h"
 #include "RpCheck_Lib.h"
 #include "RpWaitCursor.h"
-#include "RpWizardRun.h"
 #include "veFunDialog.h"
 
 #include <QCheckBox>
@@ -78,7 +77,7 @@ void RunRpCheckWiz(TDMConn &conn, TDMRp &rp, int32_t dataKind, const QDate &star
     {
         TRpWaitCursor wait;
         wizard = std::make_unique<TfrmRpCheckWiz>(conn, rp, parent);
-        ApplyCallerPeriod(wizard->Info(), dataKind, startDate, endDate);
+        wizard->Info().ApplyCaller(dataKind, startDate, endDate);
         wizard->RefreshSteps();
     }
     wizard->exec();
