@@ -3,8 +3,10 @@
 #include "DMConnUnt.h"
 #include "DMRpUnt.h"
 #include "FormulaNumbers.h"
+#include "PublicVar_Lib.h"
 #include "RpCheckCalcFormula_Lib.h"
 #include "RpKey_Lib.h"
+#include "ShellOpen.h"
 #include "veCalculator.h"
 
 #include <tuple>
@@ -246,6 +248,39 @@ bool TveRpCalc::Calculate(qint32 classId, qint32 tbId, qint32 dataFlag, qint32 z
         Errors.prepend(header + QStringLiteral("\r\n") + kRule + QStringLiteral("\r\n"));
     }
     return Errors.isEmpty();
+}
+
+bool TveRpCalc::CalcZBs(const TveCalcBatch &batch, QStringList &log)
+{
+    const int maximum = int(batch.ZBs.size() * batch.DWs.size() * batch.Periods.size()) * 10;
+    int position = 0;
+    for (const auto &[zbId, zbName] : batch.ZBs)
+        for (const auto &[dwId, dwName] : batch.DWs) {
+            const bool mayWrite = !batch.MayWrite || batch.MayWrite(zbId, dwId);
+            if (!mayWrite)
+                log << QStringLiteral("无权计算: 子表 [") + zbName + QStringLiteral("], 单位 [") + dwName
+                        + QStringLiteral("]");
+            for (const auto &[start, end] : batch.Periods) {
+                if (OnBatchProgress)
+                    OnBatchProgress(BatchHint(zbName, dwName, start, end), position, maximum);
+                if (mayWrite
+                    && !Calculate(batch.ClassID, batch.TBID, batch.DataKind, zbId, dwId, batch.ClassName, batch.TBName,
+                                  zbName, dwName, start, end))
+                    log << Errors;
+                position += 10;
+            }
+        }
+    if (OnBatchProgress)
+        OnBatchProgress(QString(), maximum, maximum);
+    return log.isEmpty();
+}
+
+QString TveRpCalc::BatchHint(const QString &zbName, const QString &dwName, const QDate &start, const QDate &end) const
+{
+    const QString period = Monthly
+        ? start.toString(QStringLiteral("yyyy-MM")) + QStringLiteral(" : ") + end.toString(QStringLiteral("yyyy-MM"))
+        : start.toString(QStringLiteral("yyyy")) + QStringLiteral("年");
+    return QStringLiteral("计算 ") + dwName + QLatin1Char(',') + zbName + QLatin1Char(',') + period;
 }
 
 void TveRpCalc::Step()

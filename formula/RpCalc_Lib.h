@@ -17,6 +17,22 @@
 class TDMConn;
 class TDMRp;
 
+// What a batch calculation runs: every chosen sub-table for every chosen
+// unit and period. Ids with their names (the names fill the log's headers).
+struct TveCalcBatch
+{
+    qint32 ClassID = 0;
+    qint32 TBID = 0;
+    qint32 DataKind = 1;
+    QString ClassName;
+    QString TBName;
+    std::vector<std::pair<qint32, QString>> ZBs;
+    std::vector<std::pair<qint32, QString>> DWs;
+    std::vector<std::pair<QDate, QDate>> Periods;
+    // Whether the figures of a sub-table's unit may be written; none: all may.
+    std::function<bool(qint32 zbId, qint32 dwId)> MayWrite;
+};
+
 class TveRpCalc
 {
 public:
@@ -35,6 +51,19 @@ public:
     bool Calculate(qint32 classId, qint32 tbId, qint32 dataFlag, qint32 zbId, qint32 dwId, const QString &className,
                    const QString &tbName, const QString &zbName, const QString &dwName, const QDate &startDate,
                    const QDate &endDate);
+
+    // Runs Calculate for each sub-table, each unit, each period, in that
+    // nesting; each report's writes are one transaction. Log gets the lines of
+    // every report that logged any (header block first) and of every report
+    // that may not be written. True when there are none. Raises
+    // EDatabaseError when a template cannot be read.
+    bool CalcZBs(const TveCalcBatch &batch, QStringList &log);
+    // Told before each report of a batch (its hint, position n x 10) and
+    // after the last (position = maximum = reports x 10).
+    std::function<void(const QString &hint, int position, int maximum)> OnBatchProgress;
+    // The hint of one report of a batch: "计算 unit,sub-table,2024-01 : 2024-03"
+    // (yearly: "2024年").
+    QString BatchHint(const QString &zbName, const QString &dwName, const QDate &start, const QDate &end) const;
 
 private:
     struct Target;

@@ -1,0 +1,41 @@
+// The exports that show the check and calculation wizards. Each runs in the
+// export frame (common/RpExportFrame.h): the wizard's windows take the
+// caller's window as parent, the current system and table set (which the
+// wizard's first step may change) go back into the caller's pair, and an
+// error is shown instead of leaving the library.
+#include "PublicVar_Lib.h"
+#include "RpExportFrame.h"
+#include "RpKey_Lib.h"
+#include "frmRpCalcWizUnt.h"
+#include "frmRpCheckWizUnt.h"
+
+namespace {
+
+// In yearly mode the report year is the caller's start date's.
+void ApplyReportYear(const TRpPeriodParam &record)
+{
+    if (record.IsYearType)
+        LoginGlobals().ReportDate = GetYearFirstDay(record.StartDate);
+}
+
+} // namespace
+
+KORP_EXPORT void ShowRpCheckWiz(const TRpCheckParam *param, TRpSelectionPair *pair)
+{
+    RunRpExport("ShowRpCheckWiz", param, pair, TRpExportAccess::AnyUser,
+                [](const TRpCheckParam &record, TRpExportModules &modules) {
+                    ApplyReportYear(record);
+                    RunRpCheckWiz(modules.Conn, modules.Rp, record.DWFlag, record.StartDate, record.EndDate,
+                                  RpAppWindow());
+                });
+}
+
+KORP_EXPORT void ShowRpCalcWiz(const TRpCalcParam *param, TRpSelectionPair *pair)
+{
+    RunRpExport("ShowRpCalcWiz", param, pair, TRpExportAccess::AnyUser,
+                [](const TRpCalcParam &record, TRpExportModules &modules) {
+                    ApplyReportYear(record);
+                    RunRpCalcWiz(modules.Conn, modules.Rp, record.DWFlag, record.StartDate, record.EndDate,
+                                 RpAppWindow());
+                });
+}
