@@ -191,7 +191,7 @@ void TfrmRpTempletDesign::CreateDesignActions()
     make(actCondModify, "actCondModify", QStringLiteral("统计条件"), {}, QKeySequence(Qt::Key_F6));
     make(actCondNormal, "actCondNormal", QStringLiteral("常用条件..."), {}, QKeySequence(Qt::Key_F7));
     make(actCondCodes, "actCondCodes", QStringLiteral("自动创建行、列条件..."),
-         [this] { ShowRpTempletDesignCodes(*this, FConn); });
+         [this] { ShowRpTempletDesignCodes(FConn, FInfo, Book(), this, [this] { RefreshLayout(false); }); });
     // Ctrl+Del belongs to 清除/全部 alone.
     make(actCondDelete, "actCondDelete", QStringLiteral("删除条件"), [this] { ClearConditions(true); });
     make(
