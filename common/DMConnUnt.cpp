@@ -5,6 +5,7 @@
 #include "PersonnelFunctions.h"
 #include "PublicVar_Lib.h"
 #include "SqliteStatement.h"
+#include "ZnEngineFunctions.h"
 
 #include <QApplication>
 #include <QAtomicInt>
@@ -353,10 +354,13 @@ bool TDMConn::Connect(bool callerTells)
                 failure = probe.lastError().text();
         }
     }
-    // The personnel product's functions live in the server's schema; on
-    // SQLite they belong to each connection.
-    if (failure.isEmpty() && !server && !RegisterSqlitePersonnelFunctions(FConn))
-        failure = QStringLiteral("Ko_CodeItemIDToName");
+    // The personnel product's functions and the SQL Server functions the
+    // script compiler's texts call live in the server's schema; on SQLite
+    // they belong to each connection, and this is where every connection of
+    // the program gets them.
+    if (failure.isEmpty() && !server
+        && !(RegisterSqlitePersonnelFunctions(FConn) && RegisterZnSqliteFunctions(TSqliteStatement::Handle(FConn))))
+        failure = QStringLiteral("SQL 函数注册失败");
     if (!failure.isEmpty()) {
         FConn.close();
         FLastError = failure;

@@ -3,12 +3,16 @@
 #include "DMConnUnt.h"
 #include "IniFile.h"
 #include "KoClasses.h"
+#include "KoMessageBox.h"
 #include "ProgramFolder.h"
 #include "PublicVar_Lib.h"
 #include "SqlDialect.h"
+#include "veFunCalc.h"
 #include "veStringVar.h"
 
+#include <QApplication>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTime>
 #include <QUrl>
@@ -250,6 +254,18 @@ void AddCaptionMacros(QStringList &strings)
 void ShowRpHelp()
 {
     QDesktopServices::openUrl(QUrl::fromLocalFile(ProgramPath(QStringLiteral("RpHelp.chm"))));
+}
+
+void OpenRpHelpDocument(QWidget *owner, const QString &name)
+{
+    for (const char *suffix : {".chm", ".doc", ".htm", ".html"}) {
+        const QString document = ProgramPath(name + QLatin1String(suffix));
+        if (QFileInfo::exists(document)) {
+            TveFunctionCalc::ShellOpen(owner, document, QString());
+            return;
+        }
+    }
+    ShowMessageBox(owner, QStringLiteral("未找到") + name, QApplication::applicationDisplayName(), MB_OK);
 }
 
 bool IsPmDMode()

@@ -8,6 +8,7 @@
 #include <QVector>
 #include <cstdint>
 
+class QWidget;
 class TDMConn;
 
 // Where-clauses over the report keys, in one fixed text form. Ids are written
@@ -63,6 +64,9 @@ QString GetMonthRangeText(int maxLength, const QDate &startDate, const QDate &en
 void AddCaptionMacros(QStringList &strings);
 // Opens the help file RpHelp.chm of the program folder.
 void ShowRpHelp();
+// Opens the help document of that name in the program folder (.chm, .doc,
+// .htm or .html, the first found); when there is none, says "未找到" + name.
+void OpenRpHelpDocument(QWidget *owner, const QString &name);
 // KoZncfg.ini [KoRp] IsPmDMode, default false.
 bool IsPmDMode();
 // B0001 and B0002 as whole words outside quoted text become UnitID.

@@ -6,6 +6,7 @@
 #include "PublicVar_Lib.h"
 #include "RpKey_Lib.h"
 #include "RpUserKind.h"
+#include "ZnEngineFunctions.h"
 
 #include <QtDebug>
 #include <algorithm>
@@ -204,8 +205,10 @@ bool CreateMissingTables(TDMConn &conn, const QStringList &existing)
             ok = conn.ExecSQL(QStringLiteral("CREATE VIEW %1 AS %2").arg(name, QLatin1String(view.columns))) && ok;
     }
     // On SQLite the connection registers them itself.
-    if (conn.Dialect().IsPostgreSQL())
-        ok = conn.ExecSQL(PostgresPersonnelFunctionsSQL()) && ok;
+    if (conn.Dialect().IsPostgreSQL()) {
+        for (const QString &sql : PostgresPersonnelFunctionsSQL() + ZnPostgresFunctionsSQL())
+            ok = conn.ExecSQL(sql) && ok;
+    }
     return ok;
 }
 

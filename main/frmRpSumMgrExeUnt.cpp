@@ -14,6 +14,7 @@
 #include "RpDataBackup.h"
 #include "RpExportFrame.h"
 #include "RpImageLists.h"
+#include "RpKey_Lib.h"
 #include "RpMainConfig.h"
 #include "RpSchema_Lib.h"
 #include "RpUserKind.h"
@@ -597,8 +598,8 @@ void TfrmRpSumMgr::ConnectActions()
     on(ActToolViewEmpty, [this] { ViewLog(QStringLiteral("EmptyDataInfo.txt")); });
     on(actToolBackGround, &TfrmRpSumMgr::ChangeBackground);
     on(actClearBackGround, &TfrmRpSumMgr::ClearBackground);
-    on(actHelpConent, [this] { OpenHelpDocument(QStringLiteral("填报说明")); });
-    on(actHelpOperation, [this] { OpenHelpDocument(QStringLiteral("操作说明")); });
+    on(actHelpConent, [this] { OpenRpHelpDocument(this, QStringLiteral("填报说明")); });
+    on(actHelpOperation, [this] { OpenRpHelpDocument(this, QStringLiteral("操作说明")); });
     on(actHelpAbout, [this] { ShowKoRpAbout(this); });
     on(actFileExit, &QWidget::close);
 }
@@ -728,18 +729,6 @@ void TfrmRpSumMgr::ClearBackground()
     }
     ImgBK->clear();
     ImgBK->hide();
-}
-
-void TfrmRpSumMgr::OpenHelpDocument(const QString &name)
-{
-    for (const char *suffix : {".chm", ".doc", ".htm", ".html"}) {
-        const QString document = ProgramPath(name + QLatin1String(suffix));
-        if (QFileInfo::exists(document)) {
-            TveFunctionCalc::ShellOpen(this, document, QString());
-            return;
-        }
-    }
-    ShowMessageBox(this, QStringLiteral("未找到") + name, QApplication::applicationDisplayName(), MB_OK);
 }
 
 // The program's text viewer on a log of the View folder.

@@ -97,7 +97,6 @@ private:
     void SystemSetup();
     void ChangeBackground();
     void ClearBackground();
-    void OpenHelpDocument(const QString &name);
     void ViewLog(const QString &fileName);
     void StartCalculator();
     void CheckCompaction();

@@ -41,6 +41,51 @@ TEST_P(PersonnelSchemaTest, CodeItemNamesOnBothEngines)
     EXPECT_EQ(Conn().QueryInt("SELECT count(*) FROM A01 WHERE Ko_CodeItemIDToName('AX', A0107) = '女'"), 14);
 }
 
+TEST_P(PersonnelSchemaTest, CodeItemIdsByNameOnBothEngines)
+{
+    const struct
+    {
+        const char *code, *name, *id;
+    } cases[] = {
+        {"AX", "女", "2"},       {"AT", "群众", "0B"},    {"ZW", "科长", "03"},
+        {"m", "统计科", "0102"}, {"N", "示范单位", "01"}, {"M", "示范单位", "<null>"}, // a unit is no department
+        {"AX", "无", "<null>"},  {"ZZ", "男", "<null>"},
+    };
+    for (const auto &c : cases) {
+        QSqlQuery query = Conn().OpenQuery("SELECT Ko_CodeItemNameToID(?, ?)", {c.code, QString::fromUtf8(c.name)});
+        const QString id = query.next() && !query.isNull(0) ? query.value(0).toString() : QStringLiteral("<null>");
+        EXPECT_EQ(id, QString::fromLatin1(c.id)) << c.code << " " << c.name;
+    }
+}
+
+TEST_P(PersonnelSchemaTest, ItemCatalogueByMarker)
+{
+    const struct
+    {
+        const char *item, *code, *type, *length, *decimals;
+    } cases[] = {
+        {"[A01.A0107]", "AX", "C", "1", "0"},
+        {"[a01.a0131]", "<null>", "N", "8", "2"}, // ids without case
+        {"[A0405]", "AM", "C", "1", "0"},         // any set
+        {"A04.A0415", "<null>", "D", "10", "0"},
+        {"[A02.A0405]", "<null>", "<null>", "<null>", "<null>"}, // not in that set
+        {"[A01.Z999]", "<null>", "<null>", "<null>", "<null>"},
+    };
+    const auto value = [&](const char *function, const char *item) {
+        QSqlQuery query = Conn().OpenQuery(QStringLiteral("SELECT %1(?)").arg(QLatin1String(function)), {item});
+        return query.next() && !query.isNull(0) ? query.value(0).toString() : QStringLiteral("<null>");
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(value("Ko_GetCodeID", c.item), QLatin1String(c.code)) << c.item;
+        EXPECT_EQ(value("Ko_GetItemType", c.item), QLatin1String(c.type)) << c.item;
+        EXPECT_EQ(value("Ko_GetItemLen", c.item), QLatin1String(c.length)) << c.item;
+        EXPECT_EQ(value("Ko_GetItemDecimal", c.item), QLatin1String(c.decimals)) << c.item;
+    }
+    // As the script texts call them: the marker in a literal, NULL for NULL.
+    EXPECT_EQ(Conn().QueryInt("SELECT Ko_GetItemLen('[A01.A0101]') + Ko_GetItemDecimal('[A01.A0131]')"), 22);
+    EXPECT_EQ(Conn().QueryStr("SELECT COALESCE(Ko_GetItemType(NULL), 'none')"), "none");
+}
+
 TEST_P(PersonnelSchemaTest, AScriptRunsWholeOrNotAtAll)
 {
     QString error;

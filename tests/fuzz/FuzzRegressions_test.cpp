@@ -12,12 +12,18 @@ using Entry = QString (*)(QByteArrayView);
 const std::map<QString, Entry> &Entries()
 {
     static const std::map<QString, Entry> entries = {
-        {QStringLiteral("stream"), KorpFuzz::BookStream},     {QStringLiteral("xlsx"), KorpFuzz::XlsxBook},
-        {QStringLiteral("numfmt"), KorpFuzz::NumberFormat},   {QStringLiteral("formula"), KorpFuzz::Formula},
-        {QStringLiteral("ini"), KorpFuzz::IniFile},           {QStringLiteral("script"), KorpFuzz::Script},
-        {QStringLiteral("backup"), KorpFuzz::BackupArchive},  {QStringLiteral("keyvalue"), KorpFuzz::KeyValue},
-        {QStringLiteral("condition"), KorpFuzz::Condition},   {QStringLiteral("fetchexpr"), KorpFuzz::FetchExpr},
+        {QStringLiteral("stream"), KorpFuzz::BookStream},
+        {QStringLiteral("xlsx"), KorpFuzz::XlsxBook},
+        {QStringLiteral("numfmt"), KorpFuzz::NumberFormat},
+        {QStringLiteral("formula"), KorpFuzz::Formula},
+        {QStringLiteral("ini"), KorpFuzz::IniFile},
+        {QStringLiteral("script"), KorpFuzz::Script},
+        {QStringLiteral("backup"), KorpFuzz::BackupArchive},
+        {QStringLiteral("keyvalue"), KorpFuzz::KeyValue},
+        {QStringLiteral("condition"), KorpFuzz::Condition},
+        {QStringLiteral("fetchexpr"), KorpFuzz::FetchExpr},
         {QStringLiteral("template"), KorpFuzz::TemplateText},
+        {QStringLiteral("study-condition"), KorpFuzz::StudyCondition},
     };
     return entries;
 }
@@ -118,6 +124,10 @@ const std::map<QString, QString> &Expected()
          QStringLiteral("1 个子表，0 个人员类别，0 行条件，取值方式 0，查询 33 个字符")},
         {QStringLiteral("template/condrowcount-2000000000"),
          QStringLiteral("0 个子表，0 个人员类别，1 行条件，取值方式 0，查询 33 个字符")},
+        // Analysis conditions from a package: each read strictly; twelve months back, a flag that is no
+        // Boolean text, an indicator of five fields and a unit with SQL after it are refused.
+        {QStringLiteral("study-condition/all-kinds"), QStringLiteral("2 个日期，1 个单位，2 个指标，0 个被拒绝")},
+        {QStringLiteral("study-condition/not-conforming"), QStringLiteral("0 个日期，0 个单位，0 个指标，4 个被拒绝")},
     };
     return expected;
 }

@@ -7,6 +7,7 @@
 #include "PublicVar_Lib.h"
 #include "RpCheckCalcFormula_Lib.h"
 #include "RpKey_Lib.h"
+#include "RpStudyFunction_lib.h"
 #include "SearchCond_Lib.h"
 #include "TF1BookExcel.h"
 #include "TF1BookStream.h"
@@ -554,6 +555,41 @@ QString TemplateText(QByteArrayView input)
         .arg(cond.GetCount())
         .arg(way.Way)
         .arg(query.size());
+}
+
+QString StudyCondition(QByteArrayView input)
+{
+    const QStringList items = TScriptParses::ReadList(QString::fromUtf8(input));
+    if (TScriptParses::ReadList(TScriptParses::WriteList(items)) != items)
+        qFatal("a list does not read back as written");
+    int dates = 0, units = 0, indicators = 0, refused = 0;
+    for (const QString &item : items) {
+        try {
+            const TStudyCondition condition = ParseStudyCondition(item);
+            if (condition.Kind == StudyKindDate) {
+                const TStudyDateBody body = ParseDateBody(condition.Body);
+                const TStudyPeriod period = DateBodyPeriod(body, 2005, 3);
+                if (!period.Start.isValid() || !period.End.isValid() || period.Start.day() != 1
+                    || ParseStudyPeriod(period.Text()) != period || ParseDateBody(body.Text()) != body)
+                    qFatal("a date body gives no period of real months");
+                ++dates;
+            } else if (condition.Kind == StudyKindUnit) {
+                ++units;
+            } else {
+                const TStudyIndicatorBody body = ParseIndicatorBody(condition.Body);
+                if (ParseIndicatorBody(body.Text()) != body)
+                    qFatal("an indicator body does not read back as written");
+                ++indicators;
+            }
+        } catch (const EStudyConditionError &) {
+            ++refused;
+        }
+    }
+    return QStringLiteral("%1 个日期，%2 个单位，%3 个指标，%4 个被拒绝")
+        .arg(dates)
+        .arg(units)
+        .arg(indicators)
+        .arg(refused);
 }
 
 } // namespace KorpFuzz

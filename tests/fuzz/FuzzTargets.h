@@ -48,4 +48,9 @@ QString FetchExpr(QByteArrayView input);
 // condition, search condition and fetch-number way, and its person query built.
 QString TemplateText(QByteArrayView input);
 
+// A list of stored analysis conditions in UTF-8 (kind letter, comma, body, as
+// the delimited lists carry them): written and read back item for item, each
+// condition read strictly; a period's dates must be real first days of months.
+QString StudyCondition(QByteArrayView input);
+
 } // namespace KorpFuzz
