@@ -153,11 +153,17 @@ void ShowError(QWidget *owner, const std::exception &error)
 
 bool RunShowingErrors(QWidget *owner, const std::function<void()> &work)
 {
+    return RunShowingErrors(owner, QString(), work);
+}
+
+bool RunShowingErrors(QWidget *owner, const QString &failed, const std::function<void()> &work)
+{
     try {
         work();
         return true;
     } catch (const std::exception &error) {
-        ShowError(owner, error);
+        const QString text = QString::fromUtf8(error.what());
+        ShowError(owner, failed.isEmpty() ? text : failed + QStringLiteral("：") + text);
     }
     return false;
 }

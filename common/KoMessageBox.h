@@ -49,3 +49,5 @@ void ShowError(QWidget *owner, const std::exception &error);
 // Runs work, showing an exception it raises as an error instead of letting it
 // leave the caller: no exception may leave a slot. False when one was raised.
 bool RunShowingErrors(QWidget *owner, const std::function<void()> &work);
+// The same, the error read as "failed：text" (failed: what the work was doing).
+bool RunShowingErrors(QWidget *owner, const QString &failed, const std::function<void()> &work);

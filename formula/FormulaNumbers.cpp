@@ -214,3 +214,25 @@ double RoundToDigits(double value, int digits)
     const double factor = std::pow(10.0, -double(digits));
     return std::nearbyint(value / factor) * factor;
 }
+
+QList<qint32> IdNumbers(const QStringList &texts, QStringList *refused)
+{
+    QList<qint32> ids;
+    for (const QString &text : texts) {
+        bool ok = false;
+        const qint32 id = text.trimmed().toInt(&ok);
+        if (ok)
+            ids << id;
+        else if (refused)
+            *refused << text;
+    }
+    return ids;
+}
+
+QString IdListSQL(const QList<qint32> &ids)
+{
+    QStringList texts;
+    for (const qint32 id : ids)
+        texts << QString::number(id);
+    return texts.join(QLatin1Char(','));
+}

@@ -1,6 +1,8 @@
 #pragma once
 // How numbers cross between figures, formula texts and the calculator.
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <optional>
 
@@ -29,3 +31,11 @@ std::optional<qint64> RoundHalfEven(long double value);
 // ...), halves to the even neighbour, in double precision as figures are
 // stored: the rule of the calculator's RoundTo and of the 小数 total method.
 double RoundToDigits(double value, int digits);
+
+// The numbers of a list of ids as texts (units, sub-tables), each text
+// trimmed, in their order. A text that is no whole number is left out and,
+// when refused is given, added to it.
+QList<qint32> IdNumbers(const QStringList &texts, QStringList *refused = nullptr);
+// The ids as the list of an SQL "in (...)": written from numbers, so that no
+// stored or outside text reaches the statement.
+QString IdListSQL(const QList<qint32> &ids);

@@ -65,20 +65,11 @@ bool TRpSumFCModel::Load(TDMConn &conn, const TRpSumFCPar &par, bool monthly, co
         EndDates << StartDates.at(EndDates.size());
 
     // Stored ids may come from another site: only numbers reach the SQL.
-    QList<qint32> units;
-    QStringList unitTexts;
-    for (const QString &text : DWIDs) {
-        bool ok = false;
-        const qint32 id = text.trimmed().toInt(&ok);
-        if (ok) {
-            units << id;
-            unitTexts << QString::number(id);
-        }
-    }
+    const QList<qint32> units = IdNumbers(DWIDs);
     if (!units.isEmpty()) {
         QSqlQuery names = conn.OpenQuery(QStringLiteral("select sName, sDWID from Rp_DW where ")
                                          + GetTBFlagWhere(par.ClassID, par.TBID, 2) + QStringLiteral(" and sDWID in (")
-                                         + unitTexts.join(QLatin1Char(',')) + QLatin1Char(')'));
+                                         + IdListSQL(units) + QLatin1Char(')'));
         while (names.next()) {
             const int line = DWIDs.indexOf(names.value(1).toString());
             if (line >= 0)
@@ -110,10 +101,7 @@ bool TRpSumFCModel::Load(TDMConn &conn, const TRpSumFCPar &par, bool monthly, co
 
 void TRpSumFCModel::ReadFigures(TDMConn &conn, const QList<qint32> &units)
 {
-    QStringList unitTexts;
-    for (const qint32 id : units)
-        unitTexts << QString::number(id);
-    const QString unitList = unitTexts.join(QLatin1Char(','));
+    const QString unitList = IdListSQL(units);
     QSqlQuery figures;
     if (FPar.IsStandardTable) {
         const QString table = GetZBDataTableName(FPar.ClassID, FPar.TBID, FPar.ZBID);

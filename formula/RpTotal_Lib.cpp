@@ -157,26 +157,17 @@ int TveTotal::AggregatePeriods(qint32 classId, qint32 tbId, const QStringList &z
     CalcErrors.clear();
 
     // Everything is checked before anything is written.
-    QList<qint32> zbList;
-    for (const QString &text : zbIds) {
-        bool ok = false;
-        zbList << text.trimmed().toInt(&ok);
-        if (!ok)
-            throw ETotalError(QStringLiteral("子表编号“%1”不是整数").arg(text));
-    }
+    QStringList refused;
+    const QList<qint32> zbList = IdNumbers(zbIds, &refused);
+    if (!refused.isEmpty())
+        throw ETotalError(QStringLiteral("子表编号“%1”不是整数").arg(refused.first()));
     Sources sources;
-    QStringList unitTexts;
-    for (const QString &text : dwIds) {
-        bool ok = false;
-        const qint32 id = text.trimmed().toInt(&ok);
-        if (!ok)
-            throw ETotalError(QStringLiteral("单位编号“%1”不是整数").arg(text));
-        sources.units << id;
-        unitTexts << QString::number(id);
-    }
+    sources.units = IdNumbers(dwIds, &refused);
+    if (!refused.isEmpty())
+        throw ETotalError(QStringLiteral("单位编号“%1”不是整数").arg(refused.first()));
     if (sources.units.isEmpty())
         throw ETotalError(QStringLiteral("没有要汇总的单位"));
-    sources.unitList = Joined(unitTexts);
+    sources.unitList = IdListSQL(sources.units);
     if (startDates.size() != endDates.size() || startDates.isEmpty())
         throw ETotalError(QStringLiteral("没有要汇总的期间"));
     for (int i = 0; i < startDates.size(); ++i) {

@@ -3,6 +3,7 @@
 #include "WidgetHelpers.h"
 
 #include <QLineEdit>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace {
@@ -17,7 +18,25 @@ TEST(KoPopupTreeSQL, TextKinds)
 }
 
 class KoPopupTree : public KoCodeSetTest
-{};
+{
+protected:
+    // A picker on Form for every user, its picks noted in Picks as
+    // "set code name mode".
+    TKoCustomPopupTree *NewPicker()
+    {
+        Form.resize(400, 300);
+        auto *picker = new TKoCustomPopupTree(&Form);
+        picker->Queries().LoginUserName.clear();
+        picker->resize(240, 160);
+        picker->OnCodeItemSelected = [this](const QString &set, const QString &code, const QString &name,
+                                            QTreeWidgetItem *, TKoPopupOption mode) {
+            Picks << QStringLiteral("%1 %2 %3 %4").arg(set, code, name).arg(int(mode));
+        };
+        return picker;
+    }
+    QWidget Form;
+    QStringList Picks;
+};
 
 TEST_P(KoPopupTree, GenericStatementsRunForEveryUserAndText)
 {
@@ -72,19 +91,10 @@ TEST_P(KoPopupTree, PopupLocatesFiltersAndPicks)
 {
     if (IsSkipped())
         return;
-    QWidget form;
-    form.resize(400, 300);
-    auto *picker = new TKoCustomPopupTree(&form);
-    picker->Queries().LoginUserName.clear();
-    picker->resize(240, 160);
-    QStringList picks;
-    picker->OnCodeItemSelected = [&](const QString &set, const QString &code, const QString &name, QTreeWidgetItem *,
-                                     TKoPopupOption mode) {
-        picks << QStringLiteral("%1 %2 %3 %4").arg(set, code, name).arg(int(mode));
-    };
+    TKoCustomPopupTree *picker = NewPicker();
     EXPECT_THROW(picker->Popup("AB", "", true, kpoTree), std::runtime_error);
     picker->SetAdoConnection(&Conn());
-    ShowActive(&form);
+    ShowActive(&Form);
     picker->hide();
     EXPECT_FALSE(picker->Popup("", "", true, kpoTree));
     EXPECT_FALSE(picker->Popup("ZZ", "", true, kpoTree)); // a set without items
@@ -97,22 +107,22 @@ TEST_P(KoPopupTree, PopupLocatesFiltersAndPicks)
     EXPECT_EQ(picker->Tree->topLevelItemCount(), 2);
     SaveGrab(picker, QStringLiteral("KoPopupTree"));
     picker->PickNode(picker->Tree->currentItem());
-    EXPECT_EQ(picks.takeLast(), "AB 0102 西城 0");
+    EXPECT_EQ(Picks.takeLast(), "AB 0102 西城 0");
     EXPECT_FALSE(picker->isVisible()); // a pick closes it
 
     // Filter mode picks the first match and shows the matches.
     EXPECT_TRUE(picker->Popup("AB", "城", true, kpoFilter));
-    EXPECT_EQ(picks.takeLast(), "AB 0101 东城 1");
+    EXPECT_EQ(Picks.takeLast(), "AB 0101 东城 1");
     EXPECT_TRUE(picker->isVisible());
     EXPECT_TRUE(picker->Edit->isVisible());
     EXPECT_EQ(picker->Tree->topLevelItemCount(), 2);
     // No match: the empty pick, the panel hidden.
     EXPECT_TRUE(picker->Popup("AB", "无此", true, kpoFilter));
-    EXPECT_EQ(picks.takeLast(), "AB   1");
+    EXPECT_EQ(Picks.takeLast(), "AB   1");
     EXPECT_FALSE(picker->isVisible());
     // Direct mode picks without showing.
     EXPECT_TRUE(picker->Popup("AB", "上", true, kpoDirect));
-    EXPECT_EQ(picks.takeLast(), "AB 02 上海 2");
+    EXPECT_EQ(Picks.takeLast(), "AB 02 上海 2");
     EXPECT_FALSE(picker->isVisible());
 }
 
@@ -138,6 +148,41 @@ TEST_P(KoPopupTree, GreyDepartmentsCannotBePicked)
     EXPECT_TRUE(picker->isVisible());
     picker->PickNode(picker->Tree->topLevelItem(0)); // the unit 01
     EXPECT_EQ(picks, 1);
+}
+
+// The keys and clicks of the code pickers: typing in the tree goes on in the
+// filter, Enter there goes to the tree's first match, Enter and the right
+// button pick.
+TEST_P(KoPopupTree, TypingFiltersAndKeysPick)
+{
+    if (IsSkipped())
+        return;
+    TKoCustomPopupTree *picker = NewPicker();
+    picker->SetAdoConnection(&Conn());
+    ShowActive(&Form);
+    ASSERT_TRUE(picker->Popup("AB", "02", true, kpoTree));
+    QTreeWidgetItem *shanghai = picker->Tree->topLevelItem(1);
+    ASSERT_TRUE(shanghai);
+    QTest::mouseClick(picker->Tree->viewport(), Qt::RightButton, {}, picker->Tree->visualItemRect(shanghai).center());
+    EXPECT_EQ(Picks.takeLast(), "AB 02 上海 0");
+    EXPECT_FALSE(picker->isVisible());
+
+    ASSERT_TRUE(picker->Popup("AB", "城", true, kpoFilter));
+    EXPECT_EQ(Picks.takeLast(), "AB 0101 东城 1");
+    picker->Tree->setFocus();
+    QTest::keyClick(picker->Tree, Qt::Key_Backspace);
+    EXPECT_TRUE(picker->Edit->hasFocus());
+    EXPECT_EQ(picker->Edit->text(), "");
+    EXPECT_EQ(picker->Tree->topLevelItemCount(), 2); // an empty text: the whole tree again
+    picker->Tree->setFocus();
+    QTest::keyClicks(picker->Tree, "xc");
+    EXPECT_EQ(picker->Edit->text(), "xc");
+    ASSERT_EQ(picker->Tree->topLevelItemCount(), 1);
+    QTest::keyClick(picker->Edit, Qt::Key_Return);
+    EXPECT_TRUE(picker->Tree->hasFocus());
+    QTest::keyClick(picker->Tree, Qt::Key_Return);
+    EXPECT_EQ(Picks.takeLast(), "AB 0102 西城 0"); // the whole tree was asked for again: tree mode
+    EXPECT_FALSE(picker->isVisible());
 }
 
 KORP_DB_TEST_ENGINES(KoPopupTree);

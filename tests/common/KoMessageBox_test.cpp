@@ -170,6 +170,20 @@ TEST(MessageBoxTest, AnErrorIsShownOnceWithTheErrorIconAndOK)
     EXPECT_EQ(watcher.Seen(), 1);
 }
 
+// A window that says what it was doing puts that before the error's text.
+TEST(MessageBoxTest, AnErrorIsToldAfterWhatFailed)
+{
+    SeenBox seen;
+    ModalWatcher watcher(Press(QStringLiteral("确定"), seen));
+    EXPECT_FALSE(
+        RunShowingErrors(nullptr, QStringLiteral("读取表样失败"), [] { throw std::runtime_error("连接已断开"); }));
+    EXPECT_EQ(seen.caption, QStringLiteral("错误"));
+    EXPECT_EQ(seen.text, QStringLiteral("读取表样失败：连接已断开"));
+    EXPECT_EQ(seen.icon, QMessageBox::Critical);
+    EXPECT_TRUE(RunShowingErrors(nullptr, QStringLiteral("读取表样失败"), [] {}));
+    EXPECT_EQ(watcher.Seen(), 1);
+}
+
 // Before the program has a window a box stands in the middle of the screen.
 TEST(MessageBoxTest, ABoxWithoutAnOwnerIsCentredOnTheScreen)
 {

@@ -119,4 +119,24 @@ TEST(FormulaNumbers, ComparesAtFifteenDigits)
     EXPECT_EQ(RoundTo15Digits(0.1L + 0.2L), 0.3);
 }
 
+TEST(FormulaNumbers, IdListsKeepOnlyWholeNumbers)
+{
+    const struct
+    {
+        QStringList texts;
+        const char *ids, *refused;
+    } cases[] = {
+        {{"3", " 12 ", "-1"}, "3,12,-1", ""},
+        {{"7", "1;drop table Rp_DW", "", "2.5", "x"}, "7", "1;drop table Rp_DW||2.5|x"},
+        {{}, "", ""},
+    };
+    for (const auto &c : cases) {
+        QStringList refused;
+        const QList<qint32> ids = IdNumbers(c.texts, &refused);
+        EXPECT_EQ(IdListSQL(ids), QString::fromUtf8(c.ids)) << c.texts.join('|').toStdString();
+        EXPECT_EQ(refused.join('|'), QString::fromUtf8(c.refused)) << c.texts.join('|').toStdString();
+        EXPECT_EQ(IdNumbers(c.texts), ids);
+    }
+}
+
 } // namespace

@@ -136,6 +136,35 @@ int ProposedCodeItemLen(TDMConn &conn, const QString &codeId)
     return CodeItemMaxLen(conn, codeId) + 2;
 }
 
+TRpItemKind ItemKindOf(const QString &typeText)
+{
+    if (typeText.contains(QStringLiteral("代码")))
+        return TRpItemKind::Code;
+    if (typeText.contains(QStringLiteral("字符")))
+        return TRpItemKind::Text;
+    if (typeText.contains(QStringLiteral("数字")))
+        return TRpItemKind::Number;
+    return TRpItemKind::Other;
+}
+
+QString CheckItemTypeInput(const TRpItemTypeInput &input)
+{
+    if (input.ItemName.isEmpty())
+        return QStringLiteral("指标名称不能为空");
+    if (input.TypeText.isEmpty())
+        return QStringLiteral("指标类型不能为空");
+    const TRpItemKind kind = ItemKindOf(input.TypeText);
+    if (kind == TRpItemKind::Code && (input.LenText.isEmpty() || input.CodeSetText.isEmpty()))
+        return QStringLiteral("代码型指标必须录入，指标长度　和　代码类");
+    if (kind == TRpItemKind::Text && input.LenText.isEmpty())
+        return QStringLiteral("字符型指标必须录入指标长度");
+    if (kind == TRpItemKind::Number && input.LenText.isEmpty())
+        return QStringLiteral("数字型指标必须录入指标长度");
+    if (kind == TRpItemKind::Code && !input.CodeSetChosen)
+        return QStringLiteral("代码型指标必须指定代码类");
+    return QString();
+}
+
 QString CheckTBItemInput(const TRpTempletItemInput &input)
 {
     if (input.ItemID.size() != 5)
@@ -144,22 +173,10 @@ QString CheckTBItemInput(const TRpTempletItemInput &input)
         return QStringLiteral("指标必须以字符\"Rp\" 打头");
     if (!IsDWInfoColumnName(input.ItemID))
         return QStringLiteral("指标代号只能由字母和数字组成");
-    if (input.ItemName.isEmpty())
-        return QStringLiteral("指标名称不能为空");
-    if (input.TypeText.isEmpty())
-        return QStringLiteral("指标类型不能为空");
-    const bool code = input.TypeText.contains(QStringLiteral("代码"));
-    const bool text = input.TypeText.contains(QStringLiteral("字符"));
-    const bool number = input.TypeText.contains(QStringLiteral("数字"));
-    if (code && (input.LenText.isEmpty() || input.CodeSetText.isEmpty()))
-        return QStringLiteral("代码型指标必须录入，指标长度　和　代码类");
-    if (text && input.LenText.isEmpty())
-        return QStringLiteral("字符型指标必须录入指标长度");
-    if (number && input.LenText.isEmpty())
-        return QStringLiteral("数字型指标必须录入指标长度");
-    if (code && !input.CodeSetChosen)
-        return QStringLiteral("代码型指标必须指定代码类");
-    if (!(code || text || number))
+    if (const QString refusal = CheckItemTypeInput(input); !refusal.isEmpty())
+        return refusal;
+    const TRpItemKind kind = ItemKindOf(input.TypeText);
+    if (kind == TRpItemKind::Other)
         return QString();
     bool isNumber = false;
     const int length = input.LenText.toInt(&isNumber);
@@ -173,7 +190,7 @@ QString CheckTBItemInput(const TRpTempletItemInput &input)
         if (input.InputLenText.toInt() > length)
             return QStringLiteral("指标长度必须大于等于输入最小长度");
     }
-    if (code && length < input.CodeItemMaxLen)
+    if (kind == TRpItemKind::Code && length < input.CodeItemMaxLen)
         return QStringLiteral("长度太小，不够存放该代码类型的数据");
     return QString();
 }

@@ -125,8 +125,6 @@ private:
     void RangeCommand(const std::function<void(const TF1Range &)> &command);
     void SetNumbering(bool rowID, bool colID);
     void TogglePageBreak(bool rows);
-    // Runs a file command, telling a database that cannot be read.
-    void Guarded(const std::function<void()> &step);
     void TakeImportedBook(TF1Book &imported);
     // The condition commands: what the selection targets (a whole sheet
     // counting as all data rows when asked), paste, clear, the fetch rule.

@@ -3,7 +3,6 @@
 #include "KoMessageBox.h"
 #include "RpTempletCodeConditions.h"
 #include "famTreeFieldUnt.h"
-#include "frmRpTempletDesignUnt.h"
 #include "veOtherFun.h"
 #include "vePanelTree_C.h"
 
@@ -123,11 +122,11 @@ void TfrmRpTempletDesignCodes::SetAllChecked(bool checked)
         (*it)->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
 }
 
-void ShowRpTempletDesignCodes(TfrmRpTempletDesign &designer, TDMConn &conn)
+void ShowRpTempletDesignCodes(TDMConn &conn, TempletDesignInfo &info, TF1Book &book, QWidget *parent,
+                              const std::function<void()> &refreshLayout)
 {
-    RunShowingErrors(&designer, [&] {
-        TfrmRpTempletDesignCodes dialog(
-            conn, designer.Info(), designer.Book(), [&designer] { designer.RefreshLayout(false); }, &designer);
+    RunShowingErrors(parent, [&] {
+        TfrmRpTempletDesignCodes dialog(conn, info, book, refreshLayout, parent);
         dialog.exec();
     });
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KoPopupTreeSQL.h"
+#include "KoCodeTreeParts.h"
 #include "KoStdCtrls.h"
 
 #include <functional>
@@ -9,7 +9,6 @@
 class QLineEdit;
 class QTreeWidget;
 class QTreeWidgetItem;
-class TDMConn;
 
 // How the picker opens: the tree positioned on an item, a list of the items
 // matching a text (the first picked at once), or the first match picked
@@ -22,6 +21,8 @@ enum TKoPopupOption { kpoTree = 0, kpoFilter = 1, kpoDirect = 2 };
 class TKoCustomPopupTree : public TKoFormPanel
 {
     Q_OBJECT
+    TKoCodeTree *FCodeTree; // first: the public fields below refer to it
+
 public:
     explicit TKoCustomPopupTree(QWidget *parent = nullptr);
     ~TKoCustomPopupTree() override;
@@ -32,9 +33,9 @@ public:
                                                   QTreeWidgetItem *node, TKoPopupOption mode)>;
     TCodeSelectedEvent OnCodeItemSelected;
 
-    void SetAdoConnection(TDMConn *conn) { FConn = conn; }
+    void SetAdoConnection(TDMConn *conn) { FCodeTree->Conn = conn; }
     bool AutoShowDoFilter = true;
-    bool ShowCodeItemID = true;
+    bool &ShowCodeItemID;
     bool RClickAfterClose = true;
     bool ShowFilterEdit = true;
     // When set, the panel hides when the focus leaves it for another control.
@@ -51,10 +52,7 @@ public:
     bool Popup(const QString &codeSet, const QString &value, bool valueIsCode, TKoPopupOption mode);
 
     // Whether a node can be picked (grey nodes cannot).
-    static bool IsNodeEnabled(const QTreeWidgetItem *node);
-    static void SetNodeEnabled(QTreeWidgetItem *node, bool enabled);
-    static QString NodeCode(const QTreeWidgetItem *node);
-    static QString NodeCodeSet(const QTreeWidgetItem *node);
+    static bool IsNodeEnabled(const QTreeWidgetItem *node) { return TKoCodeTree::IsNodeEnabled(node); }
     // Picks a node as a double-click does.
     void PickNode(QTreeWidgetItem *node);
 
@@ -62,29 +60,21 @@ protected:
     explicit TKoCustomPopupTree(std::unique_ptr<TKoCodeQueries> queries, QWidget *parent);
     // After a node is added (the organisation tree greys what may not be picked).
     virtual void DoTreeNodeAddAfter(QTreeWidgetItem *node);
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void Build();
-    QString CurrentSet() const { return FCodeSet; }
-    void AddRows(const TKoSQL &sql, QTreeWidgetItem *parent);
     void LoadRoots();
-    void LoadChildren(QTreeWidgetItem *node);
     void ShowTree(const QString &value, bool valueIsCode);
-    QTreeWidgetItem *LocateCode(const QString &code);
     void FillByFilter(const QString &text, bool direct);
     void Select(const QString &code, const QString &text, QTreeWidgetItem *node);
     void EditTextChanged(const QString &text);
     void FocusLeft();
 
     std::unique_ptr<TKoCodeQueries> FQueries;
-    TDMConn *FConn = nullptr;
     QString FCodeSet;
     TKoPopupOption FPriorMode = kpoTree;
     TKoPopupOption FMode = kpoTree;
     bool FHasPrior = false;
     bool FSameSet = false;
-    bool FLocating = false;
     bool FFilling = false;
 };
 

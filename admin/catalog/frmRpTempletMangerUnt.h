@@ -3,8 +3,6 @@
 #include "RpTempletCatalog.h"
 #include "frmBaseUnt.h"
 
-#include <functional>
-
 class QAction;
 class QListWidget;
 class QMenu;
@@ -83,8 +81,6 @@ private:
     void Refresh();
     void SetupDWInfoCheck();
     void SendOrReceive(bool send);
-    // Runs a step of the window; a database that cannot be read is told here.
-    void Guarded(const std::function<void()> &step);
 
     TDMConn &FConn;
     int FZoom = 100;

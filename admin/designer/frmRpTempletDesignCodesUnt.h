@@ -13,7 +13,6 @@ class TDMConn;
 class TF1Book;
 class TempletDesignInfo;
 class TfamTreeField;
-class TfrmRpTempletDesign;
 class TvePanelTree;
 
 // 自动创建行、列标题: the user picks a code item and ticks some of its values;
@@ -49,5 +48,7 @@ private:
     QString FCodeItemID; // the item whose values the code tree shows
 };
 
-// The dialog on the designer's template, shown modally.
-void ShowRpTempletDesignCodes(TfrmRpTempletDesign &designer, TDMConn &conn);
+// The dialog on the designer's template, shown modally over parent (the
+// designer); an error reading the personnel items is told there.
+void ShowRpTempletDesignCodes(TDMConn &conn, TempletDesignInfo &info, TF1Book &book, QWidget *parent,
+                              const std::function<void()> &refreshLayout);

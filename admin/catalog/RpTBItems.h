@@ -54,15 +54,31 @@ int CodeItemMaxLen(TDMConn &conn, const QString &codeId);
 // departments, else the longest item id with two to spare.
 int ProposedCodeItemLen(TDMConn &conn, const QString &codeId);
 
-// The item dialog's fields as typed.
-struct TRpTempletItemInput
+// The kind an entry of 指标类型 names, as the item dialogs read it: 代码,
+// 字符 and 数字 take a length, 代码 a code set; the others (日期, 备注, none)
+// neither.
+enum class TRpItemKind { Code, Text, Number, Other };
+TRpItemKind ItemKindOf(const QString &typeText);
+
+// What an item dialog's name, type, length and code set fields hold as typed.
+struct TRpItemTypeInput
 {
-    QString ItemID; // upper-cased by the check's caller
     QString ItemName;
     QString TypeText; // the chosen entry of 指标类型, empty for none
     QString LenText;
     QString CodeSetText; // the text of 相关代码类
     bool CodeSetChosen = false;
+};
+// The checks the item dialogs share, those of the unit-information items and
+// of the report script variables: a name, a type, a length where the type
+// takes one, a code set for a code. The first refusal in their order; empty
+// when they pass.
+QString CheckItemTypeInput(const TRpItemTypeInput &input);
+
+// The unit-information item dialog's fields as typed.
+struct TRpTempletItemInput : TRpItemTypeInput
+{
+    QString ItemID; // upper-cased by the check's caller
     bool NotEmptyChecked = false;
     QString InputLenText;
     int CodeItemMaxLen = 0; // the longest code item id of the chosen code set

@@ -3,8 +3,6 @@
 #include "RpZBFormulas.h"
 #include "frmBaseUnt.h"
 
-#include <functional>
-
 class QButtonGroup;
 class QMenu;
 class QPlainTextEdit;
@@ -87,8 +85,6 @@ private:
     void PaneUp();
     // SaveFormula for a trigger that may repeat the last refusal: told once.
     bool SaveQuietlyAgain();
-    // Runs a step of the window; a database that cannot be read is told here.
-    void Guarded(const std::function<void()> &step);
 
     TDMConn &FConn;
     TfamRpClassTree *FActiveTree;

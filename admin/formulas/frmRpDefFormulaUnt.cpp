@@ -33,6 +33,9 @@
 
 namespace {
 
+// What a step of the window that failed was doing.
+const QString ReadFailed = QStringLiteral("读取子表公式失败");
+
 QPushButton *BarButton(const QString &caption)
 {
     auto *button = new QPushButton(caption);
@@ -85,7 +88,8 @@ TfrmRpDefFormula::TfrmRpDefFormula(TDMConn &conn, bool monthly, QWidget *parent)
     rgType->button(fkCellCalc)->setChecked(true);
     // The kinds' captions are never cut.
     twFormula->resize(std::max(twFormula->width(), twFormula->layout()->sizeHint().width()), twFormula->height());
-    connect(rgType, &QButtonGroup::idClicked, this, [this](int kind) { Guarded([this, kind] { KindClicked(kind); }); });
+    connect(rgType, &QButtonGroup::idClicked, this,
+            [this](int kind) { RunShowingErrors(this, ReadFailed, [this, kind] { KindClicked(kind); }); });
 }
 
 void TfrmRpDefFormula::CreateFormulaWindow()
@@ -158,16 +162,18 @@ void TfrmRpDefFormula::CreateFormulaWindow()
         menu.exec(edtExpr->viewport()->mapToGlobal(at));
     });
     connect(actCompile, &QAction::triggered, this, &TfrmRpDefFormula::ShowCompiled);
-    connect(btTest, &QPushButton::clicked, this, [this] { Guarded([this] { Test(); }); });
-    connect(btSave, &QPushButton::clicked, this, [this] { Guarded([this] { SaveFormula(); }); });
+    connect(btTest, &QPushButton::clicked, this, [this] { RunShowingErrors(this, ReadFailed, [this] { Test(); }); });
+    connect(btSave, &QPushButton::clicked, this,
+            [this] { RunShowingErrors(this, ReadFailed, [this] { SaveFormula(); }); });
     connect(btDown, &QPushButton::clicked, this, &TfrmRpDefFormula::PaneDown);
     connect(btUp, &QPushButton::clicked, this, &TfrmRpDefFormula::PaneUp);
     // Left for another place of the window: stored once that place has had the click.
-    connect(edtExpr, &TveFormulaEdit::Left, this,
-            [this] { QTimer::singleShot(0, this, [this] { Guarded([this] { SaveQuietlyAgain(); }); }); });
+    connect(edtExpr, &TveFormulaEdit::Left, this, [this] {
+        QTimer::singleShot(0, this, [this] { RunShowingErrors(this, ReadFailed, [this] { SaveQuietlyAgain(); }); });
+    });
     connect(famTreeFormula->veTree, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem *, QTreeWidgetItem *previous) {
-                Guarded([this, previous] { FormulaTreeChanged(previous); });
+                RunShowingErrors(this, ReadFailed, [this, previous] { FormulaTreeChanged(previous); });
             });
 
     twMin = new QWidget(this, Qt::Tool);
@@ -203,13 +209,15 @@ void TfrmRpDefFormula::CreateLayout()
         kinds->addAction(item);
     }
     miTotalDW->setChecked(true);
-    connect(miFetchDW, &QAction::triggered, this, [this] { Guarded([this] { SetDWFlag(1); }); });
-    connect(miTotalDW, &QAction::triggered, this, [this] { Guarded([this] { SetDWFlag(2); }); });
+    connect(miFetchDW, &QAction::triggered, this,
+            [this] { RunShowingErrors(this, ReadFailed, [this] { SetDWFlag(1); }); });
+    connect(miTotalDW, &QAction::triggered, this,
+            [this] { RunShowingErrors(this, ReadFailed, [this] { SetDWFlag(2); }); });
     connect(famTreeRange->veTree, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { pmRangeTree->popup(famTreeRange->veTree->viewport()->mapToGlobal(at)); });
     connect(famTreeRange->veTree, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem *, QTreeWidgetItem *previous) {
-                Guarded([this, previous] { RangeTreeChanged(previous); });
+                RunShowingErrors(this, ReadFailed, [this, previous] { RangeTreeChanged(previous); });
             });
 
     F1Book = new TF1Book6;
@@ -499,16 +507,6 @@ bool TfrmRpDefFormula::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return TFormBase::eventFilter(watched, event);
-}
-
-void TfrmRpDefFormula::Guarded(const std::function<void()> &step)
-{
-    try {
-        step();
-    } catch (const EDatabaseError &error) {
-        ShowMessageBox(this, QStringLiteral("读取子表公式失败：%1").arg(QString::fromUtf8(error.what())), ErrorCaption,
-                       MB_OK | MB_ICONERROR);
-    }
 }
 
 namespace {

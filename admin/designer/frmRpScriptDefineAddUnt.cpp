@@ -27,19 +27,6 @@ QString TypeLetter(const QString &text)
     return index < 0 ? QString() : QString(TypeLetters[index]);
 }
 
-bool IsCode(const QString &typeText)
-{
-    return typeText.contains(QStringLiteral("代码"));
-}
-bool IsString(const QString &typeText)
-{
-    return typeText.contains(QStringLiteral("字符"));
-}
-bool IsNumber(const QString &typeText)
-{
-    return typeText.contains(QStringLiteral("数字"));
-}
-
 // The code sets whose codes are the organisation's units, departments and jobs.
 bool IsOrganisationSet(const QString &codeSetId)
 {
@@ -62,26 +49,15 @@ QString CheckScriptVarHeader(TScriptVarHeader &h, int longestCode)
         return QStringLiteral("指标代号必须为5位");
     if (!h.ItemID.startsWith('_'))
         return QStringLiteral("指标第一位必须为字符\"_\"");
-    if (h.ItemName.isEmpty())
-        return QStringLiteral("指标名称不能为空");
-    if (h.TypeText.isEmpty())
-        return QStringLiteral("指标类型不能为空");
-    const bool code = IsCode(h.TypeText), string = IsString(h.TypeText), number = IsNumber(h.TypeText);
-    if (code && (h.LenText.isEmpty() || h.CodeSetID.isEmpty()))
-        return QStringLiteral("代码型指标必须录入，指标长度　和　代码类");
-    if (string && h.LenText.isEmpty())
-        return QStringLiteral("字符型指标必须录入指标长度");
-    if (number) {
-        if (h.LenText.isEmpty())
-            return QStringLiteral("数字型指标必须录入指标长度");
-        if (h.DecimalText.isEmpty())
-            h.DecimalText = QStringLiteral("0");
-    }
-    if (code && h.CodeSetID.isEmpty())
-        return QStringLiteral("代码型指标必须指定代码类");
-    QString refusal;
+    // The code set's text is its id, given only when one is chosen.
+    QString refusal = CheckItemTypeInput({h.ItemName, h.TypeText, h.LenText, h.CodeSetID, !h.CodeSetID.isEmpty()});
+    if (!refusal.isEmpty())
+        return refusal;
+    const TRpItemKind kind = ItemKindOf(h.TypeText);
+    if (kind == TRpItemKind::Number && h.DecimalText.isEmpty())
+        h.DecimalText = QStringLiteral("0");
     int length = 0;
-    if (code || string || number) {
+    if (kind != TRpItemKind::Other) {
         bool isNumberText = false;
         h.LenText.toDouble(&isNumberText);
         length = h.LenText.toInt();
@@ -90,7 +66,7 @@ QString CheckScriptVarHeader(TScriptVarHeader &h, int longestCode)
         else if (length <= 0)
             refusal = QStringLiteral("指标长度 必须大于 零");
     }
-    if (code && length < longestCode)
+    if (kind == TRpItemKind::Code && length < longestCode)
         refusal = QStringLiteral("长度太小，不够存放该代码类型的数据");
     return refusal;
 }
@@ -193,11 +169,11 @@ TfrmRpScriptDefineAdd::TfrmRpScriptDefineAdd(TDMConn &conn, TRpScriptDefineAddPa
 
 void TfrmRpScriptDefineAdd::TypeChanged()
 {
-    const QString type = cboType->currentText();
-    FForm->setRowVisible(pnlLeng, IsCode(type) || IsString(type) || IsNumber(type));
-    FForm->setRowVisible(pnlNumberType, IsNumber(type));
-    FForm->setRowVisible(pnlCodeType, IsCode(type));
-    if (IsCode(type) && cboCodeSet->count() == 0)
+    const TRpItemKind kind = ItemKindOf(cboType->currentText());
+    FForm->setRowVisible(pnlLeng, kind != TRpItemKind::Other);
+    FForm->setRowVisible(pnlNumberType, kind == TRpItemKind::Number);
+    FForm->setRowVisible(pnlCodeType, kind == TRpItemKind::Code);
+    if (kind == TRpItemKind::Code && cboCodeSet->count() == 0)
         LoadCodeSets();
 }
 
@@ -222,7 +198,7 @@ void TfrmRpScriptDefineAdd::CodeSetChanged()
 
 bool TfrmRpScriptDefineAdd::CheckInput()
 {
-    const bool code = IsCode(cboType->currentText());
+    const bool code = ItemKindOf(cboType->currentText()) == TRpItemKind::Code;
     TScriptVarHeader header{edtItemID->text(),  edtItemName->text(),    cboType->currentText(),
                             edtItemLen->text(), edtItemDecimal->text(), code ? CodeSetID() : QString()};
     const int longest = code && !header.CodeSetID.isEmpty() ? CodeItemMaxLen(FConn, header.CodeSetID) : 0;

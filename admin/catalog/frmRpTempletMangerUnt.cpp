@@ -44,6 +44,9 @@
 
 namespace {
 
+// What a step of the window that failed was doing.
+const QString ReadFailed = QStringLiteral("读取报表目录失败");
+
 // The wait note with the hourglass for a long step; both go also when it raises.
 struct WaitNote : TRpWaitCursor
 {
@@ -110,7 +113,7 @@ void TfrmRpTempletManger::CreateActions()
 
     const auto on = [this](QAction *action, void (TfrmRpTempletManger::*handler)()) {
         connect(action, &QAction::triggered, this,
-                [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
+                [this, handler] { RunShowingErrors(this, ReadFailed, [this, handler] { (this->*handler)(); }); });
     };
     on(actEditAddClass, &TfrmRpTempletManger::AddClass);
     on(actEditAddTB, &TfrmRpTempletManger::AddTB);
@@ -123,11 +126,12 @@ void TfrmRpTempletManger::CreateActions()
     on(ActSetupDWInfoCheck, &TfrmRpTempletManger::SetupDWInfoCheck);
     // The formula window opens on the selected sub-table, as deep as there is one.
     const auto showFormulas = [this](void (*show)(TDMConn &, const TRpZBSelection &, QWidget *)) {
-        Guarded([this, show] { show(FConn, SelectedInTree(*famTree), this); });
+        RunShowingErrors(this, ReadFailed, [this, show] { show(FConn, SelectedInTree(*famTree), this); });
     };
     connect(actDefFormula, &QAction::triggered, this, [showFormulas] { showFormulas(ShowRpDefFormulaAt); });
     connect(actDefFormulaSimple, &QAction::triggered, this, [showFormulas] { showFormulas(ShowRpDefFormulaSimple); });
-    connect(actTBStruct, &QAction::triggered, this, [this] { Guarded([this] { ShowRpTBInfoItems(FConn, this); }); });
+    connect(actTBStruct, &QAction::triggered, this,
+            [this] { RunShowingErrors(this, ReadFailed, [this] { ShowRpTBInfoItems(FConn, this); }); });
     connect(actExport, &QAction::triggered, this, [this] { SendOrReceive(true); });
     connect(actInport, &QAction::triggered, this, [this] { SendOrReceive(false); });
     connect(actClose, &QAction::triggered, this, &QDialog::reject);
@@ -228,10 +232,11 @@ void TfrmRpTempletManger::CreateLayout()
     layout->addWidget(toolBar);
     layout->addWidget(split, 1);
 
-    connect(famTree->veTree, &QTreeWidget::currentItemChanged, this, [this] { Guarded([this] { TreeChange(); }); });
+    connect(famTree->veTree, &QTreeWidget::currentItemChanged, this,
+            [this] { RunShowingErrors(this, ReadFailed, [this] { TreeChange(); }); });
     connect(famTree->veTree, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *node) {
         if (node == FRenaming)
-            Guarded([this, node] { FinishRename(node); });
+            RunShowingErrors(this, ReadFailed, [this, node] { FinishRename(node); });
     });
     connect(famTree->veTree, &QTreeWidget::itemDoubleClicked, actEditModify, &QAction::trigger);
     connect(famTree->veTree, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
@@ -240,7 +245,8 @@ void TfrmRpTempletManger::CreateLayout()
         PopupMenu2->popup(famTree->veTree->viewport()->mapToGlobal(at));
     });
     connect(lvTB, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
-        Guarded([this, item] { famTree->LocateTB(Selected().ClassID, item->data(Qt::UserRole).toInt()); });
+        RunShowingErrors(this, ReadFailed,
+                         [this, item] { famTree->LocateTB(Selected().ClassID, item->data(Qt::UserRole).toInt()); });
     });
     connect(F1Book, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { PopupMenu3->popup(F1Book->viewport()->mapToGlobal(at)); });
@@ -513,17 +519,7 @@ void TfrmRpTempletManger::SendOrReceive(bool send)
     }
     CallRpRecordExport(QStringLiteral("RpExchange"), "ShowSendRangeDlg", param);
     if (!send)
-        Guarded([this] { Refresh(); });
-}
-
-void TfrmRpTempletManger::Guarded(const std::function<void()> &step)
-{
-    try {
-        step();
-    } catch (const EDatabaseError &error) {
-        ShowMessageBox(this, QStringLiteral("读取报表目录失败：%1").arg(QString::fromUtf8(error.what())), ErrorCaption,
-                       MB_OK | MB_ICONERROR);
-    }
+        RunShowingErrors(this, ReadFailed, [this] { Refresh(); });
 }
 
 void ShowRpTempletManger(TDMConn &conn, QWidget *parent)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KoCodeTreeParts.h"
 #include "KoStdCtrls.h"
 #include "vePanelTreeSQL.h"
 
@@ -10,7 +11,6 @@
 class QLineEdit;
 class QTreeWidget;
 class QTreeWidgetItem;
-class TDMConn;
 
 // A bordered panel, resizable by its edges while ResizAble.
 class TvePanel : public TKoFormPanel
@@ -34,6 +34,8 @@ enum TvePopupOption : uint8_t { vpoPicked = 0, vpoTree = 1, vpoSearch = 2, vpoRe
 class TvePanelTree : public TvePanel
 {
     Q_OBJECT
+    TKoCodeTree *FCodeTree; // first: the public fields below refer to it
+
 public:
     // sender, code set, code, name, how it was chosen, whether the set is the
     // unit (department) set, and for a department the unit it belongs to.
@@ -44,9 +46,9 @@ public:
     // The exclusions are those of the session's login user.
     explicit TvePanelTree(QWidget *parent = nullptr);
 
-    void SetAdoConnection(TDMConn *conn) { FConn = conn; }
+    void SetAdoConnection(TDMConn *conn) { FCodeTree->Conn = conn; }
     // Node texts are "id name", else the name.
-    bool veShowCodeItemID = false;
+    bool &veShowCodeItemID;
     // A pick hides the panel.
     bool veRClickAfterClose = true;
     // A search shows its text in the filter edit.
@@ -81,7 +83,7 @@ public:
 
     virtual void ShowTree(const QString &value, bool valueIsCode);
     virtual void Search(const QString &text, bool resolveOnly, bool picking);
-    virtual void LoadChildren(QTreeWidgetItem *node);
+    virtual void LoadChildren(QTreeWidgetItem *node) { FCodeTree->LoadChildren(node); }
     virtual void DoCodeSelected(const QString &codeItemId, const QString &codeItemName, TvePopupOption popupMode);
     virtual void DoPanelTreeExit(QWidget *nowFocused);
     virtual void DoPanelTreeEnter();
@@ -93,34 +95,22 @@ public:
     // The user's pick of a node (double-click, Enter, right button); grey
     // nodes are only selected.
     void PickNode(QTreeWidgetItem *node);
-    static QString NodeCode(const QTreeWidgetItem *node);
-    static bool NodeEnabled(const QTreeWidgetItem *node);
+    static QString NodeCode(const QTreeWidgetItem *node) { return TKoCodeTree::NodeCode(node); }
+    static bool NodeEnabled(const QTreeWidgetItem *node) { return TKoCodeTree::IsNodeEnabled(node); }
     // A node's text without its id part.
-    QString NodeName(const QTreeWidgetItem *node) const;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    QString NodeName(const QTreeWidgetItem *node) const { return FCodeTree->NodeName(node); }
 
 private:
-    struct TCodeRow
-    {
-        QString Code, Name;
-        bool HasChildren = false;
-        QString CodeSet;
-    };
-    QList<TCodeRow> ReadRows(const TKoSQL &sql);
     // Grey (not to be picked) are the units under the department set read
     // without a unit.
-    void AddNodes(const QList<TCodeRow> &rows, QTreeWidgetItem *parent);
+    void NodeAdded(QTreeWidgetItem *node);
     void LoadTop();
-    QTreeWidgetItem *LocateCode(const QString &code);
     // The code the person holds in the request's table and field; empty when
     // there is none or the names are not plain identifiers.
     QString PersonCode();
     void AutoChoice(const QString &codeItemId, const QString &codeItemName);
     void FocusChanged(QWidget *old, QWidget *now);
 
-    TDMConn *FConn = nullptr;
     TvePanelTreeQueries FQueries;
     QString FCodeID;
     bool FIsUnit = false;
@@ -129,5 +119,4 @@ private:
     QString FDeptUnitID, FDeptUnitName; // the unit of the last department chosen
     TvePopupOption FPriorMode = vpoPicked;
     bool FCodeUnchanged = false;
-    bool FLocating = false;
 };

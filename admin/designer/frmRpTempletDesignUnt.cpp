@@ -42,6 +42,9 @@
 
 namespace {
 
+// What a step of a file command that failed was doing.
+const QString ReadFailed = QStringLiteral("读取表样失败");
+
 const QString kCaption = QStringLiteral("表样设计");
 constexpr int kZoomStep = 10, kZoomMin = 20, kZoomMax = 300, kZoomDefault = 100;
 
@@ -188,7 +191,7 @@ void TfrmRpTempletDesign::CreateDesignActions()
     make(actCondModify, "actCondModify", QStringLiteral("统计条件"), {}, QKeySequence(Qt::Key_F6));
     make(actCondNormal, "actCondNormal", QStringLiteral("常用条件..."), {}, QKeySequence(Qt::Key_F7));
     make(actCondCodes, "actCondCodes", QStringLiteral("自动创建行、列条件..."),
-         [this] { ShowRpTempletDesignCodes(*this, FConn); });
+         [this] { ShowRpTempletDesignCodes(FConn, FInfo, Book(), this, [this] { RefreshLayout(false); }); });
     // Ctrl+Del belongs to 清除/全部 alone.
     make(actCondDelete, "actCondDelete", QStringLiteral("删除条件"), [this] { ClearConditions(true); });
     make(
@@ -579,7 +582,7 @@ void TfrmRpTempletDesign::FileOpen()
     par.ClassID = FInfo.ClassID;
     par.TBID = FInfo.TBID;
     if (ShowRpTempletSaveAs(FConn, par, this))
-        Guarded([&] { LoadTemplet(par.ClassID, par.TBID, par.ZBID); });
+        RunShowingErrors(this, ReadFailed, [&] { LoadTemplet(par.ClassID, par.TBID, par.ZBID); });
 }
 
 void TfrmRpTempletDesign::ImportWorkbook(const QString &title, const QString &filter)
@@ -646,7 +649,7 @@ void TfrmRpTempletDesign::TakeImportedBook(TF1Book &imported)
 void TfrmRpTempletDesign::FileNew()
 {
     if (AskSave())
-        Guarded([this] { NewTemplet(); });
+        RunShowingErrors(this, ReadFailed, [this] { NewTemplet(); });
 }
 
 bool TfrmRpTempletDesign::AskSave()
@@ -676,15 +679,6 @@ void TfrmRpTempletDesign::reject()
         }
     }
     TfrmFDesignBase::reject();
-}
-
-void TfrmRpTempletDesign::Guarded(const std::function<void()> &step)
-{
-    try {
-        step();
-    } catch (const EDatabaseError &error) {
-        ShowError(this, QStringLiteral("读取表样失败：%1").arg(QString::fromUtf8(error.what())));
-    }
 }
 
 // ---- grid commands
