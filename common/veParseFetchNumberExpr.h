@@ -34,6 +34,10 @@ public:
 
     // Replaces every [item], [set.item] and [报表脚本变量.variable] in expr by its id.
     bool ParseExpr(QString &expr, QString &errorText);
+    // Item references to ids and the expression written for the connection's
+    // engine into TransExpr and Fields, without asking the database: a way
+    // stored on one engine is fetched on the other from its Expr.
+    bool Translate(QString &errorText);
     // The test of the fetch-way dialog: on success TransExpr and Fields hold
     // the results; a count way needs no expression.
     bool Check(QString &errorText);

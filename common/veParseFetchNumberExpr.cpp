@@ -159,10 +159,8 @@ bool TveParseFetchNumberExpr::ParseExpr(QString &expr, QString &errorText)
     }
 }
 
-bool TveParseFetchNumberExpr::Check(QString &errorText)
+bool TveParseFetchNumberExpr::Translate(QString &errorText)
 {
-    if (Way == 0)
-        return true;
     QString expr = Expr;
     if (!ParseExpr(expr, errorText))
         return false;
@@ -170,6 +168,22 @@ bool TveParseFetchNumberExpr::Check(QString &errorText)
         TveStringCalc calc(StringCalc::DialectOf(FConn.Dialect()));
         calc.SetKnownNames(ItemIDs + VarFields + QualifiedItemIDs());
         TransExpr = calc.Translate(expr);
+        return true;
+    } catch (const std::exception &error) {
+        qWarning("fetch expression refused: %s", error.what());
+        TransExpr.clear();
+        errorText = QStringLiteral("表达式错误");
+        return false;
+    }
+}
+
+bool TveParseFetchNumberExpr::Check(QString &errorText)
+{
+    if (Way == 0)
+        return true;
+    if (!Translate(errorText))
+        return false;
+    try {
         RunTrialQuery();
         return true;
     } catch (const std::exception &error) {

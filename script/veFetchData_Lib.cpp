@@ -1,0 +1,164 @@
+#include "veFetchData_Lib.h"
+
+#include "DMConnUnt.h"
+#include "DMRpUnt.h"
+#include "RpCalc_Lib.h"
+#include "RpScriptVar_Lib.h"
+#include "veFetchTables_Lib.h"
+#include "veFetchWriter_Lib.h"
+#include "veOtherFun.h"
+#include "veRpSum_Lib.h"
+#include "veTempletInfo.h"
+
+#include "PublicVar_Lib.h"
+#include "StdCodes_Lib.h"
+
+namespace {
+
+[[noreturn]] void Fail(const QString &text)
+{
+    throw EDatabaseError(text.toStdString());
+}
+
+void AddItems(TveFields &to, const TveFields &all, const QStringList &ids)
+{
+    for (const QString &id : ids)
+        if (const TveField *item = all.FieldByID(id); item && !to.FieldByID(id))
+            *to.Add() = *item;
+}
+
+} // namespace
+
+TveFetchData::TveFetchData(TDMConn &conn, TDMRp &rp) : FConn(conn), FRp(rp)
+{
+    TveOtherFun::LoadItems(conn, FPersonItemsAll, true, false, true, true, false);
+    TveOtherFun::LoadItems(conn, FUnitItemsAll, true, false, false, true, false);
+}
+
+bool TveFetchData::Execute(const TFetchDataInfo &info)
+{
+    FErrors.clear();
+    if (info.DWIDs.isEmpty()) {
+        FErrors << QStringLiteral("没有选择取数的单位");
+        return false;
+    }
+    const bool oneSum = info.IsHighMode && info.IsSumMode;
+    const QStringList passes = oneSum ? QStringList{info.SumNameStr} : info.DWNames;
+    for (int i = 0; i < passes.size(); ++i) {
+        const QStringList codes = oneSum ? info.DWIDs
+            : info.IsHighMode            ? QStringList{info.DWIDs.value(i)}
+                                         : QStringList{info.DWIDs.first()};
+        for (int z = 0; z < info.ZBs.Count(); ++z) {
+            const TveZB &zb = *info.ZBs.GetItem(z);
+            try {
+                FetchZB(info, zb, passes[i], codes);
+            } catch (const std::exception &error) {
+                FErrors << QStringLiteral("[%1],[%2]取数失败：%3")
+                               .arg(passes[i], zb.ZBName, QString::fromStdString(error.what()));
+                break;
+            }
+        }
+    }
+    return FErrors.isEmpty();
+}
+
+QStringList TveFetchData::TemplateItems(TveTempletInfo &templet, const TFetchDataInfo &info, const QString &firstUnit)
+{
+    QStringList items = templet.GeneralCondition.GetFieldNames();
+    items += templet.CellConditions.GetFieldNames();
+    items += templet.FetchWays.GetFieldNames();
+    TRpScriptVarHelper vars(FConn);
+    vars.SetContext(QStringLiteral("__1__"), &templet.ScriptVars, info.StartDate, info.EndDate, firstUnit,
+                    info.PClassDB.IDs);
+    items += vars.GetItemNames();
+    QStringList result;
+    for (const QString &id : std::as_const(items))
+        if (!id.startsWith(u'_') && !result.contains(id, Qt::CaseInsensitive))
+            result << id.toUpper();
+    return result;
+}
+
+void TveFetchData::FetchZB(const TFetchDataInfo &info, const TveZB &zb, const QString &passName,
+                           const QStringList &unitCodes)
+{
+    // A person condition is not yet applied: fetching without it would count
+    // persons it leaves out.
+    if (info.IncludeCondition && !info.ConditionText.trimmed().isEmpty())
+        Fail(QStringLiteral("取数暂不支持附加人员条件"));
+    TveTempletInfo templet(FRp);
+    templet.LoadTemplet(zb.ClsID, zb.TBID, zb.ZBID);
+    const QStringList items = TemplateItems(templet, info, unitCodes.value(0));
+    QStringList missing;
+    for (const QString &id : items)
+        if (!FPersonItemsAll.FieldByID(id))
+            missing << id;
+    if (!missing.isEmpty())
+        Fail(QStringLiteral("以下指标不存在或未建库：") + missing.join(u','));
+    TveFields personItems, unitItems;
+    AddItems(personItems, FPersonItemsAll, items + QStringList{"B0001", "B0002"});
+    AddItems(unitItems, FUnitItemsAll, items);
+    templet.EnsureDataTables();
+
+    bool withUnits = false;
+    for (int i = 0; i < templet.FetchWays.Count(); ++i)
+        withUnits = withUnits || templet.FetchWays.GetItem(i)->ScanType != 1;
+    TveFetchTables tables(FConn);
+    tables.Build({info.PClassDB.IDs, unitCodes, info.IsIncChild}, personItems, unitItems, withUnits);
+
+    TRpScriptVarHelper vars(FConn);
+    vars.SetContext(tables.PersonTable, &templet.ScriptVars, info.StartDate, info.EndDate, unitCodes.value(0),
+                    info.PClassDB.IDs);
+    if (!vars.Execute())
+        Fail(vars.Failures().join(u'\n'));
+
+    // Conditions may name the variables like items.
+    TveFields conditionItems;
+    for (int i = 0; i < FPersonItemsAll.GetCount(); ++i)
+        if (!FPersonItemsAll.GetField(i)->ItemID.startsWith(u'_'))
+            *conditionItems.Add() = *FPersonItemsAll.GetField(i);
+    for (int i = 0; i < templet.ScriptVars.Count(); ++i) {
+        const TKoField &var = *templet.ScriptVars.GetField(i);
+        TveField *item = conditionItems.Add();
+        item->ItemID = var.FieldID;
+        item->ItemName = var.FieldName;
+        item->ItemType = var.FieldType;
+        item->CodeID = var.CodeId;
+        item->ItemLen = var.FieldLen;
+        item->ItemDecimal = var.FieldDecimal;
+        item->SetID = tables.PersonTable;
+    }
+    templet.CellConditions.SetFields(&conditionItems);
+    templet.CellConditions.SetStartDate(info.StartDate);
+    templet.CellConditions.SetEndDate(info.EndDate);
+    templet.GeneralCondition.Fields = &conditionItems;
+    templet.GeneralCondition.StartDate = info.StartDate;
+    templet.GeneralCondition.EndDate = info.EndDate;
+    const QString general = templet.GeneralCondition.GetSQL(PersonnelSqlFormOf(FConn.Dialect()));
+    if (!general.trimmed().isEmpty())
+        FConn.ExecSQLValuesOrRaise(QStringLiteral("Delete from %1 where PersonID not in (Select PersonID from %1 "
+                                                  "where %2)")
+                                       .arg(tables.PersonTable, general),
+                                   {});
+
+    TveRpSum sum(FConn, templet);
+    sum.PersonTable = tables.PersonTable;
+    sum.UnitTable = tables.UnitTable;
+    sum.UnitFields = &FUnitItemsAll;
+    sum.Placeholders = {info.DataEndDate, QDate::currentDate(), LoginGlobals().CurrentUser};
+    if (!sum.Compute()) {
+        QStringList cells;
+        for (const TFetchCellFailure &failure : sum.Failures())
+            cells << QStringLiteral("单元格(%1,%2)：%3").arg(failure.Row).arg(failure.Col).arg(failure.Text);
+        Fail(cells.join(u'\n'));
+    }
+    TveFetchWriter writer(FConn, templet, info);
+    const int32_t dwId = writer.ReportUnit(passName);
+    writer.Write(dwId, sum.Results());
+    try {
+        TveRpCalc calc(FConn, FRp);
+        calc.Calculate(zb.ClsID, zb.TBID, 1, zb.ZBID, dwId, QString(), QString(), zb.ZBName, passName,
+                       info.DataStartDate, info.DataEndDate);
+    } catch (const std::exception &error) {
+        qWarning("calculation after fetch failed: %s", error.what());
+    }
+}

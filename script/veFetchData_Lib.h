@@ -1,0 +1,39 @@
+#pragma once
+
+#include "FetchDataInfo_Lib.h"
+#include "veFieldManger.h"
+
+#include <QString>
+#include <QStringList>
+
+class TDMConn;
+class TDMRp;
+class TveTempletInfo;
+
+// Runs a fetch request: for every pass (one report unit) and sub-table the
+// persons of the chosen libraries and units are gathered with the report
+// script variables, the general condition applied, every fetch cell
+// computed and stored under a report unit of data kind 1 with the fetch
+// record, and the sub-table's calculation run.
+class TveFetchData
+{
+public:
+    TveFetchData(TDMConn &conn, TDMRp &rp);
+
+    // True when every sub-table of every pass was fetched. A failed
+    // sub-table keeps its old figures and skips the rest of its pass;
+    // ErrorText then names each with the reason.
+    bool Execute(const TFetchDataInfo &info);
+    const QStringList &ErrorText() const { return FErrors; }
+
+private:
+    // Raises what a step raises, or EDatabaseError with the reason.
+    void FetchZB(const TFetchDataInfo &info, const TveZB &zb, const QString &passName, const QStringList &unitCodes);
+    QStringList TemplateItems(TveTempletInfo &templet, const TFetchDataInfo &info, const QString &firstUnit);
+
+    TDMConn &FConn;
+    TDMRp &FRp;
+    TveFields FPersonItemsAll;
+    TveFields FUnitItemsAll;
+    QStringList FErrors;
+};

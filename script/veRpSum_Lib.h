@@ -1,0 +1,66 @@
+#pragma once
+
+#include "veParseFetchNumberExpr.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class TDMConn;
+class TveFetchNumberWay;
+class TveFields;
+class TveTempletInfo;
+
+// A fetch cell whose statement failed: its grid cell and why.
+struct TFetchCellFailure
+{
+    int Row = 0;
+    int Col = 0;
+    QString Text;
+};
+
+// The figures of one sub-table's fetch cells: every cell becomes one
+// statistic over the fetch's person table (or its unit table) by the cell's
+// fetch ways and conditions. Results()[r][k] is grid cell (r + FixedRows,
+// k + FixedCols) of a standard table and grid cell (r + 1, k + 1) of a
+// free-form one.
+class TveRpSum
+{
+public:
+    TveRpSum(TDMConn &conn, const TveTempletInfo &templet);
+
+    QString PersonTable;
+    QString UnitTable;
+    const TveFields *UnitFields = nullptr; // the unit sets' items, not owned
+    TFetchPlaceholderValues Placeholders;
+
+    // Fills Results; false when a cell's statement could not be made or run
+    // (Failures names each). A population without persons gives 0 everywhere.
+    bool Compute();
+    const std::vector<QStringList> &Results() const { return FResults; }
+    const std::vector<TFetchCellFailure> &Failures() const { return FFailures; }
+
+private:
+    struct TCellSource
+    {
+        QString Expr;
+        QString Table;
+        int ScanType = 1;
+    };
+
+    TCellSource StandardSource(int row, int col);
+    TCellSource FreeFormSource(int row, int col);
+    // The aggregate of one way over its expression translated for the
+    // connection's engine; raises EStringCalcError when it cannot be made.
+    QString WayExpression(const TveFetchNumberWay &way);
+    bool PassesUnitFieldTest(const TveFetchNumberWay &way) const;
+    QString CellStatement(const TCellSource &source, const QString &where) const;
+    void ComputeCell(int gridRow, int gridCol, QString &result);
+
+    TDMConn &FConn;
+    const TveTempletInfo &FTemplet;
+    QHash<QString, QString> FTranslations; // set + "\n" + Expr -> TransExpr
+    std::vector<QStringList> FResults;
+    std::vector<TFetchCellFailure> FFailures;
+};
