@@ -174,6 +174,7 @@ QString TZnSQLGen::SearchTable() const
 void TZnSQLGen::Generate(TZnParseNode *root, const TZnDeclareList &declares)
 {
     FStatements.clear();
+    FLastItemWrite = {};
     FExecOperations.clear();
     FDeclares = &declares;
     GenPrologue();
@@ -542,6 +543,7 @@ void TZnSQLGen::GenAssignItem(TZnParseNode *node, const QString &value, const QS
         // persons out of scope.
         const QString bracketed = u'(' + cond + u')';
         QString sql;
+        QString tail;
         if (FDialect == TZnDialect::Oracle) {
             sql = QStringLiteral("UPDATE ") + set + QStringLiteral(" SET ") + targetText + QStringLiteral("= (SELECT ")
                 + value + QStringLiteral(" From ") + FDeclareTable;
@@ -557,26 +559,30 @@ void TZnSQLGen::GenAssignItem(TZnParseNode *node, const QString &value, const QS
             sql += cond.isEmpty() ? QStringLiteral(" WHERE ") + scope
                                   : QStringLiteral(" WHERE ") + bracketed + QStringLiteral(" AND ") + scope;
         } else {
-            sql = QStringLiteral("UPDATE ") + set + QStringLiteral(" SET ") + targetText + u'=' + value;
             if (FDialect == TZnDialect::SqlServer) {
-                sql += QStringLiteral(" From ") + FDeclareTable;
+                tail = QStringLiteral(" From ") + FDeclareTable;
                 if (usesA01)
-                    sql += QStringLiteral(",A01");
+                    tail += QStringLiteral(",A01");
                 if (!custom.isEmpty())
-                    sql += u',' + custom;
+                    tail += u',' + custom;
             } else {
                 // Our engines: the target is never named again in FROM.
-                sql += QStringLiteral(" FROM ") + FDeclareTable;
+                tail = QStringLiteral(" FROM ") + FDeclareTable;
                 if (usesA01 && !Same(set, QStringLiteral("A01")))
-                    sql += QStringLiteral(",A01");
+                    tail += QStringLiteral(",A01");
                 if (!custom.isEmpty() && !Same(custom, set))
-                    sql += u',' + custom;
+                    tail += u',' + custom;
             }
-            sql += QStringLiteral(" Where ") + joins;
+            tail += QStringLiteral(" Where ") + joins;
             if (!cond.isEmpty())
-                sql += QStringLiteral(" AND ") + bracketed;
+                tail += QStringLiteral(" AND ") + bracketed;
+            if (IsEngine() && JoinItemWrite(set, targetText, value, tail, items))
+                return;
+            sql = QStringLiteral("UPDATE ") + set + QStringLiteral(" SET ") + targetText + u'=' + value + tail;
         }
         Add(sql);
+        if (IsEngine())
+            FLastItemWrite = {FStatements.size(), set, tail, {targetText}, {targetText + u'=' + value}};
         return;
     }
 
@@ -627,6 +633,28 @@ void TZnSQLGen::GenAssignItem(TZnParseNode *node, const QString &value, const QS
         OnAfterTargetUpdate(true, set, item, sql);
     Add(sql);
     Add(QStringLiteral("Drop Table ") + calc);
+}
+
+bool TZnSQLGen::JoinItemWrite(const QString &set, const QString &column, const QString &value, const QString &tail,
+                              const QStringList &items)
+{
+    // The previous statement wrote other items of the same set over the same
+    // rows: one pass writes both when this value and condition read nothing
+    // of the set, as every column of an UPDATE is computed from the row
+    // before it.
+    TZnItemWrite &last = FLastItemWrite;
+    if (last.End != FStatements.size() || !Same(last.Set, set) || last.Tail != tail)
+        return false;
+    if (last.Columns.contains(column, Qt::CaseInsensitive))
+        return false;
+    for (const QString &id : items)
+        if (Same(Fields->FieldByID(id)->OwnerTable, set))
+            return false;
+    last.Columns << column;
+    last.Assignments << column + u'=' + value;
+    FStatements.back().Text =
+        QStringLiteral("UPDATE ") + set + QStringLiteral(" SET ") + last.Assignments.join(u',') + tail;
+    return true;
 }
 
 void TZnSQLGen::GenAssignPID(TZnParseNode *node)

@@ -778,6 +778,34 @@ TEST_F(ZnSQLGenTexts, EngineForms)
     EXPECT_EQ(all, expected);
 }
 
+// Our engines write several items of a set in one pass when no value or
+// condition reads the set in between; other dialects keep one statement each.
+TEST_F(ZnSQLGenTexts, EngineItemWritesShareAPass)
+{
+    const QString tail = " FROM TC_PC1_u_G Where TC_PC1_u_G.PersonID=R.CustomPersonID";
+    const struct
+    {
+        const char *script;
+        QStringList writes;
+    } cases[] = {
+        {"[R.V] := n [R.W] := \"a\"", {"UPDATE R SET V=PRE_n,W='a'" + tail}},
+        // A value reading the set sees the item written before it.
+        {"[R.V] := n [R.W] := FloatToStr([R.V])",
+         {"UPDATE R SET V=PRE_n" + tail, "UPDATE R SET W= ZnFloatToStr(COALESCE(R.V,0.0)) " + tail}},
+        // The same item twice keeps its order.
+        {"[R.V] := n [R.V] := 2 [R.W] := \"a\"", {"UPDATE R SET V=PRE_n" + tail, "UPDATE R SET V=2,W='a'" + tail}},
+        // A different condition is a different pass.
+        {"[R.V] := n IF n > 1 Then [R.W] := \"a\" EndIf",
+         {"UPDATE R SET V=PRE_n" + tail, "UPDATE R SET W='a'" + tail + " AND (PRE_n > 1)"}},
+    };
+    for (const auto &c : cases) {
+        const QString script = QStringLiteral("Declare n Float ") + QLatin1String(c.script);
+        for (const TZnDialect dialect : {TZnDialect::SQLite, TZnDialect::PostgreSQL})
+            EXPECT_EQ(Body(script, 5, dialect), c.writes) << c.script;
+        EXPECT_EQ(Body(script, 5).size(), QString::fromLatin1(c.script).count(QLatin1String(":="))) << c.script;
+    }
+}
+
 TEST_F(ZnSQLGenTexts, EngineOperations)
 {
     TZnParseTree tree;

@@ -114,6 +114,21 @@ TEST_P(ZnScriptRun, VariablesCaseSumAndDatesWrittenIntoItems)
         EXPECT_DOUBLE_EQ(row.section(u'|', 1).toDouble(), sum) << row.toStdString();
 }
 
+TEST_P(ZnScriptRun, ItemWritesInARowKeepTheirOrder)
+{
+    // The second write reads the first; the third and fourth write one item.
+    RunClean("Declare s String s := \"x\"\n"
+             "[A01.A0101] := s [A01.A0199] := [A01.A0101] + \"!\" [A01.A0124] := s [A01.A0124] := s + \"2\"\n"
+             "[Z01.Z0105] := s + \"3\"");
+    const QStringList persons = Rows("SELECT PersonID FROM A01 ORDER BY 1");
+    ASSERT_FALSE(persons.isEmpty());
+    QStringList expected;
+    for (const QString &person : persons)
+        expected << person + QStringLiteral("|x|x!|x2");
+    EXPECT_EQ(Rows("SELECT PersonID, A0101, A0199, A0124 FROM A01 ORDER BY 1"), expected);
+    EXPECT_EQ(Rows("SELECT CustomPersonID, Z0105 FROM Z01 ORDER BY 1"), QStringList({"0001|x3", "0003|x3"}));
+}
+
 TEST_P(ZnScriptRun, SearchResultAndUnitSetTarget)
 {
     RunClean("查询条件 := [A01.A0107] = \"2\" And [B05.B0510] > 35");
