@@ -806,6 +806,55 @@ TEST_F(ZnSQLGenTexts, EngineItemWritesShareAPass)
     }
 }
 
+// Our engines set a variable in the branches of an IF or Case in one pass
+// when no branch reads it and each person has one row to read.
+TEST_F(ZnSQLGenTexts, EngineBranchesOfOneVariableShareAPass)
+{
+    const QString G = "TC_PC1_u_G";
+    const QString sex = "COALESCE(A01.Sex,'') = '1'";
+    const QString notSex = " Not (COALESCE(A01.Sex,'') = '1')";
+    const QString inPlace = "UPDATE " + G + " SET PRE_n=";
+    const QString onA01 = " FROM A01 WHERE " + G + ".PersonID=A01.PersonID";
+    const QString latestA04 = " FROM (" + G + " LEFT JOIN A01 ON " + G
+        + ".PersonID=A01.PersonID)  LEFT JOIN (SELECT a.PersonID,Kind,Salary FROM A04 AS a WHERE "
+          "((a.DispOrder=(SELECT MAX(b.DispOrder) FROM A04 AS b  WHERE a.PersonID=b.PersonID)))) AS A04 on "
+          "A01.PersonID=A04.PersonID ";
+    const QString calcUpdate =
+        "UPDATE " + G + " SET PRE_n=CalcValue FROM TC_PC1_u_R WHERE TC_PC1_u_R.PersonID=" + G + ".PersonID";
+    const struct
+    {
+        const char *script;
+        QStringList engine;
+    } cases[] = {
+        {"IF [A01.Sex] = \"1\" Then n := 2 Else n := 3 EndIf",
+         {inPlace + "(CASE WHEN (" + notSex + ") THEN (3) WHEN (" + sex + ") THEN (2) END)" + onA01 + " AND ((" + sex
+          + ") OR (" + notSex + "))"}},
+        {"Case [A04.Kind] When \"a\" Then n := 1 When \"b\" Then n := [A04.Salary] EndCase",
+         {"CREATE TEMP TABLE TC_PC1_u_R AS SELECT A01.PersonID, (CASE WHEN (COALESCE(A04.Kind,'')='b') THEN "
+          "(COALESCE(A04.Salary,0.0)) WHEN (COALESCE(A04.Kind,'')='a') THEN (1) END) AS CalcValue  "
+              + latestA04 + " Where (COALESCE(A04.Kind,'')='a') OR (COALESCE(A04.Kind,'')='b')",
+          calcUpdate, "Drop Table TC_PC1_u_R"}},
+        // A branch reading the variable sees the one before it.
+        {"IF [A01.Sex] = \"1\" Then n := 2 Else n := n + 1 EndIf",
+         {inPlace + "(2)" + onA01 + " AND (" + sex + ")", inPlace + "(PRE_n + 1)" + onA01 + " AND (" + notSex + ")"}},
+        // A unit set may give a person several rows: one pass per branch.
+        {"IF [B05.Budget] > 1 Then n := 2 Else n := 3 EndIf", QStringList(6)},
+        // A write without a condition is not a branch.
+        {"n := [A01.Pay] IF [A01.Sex] = \"1\" Then n := 2 EndIf",
+         {inPlace + "(COALESCE(A01.Pay,0.0))" + onA01, inPlace + "(2)" + onA01 + " AND (" + sex + ")"}},
+    };
+    for (const auto &c : cases) {
+        const QString script = QStringLiteral("Declare n Float ") + QLatin1String(c.script);
+        for (const TZnDialect dialect : {TZnDialect::SQLite, TZnDialect::PostgreSQL}) {
+            const QStringList body = Body(script, 5, dialect);
+            if (c.engine.first().isEmpty())
+                EXPECT_EQ(body.size(), c.engine.size()) << c.script;
+            else
+                EXPECT_EQ(body, c.engine) << c.script;
+        }
+    }
+}
+
 TEST_F(ZnSQLGenTexts, EngineOperations)
 {
     TZnParseTree tree;
