@@ -207,7 +207,9 @@ void TZnSQLGen::GenPrologue()
         default: break;
         }
     }
-    Add(create + u')');
+    // SQLite finds a person's row by the key itself, not through a second
+    // index; the key is never NULL, as on the other engines.
+    Add(create + (FDialect == TZnDialect::SQLite ? QStringLiteral(") WITHOUT ROWID") : QStringLiteral(")")));
     const QString key = UsePIDKey ? QStringLiteral("PID") : QStringLiteral("PersonID");
     Add(QStringLiteral("INSERT INTO ") + FDeclareTable + QStringLiteral(" (") + key + QStringLiteral(") SELECT ") + key
         + QStringLiteral(" FROM ") + (SourceTableName.isEmpty() ? QStringLiteral("A01") : SourceTableName));

@@ -780,6 +780,28 @@ TEST_F(ZnSQLGenTexts, EngineForms)
 
 // Our engines write several items of a set in one pass when no value or
 // condition reads the set in between; other dialects keep one statement each.
+// SQLite keeps the declare table by its key alone.
+TEST_F(ZnSQLGenTexts, EngineDeclareTables)
+{
+    const struct
+    {
+        TZnDialect dialect;
+        bool pidKey;
+        const char *create;
+    } cases[] = {
+        {TZnDialect::SQLite, false,
+         "CREATE TEMP TABLE TC_PC1_u_G (PersonID VARCHAR(10) PRIMARY KEY,PRE_i INTEGER) "
+         "WITHOUT ROWID"},
+        {TZnDialect::SQLite, true, "CREATE TEMP TABLE TC_PC1_u_G (PID Int PRIMARY KEY,PRE_i INTEGER) WITHOUT ROWID"},
+        {TZnDialect::PostgreSQL, false,
+         "CREATE TEMP TABLE TC_PC1_u_G (PersonID VARCHAR(10) PRIMARY KEY,PRE_i INTEGER)"},
+        {TZnDialect::PostgreSQL, true, "CREATE TEMP TABLE TC_PC1_u_G (PID Int PRIMARY KEY,PRE_i INTEGER)"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Generate("Declare i Integer Exec(\"x\")", c.dialect, c.pidKey).value(1), QLatin1String(c.create))
+            << c.create;
+}
+
 TEST_F(ZnSQLGenTexts, EngineItemWritesShareAPass)
 {
     const QString tail = " FROM TC_PC1_u_G Where TC_PC1_u_G.PersonID=R.CustomPersonID";
