@@ -7,6 +7,7 @@
 #include "ZnCreateJoinSQL_Lib.h"
 #include "ZnUtils_Lib.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace {
@@ -174,6 +175,8 @@ QString TZnSQLGen::SearchTable() const
 void TZnSQLGen::Generate(TZnParseNode *root, const TZnDeclareList &declares)
 {
     FStatements.clear();
+    FLastItemWrite = {};
+    FLastVariableWrite = {};
     FExecOperations.clear();
     FDeclares = &declares;
     GenPrologue();
@@ -204,7 +207,9 @@ void TZnSQLGen::GenPrologue()
         default: break;
         }
     }
-    Add(create + u')');
+    // SQLite finds a person's row by the key itself, not through a second
+    // index; the key is never NULL, as on the other engines.
+    Add(create + (FDialect == TZnDialect::SQLite ? QStringLiteral(") WITHOUT ROWID") : QStringLiteral(")")));
     const QString key = UsePIDKey ? QStringLiteral("PID") : QStringLiteral("PersonID");
     Add(QStringLiteral("INSERT INTO ") + FDeclareTable + QStringLiteral(" (") + key + QStringLiteral(") SELECT ") + key
         + QStringLiteral(" FROM ") + (SourceTableName.isEmpty() ? QStringLiteral("A01") : SourceTableName));
@@ -455,16 +460,20 @@ void TZnSQLGen::GenAssignPersonID(TZnParseNode *node)
         const QString computed = isSearch || target->DataType == ttBoolean
             ? QStringLiteral("(CASE WHEN ") + value + QStringLiteral(" THEN 1 ELSE 0 END)")
             : u'(' + value + u')';
-        if (!isSearch && IsEngine() && ReadsOnlyTheMainSet(items)) {
-            // Our engines update the variable in place: the same persons and
-            // values as through the calc table, in one statement.
-            QString sql = QStringLiteral("UPDATE ") + FDeclareTable + QStringLiteral(" SET PRE_") + target->Text + u'='
-                + computed;
-            if (!items.isEmpty())
-                sql += QStringLiteral(" FROM A01 WHERE ") + FDeclareTable + QStringLiteral(".PersonID=A01.PersonID");
-            if (!cond.isEmpty())
-                sql += (items.isEmpty() ? QStringLiteral(" WHERE (") : QStringLiteral(" AND (")) + cond + u')';
-            Add(sql);
+        const QString column = QStringLiteral("PRE_") + target->Text;
+        const bool inPlace = !isSearch && IsEngine() && ReadsOnlyTheMainSet(items);
+        if (!isSearch && IsEngine()) {
+            // In place, the rows read besides the declare table.
+            const QString rows = inPlace && !items.isEmpty() ? QStringLiteral("A01") : QString();
+            if (JoinVariableWrite(column, computed, cond, inPlace, rows, items)) {
+                DropSpecialColumns(node);
+                return;
+            }
+            FLastVariableWrite = {0, column, rows, inPlace, items, {cond}, {computed}};
+        }
+        if (inPlace) {
+            Add(VariableInPlace(column, computed, cond, !items.isEmpty()));
+            FLastVariableWrite.End = FStatements.size();
             DropSpecialColumns(node);
             return;
         }
@@ -487,7 +496,6 @@ void TZnSQLGen::GenAssignPersonID(TZnParseNode *node)
                 Add(QStringLiteral("CREATE TABLE ") + SearchTable() + QStringLiteral(" AS Select PersonID From ") + calc
                     + QStringLiteral(" Where CalcValue = 1"));
         } else {
-            const QString column = QStringLiteral("PRE_") + target->Text;
             const QString match = calc + QStringLiteral(".PersonID=") + FDeclareTable + QStringLiteral(".PersonID");
             if (FDialect == TZnDialect::SqlServer)
                 Add(QStringLiteral("Update ") + FDeclareTable + QStringLiteral(" Set [") + column
@@ -501,8 +509,71 @@ void TZnSQLGen::GenAssignPersonID(TZnParseNode *node)
                     + QStringLiteral("=CalcValue FROM ") + calc + QStringLiteral(" WHERE ") + match);
         }
         Add(QStringLiteral("Drop Table ") + calc);
+        if (!isSearch && IsEngine())
+            FLastVariableWrite.End = FStatements.size();
     }
     DropSpecialColumns(node);
+}
+
+QString TZnSQLGen::VariableInPlace(const QString &column, const QString &computed, const QString &cond,
+                                   bool readsA01) const
+{
+    // Our engines update the variable in place: the same persons and values
+    // as through the calc table, in one statement.
+    QString sql = QStringLiteral("UPDATE ") + FDeclareTable + QStringLiteral(" SET ") + column + u'=' + computed;
+    if (readsA01)
+        sql += QStringLiteral(" FROM A01 WHERE ") + FDeclareTable + QStringLiteral(".PersonID=A01.PersonID");
+    if (!cond.isEmpty())
+        sql += (readsA01 ? QStringLiteral(" AND (") : QStringLiteral(" WHERE (")) + cond + u')';
+    return sql;
+}
+
+bool TZnSQLGen::JoinVariableWrite(const QString &column, const QString &computed, const QString &cond, bool inPlace,
+                                  const QString &rows, const QStringList &items)
+{
+    // The branches of an IF or Case that set one variable, one after
+    // another over the same rows, become one CASE: each person gets the
+    // value of the last branch whose condition holds. That is the same as
+    // running them in turn while no branch reads the variable and the rows
+    // hold one row per person (A01 and a sub-set's latest record do; joining
+    // more of them adds columns, not rows).
+    TZnVariableWrite &last = FLastVariableWrite;
+    if (last.End != FStatements.size() || last.Column.compare(column, Qt::CaseInsensitive) != 0
+        || last.InPlace != inPlace || last.Rows != rows || cond.isEmpty() || last.Conds.contains(QString()))
+        return false;
+    QStringList all = last.Items;
+    for (const QString &id : items)
+        if (!all.contains(id, Qt::CaseInsensitive))
+            all << id;
+    std::sort(all.begin(), all.end(), [](const QString &a, const QString &b) { return CompareTextAscii(a, b) < 0; });
+    for (const QString &id : std::as_const(all)) {
+        const QString kind = SetKind(Fields->FieldByID(id)->OwnerTable);
+        if (kind != QLatin1String("A01") && kind != QLatin1String("person"))
+            return false;
+    }
+    const QRegularExpression reads(
+        QStringLiteral("(?<![\\w#])") + QRegularExpression::escape(column) + QStringLiteral("(?![\\w#])"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    if (cond.contains(reads) || computed.contains(reads))
+        return false;
+    last.Items = all;
+    last.Conds << cond;
+    last.Values << computed;
+    QString value = QStringLiteral("(CASE");
+    for (qsizetype i = last.Conds.size() - 1; i >= 0; --i)
+        value += QStringLiteral(" WHEN (") + last.Conds[i] + QStringLiteral(") THEN ") + last.Values[i];
+    value += QStringLiteral(" END)");
+    const QString any = u'(' + last.Conds.join(QStringLiteral(") OR (")) + u')';
+    if (last.InPlace) {
+        FStatements.back().Text = VariableInPlace(column, value, any, !rows.isEmpty());
+    } else {
+        // The calc table's fill, update and drop are the last three statements.
+        const QString from = BuildJoinFrom(*Fields, *Tables, FDeclareTable, all, TZnJoinDialect::SqlServer);
+        FStatements[FStatements.size() - 3].Text =
+            CalcSelect(QStringLiteral("SELECT A01.PersonID, ") + value + QStringLiteral(" AS CalcValue  "), from)
+            + QStringLiteral(" Where ") + any;
+    }
+    return true;
 }
 
 void TZnSQLGen::GenAssignItem(TZnParseNode *node, const QString &value, const QString &cond, const QStringList &items,
@@ -542,6 +613,7 @@ void TZnSQLGen::GenAssignItem(TZnParseNode *node, const QString &value, const QS
         // persons out of scope.
         const QString bracketed = u'(' + cond + u')';
         QString sql;
+        QString tail;
         if (FDialect == TZnDialect::Oracle) {
             sql = QStringLiteral("UPDATE ") + set + QStringLiteral(" SET ") + targetText + QStringLiteral("= (SELECT ")
                 + value + QStringLiteral(" From ") + FDeclareTable;
@@ -557,26 +629,30 @@ void TZnSQLGen::GenAssignItem(TZnParseNode *node, const QString &value, const QS
             sql += cond.isEmpty() ? QStringLiteral(" WHERE ") + scope
                                   : QStringLiteral(" WHERE ") + bracketed + QStringLiteral(" AND ") + scope;
         } else {
-            sql = QStringLiteral("UPDATE ") + set + QStringLiteral(" SET ") + targetText + u'=' + value;
             if (FDialect == TZnDialect::SqlServer) {
-                sql += QStringLiteral(" From ") + FDeclareTable;
+                tail = QStringLiteral(" From ") + FDeclareTable;
                 if (usesA01)
-                    sql += QStringLiteral(",A01");
+                    tail += QStringLiteral(",A01");
                 if (!custom.isEmpty())
-                    sql += u',' + custom;
+                    tail += u',' + custom;
             } else {
                 // Our engines: the target is never named again in FROM.
-                sql += QStringLiteral(" FROM ") + FDeclareTable;
+                tail = QStringLiteral(" FROM ") + FDeclareTable;
                 if (usesA01 && !Same(set, QStringLiteral("A01")))
-                    sql += QStringLiteral(",A01");
+                    tail += QStringLiteral(",A01");
                 if (!custom.isEmpty() && !Same(custom, set))
-                    sql += u',' + custom;
+                    tail += u',' + custom;
             }
-            sql += QStringLiteral(" Where ") + joins;
+            tail += QStringLiteral(" Where ") + joins;
             if (!cond.isEmpty())
-                sql += QStringLiteral(" AND ") + bracketed;
+                tail += QStringLiteral(" AND ") + bracketed;
+            if (IsEngine() && JoinItemWrite(set, targetText, value, tail, items))
+                return;
+            sql = QStringLiteral("UPDATE ") + set + QStringLiteral(" SET ") + targetText + u'=' + value + tail;
         }
         Add(sql);
+        if (IsEngine())
+            FLastItemWrite = {FStatements.size(), set, tail, {targetText}, {targetText + u'=' + value}};
         return;
     }
 
@@ -627,6 +703,28 @@ void TZnSQLGen::GenAssignItem(TZnParseNode *node, const QString &value, const QS
         OnAfterTargetUpdate(true, set, item, sql);
     Add(sql);
     Add(QStringLiteral("Drop Table ") + calc);
+}
+
+bool TZnSQLGen::JoinItemWrite(const QString &set, const QString &column, const QString &value, const QString &tail,
+                              const QStringList &items)
+{
+    // The previous statement wrote other items of the same set over the same
+    // rows: one pass writes both when this value and condition read nothing
+    // of the set, as every column of an UPDATE is computed from the row
+    // before it.
+    TZnItemWrite &last = FLastItemWrite;
+    if (last.End != FStatements.size() || !Same(last.Set, set) || last.Tail != tail)
+        return false;
+    if (last.Columns.contains(column, Qt::CaseInsensitive))
+        return false;
+    for (const QString &id : items)
+        if (Same(Fields->FieldByID(id)->OwnerTable, set))
+            return false;
+    last.Columns << column;
+    last.Assignments << column + u'=' + value;
+    FStatements.back().Text =
+        QStringLiteral("UPDATE ") + set + QStringLiteral(" SET ") + last.Assignments.join(u',') + tail;
+    return true;
 }
 
 void TZnSQLGen::GenAssignPID(TZnParseNode *node)

@@ -93,6 +93,15 @@ private:
     void GenAssignPID(TZnParseNode *node);
     void GenAssignItem(TZnParseNode *node, const QString &value, const QString &cond, const QStringList &items,
                        const QString &from);
+    // On our engines, adds this item write to the previous statement when
+    // that is safe; false when it is not.
+    bool JoinItemWrite(const QString &set, const QString &column, const QString &value, const QString &tail,
+                       const QStringList &items);
+    QString VariableInPlace(const QString &column, const QString &computed, const QString &cond, bool readsA01) const;
+    // On our engines, folds this variable write into the previous one when
+    // that is safe; false when it is not.
+    bool JoinVariableWrite(const QString &column, const QString &computed, const QString &cond, bool inPlace,
+                           const QString &rows, const QStringList &items);
     void DropSpecialColumns(TZnParseNode *assign);
     QString PathCondition(TZnParseNode *node) const;
     QString TranslateFields(const QString &text) const;
@@ -142,6 +151,32 @@ private:
     QString FNamePrefix;
     QStringList FSpecialColumns;
     int FSpecialCounter = 1;
+    // The last direct item write on our engines: the statement count after
+    // it, its set, the text after its SET list, the columns it writes and
+    // its "column=value" list.
+    struct TZnItemWrite
+    {
+        size_t End = 0;
+        QString Set;
+        QString Tail;
+        QStringList Columns;
+        QStringList Assignments;
+    };
+    TZnItemWrite FLastItemWrite;
+    // The last variable write on our engines: the statement count after it,
+    // its column, the rows read in place, whether in place, the items read,
+    // its branches.
+    struct TZnVariableWrite
+    {
+        size_t End = 0;
+        QString Column;
+        QString Rows;
+        bool InPlace = false;
+        QStringList Items;
+        QStringList Conds;
+        QStringList Values;
+    };
+    TZnVariableWrite FLastVariableWrite;
     // Operations made by Exec-only functions, by the node whose Exec adds them.
     std::map<const TZnParseNode *, TZnStatement> FExecOperations;
 };

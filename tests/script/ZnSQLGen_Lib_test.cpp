@@ -778,6 +778,105 @@ TEST_F(ZnSQLGenTexts, EngineForms)
     EXPECT_EQ(all, expected);
 }
 
+// Our engines write several items of a set in one pass when no value or
+// condition reads the set in between; other dialects keep one statement each.
+// SQLite keeps the declare table by its key alone.
+TEST_F(ZnSQLGenTexts, EngineDeclareTables)
+{
+    const struct
+    {
+        TZnDialect dialect;
+        bool pidKey;
+        const char *create;
+    } cases[] = {
+        {TZnDialect::SQLite, false,
+         "CREATE TEMP TABLE TC_PC1_u_G (PersonID VARCHAR(10) PRIMARY KEY,PRE_i INTEGER) "
+         "WITHOUT ROWID"},
+        {TZnDialect::SQLite, true, "CREATE TEMP TABLE TC_PC1_u_G (PID Int PRIMARY KEY,PRE_i INTEGER) WITHOUT ROWID"},
+        {TZnDialect::PostgreSQL, false,
+         "CREATE TEMP TABLE TC_PC1_u_G (PersonID VARCHAR(10) PRIMARY KEY,PRE_i INTEGER)"},
+        {TZnDialect::PostgreSQL, true, "CREATE TEMP TABLE TC_PC1_u_G (PID Int PRIMARY KEY,PRE_i INTEGER)"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Generate("Declare i Integer Exec(\"x\")", c.dialect, c.pidKey).value(1), QLatin1String(c.create))
+            << c.create;
+}
+
+TEST_F(ZnSQLGenTexts, EngineItemWritesShareAPass)
+{
+    const QString tail = " FROM TC_PC1_u_G Where TC_PC1_u_G.PersonID=R.CustomPersonID";
+    const struct
+    {
+        const char *script;
+        QStringList writes;
+    } cases[] = {
+        {"[R.V] := n [R.W] := \"a\"", {"UPDATE R SET V=PRE_n,W='a'" + tail}},
+        // A value reading the set sees the item written before it.
+        {"[R.V] := n [R.W] := FloatToStr([R.V])",
+         {"UPDATE R SET V=PRE_n" + tail, "UPDATE R SET W= ZnFloatToStr(COALESCE(R.V,0.0)) " + tail}},
+        // The same item twice keeps its order.
+        {"[R.V] := n [R.V] := 2 [R.W] := \"a\"", {"UPDATE R SET V=PRE_n" + tail, "UPDATE R SET V=2,W='a'" + tail}},
+        // A different condition is a different pass.
+        {"[R.V] := n IF n > 1 Then [R.W] := \"a\" EndIf",
+         {"UPDATE R SET V=PRE_n" + tail, "UPDATE R SET W='a'" + tail + " AND (PRE_n > 1)"}},
+    };
+    for (const auto &c : cases) {
+        const QString script = QStringLiteral("Declare n Float ") + QLatin1String(c.script);
+        for (const TZnDialect dialect : {TZnDialect::SQLite, TZnDialect::PostgreSQL})
+            EXPECT_EQ(Body(script, 5, dialect), c.writes) << c.script;
+        EXPECT_EQ(Body(script, 5).size(), QString::fromLatin1(c.script).count(QLatin1String(":="))) << c.script;
+    }
+}
+
+// Our engines set a variable in the branches of an IF or Case in one pass
+// when no branch reads it and each person has one row to read.
+TEST_F(ZnSQLGenTexts, EngineBranchesOfOneVariableShareAPass)
+{
+    const QString G = "TC_PC1_u_G";
+    const QString sex = "COALESCE(A01.Sex,'') = '1'";
+    const QString notSex = " Not (COALESCE(A01.Sex,'') = '1')";
+    const QString inPlace = "UPDATE " + G + " SET PRE_n=";
+    const QString onA01 = " FROM A01 WHERE " + G + ".PersonID=A01.PersonID";
+    const QString latestA04 = " FROM (" + G + " LEFT JOIN A01 ON " + G
+        + ".PersonID=A01.PersonID)  LEFT JOIN (SELECT a.PersonID,Kind,Salary FROM A04 AS a WHERE "
+          "((a.DispOrder=(SELECT MAX(b.DispOrder) FROM A04 AS b  WHERE a.PersonID=b.PersonID)))) AS A04 on "
+          "A01.PersonID=A04.PersonID ";
+    const QString calcUpdate =
+        "UPDATE " + G + " SET PRE_n=CalcValue FROM TC_PC1_u_R WHERE TC_PC1_u_R.PersonID=" + G + ".PersonID";
+    const struct
+    {
+        const char *script;
+        QStringList engine;
+    } cases[] = {
+        {"IF [A01.Sex] = \"1\" Then n := 2 Else n := 3 EndIf",
+         {inPlace + "(CASE WHEN (" + notSex + ") THEN (3) WHEN (" + sex + ") THEN (2) END)" + onA01 + " AND ((" + sex
+          + ") OR (" + notSex + "))"}},
+        {"Case [A04.Kind] When \"a\" Then n := 1 When \"b\" Then n := [A04.Salary] EndCase",
+         {"CREATE TEMP TABLE TC_PC1_u_R AS SELECT A01.PersonID, (CASE WHEN (COALESCE(A04.Kind,'')='b') THEN "
+          "(COALESCE(A04.Salary,0.0)) WHEN (COALESCE(A04.Kind,'')='a') THEN (1) END) AS CalcValue  "
+              + latestA04 + " Where (COALESCE(A04.Kind,'')='a') OR (COALESCE(A04.Kind,'')='b')",
+          calcUpdate, "Drop Table TC_PC1_u_R"}},
+        // A branch reading the variable sees the one before it.
+        {"IF [A01.Sex] = \"1\" Then n := 2 Else n := n + 1 EndIf",
+         {inPlace + "(2)" + onA01 + " AND (" + sex + ")", inPlace + "(PRE_n + 1)" + onA01 + " AND (" + notSex + ")"}},
+        // A unit set may give a person several rows: one pass per branch.
+        {"IF [B05.Budget] > 1 Then n := 2 Else n := 3 EndIf", QStringList(6)},
+        // A write without a condition is not a branch.
+        {"n := [A01.Pay] IF [A01.Sex] = \"1\" Then n := 2 EndIf",
+         {inPlace + "(COALESCE(A01.Pay,0.0))" + onA01, inPlace + "(2)" + onA01 + " AND (" + sex + ")"}},
+    };
+    for (const auto &c : cases) {
+        const QString script = QStringLiteral("Declare n Float ") + QLatin1String(c.script);
+        for (const TZnDialect dialect : {TZnDialect::SQLite, TZnDialect::PostgreSQL}) {
+            const QStringList body = Body(script, 5, dialect);
+            if (c.engine.first().isEmpty())
+                EXPECT_EQ(body.size(), c.engine.size()) << c.script;
+            else
+                EXPECT_EQ(body, c.engine) << c.script;
+        }
+    }
+}
+
 TEST_F(ZnSQLGenTexts, EngineOperations)
 {
     TZnParseTree tree;

@@ -114,6 +114,42 @@ TEST_P(ZnScriptRun, VariablesCaseSumAndDatesWrittenIntoItems)
         EXPECT_DOUBLE_EQ(row.section(u'|', 1).toDouble(), sum) << row.toStdString();
 }
 
+TEST_P(ZnScriptRun, ItemWritesInARowKeepTheirOrder)
+{
+    // The second write reads the first; the third and fourth write one item.
+    RunClean("Declare s String s := \"x\"\n"
+             "[A01.A0101] := s [A01.A0199] := [A01.A0101] + \"!\" [A01.A0124] := s [A01.A0124] := s + \"2\"\n"
+             "[Z01.Z0105] := s + \"3\"");
+    const QStringList persons = Rows("SELECT PersonID FROM A01 ORDER BY 1");
+    ASSERT_FALSE(persons.isEmpty());
+    QStringList expected;
+    for (const QString &person : persons)
+        expected << person + QStringLiteral("|x|x!|x2");
+    EXPECT_EQ(Rows("SELECT PersonID, A0101, A0199, A0124 FROM A01 ORDER BY 1"), expected);
+    EXPECT_EQ(Rows("SELECT CustomPersonID, Z0105 FROM Z01 ORDER BY 1"), QStringList({"0001|x3", "0003|x3"}));
+}
+
+TEST_P(ZnScriptRun, BranchesOfOneVariableGiveTheLastBranchThatHolds)
+{
+    const auto sex = ByPerson("SELECT PersonID, A0107 FROM A01");
+    const auto latest =
+        ByPerson("SELECT PersonID, A0405 FROM A04 a WHERE DispOrder = (SELECT MAX(DispOrder) FROM A04 b "
+                 "WHERE b.PersonID = a.PersonID)");
+    // The Else of m reads m.
+    RunClean("Declare k Integer Declare m Integer\n"
+             "Case [A04.A0405] When \"1\" Then k := 1 When \"2\" Then k := 2 Else k := 9 EndCase\n"
+             "m := 5 IF [A01.A0107] = \"1\" Then m := 1 Else m := m + 1 EndIf\n"
+             "[A01.A0199] := IntToStr(k) + \"/\" + IntToStr(m)");
+    QStringList expected;
+    for (const auto &[person, s] : sex) {
+        const auto record = latest.find(person);
+        const QString a0405 = record == latest.end() ? QString() : record->second;
+        const QString k = a0405 == QLatin1String("1") || a0405 == QLatin1String("2") ? a0405 : QStringLiteral("9");
+        expected << person + u'|' + k + u'/' + (s == QLatin1String("1") ? "1" : "6");
+    }
+    EXPECT_EQ(Rows("SELECT PersonID, A0199 FROM A01 ORDER BY 1"), expected);
+}
+
 TEST_P(ZnScriptRun, SearchResultAndUnitSetTarget)
 {
     RunClean("查询条件 := [A01.A0107] = \"2\" And [B05.B0510] > 35");
