@@ -248,7 +248,7 @@ double TRpEntryMgrInfo::FigureNumber(double value)
     return rounded;
 }
 
-bool TRpEntryMgrInfo::ShowFigure(int row, int col, double value)
+bool TRpEntryMgrInfo::ShowFigure(int row, int col, double value, TTextFormatMemo &textFormat)
 {
     // The shown text is a plain number: a cell not formatted as text takes
     // the number it reads as, without it being checked as a typed entry.
@@ -256,8 +256,11 @@ bool TRpEntryMgrInfo::ShowFigure(int row, int col, double value)
         const double shown = FigureNumber(value);
         if (shown == 0)
             return false;
-        const QString &numberFormat = Grid->ActiveSheet().FormatAt(row, col).NumberFormat;
-        if (!TF1NumberFormat::CompileForDisplay(numberFormat).IsText()) {
+        const TF1Sheet &sheet = Grid->ActiveSheet();
+        const int xf = sheet.XfAt(row, col);
+        if (xf != textFormat.Xf)
+            textFormat = {xf, TF1NumberFormat::CompileForDisplay(sheet.Xfs().At(xf).NumberFormat).IsText()};
+        if (!textFormat.IsText) {
             Grid->SetNumber(row, col, shown);
             return true;
         }
@@ -326,10 +329,11 @@ void TRpEntryMgrInfo::LoadData(int32_t dwId, const QDate &startDate, const QDate
         if (!info.IsStandardTable || TRpEntryNotes::ReadsStored(info.NoteInfo))
             reads.emplace(conn);
         QVector<QPoint> shown;
+        TTextFormatMemo textFormat;
         for (const TStoredFigure &stored : ReadStoredFigures(cells, HiddenStoredRows)) {
             const QPoint &cell = cells[stored.Index];
             FStored[size_t(stored.Index)] = stored.Value;
-            if (ShowFigure(cell.y(), cell.x(), stored.Value))
+            if (ShowFigure(cell.y(), cell.x(), stored.Value, textFormat))
                 shown.append(cell);
         }
         MarkFigureCells(*Grid, shown);

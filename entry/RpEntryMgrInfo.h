@@ -170,8 +170,15 @@ private:
     bool OpenNeighbourUnit(bool next);
     bool OpenNeighbourSubTable(bool next);
     void ClearDataCells();
+    // Whether the cells of one format index show text; figure cells mostly
+    // share one, so it is asked once per run of them.
+    struct TTextFormatMemo
+    {
+        int Xf = -1;
+        bool IsText = false;
+    };
     // Shows a loaded figure; false when it shows nothing (zero).
-    bool ShowFigure(int row, int col, double value);
+    bool ShowFigure(int row, int col, double value, TTextFormatMemo &textFormat);
     // The unit's figures of the period as stored now in the figure cells
     // (none for NULL), each with its place in cells (the FigureCells, which
     // a standard table lists row by row); rows of a standard table beyond

@@ -5,8 +5,8 @@
 #include "RpEntryMgrInfo.h"
 #include "TextConvert.h"
 
-#include <QSqlQuery>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 
@@ -45,16 +45,21 @@ double NoteNumberValue(const QString &content)
     return TryStrToFloat(content.trimmed(), number) ? number : 0;
 }
 
-// The stored values by index (1..10) of one note table.
-std::map<int, QVariant> StoredNotes(TDMConn &conn, const char *table, const TZBCellKey &key)
+// The stored values by index (1..10) of one note table, as shown. The
+// statement is prepared once: a unit's notes are read at every opening.
+std::map<int, QString> StoredNotes(TDMConn &conn, const char *table, const TZBCellKey &key,
+                                   const std::function<QString(const TDMStatement &)> &shown)
 {
-    QSqlQuery rows = conn.OpenQuery(QStringLiteral("select sIndex, sData from %1 where sClassID=? and sTBID=? and "
-                                                   "sZBID=? and sDWID=? and sFlag=? and sStartDate=? and sEndDate=?")
-                                        .arg(QLatin1String(table)),
-                                    {key.ClassID, key.TBID, key.ZBID, key.DWID, key.Flag, key.StartDate, key.EndDate});
-    std::map<int, QVariant> values;
-    while (rows.next())
-        values[rows.value(0).toInt()] = rows.value(1);
+    TDMStatement &rows =
+        conn.OpenPrepared(QStringLiteral("select sIndex, sData from %1 where sClassID=? and sTBID=? and "
+                                         "sZBID=? and sDWID=? and sFlag=? and sStartDate=? and "
+                                         "sEndDate=?")
+                              .arg(QLatin1String(table)),
+                          {key.ClassID, key.TBID, key.ZBID, key.DWID, key.Flag, key.StartDate, key.EndDate});
+    std::map<int, QString> values;
+    while (rows.Next())
+        values[rows.Int(0)] = shown(rows);
+    rows.Finish();
     return values;
 }
 
@@ -67,12 +72,12 @@ bool HoldsAnyMark(const QString &noteInfo, const std::array<const char16_t *, 10
 }
 
 // Puts each mark's value, between open and close, where the definition has the mark.
-void FillMarks(QString &text, const std::array<const char16_t *, 10> &marks, const std::map<int, QVariant> &stored,
-               QChar open, QChar close, const std::function<QString(const QVariant &)> &shown)
+void FillMarks(QString &text, const std::array<const char16_t *, 10> &marks, const std::map<int, QString> &stored,
+               QChar open, QChar close)
 {
     for (int index = 1; index <= 10; ++index) {
         const auto value = stored.find(index);
-        const QString content = value == stored.end() ? QString() : shown(value->second);
+        const QString content = value == stored.end() ? QString() : value->second;
         text.replace(QString::fromUtf16(marks[index - 1]), open + content + close);
     }
 }
@@ -160,14 +165,21 @@ void TRpEntryNotes::Load(TDMConn &conn, const QString &noteInfo, const TZBCellKe
     FNoteInfo = noteInfo;
     NoteText = noteInfo;
     if (HoldsAnyMark(noteInfo, NumberNoteMarks))
-        FillMarks(NoteText, NumberNoteMarks, StoredNotes(conn, "Rp_SJ_NoteFloat", key), NumberOpen, NumberClose,
-                  [](const QVariant &value) { return TRpEntryMgrInfo::FigureText(value.toDouble()); });
+        FillMarks(NoteText, NumberNoteMarks,
+                  StoredNotes(conn, "Rp_SJ_NoteFloat", key,
+                              [](const TDMStatement &row) {
+                                  const double value = row.Figure(1); // NaN: NULL, shown empty like zero
+                                  return std::isnan(value) ? QString() : TRpEntryMgrInfo::FigureText(value);
+                              }),
+                  NumberOpen, NumberClose);
     if (HoldsAnyMark(noteInfo, TextNoteMarks))
-        FillMarks(NoteText, TextNoteMarks, StoredNotes(conn, "Rp_SJ_NoteText", key), TextOpen, TextClose,
-                  [](const QVariant &value) {
-                      const QString text = value.toString();
-                      return text == QLatin1String("0") ? QString() : text;
-                  });
+        FillMarks(NoteText, TextNoteMarks,
+                  StoredNotes(conn, "Rp_SJ_NoteText", key,
+                              [](const TDMStatement &row) {
+                                  const QString text = row.Text(1);
+                                  return text == QLatin1String("0") ? QString() : text;
+                              }),
+                  TextOpen, TextClose);
     FSavedText = NoteText;
 }
 

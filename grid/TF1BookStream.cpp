@@ -459,6 +459,15 @@ public:
             }
             utf8 = chunks;
         }
+        // Most texts decode in one pass: fromUtf8 marks a bad sequence with
+        // U+FFFD but drops a leading BOM, so only texts that start with one or
+        // show that mark go through the checking decoder.
+        const bool bom = utf8.size() >= 3 && uchar(utf8[0]) == 0xEF && uchar(utf8[1]) == 0xBB && uchar(utf8[2]) == 0xBF;
+        if (!bom) {
+            QString text = QString::fromUtf8(utf8);
+            if (!text.contains(QChar::ReplacementCharacter))
+                return text;
+        }
         QStringDecoder decoder(QStringDecoder::Utf8,
                                QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
         QString text = decoder(utf8);

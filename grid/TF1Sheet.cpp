@@ -200,37 +200,44 @@ struct EdgeRef
     int Col;
 };
 
+// The same as runs along a row: fn(top-edge?, row, first col, last col), a
+// run never empty.
 template <typename Fn>
-void ForEachSideEdge(const TF1Range &r, int side, Fn fn)
+void ForEachSideRun(const TF1Range &r, int side, Fn fn)
 {
+    const auto run = [&](bool top, int row, int col1, int col2) {
+        if (col1 <= col2)
+            fn(top, row, col1, col2);
+    };
     switch (side) {
-    case F1BorderTop:
-        for (int c = r.Col1; c <= r.Col2; ++c)
-            fn(EdgeRef{true, r.Row1, c});
-        break;
-    case F1BorderBottom:
-        for (int c = r.Col1; c <= r.Col2; ++c)
-            fn(EdgeRef{true, r.Row2 + 1, c});
-        break;
+    case F1BorderTop: run(true, r.Row1, r.Col1, r.Col2); break;
+    case F1BorderBottom: run(true, r.Row2 + 1, r.Col1, r.Col2); break;
     case F1BorderLeft:
         for (int row = r.Row1; row <= r.Row2; ++row)
-            fn(EdgeRef{false, row, r.Col1});
+            run(false, row, r.Col1, r.Col1);
         break;
     case F1BorderRight:
         for (int row = r.Row1; row <= r.Row2; ++row)
-            fn(EdgeRef{false, row, r.Col2 + 1});
+            run(false, row, r.Col2 + 1, r.Col2 + 1);
         break;
     case F1BorderInsideHorizontal:
         for (int row = r.Row1 + 1; row <= r.Row2; ++row)
-            for (int c = r.Col1; c <= r.Col2; ++c)
-                fn(EdgeRef{true, row, c});
+            run(true, row, r.Col1, r.Col2);
         break;
     case F1BorderInsideVertical:
         for (int row = r.Row1; row <= r.Row2; ++row)
-            for (int c = r.Col1 + 1; c <= r.Col2; ++c)
-                fn(EdgeRef{false, row, c});
+            run(false, row, r.Col1 + 1, r.Col2);
         break;
     }
+}
+
+template <typename Fn>
+void ForEachSideEdge(const TF1Range &r, int side, Fn fn)
+{
+    ForEachSideRun(r, side, [&](bool top, int row, int col1, int col2) {
+        for (int c = col1; c <= col2; ++c)
+            fn(EdgeRef{top, row, c});
+    });
 }
 
 } // namespace
@@ -242,6 +249,20 @@ void TF1Sheet::ApplyBorders(const TF1Range &range, const TF1CellFormat &format)
         const bool color = format.BorderColorDefined(side);
         if (!style && !color)
             continue;
+        if (style && format.BorderStyle(side) != F1LineNone) {
+            // Every edge shows a line: each run along a row is made whole at once.
+            ForEachSideRun(range, side, [&](bool top, int row, int col1, int col2) {
+                (top ? FTopEdges : FLeftEdges)
+                    .EnsureRun(
+                        Key(row, col1), quint32(col2 - col1 + 1), [](quint32) { return TF1Edge(); },
+                        [&](TF1Edge &edge) {
+                            edge.Style = format.BorderStyle(side);
+                            if (color)
+                                edge.Color = format.BorderColor(side);
+                        });
+            });
+            continue;
+        }
         // Each edge looked up once: changed in place, or gone when it shows no line.
         ForEachSideEdge(range, side, [&](const EdgeRef &ref) {
             TF1EdgeMap &edges = ref.Top ? FTopEdges : FLeftEdges;

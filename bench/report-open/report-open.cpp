@@ -2,7 +2,8 @@
 // editor's model (template information, workbook, grid set up, the unit's
 // figures and notes read and shown), against the least the same opening
 // needs without our layers: the workbook stream inflated with zlib and its
-// cells decoded, and the same rows read through the SQLite C interface.
+// cells decoded, and the same figure and note rows read through the SQLite C
+// interface.
 // Beside it (report-open/notes) the same opening on a database whose note
 // tables hold 1.2 million rows of other units, against the first.
 // Every side's figures are checked.
@@ -72,6 +73,20 @@ void StreamAndRows(benchmark::State &state)
         db.Prepare(QStringLiteral("SELECT sRow,%1 FROM %2 WHERE sDWID=?1 AND sStartDate=?2 AND sEndDate=?2 AND "
                                   "sFlag=?3 ORDER BY sRow")
                        .arg(columns.join(QLatin1Char(',')), kTable));
+    // The unit's note values, as the opening reads them: one statement per note table.
+    const QString noteWhere = QStringLiteral(" WHERE sClassID=1 AND sTBID=1 AND sZBID=1 AND sDWID=?1 AND sFlag=?2 AND "
+                                             "sStartDate=?3 AND sEndDate=?3");
+    const BenchSqlite::Statement noteFigures =
+        db.Prepare(QStringLiteral("SELECT sIndex, sData FROM Rp_SJ_NoteFloat") + noteWhere);
+    const BenchSqlite::Statement noteTexts =
+        db.Prepare(QStringLiteral("SELECT sIndex, sData FROM Rp_SJ_NoteText") + noteWhere);
+    const auto readNote = [](sqlite3_stmt *notes, auto check) {
+        sqlite3_bind_int(notes, 1, kDWID);
+        sqlite3_bind_int(notes, 2, kFlag);
+        sqlite3_bind_text(notes, 3, BenchPeriodText(), -1, SQLITE_STATIC);
+        BenchCheck(sqlite3_step(notes) == SQLITE_ROW && check(notes), QStringLiteral("floor: the note"));
+        sqlite3_reset(notes);
+    };
     std::int64_t checked = 0;
     for (auto _ : state) {
         BenchCheck(sqlite3_step(templet.get()) == SQLITE_ROW, QStringLiteral("floor: no template row"));
@@ -94,6 +109,10 @@ void StreamAndRows(benchmark::State &state)
         }
         sqlite3_reset(figures.get());
         BenchCheck(checked == kDataRows * kDataCols, QStringLiteral("floor: %1 figures read").arg(checked));
+        readNote(noteFigures.get(), [](sqlite3_stmt *note) { return sqlite3_column_double(note, 1) == kNoteFigure; });
+        readNote(noteTexts.get(), [](sqlite3_stmt *note) {
+            return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(note, 1))) == kNoteText;
+        });
     }
     ReportChecked(state, checked);
 }

@@ -34,8 +34,15 @@ TEST(BookStream, ValuesKeepTheirType)
     book.SetNumber(1, 3, -0.0);
     book.SetNumber(1, 4, 0.1);
     book.SetNumber(1, 5, 1e300);
+    // Texts that open with a byte order mark or hold the replacement mark keep them.
+    const QStringList marked = {QStringLiteral("\uFEFF前言"), QStringLiteral("替换\uFFFD字符"),
+                                QStringLiteral("\uFEFF\uFFFD")};
+    for (int col = 1; col <= int(marked.size()); ++col)
+        book.SetText(2, col, marked[col - 1]);
     TF1Book copy;
     copy.ReadFromBytes(book.WriteToBytes());
+    for (int col = 1; col <= int(marked.size()); ++col)
+        EXPECT_EQ(copy.Text(2, col), marked[col - 1]) << col;
     EXPECT_EQ(copy.CellType(1, 1), F1TypeText);
     EXPECT_EQ(copy.CellType(1, 2), F1TypeNumber);
     EXPECT_TRUE(std::signbit(copy.Number(1, 3)));
@@ -188,7 +195,9 @@ TEST(BookStream, DamagedContentRaises)
     // Damages below the level of values.
     const QByteArray plain = Repacked(good, [](QCborMap &, QCborMap &) {});
     const std::vector<std::function<void(QByteArray &)>> broken = {
-        [](QByteArray &p) { p.replace("Sheet1", "Sheet\xff"); }, // a name that is no UTF-8
+        [](QByteArray &p) { p.replace("Sheet1", "Sheet\xff"); },    // a name that is no UTF-8
+        [](QByteArray &p) { p.replace("Sheet1", "Sheet\xe4"); },    // cut inside a character
+        [](QByteArray &p) { p.replace("Sheet1", "Shee\xc0\xb1"); }, // a character spelt long
         [](QByteArray &p) {
             p[0] = char(0xA7);
             p.append("\x03\x18\x86", 3);
