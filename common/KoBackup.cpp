@@ -815,6 +815,8 @@ void TKoBackupFile::ReadFileData(QFile *target, const QString &targetName)
             }
             data = FCodec->Out;
         }
+        if (MaxRestoreBytes > 0 && FProcessed + size > MaxRestoreBytes)
+            throw EKoBackupError(ErrorText(5).toStdString());
         if (target->write(data, size) != size) {
             SetError(1);
             break;

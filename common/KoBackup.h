@@ -79,6 +79,9 @@ public:
     // a stored ".." is refused.
     bool RestoreFullPath = false;
     bool SaveFileID = false;
+    // The most bytes a restore writes, all entries together; an archive that
+    // inflates to more is refused as invalid. 0: no bound.
+    qint64 MaxRestoreBytes = 0;
 
     QIODevice *InStream = nullptr;
     QIODevice *OutStream = nullptr;

@@ -787,3 +787,28 @@ TEST_F(KoBackupTest, ProgressHandlerStops)
 }
 
 } // namespace
+
+TEST_F(KoBackupTest, RestoreStopsAtItsByteBound)
+{
+    // 20 blocks of zeros: a few hundred bytes in the archive, 320 KB restored.
+    const QByteArray content(20 * TKoBackupFile::BlockSize, '\0');
+    const QString archive = Path(QStringLiteral("zeros.korp"));
+    ASSERT_TRUE(Backup.BackupFile(WriteFile(QStringLiteral("Source/zeros.bin"), content), archive));
+    struct Case
+    {
+        qint64 bound;
+        bool restored;
+    };
+    for (const Case c : {Case{0, true}, Case{content.size(), true}, Case{content.size() - 1, false},
+                         Case{TKoBackupFile::BlockSize, false}}) {
+        SCOPED_TRACE(testing::Message() << "bound " << c.bound);
+        const QString target = Path(QStringLiteral("Target%1").arg(c.bound));
+        Backup.MaxRestoreBytes = c.bound;
+        EXPECT_EQ(Backup.RestoreArchive(archive, target), c.restored);
+        const QFileInfo restored(target + QStringLiteral("/zeros.bin"));
+        if (c.restored)
+            EXPECT_EQ(restored.size(), content.size());
+        else
+            EXPECT_LE(restored.size(), c.bound);
+    }
+}
