@@ -18,24 +18,27 @@ void ApplyReportYear(const TRpPeriodParam &record)
         LoginGlobals().ReportDate = GetYearFirstDay(record.StartDate);
 }
 
+using TRunWizard = void (*)(TDMConn &, TDMRp &, int32_t, const QDate &, const QDate &, QWidget *);
+
+// The wizard run at the caller's data kind and period.
+template <class Param>
+void ShowWizard(const char *exportName, const Param *param, TRpSelectionPair *pair, TRunWizard run)
+{
+    RunRpExport(exportName, param, pair, TRpExportAccess::AnyUser,
+                [run](const Param &record, TRpExportModules &modules) {
+                    ApplyReportYear(record);
+                    run(modules.Conn, modules.Rp, record.DWFlag, record.StartDate, record.EndDate, RpAppWindow());
+                });
+}
+
 } // namespace
 
 KORP_EXPORT void ShowRpCheckWiz(const TRpCheckParam *param, TRpSelectionPair *pair)
 {
-    RunRpExport("ShowRpCheckWiz", param, pair, TRpExportAccess::AnyUser,
-                [](const TRpCheckParam &record, TRpExportModules &modules) {
-                    ApplyReportYear(record);
-                    RunRpCheckWiz(modules.Conn, modules.Rp, record.DWFlag, record.StartDate, record.EndDate,
-                                  RpAppWindow());
-                });
+    ShowWizard("ShowRpCheckWiz", param, pair, RunRpCheckWiz);
 }
 
 KORP_EXPORT void ShowRpCalcWiz(const TRpCalcParam *param, TRpSelectionPair *pair)
 {
-    RunRpExport("ShowRpCalcWiz", param, pair, TRpExportAccess::AnyUser,
-                [](const TRpCalcParam &record, TRpExportModules &modules) {
-                    ApplyReportYear(record);
-                    RunRpCalcWiz(modules.Conn, modules.Rp, record.DWFlag, record.StartDate, record.EndDate,
-                                 RpAppWindow());
-                });
+    ShowWizard("ShowRpCalcWiz", param, pair, RunRpCalcWiz);
 }

@@ -7,7 +7,6 @@
 #include "RpAssistProgress.h"
 #include "RpCalc_Lib.h"
 #include "RpUserRights.h"
-#include "RpWaitCursor.h"
 
 TfrmRpCalcWiz::TfrmRpCalcWiz(TDMConn &conn, TDMRp &rp, QWidget *parent)
     : TfrmRpWizardBase(conn, rp, QStringLiteral("计算向导"), QStringLiteral("开始计算"),
@@ -67,12 +66,5 @@ void TfrmRpCalcWiz::Run()
 void RunRpCalcWiz(TDMConn &conn, TDMRp &rp, int32_t dataKind, const QDate &startDate, const QDate &endDate,
                   QWidget *parent)
 {
-    std::unique_ptr<TfrmRpCalcWiz> wizard;
-    {
-        TRpWaitCursor wait;
-        wizard = std::make_unique<TfrmRpCalcWiz>(conn, rp, parent);
-        wizard->Info().ApplyCaller(dataKind, startDate, endDate);
-        wizard->RefreshSteps();
-    }
-    wizard->exec();
+    ExecRpWizard([&] { return std::make_unique<TfrmRpCalcWiz>(conn, rp, parent); }, dataKind, startDate, endDate);
 }

@@ -6,7 +6,6 @@
 #include "PublicVar_Lib.h"
 #include "RpAssistLog.h"
 #include "RpCheck_Lib.h"
-#include "RpWaitCursor.h"
 #include "veFunDialog.h"
 
 #include <QCheckBox>
@@ -73,12 +72,5 @@ void TfrmRpCheckWiz::Run()
 void RunRpCheckWiz(TDMConn &conn, TDMRp &rp, int32_t dataKind, const QDate &startDate, const QDate &endDate,
                    QWidget *parent)
 {
-    std::unique_ptr<TfrmRpCheckWiz> wizard;
-    {
-        TRpWaitCursor wait;
-        wizard = std::make_unique<TfrmRpCheckWiz>(conn, rp, parent);
-        wizard->Info().ApplyCaller(dataKind, startDate, endDate);
-        wizard->RefreshSteps();
-    }
-    wizard->exec();
+    ExecRpWizard([&] { return std::make_unique<TfrmRpCheckWiz>(conn, rp, parent); }, dataKind, startDate, endDate);
 }

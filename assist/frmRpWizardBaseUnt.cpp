@@ -2,6 +2,7 @@
 
 #include "KoMessageBox.h"
 #include "PublicVar_Lib.h"
+#include "RpWaitCursor.h"
 #include "frmRpSelDateUnt.h"
 #include "frmRpSelectTBUnt.h"
 #include "frmRpSelectZBDWUnt.h"
@@ -277,4 +278,17 @@ void TfrmRpWizardBase::btStartClick()
     // A run that fails leaves the wizard open.
     if (RunShowingErrors(this, [this] { Run(); }))
         accept();
+}
+
+void ExecRpWizard(const std::function<std::unique_ptr<TfrmRpWizardBase>()> &make, int32_t dataKind,
+                  const QDate &startDate, const QDate &endDate)
+{
+    std::unique_ptr<TfrmRpWizardBase> wizard;
+    {
+        TRpWaitCursor wait;
+        wizard = make();
+        wizard->Info().ApplyCaller(dataKind, startDate, endDate);
+        wizard->RefreshSteps();
+    }
+    wizard->exec();
 }

@@ -5,7 +5,11 @@
 #include "RpWizardInfo.h"
 #include "frmBaseUnt.h"
 
+#include <functional>
+#include <memory>
+
 class QCheckBox;
+class QDate;
 class QComboBox;
 class QGridLayout;
 class QLabel;
@@ -74,3 +78,8 @@ private:
     QGridLayout *FStartRow;
     bool FSettingsLoaded = false;
 };
+
+// Builds a wizard by make under a wait cursor, gives it the caller's data kind
+// and period, and runs it.
+void ExecRpWizard(const std::function<std::unique_ptr<TfrmRpWizardBase>()> &make, int32_t dataKind,
+                  const QDate &startDate, const QDate &endDate);

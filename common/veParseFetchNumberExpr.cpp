@@ -170,10 +170,7 @@ bool TveParseFetchNumberExpr::Translate(QString &errorText)
         TransExpr = calc.Translate(expr);
         return true;
     } catch (const std::exception &error) {
-        qWarning("fetch expression refused: %s", error.what());
-        TransExpr.clear();
-        errorText = QStringLiteral("表达式错误");
-        return false;
+        return Refuse(error, errorText);
     }
 }
 
@@ -187,11 +184,16 @@ bool TveParseFetchNumberExpr::Check(QString &errorText)
         RunTrialQuery();
         return true;
     } catch (const std::exception &error) {
-        qWarning("fetch expression refused: %s", error.what());
-        TransExpr.clear();
-        errorText = QStringLiteral("表达式错误");
-        return false;
+        return Refuse(error, errorText);
     }
+}
+
+bool TveParseFetchNumberExpr::Refuse(const std::exception &error, QString &errorText)
+{
+    qWarning("fetch expression refused: %s", error.what());
+    TransExpr.clear();
+    errorText = QStringLiteral("表达式错误");
+    return false;
 }
 
 // "Set.Item" for every selected item of every set: Distinct reads the latest

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <cstdint>
+#include <exception>
 
 class TDMConn;
 class TKoFields;
@@ -55,6 +56,9 @@ public:
 private:
     QStringList QualifiedItemIDs() const;
     void RunTrialQuery();
+    // Logs why an expression was refused, clears TransExpr and gives the
+    // user's message; false for the caller to return.
+    bool Refuse(const std::exception &error, QString &errorText);
 
     TDMConn &FConn;
 };

@@ -274,6 +274,103 @@ int ZnIntegerArg(const TZnCall &call, int arg)
     return value;
 }
 
+QString ZnDateAddText(const TZnDateWords &words, const TZnCall &c)
+{
+    const QString unit = ZnDateUnit(c, 0);
+    const QString word = unit == QStringLiteral("星期") ? QString() : words.Unit(unit);
+    if (word.isEmpty())
+        return u' ' + c[2] + u' ';
+    return QStringLiteral(" DateAdd(") + word + u',' + c[1] + u',' + c[2] + QStringLiteral(") ");
+}
+
+QString ZnDateDiffText(const TZnDateWords &words, const TZnCall &c)
+{
+    const QString unit = ZnDateUnit(c, 0);
+    const QString &d1 = c[1];
+    const QString &d2 = c[2];
+    if (unit == QStringLiteral("到月年"))
+        return words.NullZero(words.Whole(QStringLiteral("((-Year(") + d1 + QStringLiteral(")+Year(") + d2
+                                          + QStringLiteral("))*100.0+-Month(") + d1 + QStringLiteral(")+Month(") + d2
+                                          + QStringLiteral("))/100.0")));
+    if (unit == QStringLiteral("到日年"))
+        return words.NullZero(words.Whole(QStringLiteral("((-Year(") + d1 + QStringLiteral(")+Year(") + d2
+                                          + QStringLiteral("))*10000.0+(-Month(") + d1 + QStringLiteral(")+Month(") + d2
+                                          + QStringLiteral("))*100.0+-day(") + d1 + QStringLiteral(")+day(") + d2
+                                          + QStringLiteral("))/10000.0")));
+    const QString word = unit == QStringLiteral("星期") ? QString() : words.Unit(unit);
+    if (word.isEmpty())
+        return QStringLiteral(" 0 ");
+    return words.NullZero(QStringLiteral("DateDiff(") + word + u',' + d1 + u',' + d2 + u')');
+}
+
+QString ZnDatePartText(const TZnDateWords &words, const TZnCall &c)
+{
+    const QString unit = ZnDateUnit(c, 0);
+    const QString word = words.Unit(unit);
+    if (word.isEmpty())
+        return QStringLiteral(" 0 ");
+    const QString x = QStringLiteral("DatePart(") + word + u',' + c[1] + u')';
+    if (unit == QStringLiteral("星期"))
+        return words.NullZero(QStringLiteral("Case ") + x + QStringLiteral("-1 When 0 Then 7 Else ") + x
+                              + QStringLiteral("-1 End"));
+    return words.NullZero(x);
+}
+
+QString ZnAgeText(const TZnDateWords &words, const TZnCall &c)
+{
+    return words.NullZero(words.Whole(
+        QStringLiteral("((Year(GetDate())-Year(") + c[0] + QStringLiteral("))*10000.0+(Month(GetDate())-Month(") + c[0]
+        + QStringLiteral("))*100.0+Day(GetDate())-Day(") + c[0] + QStringLiteral("))/10000.0")));
+}
+
+QString ZnAgeMonthText(const TZnDateWords &words, const TZnCall &c)
+{
+    return words.NullZero(words.Whole(QStringLiteral("((Year(GetDate())-Year(") + c[0]
+                                      + QStringLiteral("))*100.0+Month(GetDate())-Month(") + c[0]
+                                      + QStringLiteral("))/100.0")));
+}
+
+QString ZnAgeWorkText(const TZnDateWords &words, const TZnCall &c)
+{
+    return words.NullZero(QStringLiteral("Year(GetDate())-Year(") + c[0] + QStringLiteral(")+1"));
+}
+
+std::optional<QString> ZnCodeLookupText(const QString &schema, const TZnCall &call)
+{
+    // The function's SQL name, and whether its one argument is an item id
+    // written as a literal rather than the arguments passed on.
+    static const QHash<QString, std::pair<QString, bool>> lookups = {
+        {QStringLiteral("codetoname"), {QStringLiteral("Ko_CodeItemIDToName"), false}},
+        {QStringLiteral("nametocode"), {QStringLiteral("Ko_CodeItemNameToID"), false}},
+        {QStringLiteral("getcodeid"), {QStringLiteral("Ko_GetCodeID"), true}},
+        {QStringLiteral("getitemtype"), {QStringLiteral("Ko_GetItemType"), true}},
+        {QStringLiteral("getitemlen"), {QStringLiteral("Ko_GetItemLen"), true}},
+        {QStringLiteral("getitemdecimal"), {QStringLiteral("Ko_GetItemDecimal"), true}}};
+    const auto found = lookups.constFind(call.Name.toLower());
+    if (found == lookups.constEnd())
+        return std::nullopt;
+    const auto &[sqlName, itemLiteral] = *found;
+    if (itemLiteral)
+        return u' ' + schema + sqlName + QStringLiteral("('") + call[0] + QStringLiteral("') ");
+    return ZnStdForm(schema + sqlName, call.Args);
+}
+
+QString ZnRoundSQText(const TZnCall &c, const QString &whole)
+{
+    const QString &a = c[0];
+    const QString &t = whole;
+    return QStringLiteral("Case When ") + a + u'-' + t + QStringLiteral("<0.3 Then ") + t + QStringLiteral(" When ") + a
+        + u'-' + t + QStringLiteral(" >=0.7 then ") + t + QStringLiteral("+1 ") + QStringLiteral(" Else ") + t
+        + QStringLiteral("+0.5 End ");
+}
+
+QString ZnRoundYuanText(const TZnCall &c, const QString &whole)
+{
+    const QString &t = whole;
+    return QStringLiteral("Case When ") + c[0] + u'-' + t + QStringLiteral(">=0.01 Then ") + t + QStringLiteral("+1 ")
+        + QStringLiteral(" Else ") + t + QStringLiteral(" End ");
+}
+
 namespace {
 
 using Template = QString (*)(const TZnCall &c);
@@ -294,47 +391,12 @@ QString IsNullZero(const QString &x)
     return QStringLiteral(" IsNull(") + x + QStringLiteral(",0) ");
 }
 
-QString SqlServerDateAdd(const TZnCall &c)
+QString SqlServerWhole(const QString &x)
 {
-    const QString unit = ZnDateUnit(c, 0);
-    const QString word = unit == QStringLiteral("星期") ? QString() : SqlServerUnit(unit);
-    if (word.isEmpty())
-        return u' ' + c[2] + u' ';
-    return QStringLiteral(" DateAdd(") + word + u',' + c[1] + u',' + c[2] + QStringLiteral(") ");
+    return QStringLiteral("Convert(Int,") + x + QStringLiteral(",102)");
 }
 
-QString SqlServerDateDiff(const TZnCall &c)
-{
-    const QString unit = ZnDateUnit(c, 0);
-    const QString &d1 = c[1];
-    const QString &d2 = c[2];
-    if (unit == QStringLiteral("到月年"))
-        return IsNullZero(QStringLiteral("Convert(Int,((-Year(") + d1 + QStringLiteral(")+Year(") + d2
-                          + QStringLiteral("))*100.0+-Month(") + d1 + QStringLiteral(")+Month(") + d2
-                          + QStringLiteral("))/100.0,102)"));
-    if (unit == QStringLiteral("到日年"))
-        return IsNullZero(QStringLiteral("Convert(Int,((-Year(") + d1 + QStringLiteral(")+Year(") + d2
-                          + QStringLiteral("))*10000.0+(-Month(") + d1 + QStringLiteral(")+Month(") + d2
-                          + QStringLiteral("))*100.0+-day(") + d1 + QStringLiteral(")+day(") + d2
-                          + QStringLiteral("))/10000.0,102)"));
-    const QString word = unit == QStringLiteral("星期") ? QString() : SqlServerUnit(unit);
-    if (word.isEmpty())
-        return QStringLiteral(" 0 ");
-    return IsNullZero(QStringLiteral("DateDiff(") + word + u',' + d1 + u',' + d2 + u')');
-}
-
-QString SqlServerDatePart(const TZnCall &c)
-{
-    const QString unit = ZnDateUnit(c, 0);
-    const QString word = SqlServerUnit(unit);
-    if (word.isEmpty())
-        return QStringLiteral(" 0 ");
-    const QString x = QStringLiteral("DatePart(") + word + u',' + c[1] + u')';
-    if (unit == QStringLiteral("星期"))
-        return IsNullZero(QStringLiteral("Case ") + x + QStringLiteral("-1 When 0 Then 7 Else ") + x
-                          + QStringLiteral("-1 End"));
-    return IsNullZero(x);
-}
+const TZnDateWords SqlServerWords{SqlServerUnit, IsNullZero, SqlServerWhole};
 
 QString RuntimeConcat(const TZnCall &c)
 {
@@ -342,20 +404,6 @@ QString RuntimeConcat(const TZnCall &c)
     for (const QString &arg : c.Args)
         joined += ZnUnquote(arg);
     return ZnQuoteLiteral(joined);
-}
-
-QString RoundSQ(const TZnCall &c, const QString &t)
-{
-    const QString &a = c[0];
-    return QStringLiteral("Case When ") + a + u'-' + t + QStringLiteral("<0.3 Then ") + t + QStringLiteral(" When ") + a
-        + u'-' + t + QStringLiteral(" >=0.7 then ") + t + QStringLiteral("+1 ") + QStringLiteral(" Else ") + t
-        + QStringLiteral("+0.5 End ");
-}
-
-QString RoundYuan(const TZnCall &c, const QString &t)
-{
-    return QStringLiteral("Case When ") + c[0] + u'-' + t + QStringLiteral(">=0.01 Then ") + t + QStringLiteral("+1 ")
-        + QStringLiteral(" Else ") + t + QStringLiteral(" End ");
 }
 
 QString IifText(const TZnCall &c)
@@ -445,17 +493,6 @@ const QHash<QString, Template> &SqlServerTemplates()
          }},
         {"floattostr",
          [](const TZnCall &c) { return QStringLiteral(" Convert(varchar(50), ") + c[0] + QStringLiteral(", 102) "); }},
-        // Codes and item metadata
-        {"codetoname", STD("Dbo.Ko_CodeItemIDToName")},
-        {"nametocode", STD("Dbo.Ko_CodeItemNameToID")},
-        {"getcodeid",
-         [](const TZnCall &c) { return QStringLiteral(" Dbo.Ko_GetCodeID('") + c[0] + QStringLiteral("') "); }},
-        {"getitemtype",
-         [](const TZnCall &c) { return QStringLiteral(" Dbo.Ko_GetItemType('") + c[0] + QStringLiteral("') "); }},
-        {"getitemlen",
-         [](const TZnCall &c) { return QStringLiteral(" Dbo.Ko_GetItemLen('") + c[0] + QStringLiteral("') "); }},
-        {"getitemdecimal",
-         [](const TZnCall &c) { return QStringLiteral(" Dbo.Ko_GetItemDecimal('") + c[0] + QStringLiteral("') "); }},
         // Rounding and comparison
         {"int", STD("FLOOR")},
         {"round",
@@ -465,12 +502,8 @@ const QHash<QString, Template> &SqlServerTemplates()
              return QStringLiteral(" Round((") + c[0] + QStringLiteral(")+0.00000000000005,") + c[1]
                  + QStringLiteral(") ");
          }},
-        {"roundsq",
-         [](const TZnCall &c) { return RoundSQ(c, QStringLiteral(" Convert(Int,") + c[0] + QStringLiteral(",102)")); }},
-        {"roundyuan",
-         [](const TZnCall &c) {
-             return RoundYuan(c, QStringLiteral(" Convert(Int,") + c[0] + QStringLiteral(",102)"));
-         }},
+        {"roundsq", [](const TZnCall &c) { return ZnRoundSQText(c, u' ' + SqlServerWhole(c[0])); }},
+        {"roundyuan", [](const TZnCall &c) { return ZnRoundYuanText(c, u' ' + SqlServerWhole(c[0])); }},
         {"roundjiao",
          [](const TZnCall &c) {
              return QStringLiteral(" CEILING(Convert(Int, (") + c[0] + QStringLiteral(")*100,102)/10.0)/10.0 ");
@@ -507,26 +540,12 @@ const QHash<QString, Template> &SqlServerTemplates()
         {"day", [](const TZnCall &c) { return IsNullZero(QStringLiteral("Day(") + c[0] + u')'); }},
         {"month", [](const TZnCall &c) { return IsNullZero(QStringLiteral("Month(") + c[0] + u')'); }},
         {"year", [](const TZnCall &c) { return IsNullZero(QStringLiteral("Year(") + c[0] + u')'); }},
-        {"dateadd", SqlServerDateAdd},
-        {"datediff", SqlServerDateDiff},
-        {"datepart", SqlServerDatePart},
-        {"age",
-         [](const TZnCall &c) {
-             return IsNullZero(QStringLiteral("Convert(Int,((Year(GetDate())-Year(") + c[0]
-                               + QStringLiteral("))*10000.0+(Month(GetDate())-Month(") + c[0]
-                               + QStringLiteral("))*100.0+Day(GetDate())-Day(") + c[0]
-                               + QStringLiteral("))/10000.0,102)"));
-         }},
-        {"agemonth",
-         [](const TZnCall &c) {
-             return IsNullZero(QStringLiteral("Convert(Int,((Year(GetDate())-Year(") + c[0]
-                               + QStringLiteral("))*100.0+Month(GetDate())-Month(") + c[0]
-                               + QStringLiteral("))/100.0,102)"));
-         }},
-        {"agework",
-         [](const TZnCall &c) {
-             return IsNullZero(QStringLiteral("Year(GetDate())-Year(") + c[0] + QStringLiteral(")+1"));
-         }},
+        {"dateadd", [](const TZnCall &c) { return ZnDateAddText(SqlServerWords, c); }},
+        {"datediff", [](const TZnCall &c) { return ZnDateDiffText(SqlServerWords, c); }},
+        {"datepart", [](const TZnCall &c) { return ZnDatePartText(SqlServerWords, c); }},
+        {"age", [](const TZnCall &c) { return ZnAgeText(SqlServerWords, c); }},
+        {"agemonth", [](const TZnCall &c) { return ZnAgeMonthText(SqlServerWords, c); }},
+        {"agework", [](const TZnCall &c) { return ZnAgeWorkText(SqlServerWords, c); }},
         {"operationdate",
          [](const TZnCall &) { return u'\'' + ZnOperationDate().toString(QStringLiteral("yyyy-MM-dd")) + u'\''; }},
         // System values and compile-time texts
@@ -562,6 +581,8 @@ std::optional<QString> FromTable(const QHash<QString, Template> &table, const TZ
 
 std::optional<QString> ZnSqlServerFunctionText(const TZnCall &call)
 {
+    if (auto text = ZnCodeLookupText(QStringLiteral("Dbo."), call))
+        return text;
     return FromTable(SqlServerTemplates(), call);
 }
 

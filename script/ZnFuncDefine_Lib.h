@@ -61,3 +61,24 @@ QString ZnDateUnit(const TZnCall &call, int arg);
 // An argument read while generating: it must be an integer literal, else
 // TZnException with the call's line.
 int ZnIntegerArg(const TZnCall &call, int arg);
+
+// Where the dialects that write SQL Server's date functions differ: the word
+// of a unit (empty for none), zero for NULL, and the whole part of a number.
+struct TZnDateWords
+{
+    QString (*Unit)(const QString &unit);
+    QString (*NullZero)(const QString &x);
+    QString (*Whole)(const QString &x);
+};
+QString ZnDateAddText(const TZnDateWords &words, const TZnCall &c);
+QString ZnDateDiffText(const TZnDateWords &words, const TZnCall &c);
+QString ZnDatePartText(const TZnDateWords &words, const TZnCall &c);
+QString ZnAgeText(const TZnDateWords &words, const TZnCall &c);
+QString ZnAgeMonthText(const TZnDateWords &words, const TZnCall &c);
+QString ZnAgeWorkText(const TZnDateWords &words, const TZnCall &c);
+// The lookups of code items and item metadata, under schema ("Dbo." on SQL
+// Server, none elsewhere); none for any other function.
+std::optional<QString> ZnCodeLookupText(const QString &schema, const TZnCall &call);
+// RoundSQ and RoundYuan of c[0], whole being the SQL of its whole part.
+QString ZnRoundSQText(const TZnCall &c, const QString &whole);
+QString ZnRoundYuanText(const TZnCall &c, const QString &whole);

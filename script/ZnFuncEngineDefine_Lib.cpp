@@ -35,62 +35,7 @@ QString EngineUnit(const QString &unit)
     return words.value(unit);
 }
 
-QString EngineDateAdd(const TZnCall &c)
-{
-    const QString unit = ZnDateUnit(c, 0);
-    const QString word = unit == QStringLiteral("星期") ? QString() : EngineUnit(unit);
-    if (word.isEmpty())
-        return u' ' + c[2] + u' ';
-    return QStringLiteral(" DateAdd(") + word + u',' + c[1] + u',' + c[2] + QStringLiteral(") ");
-}
-
-QString EngineDateDiff(const TZnCall &c)
-{
-    const QString unit = ZnDateUnit(c, 0);
-    const QString &d1 = c[1];
-    const QString &d2 = c[2];
-    if (unit == QStringLiteral("到月年"))
-        return Coalesce0(ToInt(QStringLiteral("((-Year(") + d1 + QStringLiteral(")+Year(") + d2
-                               + QStringLiteral("))*100.0+-Month(") + d1 + QStringLiteral(")+Month(") + d2
-                               + QStringLiteral("))/100.0")));
-    if (unit == QStringLiteral("到日年"))
-        return Coalesce0(ToInt(QStringLiteral("((-Year(") + d1 + QStringLiteral(")+Year(") + d2
-                               + QStringLiteral("))*10000.0+(-Month(") + d1 + QStringLiteral(")+Month(") + d2
-                               + QStringLiteral("))*100.0+-day(") + d1 + QStringLiteral(")+day(") + d2
-                               + QStringLiteral("))/10000.0")));
-    const QString word = unit == QStringLiteral("星期") ? QString() : EngineUnit(unit);
-    if (word.isEmpty())
-        return QStringLiteral(" 0 ");
-    return Coalesce0(QStringLiteral("DateDiff(") + word + u',' + d1 + u',' + d2 + u')');
-}
-
-QString EngineDatePart(const TZnCall &c)
-{
-    const QString unit = ZnDateUnit(c, 0);
-    const QString word = EngineUnit(unit);
-    if (word.isEmpty())
-        return QStringLiteral(" 0 ");
-    const QString x = QStringLiteral("DatePart(") + word + u',' + c[1] + u')';
-    if (unit == QStringLiteral("星期"))
-        return Coalesce0(QStringLiteral("Case ") + x + QStringLiteral("-1 When 0 Then 7 Else ") + x
-                         + QStringLiteral("-1 End"));
-    return Coalesce0(x);
-}
-
-QString RoundSQ(const TZnCall &c)
-{
-    const QString t = u' ' + ToInt(c[0]);
-    return QStringLiteral("Case When ") + c[0] + u'-' + t + QStringLiteral("<0.3 Then ") + t + QStringLiteral(" When ")
-        + c[0] + u'-' + t + QStringLiteral(" >=0.7 then ") + t + QStringLiteral("+1 ") + QStringLiteral(" Else ") + t
-        + QStringLiteral("+0.5 End ");
-}
-
-QString RoundYuan(const TZnCall &c)
-{
-    const QString t = u' ' + ToInt(c[0]);
-    return QStringLiteral("Case When ") + c[0] + u'-' + t + QStringLiteral(">=0.01 Then ") + t + QStringLiteral("+1 ")
-        + QStringLiteral(" Else ") + t + QStringLiteral(" End ");
-}
+const TZnDateWords EngineWords{EngineUnit, Coalesce0, ToInt};
 
 QString FloatToStr(const TZnCall &c)
 {
@@ -126,18 +71,8 @@ const QHash<QString, Template> &EngineTemplates()
         {"datetostr", [](const TZnCall &c) { return QStringLiteral(" ZnDateToStr(") + c[0] + QStringLiteral(") "); }},
         {"inttostr",
          [](const TZnCall &c) { return QStringLiteral(" ZnFloatToStr(") + ToInt(c[0]) + QStringLiteral(") "); }},
-        {"codetoname", STD("Ko_CodeItemIDToName")},
-        {"nametocode", STD("Ko_CodeItemNameToID")},
-        {"getcodeid",
-         [](const TZnCall &c) { return QStringLiteral(" Ko_GetCodeID('") + c[0] + QStringLiteral("') "); }},
-        {"getitemtype",
-         [](const TZnCall &c) { return QStringLiteral(" Ko_GetItemType('") + c[0] + QStringLiteral("') "); }},
-        {"getitemlen",
-         [](const TZnCall &c) { return QStringLiteral(" Ko_GetItemLen('") + c[0] + QStringLiteral("') "); }},
-        {"getitemdecimal",
-         [](const TZnCall &c) { return QStringLiteral(" Ko_GetItemDecimal('") + c[0] + QStringLiteral("') "); }},
-        {"roundsq", RoundSQ},
-        {"roundyuan", RoundYuan},
+        {"roundsq", [](const TZnCall &c) { return ZnRoundSQText(c, u' ' + ToInt(c[0])); }},
+        {"roundyuan", [](const TZnCall &c) { return ZnRoundYuanText(c, u' ' + ToInt(c[0])); }},
         {"roundjiao",
          [](const TZnCall &c) {
              return QStringLiteral(" CEILING(") + ToInt(u'(' + c[0] + QStringLiteral(")*100"))
@@ -146,26 +81,12 @@ const QHash<QString, Template> &EngineTemplates()
         {"day", [](const TZnCall &c) { return Coalesce0(QStringLiteral("Day(") + c[0] + u')'); }},
         {"month", [](const TZnCall &c) { return Coalesce0(QStringLiteral("Month(") + c[0] + u')'); }},
         {"year", [](const TZnCall &c) { return Coalesce0(QStringLiteral("Year(") + c[0] + u')'); }},
-        {"dateadd", EngineDateAdd},
-        {"datediff", EngineDateDiff},
-        {"datepart", EngineDatePart},
-        {"age",
-         [](const TZnCall &c) {
-             return Coalesce0(ToInt(QStringLiteral("((Year(GetDate())-Year(") + c[0]
-                                    + QStringLiteral("))*10000.0+(Month(GetDate())-Month(") + c[0]
-                                    + QStringLiteral("))*100.0+Day(GetDate())-Day(") + c[0]
-                                    + QStringLiteral("))/10000.0")));
-         }},
-        {"agemonth",
-         [](const TZnCall &c) {
-             return Coalesce0(ToInt(QStringLiteral("((Year(GetDate())-Year(") + c[0]
-                                    + QStringLiteral("))*100.0+Month(GetDate())-Month(") + c[0]
-                                    + QStringLiteral("))/100.0")));
-         }},
-        {"agework",
-         [](const TZnCall &c) {
-             return Coalesce0(QStringLiteral("Year(GetDate())-Year(") + c[0] + QStringLiteral(")+1"));
-         }},
+        {"dateadd", [](const TZnCall &c) { return ZnDateAddText(EngineWords, c); }},
+        {"datediff", [](const TZnCall &c) { return ZnDateDiffText(EngineWords, c); }},
+        {"datepart", [](const TZnCall &c) { return ZnDatePartText(EngineWords, c); }},
+        {"age", [](const TZnCall &c) { return ZnAgeText(EngineWords, c); }},
+        {"agemonth", [](const TZnCall &c) { return ZnAgeMonthText(EngineWords, c); }},
+        {"agework", [](const TZnCall &c) { return ZnAgeWorkText(EngineWords, c); }},
     };
     return templates;
 }
@@ -191,5 +112,7 @@ std::optional<QString> ZnEngineFunctionText(TZnDialect dialect, const TZnCall &c
     const auto found = table.constFind(name);
     if (found != table.constEnd())
         return (*found)(call);
+    if (auto text = ZnCodeLookupText(QString(), call))
+        return text;
     return ZnSqlServerFunctionText(call);
 }

@@ -103,21 +103,6 @@ QString OracleDatePart(const TZnCall &c)
     return Nvl(ToChar(d, *mask));
 }
 
-QString OracleRoundSQ(const TZnCall &c)
-{
-    const QString t = QStringLiteral(" Trunc(") + c[0] + u')';
-    return QStringLiteral("Case When ") + c[0] + u'-' + t + QStringLiteral("<0.3 Then ") + t + QStringLiteral(" When ")
-        + c[0] + u'-' + t + QStringLiteral(" >=0.7 then ") + t + QStringLiteral("+1 ") + QStringLiteral(" Else ") + t
-        + QStringLiteral("+0.5 End ");
-}
-
-QString OracleRoundYuan(const TZnCall &c)
-{
-    const QString t = QStringLiteral(" TRUNC(") + c[0] + u')';
-    return QStringLiteral("Case When ") + c[0] + u'-' + t + QStringLiteral(">=0.01 Then ") + t + QStringLiteral("+1 ")
-        + QStringLiteral(" Else ") + t + QStringLiteral(" End ");
-}
-
 // The number mask of StrEx: one 9 per whole digit, a full stop, one 9 per decimal.
 QString StrExMask(const TZnCall &c)
 {
@@ -196,18 +181,8 @@ const QHash<QString, Template> &OracleTemplates()
          [](const TZnCall &c) { return QStringLiteral(" TO_CHAR(") + c[0] + QStringLiteral(", 'YYYY-MM-DD') "); }},
         {"inttostr", [](const TZnCall &c) { return QStringLiteral(" TO_CHAR(") + c[0] + u')'; }},
         {"floattostr", [](const TZnCall &c) { return QStringLiteral(" TO_CHAR(") + c[0] + QStringLiteral(") "); }},
-        {"codetoname", STD("Ko_CodeItemIDToName")},
-        {"nametocode", STD("Ko_CodeItemNameToID")},
-        {"getcodeid",
-         [](const TZnCall &c) { return QStringLiteral(" Ko_GetCodeID('") + c[0] + QStringLiteral("') "); }},
-        {"getitemtype",
-         [](const TZnCall &c) { return QStringLiteral(" Ko_GetItemType('") + c[0] + QStringLiteral("') "); }},
-        {"getitemlen",
-         [](const TZnCall &c) { return QStringLiteral(" Ko_GetItemLen('") + c[0] + QStringLiteral("') "); }},
-        {"getitemdecimal",
-         [](const TZnCall &c) { return QStringLiteral(" Ko_GetItemDecimal('") + c[0] + QStringLiteral("') "); }},
-        {"roundsq", OracleRoundSQ},
-        {"roundyuan", OracleRoundYuan},
+        {"roundsq", [](const TZnCall &c) { return ZnRoundSQText(c, QStringLiteral(" Trunc(") + c[0] + u')'); }},
+        {"roundyuan", [](const TZnCall &c) { return ZnRoundYuanText(c, QStringLiteral(" TRUNC(") + c[0] + u')'); }},
         {"roundjiao",
          [](const TZnCall &c) {
              return QStringLiteral(" CEIL(TRUNC((") + c[0] + QStringLiteral(")*100)/10.0)/10.0 ");
@@ -259,5 +234,7 @@ std::optional<QString> ZnOracleFunctionText(const TZnCall &call)
     const auto found = table.constFind(call.Name.toLower());
     if (found != table.constEnd())
         return (*found)(call);
+    if (auto text = ZnCodeLookupText(QString(), call))
+        return text;
     return ZnSqlServerFunctionText(call);
 }
