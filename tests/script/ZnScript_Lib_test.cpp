@@ -57,10 +57,11 @@ TEST_F(ZnScriptFrontEnd, GenerateSQLByKind)
         QStringList list = {"stale"};
         EXPECT_EQ(script.GenerateSQL(list), c.generated) << c.kind;
         EXPECT_EQ(list.isEmpty(), !c.generated) << c.kind;
-        if (c.first)
+        if (c.first) {
             // The computer's name stands between "TC_" and the user's.
             EXPECT_TRUE(list.value(0).contains("TC_") && list.value(0).endsWith(QLatin1String(c.first)))
                 << list.value(0).toStdString();
+        }
         EXPECT_FALSE(script.HasSearchResult);
     }
 }
