@@ -95,6 +95,21 @@ inline void ReportChecked(benchmark::State &state, std::int64_t values)
     state.counters["checked"] = static_cast<double>(values);
 }
 
+// Runs a side's repetitions, each from cleared results and checked off the clock.
+template <typename Clear, typename Work, typename Check>
+void MeasureFromCleared(benchmark::State &state, Clear clear, Work work, Check check)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        clear();
+        state.ResumeTiming();
+        work();
+        state.PauseTiming();
+        ReportChecked(state, check());
+        state.ResumeTiming();
+    }
+}
+
 // Runs the registered sides and prints one closing line per ratio; returns
 // the exit status of the program.
 inline int RunBenchmarksWithRatios(int *argc, char **argv, std::initializer_list<BenchRatio> ratios)

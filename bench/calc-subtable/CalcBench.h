@@ -139,15 +139,8 @@ public:
     template <typename Work>
     void Measure(benchmark::State &state, Work work)
     {
-        for (auto _ : state) {
-            state.PauseTiming();
-            ClearResults();
-            state.ResumeTiming();
-            work();
-            state.PauseTiming();
-            ReportChecked(state, CheckResults());
-            state.ResumeTiming();
-        }
+        MeasureFromCleared(
+            state, [this] { ClearResults(); }, work, [this] { return CheckResults(); });
     }
 
     // Our side: a calculation object made and run over every unit.
