@@ -3,9 +3,9 @@
 #include "FontSubstitution.h"
 #include "ProgramFolder.h"
 #include "RpMainConfig.h"
+#include "SystemInfo.h"
 
 #include <QDesktopServices>
-#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -32,20 +32,6 @@ QString AboutText(const QString &key, const QString &defaultValue)
 QString FeedbackProgram()
 {
     return ProgramPath(QStringLiteral("KoBugPost"));
-}
-
-qint64 PhysicalMemoryBytes()
-{
-    // /proc files tell no size: read them whole.
-    QFile meminfo(QStringLiteral("/proc/meminfo"));
-    if (!meminfo.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : meminfo.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() >= 2 && fields[0] == "MemTotal:")
-            return fields[1].toLongLong() * 1024;
-    }
-    return 0;
 }
 
 // An underlined navy link that runs `open` when clicked.
