@@ -324,8 +324,12 @@ std::optional<QStringList> TopLevelWindowTitles()
                 windows += child;
     QStringList titles;
     for (xcb_window_t window : windows) {
+        // Owned windows (dialogs over a window) are left out. Qt makes a
+        // dialog without a parent transient for an unmapped leader window of
+        // its program: such an owner is no window the user sees.
         const QList<xcb_window_t> owner = x.Windows(window, XCB_ATOM_WM_TRANSIENT_FOR);
-        if (!owner.isEmpty() && owner.first() != XCB_WINDOW_NONE && owner.first() != root)
+        if (!owner.isEmpty() && owner.first() != XCB_WINDOW_NONE && owner.first() != root
+            && (windows.contains(owner.first()) || x.IsViewable(owner.first())))
             continue;
         xcb_atom_t type = XCB_ATOM_NONE;
         QString title = QString::fromUtf8(x.Property(window, netName));

@@ -155,6 +155,10 @@ TEST(BugPostClipboard, WithoutAManagerTheReportOutlivesTheWindow)
     XClient other(x.Display());
     FinishedProgram program(x.Display());
     ASSERT_TRUE(program.report.startsWith("反馈信息:\r\n")) << program.report.left(200).constData();
+    // The X server lists the wizard among the windows.
+    const QByteArray tasks = program.report.mid(program.report.indexOf("任务信息："));
+    EXPECT_TRUE(tasks.left(tasks.indexOf("进程信息：")).contains("\r\n弘嘉软件用户问题反馈\r\n"))
+        << tasks.left(300).constData();
 
     // The window is gone, the program is not: another program pastes the report.
     EXPECT_FALSE(program.process.waitForFinished(300));
