@@ -11,10 +11,13 @@
 #include "frmRpLoginUnt.h"
 #include "frmRpSumMgrExeUnt.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -110,6 +113,24 @@ TEST(AboutBox, DefaultsAndOwnNames)
     EXPECT_EQ(named.lblVerName2->text(), "测试版");
     EXPECT_EQ(named.lblVersion->text(), "Version 5.53 (Biuld 2009-1-07)");
     EXPECT_FALSE(named.btnSend->isHidden());
+}
+
+// 用户反馈... starts the feedback program lying in the program folder.
+TEST(AboutBox, FeedbackStartsTheFeedbackProgram)
+{
+    ProgramFolderFixture folder;
+    QTemporaryDir marks;
+    const QString mark = marks.filePath("started");
+    const QString program = folder.WriteFile("KoBugPost", QStringLiteral("#!/bin/sh\ntouch '%1'\n").arg(mark).toUtf8());
+    QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    TfrmKoRpAbout about;
+    about.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
+    EXPECT_EQ(about.btnSend->text(), "用户反馈...");
+    QTest::mouseClick(about.btnSend, Qt::LeftButton);
+    for (int i = 0; i < 1000 && !QFileInfo::exists(mark); ++i)
+        QTest::qWait(10);
+    EXPECT_TRUE(QFileInfo::exists(mark));
 }
 
 TEST(AboutBox, MemoryIsShownInThousands)
