@@ -6,9 +6,9 @@
 
 #include <QList>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
-#include <optional>
 
 namespace {
 
@@ -78,6 +78,17 @@ void Bind(QVariantList &values, const QList<T> &items)
 {
     for (const T &item : items)
         values << QVariant::fromValue(item);
+}
+
+// A figure as the sheet shows it: 15 significant digits.
+double Significant(double figure)
+{
+    char digits[32];
+    const std::to_chars_result written =
+        std::to_chars(digits, digits + sizeof digits, figure, std::chars_format::general, 15);
+    double shown = figure;
+    std::from_chars(digits, written.ptr, shown);
+    return shown;
 }
 
 QDate ReadDate(const QString &text)
@@ -158,40 +169,61 @@ bool TAnalyseData::TableExists(const QString &name)
     return known.value();
 }
 
-QList<TAnalyseData::TLine> TAnalyseData::PlanLines(const QString &thirdValue, QStringList &told) const
+QList<TAnalyseData::TLine> TAnalyseData::PlanLines(const QString &thirdValue, QStringList &told)
 {
     const int mode = GetMode();
     const bool columns = mode == 1;
     const QStringList lineBodies = TScriptParses::ReadList(columns ? FParam.ColConditions : FParam.RowConditions);
     const QStringList crossBodies = TScriptParses::ReadList(columns ? FParam.RowConditions : FParam.ColConditions);
-    const QString lineKind = columns ? FParam.ColKind : FParam.RowKind;
-    const QString crossKind = columns ? FParam.RowKind : FParam.ColKind;
+    // The cells of a line vary by the periods or the units of the crossing
+    // lines; the other dimension is fixed for the line: the third value's in
+    // modes 0 and 1, the line's own in mode 2.
+    const bool periodsCross = (columns ? FParam.RowKind : FParam.ColKind) == StudyKindDate;
     const QDate today = FClock();
     const auto period = [&](const QString &body) {
         return DateBodyPeriod(ParseDateBody(body), today.year(), today.month());
     };
-    const auto tell = [&told](const QString &text) {
+    const auto tell = [&told](const EStudyConditionError &error) {
+        const QString text = QString::fromStdString(error.what());
         if (!told.contains(text))
             told << text;
     };
 
     QList<int> lineNumbers, crossNumbers;
+    QList<int32_t> crossUnits;
+    QList<TStudyPeriod> crossPeriods;
+    bool crossRead = true;
     try {
         lineNumbers = ReadLineNumbers(columns ? FParam.ColNumbers : FParam.RowNumbers);
         crossNumbers = ReadLineNumbers(columns ? FParam.RowNumbers : FParam.ColNumbers);
     } catch (const EStudyConditionError &error) {
-        tell(QString::fromStdString(error.what()));
+        tell(error);
         return {};
+    }
+    try {
+        for (const QString &body : crossBodies) {
+            if (periodsCross)
+                crossPeriods << period(body);
+            else
+                crossUnits << ParseUnitBody(body);
+        }
+    } catch (const EStudyConditionError &error) {
+        tell(error);
+        crossRead = false;
     }
 
     QList<TLine> lines;
+    const qsizetype cells = std::min(crossBodies.size(), crossNumbers.size());
     for (qsizetype i = 0; i < std::min(lineBodies.size(), lineNumbers.size()); ++i) {
         TLine line;
-        for (qsizetype j = 0; j < std::min(crossBodies.size(), crossNumbers.size()); ++j) {
-            TCell cell;
-            cell.Row = columns ? crossNumbers[j] : lineNumbers[i];
-            cell.Col = columns ? lineNumbers[i] : crossNumbers[j];
-            line.Cells << cell;
+        line.Cells.resize(cells);
+        for (qsizetype j = 0; j < cells; ++j) {
+            line.Cells[j].Row = columns ? crossNumbers[j] : lineNumbers[i];
+            line.Cells[j].Col = columns ? lineNumbers[i] : crossNumbers[j];
+        }
+        if (!crossRead) {
+            lines << line;
+            continue;
         }
         try {
             // The indicator of the line; a four-field body is read under the
@@ -200,9 +232,14 @@ QList<TAnalyseData::TLine> TAnalyseData::PlanLines(const QString &thirdValue, QS
             const TStudyIndicatorBody indicator = ParseIndicatorBody(mode == 2 ? thirdValue : lineBodies[i]);
             const auto [classId, tbId] = mode == 2 ? IndicatorTableSet(indicator, FParam.ThirdClassID, FParam.ThirdTBID)
                                                    : IndicatorTableSet(indicator, FParam.ClassID, FParam.TBID);
+            const QString &fixed = mode == 2 ? lineBodies[i] : thirdValue;
+            const int32_t fixedUnit = periodsCross ? ParseUnitBody(fixed) : 0;
+            const TStudyPeriod fixedPeriod = periodsCross ? TStudyPeriod()
+                : mode == 2                               ? period(fixed)
+                                                          : ParseStudyPeriod(fixed);
             line.Table = indicator.DataTable(classId, tbId);
             TStudyFigureKey key;
-            key.Table = line.Table.toLower();
+            key.Table = TableNumber(line.Table);
             if (!indicator.IsStandardTable) {
                 key.ClassID = classId;
                 key.TBID = tbId;
@@ -210,29 +247,30 @@ QList<TAnalyseData::TLine> TAnalyseData::PlanLines(const QString &thirdValue, QS
             }
             key.Row = indicator.Row;
             key.Col = indicator.Col;
-            for (qsizetype j = 0; j < line.Cells.size(); ++j) {
+            for (qsizetype j = 0; j < cells; ++j) {
                 TStudyFigureKey &cell = line.Cells[j].Key;
                 cell = key;
-                std::optional<TStudyPeriod> when;
-                if (mode != 2) {
-                    const bool periodsCross = crossKind == StudyKindDate;
-                    cell.DWID = ParseUnitBody(periodsCross ? thirdValue : crossBodies[j]);
-                    when = periodsCross ? period(crossBodies[j]) : ParseStudyPeriod(thirdValue);
-                } else {
-                    const bool periodLine = lineKind == StudyKindDate;
-                    cell.DWID = ParseUnitBody(periodLine ? crossBodies[j] : lineBodies[i]);
-                    when = period(periodLine ? lineBodies[i] : crossBodies[j]);
-                }
-                cell.Start = when->Start;
-                cell.End = when->End;
+                cell.DWID = periodsCross ? fixedUnit : crossUnits[j];
+                const TStudyPeriod &when = periodsCross ? crossPeriods[j] : fixedPeriod;
+                cell.Start = when.Start;
+                cell.End = when.End;
             }
             line.Readable = true;
         } catch (const EStudyConditionError &error) {
-            tell(QString::fromStdString(error.what()));
+            tell(error);
         }
         lines << line;
     }
     return lines;
+}
+
+int32_t TAnalyseData::TableNumber(const QString &name)
+{
+    const QString key = name.toLower();
+    auto known = FTableNumbers.constFind(key);
+    if (known == FTableNumbers.cend())
+        known = FTableNumbers.insert(key, int32_t(FTableNumbers.size() + 1));
+    return known.value();
 }
 
 QStringList TAnalyseData::Run(const QString &thirdValue, TF1Book &sheet, const std::function<void(int, int)> &progress)
@@ -258,7 +296,10 @@ QStringList TAnalyseData::Run(const QString &thirdValue, TF1Book &sheet, const s
         for (const TLine &line : lines)
             for (const TCell &cell : line.Cells) {
                 const double figure = line.Readable && !emptyAll ? FFetched.value(cell.Key, kNoFigure) : kNoFigure;
-                sheet.SetEntry(cell.Row, cell.Col, std::isnan(figure) ? QString() : QString::number(figure, 'g', 15));
+                if (std::isnan(figure))
+                    sheet.SetEntry(cell.Row, cell.Col, QString());
+                else
+                    sheet.SetNumber(cell.Row, cell.Col, Significant(figure));
             }
     };
     try {
@@ -313,7 +354,7 @@ void TAnalyseData::FetchMissing(const QList<TLine> &lines, const std::function<v
 
 void TAnalyseData::FetchGroup(const TGroup &group)
 {
-    const bool special = group.Base.Table == QLatin1String("rp_sj_dataspecial");
+    const bool special = group.Table.compare(QLatin1String("Rp_SJ_DataSpecial"), Qt::CaseInsensitive) == 0;
     const QList<QList<int32_t>> colPieces = Pieces(group.Cols.values(), special ? kUnitsPerFetch : kColumnsPerFetch);
     const QList<QList<int32_t>> unitPieces = Pieces(group.Units.values(), kUnitsPerFetch);
     const QList<QList<QDate>> startPieces = Pieces(group.Starts.values(), kDatesPerFetch);

@@ -58,7 +58,7 @@ QString StudyThirdTableSetRefusal(const TTempletAnalyseParam &param);
 // kind 2.
 struct TStudyFigureKey
 {
-    QString Table;                           // lower case
+    int32_t Table = 0;                       // the window's number of the data table
     int32_t ClassID = 0, TBID = 0, ZBID = 0; // special values only
     int32_t Row = 0, Col = 0, DWID = 0;
     QDate Start, End;
@@ -115,18 +115,21 @@ private:
     };
     struct TGroup;
 
-    QList<TLine> PlanLines(const QString &thirdValue, QStringList &told) const;
+    QList<TLine> PlanLines(const QString &thirdValue, QStringList &told);
     // Reads the figures of the lines that are not read yet, per data table
     // and indicator row; progress per line.
     void FetchMissing(const QList<TLine> &lines, const std::function<void(int, int)> &progress);
     void FetchGroup(const TGroup &group);
+    // A number for the data table, kept for the window.
+    int32_t TableNumber(const QString &name);
 
     TDMConn &FConn;
     TStudyClock FClock;
     TTempletAnalyseParam FParam;
     TStudySheetSize FSize;
-    QHash<QString, bool> FTables; // by lower-case name
-    QSet<QString> FReported;      // missing data tables told in this window
+    QHash<QString, bool> FTables;          // by lower-case name
+    QHash<QString, int32_t> FTableNumbers; // by lower-case name
+    QSet<QString> FReported;               // missing data tables told in this window
     // Every figure read; NaN where nothing is stored.
     QHash<TStudyFigureKey, double> FFetched;
     int FFetchCount = 0;
