@@ -156,6 +156,61 @@ TEST_P(frmRpStudyWizardMainTest, ClearLeavesTheTitles)
     EXPECT_EQ(DataArea(window.Book()), QStringList({"|100", "0.1|" + Third}));
 }
 
+// 复制 and 粘贴 land in the data area, 剪切 empties its cells; 刷新 reads
+// the figures anew, stepping does not.
+TEST_P(frmRpStudyWizardMainTest, ClipboardAndRefresh)
+{
+    TfrmRpStudyWizardMain window(Conn());
+    ASSERT_TRUE(window.Open(Param(20, {MarchRange, AprilRange}, {"2005-03-01", "2005-04-01"})));
+    ShowActive(&window);
+    const QString title = window.Book().Entry(2, 4);
+    window.Book().SetSelection(3, 3, 3, 3);
+    window.actCopy->trigger();
+    window.Book().SetSelection(2, 4, 2, 4);
+    window.actPaste->trigger();
+    EXPECT_EQ(window.Book().Entry(2, 4), title);
+    window.Book().SetSelection(4, 3, 9, 9);
+    window.actCut->trigger();
+    EXPECT_EQ(DataArea(window.Book()), QStringList({"1.5|1.5", "|"}));
+
+    ASSERT_TRUE(Conn().ExecSQL(QStringLiteral("UPDATE Rp_SJ_1_7_3 SET C5 = 3 WHERE sDWID = 13")));
+    StepTo(window.cboThird, 1);
+    StepTo(window.cboThird, 0);
+    EXPECT_EQ(DataArea(window.Book()), QStringList({"1.5|100", "0.1|" + Third})) << "read before";
+    window.actRefresh->trigger();
+    EXPECT_EQ(DataArea(window.Book()), QStringList({"1.5|3", "0.1|" + Third}));
+}
+
+// 预览 shows the sheet in the print preview and keeps the page settings
+// with the template.
+TEST_P(frmRpStudyWizardMainTest, PreviewKeepsThePageSettings)
+{
+    TfrmRpStudyWizardMain window(Conn());
+    ASSERT_TRUE(window.Open(Param(20, {MarchRange}, {"2005-03-01"})));
+    ShowActive(&window);
+    QString caption;
+    {
+        ModalWatcher watcher([&](QWidget *modal) {
+            caption = modal->windowTitle();
+            modal->close();
+        });
+        window.actPreview->trigger();
+    }
+    EXPECT_EQ(caption, QStringLiteral("打印预览"));
+    EXPECT_FALSE(Conn().QueryStr(QStringLiteral("SELECT sPrintSetup FROM Rp_ZB WHERE sZBID = 20")).isEmpty());
+}
+
+// A template that is gone by the time the window opens: told, no window.
+TEST_P(frmRpStudyWizardMainTest, MissingTemplateIsToldAndNotShown)
+{
+    const TTempletAnalyseParam param = Param(20, {MarchRange}, {"2005-03-01"});
+    ASSERT_TRUE(Conn().ExecSQL(QStringLiteral("DELETE FROM Rp_ZB WHERE sZBID = 20")));
+    TfrmRpStudyWizardMain window(Conn());
+    ModalWatcher watcher;
+    EXPECT_FALSE(window.Open(param));
+    EXPECT_EQ(watcher.MessageTexts(), QStringList{QStringLiteral("没有找到分析表样！")});
+}
+
 // 保存 stores the filled sheet with the template; a template that is gone
 // is a failure. 输出到Excel writes a workbook openpyxl reads; 打印 a PDF.
 TEST_P(frmRpStudyWizardMainTest, SaveExportAndPrint)
