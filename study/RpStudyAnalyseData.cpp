@@ -147,12 +147,6 @@ TAnalyseData::TAnalyseData(TDMConn &conn, TStudyClock clock)
     : FConn(conn), FClock(clock ? std::move(clock) : [] { return QDate::currentDate(); })
 {}
 
-void TAnalyseData::SetParam(const TTempletAnalyseParam &param, const TStudySheetSize &size)
-{
-    FParam = param;
-    FSize = size;
-}
-
 int TAnalyseData::GetMode() const
 {
     if (FParam.RowKind == StudyKindIndicator)

@@ -77,7 +77,7 @@ class TAnalyseData
 public:
     explicit TAnalyseData(TDMConn &conn, TStudyClock clock = {});
 
-    void SetParam(const TTempletAnalyseParam &param, const TStudySheetSize &size);
+    void SetParam(const TTempletAnalyseParam &param) { FParam = param; }
     const TTempletAnalyseParam &Param() const { return FParam; }
 
     // 0: rows are indicators; 1: columns are; 2: neither (the third value is).
@@ -86,7 +86,8 @@ public:
     // the window is open counts as missing until it is opened again.
     bool TableExists(const QString &name);
 
-    // Fills the sheet for the third value: each cell the figure, 15
+    // Fills the sheet for the third value: each cell (on its line and the
+    // crossing line, at their bound sheet lines) the figure, 15
     // significant digits, or empty where none is stored. A line whose
     // condition does not read, or whose data table is missing, is emptied.
     // Returns what the user is to be told, each text once: the missing data
@@ -126,7 +127,6 @@ private:
     TDMConn &FConn;
     TStudyClock FClock;
     TTempletAnalyseParam FParam;
-    TStudySheetSize FSize;
     QHash<QString, bool> FTables;          // by lower-case name
     QHash<QString, int32_t> FTableNumbers; // by lower-case name
     QSet<QString> FReported;               // missing data tables told in this window

@@ -264,7 +264,7 @@ bool TfrmRpStudyWizardMain::LoadSheet(const TTempletAnalyseParam &param)
     for (int c = 1; c <= info.TitleCols; ++c)
         FBook->SetColHeadingText(c, QString());
     FParam = param;
-    FRun.SetParam(FParam, FSize);
+    FRun.SetParam(FParam);
     return true;
 }
 

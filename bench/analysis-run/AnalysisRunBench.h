@@ -121,7 +121,7 @@ inline void RunOnce(benchmark::State &state, Database &data)
     std::unique_ptr<TF1Book> sheet;
     for (auto _ : state) {
         TAnalyseData run(*data.Conn);
-        run.SetParam(data.Param, {kTitleRows, kTitleCols, kUnits, kMonths});
+        run.SetParam(data.Param);
         sheet = std::make_unique<TF1Book>();
         BenchCheck(run.Run(Indicator(1), *sheet).isEmpty(), QStringLiteral("ours: told something"));
     }
@@ -134,7 +134,7 @@ inline void StepIndicators(benchmark::State &state, Database &data)
     std::unique_ptr<TF1Book> sheet;
     for (auto _ : state) {
         TAnalyseData run(*data.Conn);
-        run.SetParam(data.Param, {kTitleRows, kTitleCols, kUnits, kMonths});
+        run.SetParam(data.Param);
         sheet = std::make_unique<TF1Book>();
         for (int row = 1; row <= kDataRows; ++row)
             BenchCheck(run.Run(Indicator(row), *sheet).isEmpty(), QStringLiteral("ours: told something"));

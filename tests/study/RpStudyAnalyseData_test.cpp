@@ -169,7 +169,7 @@ TEST_P(RpStudyAnalyseDataTest, EachCellShowsItsStoredFigure)
         param.ThirdClassID = c.ThirdClassID;
         param.ThirdTBID = c.ThirdTBID;
         TAnalyseData run(Conn());
-        run.SetParam(param, {1, 1, 2, 2});
+        run.SetParam(param);
         EXPECT_EQ(run.GetMode(), c.Mode);
         TF1Book sheet;
         // Old figures everywhere: the run leaves none behind.
@@ -185,9 +185,29 @@ TEST_P(RpStudyAnalyseDataTest, EachCellShowsItsStoredFigure)
 TEST_P(RpStudyAnalyseDataTest, FourFieldIndicatorReadsTheTemplatesTableSet)
 {
     TAnalyseData run(Conn());
-    run.SetParam(Template(StudyKindIndicator, {"1,8,-1,3,2,5", "-1,3,2,5"}, StudyKindUnit, {"12", "13"}), {1, 1, 2, 2});
+    run.SetParam(Template(StudyKindIndicator, {"1,8,-1,3,2,5", "-1,3,2,5"}, StudyKindUnit, {"12", "13"}));
     TF1Book sheet;
     EXPECT_EQ(Run(run, MarchRange, sheet), QStringList({"42|", "1.5|100"}));
+}
+
+// Cells go to the lines their conditions are bound to; a line without one
+// (a subtotal row inserted in the designer) keeps what it holds.
+TEST_P(RpStudyAnalyseDataTest, CellsGoToTheBoundLines)
+{
+    TTempletAnalyseParam param = Template(StudyKindIndicator, {Standard, Special}, StudyKindUnit, {"12", "13"});
+    param.RowNumbers = QStringLiteral("2,4");
+    param.ColNumbers = QStringLiteral("2,4");
+    TAnalyseData run(Conn());
+    run.SetParam(param);
+    TF1Book sheet;
+    for (int c = 2; c <= 4; ++c)
+        sheet.SetEntry(3, c, QStringLiteral("小计"));
+    sheet.SetEntry(2, 3, QStringLiteral("合计"));
+    EXPECT_TRUE(run.Run(MarchRange, sheet).isEmpty());
+    QStringList rows;
+    for (int r = 2; r <= 4; ++r)
+        rows << sheet.Entry(r, 2) + QLatin1Char('|') + sheet.Entry(r, 3) + QLatin1Char('|') + sheet.Entry(r, 4);
+    EXPECT_EQ(rows, QStringList({"1.5|合计|100", "小计|小计|小计", "0.1||" + Third}));
 }
 
 // Stepping through the third values reads only what the window has not read;
@@ -195,7 +215,7 @@ TEST_P(RpStudyAnalyseDataTest, FourFieldIndicatorReadsTheTemplatesTableSet)
 TEST_P(RpStudyAnalyseDataTest, SteppingReusesWhatWasRead)
 {
     TAnalyseData run(Conn());
-    run.SetParam(Template(StudyKindIndicator, {Standard, Special}, StudyKindUnit, {"12", "13"}), {1, 1, 2, 2});
+    run.SetParam(Template(StudyKindIndicator, {Standard, Special}, StudyKindUnit, {"12", "13"}));
     TF1Book sheet;
     EXPECT_EQ(Run(run, MarchRange, sheet), QStringList({"1.5|100", "0.1|0.333333333333333"}));
     EXPECT_EQ(run.FetchCount(), 2);
@@ -247,7 +267,7 @@ TEST_P(RpStudyAnalyseDataTest, LinesThatCannotRunAreEmptiedAndTold)
         SCOPED_TRACE(c.Name);
         TAnalyseData run(Conn());
         TTempletAnalyseParam param = Template(StudyKindIndicator, c.Rows, StudyKindUnit, {"12", "13"});
-        run.SetParam(param, {1, 1, 2, 2});
+        run.SetParam(param);
         TF1Book sheet;
         sheet.SetEntry(2, 2, QStringLiteral("-1"));
         QStringList told;
@@ -261,8 +281,7 @@ TEST_P(RpStudyAnalyseDataTest, LinesThatCannotRunAreEmptiedAndTold)
 TEST_P(RpStudyAnalyseDataTest, MissingTableIsToldOncePerWindow)
 {
     TAnalyseData run(Conn());
-    run.SetParam(Template(StudyKindIndicator, {"1,7,-1,9,2,5", "1,7,-1,9,3,5"}, StudyKindUnit, {"12", "13"}),
-                 {1, 1, 2, 2});
+    run.SetParam(Template(StudyKindIndicator, {"1,7,-1,9,2,5", "1,7,-1,9,3,5"}, StudyKindUnit, {"12", "13"}));
     TF1Book sheet;
     QStringList told;
     Run(run, MarchRange, sheet, &told);
@@ -294,7 +313,7 @@ TEST_P(RpStudyAnalyseDataTest, ThirdValuesOfAnotherTableSetAreRefused)
         c.Param.ThirdValues = TScriptParses::WriteList({c.Third});
         EXPECT_EQ(StudyThirdTableSetRefusal(c.Param), c.Told);
         TAnalyseData run(Conn());
-        run.SetParam(c.Param, {1, 1, 2, 2});
+        run.SetParam(c.Param);
         TF1Book sheet;
         sheet.SetEntry(2, 2, QStringLiteral("-1"));
         QStringList told;
@@ -310,7 +329,7 @@ TEST_P(RpStudyAnalyseDataTest, ThirdValuesOfAnotherTableSetAreRefused)
 TEST_P(RpStudyAnalyseDataTest, RefusedFetchEmptiesTheLinesAndRaises)
 {
     TAnalyseData run(Conn());
-    run.SetParam(Template(StudyKindIndicator, {Standard, "1,7,-1,3,2,99"}, StudyKindUnit, {"12", "13"}), {1, 1, 2, 2});
+    run.SetParam(Template(StudyKindIndicator, {Standard, "1,7,-1,3,2,99"}, StudyKindUnit, {"12", "13"}));
     TF1Book sheet;
     sheet.SetEntry(2, 2, QStringLiteral("-1"));
     EXPECT_THROW(run.Run(MarchRange, sheet), EDatabaseError);
@@ -331,7 +350,7 @@ TEST_P(RpStudyAnalyseDataTest, LongColumnRuns)
     param.RowConditions = TScriptParses::WriteList(rows);
     param.RowNumbers = TScriptParses::WriteList(numbers);
     TAnalyseData run(Conn());
-    run.SetParam(param, {1, 1, units, 1});
+    run.SetParam(param);
     TF1Book sheet;
     EXPECT_TRUE(run.Run(MarchRange, sheet).isEmpty());
     EXPECT_EQ(sheet.Entry(13, 2), QStringLiteral("1.5"));
