@@ -137,6 +137,7 @@ TEST_P(frmRpStudyWizardTest, UnitChoiceIsKeptAndCheckedAtStart)
         wizard.btnThird->click();
     }
     EXPECT_EQ(wizard.lblThird->text(), QStringLiteral("三维条件：单位"));
+    SaveGrab(&wizard, QStringLiteral("RpStudyWizard"));
     EXPECT_EQ(wizard.Param().ThirdValues, QStringLiteral("13"));
     EXPECT_EQ(wizard.Param().ThirdNames, QStringLiteral("分厂"));
     EXPECT_EQ(wizard.Param().ThirdTBID, 7);
