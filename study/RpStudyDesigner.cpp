@@ -361,13 +361,16 @@ void TRpStudyDesigner::PaintSelection(bool statistics)
         F1.SetCellFormat(data, FilledAndRuled(statistics ? kStudyStatisticsFill : kStudyDataFill));
 }
 
+TF1Range ClipToDataArea(const TF1Range &sel, int titleRows, int titleCols, int maxRow, int maxCol)
+{
+    const TF1Range clipped{std::max(sel.Row1, titleRows + 1), std::max(sel.Col1, titleCols + 1),
+                           std::min(sel.Row2, maxRow), std::min(sel.Col2, maxCol)};
+    return {clipped.Row1, clipped.Col1, std::max(clipped.Row1, clipped.Row2), std::max(clipped.Col1, clipped.Col2)};
+}
+
 void TRpStudyDesigner::ClipSelection()
 {
-    const TF1Range sel = F1.GetSelection(0);
-    const TF1Range clipped{std::max(sel.Row1, Info.TitleRows + 1), std::max(sel.Col1, Info.TitleCols + 1),
-                           std::min(sel.Row2, Info.MaxRow()), std::min(sel.Col2, Info.MaxCol())};
-    F1.SetSelection(clipped.Row1, clipped.Col1, std::max(clipped.Row1, clipped.Row2),
-                    std::max(clipped.Col1, clipped.Col2));
+    F1.SetSelection(ClipToDataArea(F1.GetSelection(0), Info.TitleRows, Info.TitleCols, Info.MaxRow(), Info.MaxCol()));
 }
 
 void TRpStudyDesigner::RenumberHeadings()

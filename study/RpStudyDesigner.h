@@ -16,6 +16,11 @@ class TF1Book;
 
 using TRpStudyTell = std::function<void(const QString &message)>;
 
+// A selection cut to the data area of a sheet (what the clipboard commands of
+// the designer and the result window act on): its start moved past the
+// titles, its end back to the last data line.
+TF1Range ClipToDataArea(const TF1Range &selection, int titleRows, int titleCols, int maxRow, int maxCol);
+
 // Whole rows and columns of the grid, refused when a merged area crosses
 // them (TF1Opr). MaxRow and MaxCol follow each insert and delete.
 class TF1Opr

@@ -143,6 +143,15 @@ bool LoadStudyTemplet(TDMConn &conn, int32_t classId, int32_t tbId, int32_t zbId
     return true;
 }
 
+bool StoreStudySheet(TDMConn &conn, int32_t classId, int32_t tbId, int32_t zbId, const QByteArray &sheet)
+{
+    int stored = 0;
+    conn.ExecSQLValuesOrRaise(QStringLiteral("UPDATE Rp_ZB SET sTemplet = ? WHERE ") + GetZBWhere(classId, tbId, zbId)
+                                  + QStringLiteral(" AND ") + ZBKindCondition(TRpZBKind::Analysis),
+                              {sheet}, &stored);
+    return stored > 0;
+}
+
 QList<TRpCatalogEntry> ReadStudyTemplets(TDMConn &conn, int32_t classId, int32_t tbId)
 {
     return ReadRpZBs(conn, classId, tbId, QString(), TRpZBKind::Analysis);

@@ -32,6 +32,10 @@ void SaveStudyTemplet(TDMConn &conn, const TRpStudyDesignInfo &info, const QByte
 bool LoadStudyTemplet(TDMConn &conn, int32_t classId, int32_t tbId, int32_t zbId, TRpStudyDesignInfo &info,
                       QByteArray &sheet);
 
+// Stores a filled sheet as the template's sheet (one UPDATE by its keys);
+// false when there is no analysis template of that key.
+bool StoreStudySheet(TDMConn &conn, int32_t classId, int32_t tbId, int32_t zbId, const QByteArray &sheet);
+
 // The analysis templates of a table set in display order.
 QList<TRpCatalogEntry> ReadStudyTemplets(TDMConn &conn, int32_t classId, int32_t tbId);
 

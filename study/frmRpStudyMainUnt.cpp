@@ -6,6 +6,7 @@
 #include "RpKey_Lib.h"
 #include "RpStudyTemplates.h"
 #include "RpStudyUpgrade.h"
+#include "frmRpStudyWizardUnt.h"
 
 #include <QAction>
 #include <QFrame>
@@ -32,9 +33,8 @@ void TfrmRpStudyMain::CreateActions()
     actHelp = AddWindowAction(this, "actHelp", QStringLiteral("内容"), QKeySequence(Qt::Key_F1));
     actAbout = AddWindowAction(this, "actAbout", QStringLiteral("关于"));
     actQuit = AddWindowAction(this, "actQuit", QStringLiteral("退出"));
-    // Running a template and the about box live in other windows of the
-    // program; this window does not offer them.
-    actRpAnalyse->setEnabled(false);
+    // The about box lives in other windows of the program; this window does
+    // not offer it.
     actAbout->setEnabled(false);
 
     const auto on = [this](QAction *action, const std::function<void()> &step) {
@@ -43,6 +43,7 @@ void TfrmRpStudyMain::CreateActions()
     on(actRpNew, [this] { ShowRpStudyAdd(FConn, FRp, this); });
     on(actRpModi, [this] { ModifyTemplate(); });
     on(actRpDelete, [this] { ShowRpStudyDelZB(FConn, this); });
+    on(actRpAnalyse, [this] { ShowRpStudyWizard(FConn, this); });
     on(actHelp, [this] { OpenRpHelpDocument(this, QStringLiteral("RpHelp")); });
     connect(actQuit, &QAction::triggered, this, &QDialog::reject);
 }
