@@ -9,7 +9,7 @@
 
 namespace {
 
-const QString Section = QStringLiteral("KoRp");
+const QString ColorSection = QStringLiteral("KoRp");
 
 // The colour settings by key, in the order they are read and written.
 struct ColorKey
@@ -56,10 +56,11 @@ void LoadRangeColors()
         for (const ColorKey &entry : ColorKeys) {
             QColor color;
             if (StringToColor(
-                    ini.ReadString(Section, QString::fromLatin1(entry.key), ColorToString(colors.*entry.color)), color))
+                    ini.ReadString(ColorSection, QString::fromLatin1(entry.key), ColorToString(colors.*entry.color)),
+                    color))
                 colors.*entry.color = color;
         }
-        colors.gIsDrawFixedColor = ini.ReadBool(Section, DrawFixedKey, colors.gIsDrawFixedColor);
+        colors.gIsDrawFixedColor = ini.ReadBool(ColorSection, DrawFixedKey, colors.gIsDrawFixedColor);
     } catch (const std::exception &error) {
         qWarning() << "editor colours not read:" << error.what();
     }
@@ -71,8 +72,8 @@ void SaveRangeColors()
     try {
         IniFile ini(TvePublicVar::GetConfigFile());
         for (const ColorKey &entry : ColorKeys)
-            ini.WriteString(Section, QString::fromLatin1(entry.key), ColorToString(colors.*entry.color));
-        ini.WriteBool(Section, DrawFixedKey, colors.gIsDrawFixedColor);
+            ini.WriteString(ColorSection, QString::fromLatin1(entry.key), ColorToString(colors.*entry.color));
+        ini.WriteBool(ColorSection, DrawFixedKey, colors.gIsDrawFixedColor);
     } catch (const std::exception &error) {
         qWarning() << "editor colours not saved:" << error.what();
     }

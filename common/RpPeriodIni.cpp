@@ -7,7 +7,7 @@
 
 namespace {
 
-const QString Section = QStringLiteral("KoRp");
+const QString PeriodSection = QStringLiteral("KoRp");
 
 QString StartKey(int32_t flag)
 {
@@ -22,7 +22,7 @@ QString EndKey(int32_t flag)
 QDate ReadDate(const QString &key)
 {
     const QDateTime today(QDate::currentDate(), QTime());
-    return TKoIniUtils::ReadDateTime(TvePublicVar::GetConfigFile(), Section, key, today).date();
+    return TKoIniUtils::ReadDateTime(TvePublicVar::GetConfigFile(), PeriodSection, key, today).date();
 }
 
 } // namespace
@@ -36,6 +36,6 @@ void LoadPeriodFromIni(int32_t flag, QDate &startDate, QDate &endDate)
 void SavePeriodToIni(int32_t flag, const QDate &startDate, const QDate &endDate)
 {
     const QString file = TvePublicVar::GetConfigFile();
-    TKoIniUtils::WriteString(file, Section, StartKey(flag), startDate.toString(Qt::ISODate));
-    TKoIniUtils::WriteString(file, Section, EndKey(flag), endDate.toString(Qt::ISODate));
+    TKoIniUtils::WriteString(file, PeriodSection, StartKey(flag), startDate.toString(Qt::ISODate));
+    TKoIniUtils::WriteString(file, PeriodSection, EndKey(flag), endDate.toString(Qt::ISODate));
 }

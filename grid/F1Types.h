@@ -46,6 +46,12 @@ private:
     QString FMessage;
 };
 
+// The refusal of an edit that would split a merged area.
+[[noreturn]] inline void RaiseMergeSplit()
+{
+    throw EF1Error(QStringLiteral("操作会拆开合并的单元格，请先撤消合并"));
+}
+
 // A stored workbook that cannot be read: empty, foreign or damaged bytes.
 class EF1ReadError : public EF1Error
 {

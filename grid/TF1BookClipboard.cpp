@@ -6,7 +6,7 @@
 #include "TF1SheetBlock.h"
 
 namespace {
-TF1QtClipboard &SystemClipboard()
+TF1QtClipboard &DefaultClipboard()
 {
     static TF1QtClipboard clipboard;
     return clipboard;
@@ -33,7 +33,7 @@ void TF1Book::SetClipboard(IF1Clipboard *clipboard)
 
 IF1Clipboard &TF1Book::Clipboard() const
 {
-    return FClipboard ? *FClipboard : SystemClipboard();
+    return FClipboard ? *FClipboard : DefaultClipboard();
 }
 
 void TF1Book::EditCopy()

@@ -4,11 +4,6 @@
 
 namespace {
 
-[[noreturn]] void RefuseMerge()
-{
-    throw EF1Error(QStringLiteral("操作会拆开合并的单元格，请先撤消合并"));
-}
-
 // Copies the records of from inside area into to, keyed relative to area's
 // first cell (which becomes (1, 1)) or back by the offset given.
 template <typename T>
@@ -26,7 +21,7 @@ TF1SheetBlock TF1SheetBlock::Extract(const TF1Sheet &sheet, const TF1Range &give
     const TF1Range range = given.Normalized();
     TF1Sheet::CheckRange(range);
     if (sheet.CutsMerge(range))
-        RefuseMerge();
+        RaiseMergeSplit();
     TF1SheetBlock block;
     block.FRows = range.Rows();
     block.FCols = range.Cols();
@@ -68,7 +63,7 @@ void TF1SheetBlock::PasteInto(TF1Sheet &sheet, int row, int col, TF1PasteKind ki
     const bool values = kind == F1ClearAll || kind == F1ClearValues;
     const bool formats = kind == F1ClearAll || kind == F1ClearFormats;
     if (formats && sheet.CutsMerge(target))
-        RefuseMerge();
+        RaiseMergeSplit();
     sheet.ClearRange(target, kind);
     const int rowOffset = row - 1, colOffset = col - 1;
     std::vector<int> xfs;
@@ -107,7 +102,7 @@ void TF1SheetBlock::Move(TF1Sheet &sheet, const TF1Range &given, int rowOffset, 
     // Merged areas that stay behind must not be cut by the target.
     for (const TF1Range &m : sheet.Merges())
         if (!range.Contains(m) && m.Intersects(target) && !target.Contains(m))
-            RefuseMerge();
+            RaiseMergeSplit();
     if (rowOffset == 0 && colOffset == 0)
         return;
     sheet.ClearRange(range, F1ClearAll);

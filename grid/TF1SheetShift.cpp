@@ -54,11 +54,6 @@ Shift Describe(const TF1Range &given, TF1ShiftKind kind, bool inserting)
     return s;
 }
 
-[[noreturn]] void RefuseMerge()
-{
-    throw EF1Error(QStringLiteral("操作会拆开合并的单元格，请先撤消合并"));
-}
-
 // The merged areas after the shift; raises when one would be cut.
 std::vector<TF1Range> ShiftMerges(const TF1Sheet &sheet, const Shift &s)
 {
@@ -71,7 +66,7 @@ std::vector<TF1Range> ShiftMerges(const TF1Sheet &sheet, const Shift &s)
             continue;
         }
         if (x1 < s.Lo || x2 > s.Hi)
-            RefuseMerge();
+            RaiseMergeSplit();
         if (s.Inserting) {
             if (a1 >= s.First)
                 a1 += s.N;
@@ -84,7 +79,7 @@ std::vector<TF1Range> ShiftMerges(const TF1Sheet &sheet, const Shift &s)
         } else if (a1 >= s.First && a2 <= s.Last()) {
             continue; // deleted with its cells
         } else {
-            RefuseMerge();
+            RaiseMergeSplit();
         }
         result.push_back(s.RowsAxis ? TF1Range{a1, x1, a2, x2} : TF1Range{x1, a1, x2, a2});
     }

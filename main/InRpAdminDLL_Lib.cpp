@@ -3,25 +3,25 @@
 #include "RpLibraryCall.h"
 
 namespace {
-const QString Library = QStringLiteral("RpAdmin");
+const QString AdminLibrary = QStringLiteral("RpAdmin");
 }
 
 void CallShowRpDWMgr(const TRpDWMgrParam &param, TRpSelectionPair &pair)
 {
-    CallRpSelectionExport(Library, "ShowRpDWMgr", param, pair);
+    CallRpSelectionExport(AdminLibrary, "ShowRpDWMgr", param, pair);
 }
 
 void CallShowRpAdminMgr(const TRpAdminMgrParam &param)
 {
-    CallRpRecordExport(Library, "ShowRpAdminMgr", param);
+    CallRpRecordExport(AdminLibrary, "ShowRpAdminMgr", param);
 }
 
 void CallShowRpTempletPrivSetup(const TRpPublicParam &param)
 {
-    CallRpRecordExport(Library, "ShowRpTempletPrivSetup", param);
+    CallRpRecordExport(AdminLibrary, "ShowRpTempletPrivSetup", param);
 }
 
 void CallShowRpDWPrivSetup(const TRpPublicParam &param)
 {
-    CallRpRecordExport(Library, "ShowRpDWPrivSetup", param);
+    CallRpRecordExport(AdminLibrary, "ShowRpDWPrivSetup", param);
 }

@@ -3,27 +3,27 @@
 #include "RpLibraryCall.h"
 
 namespace {
-const QString Library = QStringLiteral("RpAssist");
+const QString AssistLibrary = QStringLiteral("RpAssist");
 }
 
 void CallShowRpCheckWiz(const TRpCheckParam &param, TRpSelectionPair &pair)
 {
-    CallRpSelectionExport(Library, "ShowRpCheckWiz", param, pair);
+    CallRpSelectionExport(AssistLibrary, "ShowRpCheckWiz", param, pair);
 }
 
 void CallShowRpCalcWiz(const TRpCalcParam &param, TRpSelectionPair &pair)
 {
-    CallRpSelectionExport(Library, "ShowRpCalcWiz", param, pair);
+    CallRpSelectionExport(AssistLibrary, "ShowRpCalcWiz", param, pair);
 }
 
 void CallShowRpSumWiz(const TRpSumParam &param, TRpSelectionPair &pair)
 {
-    CallRpSelectionExport(Library, "ShowRpSumWiz", param, pair);
+    CallRpSelectionExport(AssistLibrary, "ShowRpSumWiz", param, pair);
 }
 
 void CallShowRpSumDateWiz(const TRpSumParam &param, TRpSelectionPair &pair)
 {
-    CallRpSelectionExport(Library, "ShowRpSumDateWiz", param, pair);
+    CallRpSelectionExport(AssistLibrary, "ShowRpSumDateWiz", param, pair);
 }
 
 void CallShowRpCheckNormal(QWidget *appWindow, const QString &user, const QString &connectionString, int32_t dbKind)

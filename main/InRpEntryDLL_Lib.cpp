@@ -3,15 +3,15 @@
 #include "RpLibraryCall.h"
 
 namespace {
-const QString Library = QStringLiteral("RpEntry");
+const QString EntryLibrary = QStringLiteral("RpEntry");
 }
 
 void CallShowRpEntryMgr(const TRpEntryParam &param, TRpSelectionPair &pair)
 {
-    CallRpSelectionExport(Library, "ShowRpEntryMgr", param, pair);
+    CallRpSelectionExport(EntryLibrary, "ShowRpEntryMgr", param, pair);
 }
 
 void CallShowRpExportIt(const TRpExportItParam &param)
 {
-    CallRpRecordExport(Library, "ShowRpExportIt", param);
+    CallRpRecordExport(EntryLibrary, "ShowRpExportIt", param);
 }

@@ -3,45 +3,45 @@
 #include "RpLibraryCall.h"
 
 namespace {
-const QString Library = QStringLiteral("RpExchange");
+const QString ExchangeLibrary = QStringLiteral("RpExchange");
 }
 
 void CallShowSendDataDlg(const TRpSendDataParam &param)
 {
-    CallRpRecordExport(Library, "ShowSendDataDlg", param);
+    CallRpRecordExport(ExchangeLibrary, "ShowSendDataDlg", param);
 }
 
 void CallShowReciveDataDlg(const TRpReciveDataParam &param)
 {
-    CallRpRecordExport(Library, "ShowReciveDataDlg", param);
+    CallRpRecordExport(ExchangeLibrary, "ShowReciveDataDlg", param);
 }
 
 void CallShowSendRangeDlg(const TRpExchangeRangeParam &param)
 {
-    CallRpRecordExport(Library, "ShowSendRangeDlg", param);
+    CallRpRecordExport(ExchangeLibrary, "ShowSendRangeDlg", param);
 }
 
 void CallShowLookDiskDlg(const TRpLookDiskParam &param)
 {
-    CallRpRecordExport(Library, "ShowLookDiskDlg", param);
+    CallRpRecordExport(ExchangeLibrary, "ShowLookDiskDlg", param);
 }
 
 void CallShowReceiveYMReportDlg(const TRpKorpInportParam &param)
 {
-    CallRpRecordExport(Library, "ShowReceiveYMReportDlg", param);
+    CallRpRecordExport(ExchangeLibrary, "ShowReceiveYMReportDlg", param);
 }
 
 void CallShowSendKoRp30Dlg(const TRpKorpExportParam &param)
 {
-    CallRpRecordExport(Library, "ShowSendKoRp30Dlg", param);
+    CallRpRecordExport(ExchangeLibrary, "ShowSendKoRp30Dlg", param);
 }
 
 void CallShowRWinWyk40Dlg(const TRpWyk4Param &param)
 {
-    CallRpRecordExport(Library, "ShowRWinWyk40Dlg", param);
+    CallRpRecordExport(ExchangeLibrary, "ShowRWinWyk40Dlg", param);
 }
 
 void CallShowSWinWyk40Dlg(const TRpWyk4Param &param)
 {
-    CallRpRecordExport(Library, "ShowSWinWyk40Dlg", param);
+    CallRpRecordExport(ExchangeLibrary, "ShowSWinWyk40Dlg", param);
 }

@@ -51,7 +51,7 @@
 
 namespace {
 
-const QString KoRpSection = QStringLiteral("KoRp");
+const QString SumSection = QStringLiteral("KoRp");
 constexpr int32_t DataKind = 2; // the report data the main program works on
 constexpr int32_t UnitKind = 2; // the reporting units it manages
 constexpr int CompactionDays = 15;
@@ -416,7 +416,7 @@ void TfrmRpSumMgr::LoadSystemSettings()
         ShowError(this, DatabaseErrorMessage(QStringLiteral("读取系统设置失败"), QString::fromUtf8(error.what())));
     }
     session.IsMonthType = !FConfig.IsYearType;
-    const QDate stored = RpMainConfig::ReadDate(KoRpSection, QStringLiteral("RpCurrYear"), today);
+    const QDate stored = RpMainConfig::ReadDate(SumSection, QStringLiteral("RpCurrYear"), today);
     session.ReportDate = QDate(stored.year(), 1, 1);
     LoadRememberedSelection();
 
@@ -492,8 +492,8 @@ void TfrmRpSumMgr::GetPeriod(QDate &startDate, QDate &endDate) const
         return;
     }
     const QDate today = QDate::currentDate();
-    startDate = RpMainConfig::ReadDate(KoRpSection, QStringLiteral("RpEntryMonthDate12"), today);
-    endDate = RpMainConfig::ReadDate(KoRpSection, QStringLiteral("RpEntryMonthDate22"), today);
+    startDate = RpMainConfig::ReadDate(SumSection, QStringLiteral("RpEntryMonthDate12"), today);
+    endDate = RpMainConfig::ReadDate(SumSection, QStringLiteral("RpEntryMonthDate22"), today);
 }
 
 template <class Record>
@@ -822,7 +822,7 @@ bool TfrmRpSumMgr::CompactData()
         done = CompactDatabase(FConn, error);
     }
     if (done)
-        RpMainConfig::WriteDate(KoRpSection, QStringLiteral("PrevCompactDate"), QDate::currentDate());
+        RpMainConfig::WriteDate(SumSection, QStringLiteral("PrevCompactDate"), QDate::currentDate());
     ShowResult(this, done, QStringLiteral("优化完毕！"), QStringLiteral("优化数据失败！"), error);
     return done;
 }
@@ -848,10 +848,10 @@ void TfrmRpSumMgr::CheckCompaction()
     TimerCheck.stop();
     const QDate today = QDate::currentDate();
     const QString key = QStringLiteral("PrevCompactDate");
-    const QDate last = RpMainConfig::ReadDate(KoRpSection, key, today);
+    const QDate last = RpMainConfig::ReadDate(SumSection, key, today);
     if (today < last.addDays(CompactionDays)) {
-        if (!RpMainConfig::ValueExists(KoRpSection, key))
-            RpMainConfig::WriteDate(KoRpSection, key, today);
+        if (!RpMainConfig::ValueExists(SumSection, key))
+            RpMainConfig::WriteDate(SumSection, key, today);
         return;
     }
     if (ShowMessageBox(this, QStringLiteral("已经 半个月 没有优化数据了, 现在要优化吗?"), NoticeCaption,
@@ -859,7 +859,7 @@ void TfrmRpSumMgr::CheckCompaction()
         == IDYES)
         actSysCompact->trigger();
     else
-        RpMainConfig::WriteDate(KoRpSection, key, today.addDays(1 - CompactionDays));
+        RpMainConfig::WriteDate(SumSection, key, today.addDays(1 - CompactionDays));
 }
 
 void TfrmRpSumMgr::WMActivateInstance()
@@ -888,9 +888,9 @@ void TfrmRpSumMgr::closeEvent(QCloseEvent *event)
 void TfrmRpSumMgr::SaveSessionAndCleanUp()
 {
     const TLoginGlobals &session = LoginGlobals();
-    RpMainConfig::WriteDate(KoRpSection, QStringLiteral("RpCurrYear"), session.ReportDate);
-    RpMainConfig::WriteInteger(KoRpSection, QStringLiteral("Class"), session.CurClassID);
-    RpMainConfig::WriteInteger(KoRpSection, QStringLiteral("TB"), session.CurTBID);
+    RpMainConfig::WriteDate(SumSection, QStringLiteral("RpCurrYear"), session.ReportDate);
+    RpMainConfig::WriteInteger(SumSection, QStringLiteral("Class"), session.CurClassID);
+    RpMainConfig::WriteInteger(SumSection, QStringLiteral("TB"), session.CurTBID);
     TveFunctionCalc::LeaveRemovableDrive();
     // Scratch folders go with the session; failures are passed over.
     for (const QString &scratch : {QStringLiteral("Temp"), QStringLiteral("RpExchange")}) {

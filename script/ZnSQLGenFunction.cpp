@@ -9,15 +9,10 @@
 
 namespace {
 
-bool Same(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
 bool IsOneOf(const QString &name, std::initializer_list<const char *> names)
 {
     for (const char *n : names)
-        if (Same(name, QLatin1String(n)))
+        if (SameTextAscii(name, QString::fromLatin1(n)))
             return true;
     return false;
 }
@@ -72,7 +67,7 @@ QString TZnSQLGen::SetKey(const QString &set) const
 QString TZnSQLGen::SetKind(const QString &set) const
 {
     const TKoTable *table = Tables ? Tables->TableByID(set) : nullptr;
-    if (Same(set, QStringLiteral("A01")) || Same(set, QStringLiteral("B01")))
+    if (SameTextAscii(set, QStringLiteral("A01")) || SameTextAscii(set, QStringLiteral("B01")))
         return set.toUpper();
     if (table && table->DBType.startsWith(u'-'))
         return QStringLiteral("custom");
@@ -82,7 +77,7 @@ QString TZnSQLGen::SetKind(const QString &set) const
 void TZnSQLGen::RequireOnlySet(TZnParseNode *node, const QStringList &args, const QString &set) const
 {
     for (const QString &other : MarkerSets(args))
-        if (!Same(other, set))
+        if (!SameTextAscii(other, set))
             ZnRaiseError(node->Line, ZnMsg::SetNotReadable.arg(node->Text, other), node->Text);
 }
 
@@ -105,7 +100,7 @@ void TZnSQLGen::GenFunction(TZnParseNode *node)
         const QString column = NewSpecialColumn(name);
         GenHistory(node, args, column);
         node->Text = column;
-    } else if (Same(name, QStringLiteral("Where"))) {
+    } else if (SameTextAscii(name, QStringLiteral("Where"))) {
         const QString column = NewSpecialColumn(name);
         GenWhere(node, args, column);
         node->Text = u'(' + column + QStringLiteral("=1)");
@@ -122,13 +117,13 @@ void TZnSQLGen::GenFunction(TZnParseNode *node)
         if (!node->Parent || node->Parent->Kind != ttExec)
             ZnRaiseError(node->Line, ZnMsg::ExecOnlySyntax.arg(name, name), name);
         const QString cond = PathCondition(node->Parent);
-        node->Text = Same(name, QStringLiteral("With")) ? WithText(node, args, TranslateFields(cond))
-                                                        : ExecText(node, args, cond);
+        node->Text = SameTextAscii(name, QStringLiteral("With")) ? WithText(node, args, TranslateFields(cond))
+                                                                 : ExecText(node, args, cond);
     } else if (IsOneOf(name, {"CurrentPerson", "DataTableName"})) {
         TZnParseNode *exec = ExecAncestor(node);
         if (!exec)
             ZnRaiseError(node->Line, ZnMsg::ExecOnly.arg(name), name);
-        if (Same(name, QStringLiteral("CurrentPerson"))) {
+        if (SameTextAscii(name, QStringLiteral("CurrentPerson"))) {
             node->Text = PersonSelection(PathCondition(exec));
         } else if (UsePIDKey || FDialect == TZnDialect::Oracle) {
             node->Text = SimpleTableName;
@@ -140,7 +135,7 @@ void TZnSQLGen::GenFunction(TZnParseNode *node)
                     break;
                 }
         }
-    } else if (Same(name, QStringLiteral("GetCurrUserName"))) {
+    } else if (SameTextAscii(name, QStringLiteral("GetCurrUserName"))) {
         node->Text = ZnQuoteLiteral(UserName);
     } else if (OnRuntimeFunction) {
         const TZnFunctionItem *item = ZnScriptFunctions().FindFunction(name);
@@ -190,7 +185,7 @@ void TZnSQLGen::GenHistory(TZnParseNode *node, const QStringList &args, const QS
     const QString item = GetItemID(args[0]);
     const bool oracle = FDialect == TZnDialect::Oracle;
     TZnStatement history;
-    if (Same(name, QStringLiteral("Get"))) {
+    if (SameTextAscii(name, QStringLiteral("Get"))) {
         const int n = qMax(ZnIntegerArg(call, 1), 1);
         const int m = ZnIntegerArg(call, 2) == 2 ? 2 : 1;
         const QString arguments = u'\'' + set + QStringLiteral("',") + u'\'' + item + QStringLiteral("',")
@@ -202,17 +197,17 @@ void TZnSQLGen::GenHistory(TZnParseNode *node, const QStringList &args, const QS
         history.Kind = TZnStatementKind::GetItemHistory;
         history.Args = QStringList{set, item, QString::number(m), QString::number(n), h, FDeclareTable, SetKind(set)};
     } else {
-        const bool getEx = Same(name, QStringLiteral("GetEx"));
-        const bool selectEx = Same(name, QStringLiteral("SelectEx"));
+        const bool getEx = SameTextAscii(name, QStringLiteral("GetEx"));
+        const bool selectEx = SameTextAscii(name, QStringLiteral("SelectEx"));
         const QString condition = TranslateFields(args[getEx ? 3 : selectEx ? 2 : 1]);
         const QString second = selectEx ? TranslateFields(args[1]) : QString();
-        QString statistic = Same(name, QStringLiteral("Select")) ? args[2] : selectEx ? args[3] : QString();
+        QString statistic = SameTextAscii(name, QStringLiteral("Select")) ? args[2] : selectEx ? args[3] : QString();
         if (statistic.startsWith(u'\''))
             statistic = statistic.mid(1, statistic.size() - 2);
         if (!IsOneOf(statistic, {"First", "Last", "Sum", "Avg", "Max", "Min", "Count"}))
             statistic = QStringLiteral("First");
         QString count = QStringLiteral("0");
-        if (Same(name, QStringLiteral("SelectCount")))
+        if (SameTextAscii(name, QStringLiteral("SelectCount")))
             statistic = QStringLiteral("Count");
         if (getEx) {
             count = QString::number(ZnIntegerArg(call, 1));
@@ -289,7 +284,7 @@ void TZnSQLGen::GenAggregate(TZnParseNode *node, const QStringList &args, const 
     const QString expr = TranslateFields(args[0]);
     const QString agg = GetAggregateBaseName(name);
     const QString d = FDeclareTable;
-    QString sel = Same(name, QStringLiteral("Count"))
+    QString sel = SameTextAscii(name, QStringLiteral("Count"))
         ? QStringLiteral("SELECT COUNT(*) FROM ") + set
         : QStringLiteral("SELECT ") + agg + u'(' + expr + u')' + QStringLiteral(" FROM ") + set;
     const TKoTable *table = Tables ? Tables->TableByID(set) : nullptr;
@@ -297,11 +292,11 @@ void TZnSQLGen::GenAggregate(TZnParseNode *node, const QStringList &args, const 
     const bool personSet = table && table->IsPersonSet();
     const QString inScope =
         QStringLiteral("(SELECT B0001 FROM A01 WHERE PersonID IN (SELECT PersonID FROM ") + d + QStringLiteral("))");
-    if (Same(set, QStringLiteral("A01")))
+    if (SameTextAscii(set, QStringLiteral("A01")))
         sel += u',' + d
             + QStringLiteral(" T2 WHERE A01.PersonID=T2.PersonID AND A01.PersonID IN (SELECT PersonID FROM ") + d
             + u')';
-    else if (Same(set, QStringLiteral("B01")))
+    else if (SameTextAscii(set, QStringLiteral("B01")))
         sel += QStringLiteral(" WHERE B01.UnitID IN ") + inScope;
     else if (personSet || custom) {
         // A custom set is keyed by its person, one row each.
@@ -310,7 +305,8 @@ void TZnSQLGen::GenAggregate(TZnParseNode *node, const QStringList &args, const 
             + QStringLiteral(" IN (SELECT PersonID FROM ") + d + u')';
     } else
         sel += QStringLiteral(" WHERE ") + set + QStringLiteral(".UnitID IN ") + inScope;
-    if (IsCurrentAggregate(name) && !custom && !Same(set, QStringLiteral("A01")) && !Same(set, QStringLiteral("B01")))
+    if (IsCurrentAggregate(name) && !custom && !SameTextAscii(set, QStringLiteral("A01"))
+        && !SameTextAscii(set, QStringLiteral("B01")))
         sel += QStringLiteral(" AND DispOrder = (SELECT MAX(DispOrder) FROM ") + set + QStringLiteral(" t2 WHERE ")
             + set + (personSet ? QStringLiteral(".PersonID=t2.PersonID)") : QStringLiteral(".UnitID=t2.UnitID)"));
     if (args.size() > 1 && !args[1].isEmpty())
@@ -361,14 +357,15 @@ QString TZnSQLGen::ExecText(TZnParseNode *node, const QStringList &args, const Q
 {
     const QString name = node->Text;
     const QString selection = PersonSelection(pathCondition);
-    if (Same(name, QStringLiteral("ChangePersonDB")))
+    if (SameTextAscii(name, QStringLiteral("ChangePersonDB")))
         return QStringLiteral("Update A01 Set PClassID=") + args[0].trimmed() + QStringLiteral(" Where PersonID IN (")
             + selection + u')';
-    if (Same(name, QStringLiteral("DeleteTableData")) || Same(name, QStringLiteral("DeleteTableCurrData")))
+    if (SameTextAscii(name, QStringLiteral("DeleteTableData"))
+        || SameTextAscii(name, QStringLiteral("DeleteTableCurrData")))
         return DeleteText(node, args, pathCondition);
-    const QString mode = Same(name, QStringLiteral("BatAddRecord")) ? QStringLiteral("1")
-        : Same(name, QStringLiteral("BatCopyRecord"))               ? QStringLiteral("2")
-                                                                    : QStringLiteral("3");
+    const QString mode = SameTextAscii(name, QStringLiteral("BatAddRecord")) ? QStringLiteral("1")
+        : SameTextAscii(name, QStringLiteral("BatCopyRecord"))               ? QStringLiteral("2")
+                                                                             : QStringLiteral("3");
     const QString arguments = args[0].trimmed() + u',' + ZnQuoteLiteral(selection) + u',' + mode;
     if (FDialect == TZnDialect::Oracle)
         return QStringLiteral("{CALL sp_KoBatProcessRecord(") + arguments + QStringLiteral(") }");
@@ -385,12 +382,12 @@ QString TZnSQLGen::DeleteText(TZnParseNode *node, const QStringList &args, const
     QString set = args[0].trimmed();
     if (set.startsWith(u'\''))
         set = set.mid(1, set.size() - 2);
-    if (Same(set, QStringLiteral("A01")) || Same(set, QStringLiteral("B01")))
+    if (SameTextAscii(set, QStringLiteral("A01")) || SameTextAscii(set, QStringLiteral("B01")))
         ZnRaiseError(node->Line, ZnMsg::ArgNotSupported.arg(name, set, set + QStringLiteral("是主集")), name);
     const TKoTable *table = Tables ? Tables->TableByID(set) : nullptr;
     if (!table)
         ZnRaiseError(node->Line, ZnMsg::SetMissing.arg(set), name);
-    const bool current = Same(name, QStringLiteral("DeleteTableCurrData"));
+    const bool current = SameTextAscii(name, QStringLiteral("DeleteTableCurrData"));
     const QString selection = PersonSelection(pathCondition);
     const QString condition = current ? QString() : u'(' + TranslateFields(args[1]) + u')';
     if (table->DBType.startsWith(u'-')) {
@@ -470,14 +467,14 @@ QString TZnSQLGen::WithText(TZnParseNode *node, const QStringList &args, const Q
         if (table->IsUnitSet())
             ZnRaiseError(node->Line, ZnMsg::SetNotReadable.arg(node->Text, table->SetID), node->Text);
     for (const QString &result : std::as_const(results))
-        if (!Same(GetItemSetID(result), target))
+        if (!SameTextAscii(GetItemSetID(result), target))
             ZnRaiseError(node->Line,
                          QStringLiteral(" With 函数 结果字段") + result + QStringLiteral("不是目标表") + target
                              + QStringLiteral("的指标"));
     for (const QString &set : MarkerSets(args.mid(2)))
-        if (!Same(set, target) && !Same(set, source))
+        if (!SameTextAscii(set, target) && !SameTextAscii(set, source))
             ZnRaiseError(node->Line, ZnMsg::SetNotReadable.arg(node->Text, set), node->Text);
-    const bool differ = !Same(target, source);
+    const bool differ = !SameTextAscii(target, source);
     QString where = QStringLiteral(" Where ") + d + QStringLiteral(".PersonID=") + target + u'.' + SetKey(target);
     if (differ)
         where += QStringLiteral(" AND ") + d + QStringLiteral(".PersonID=") + source + u'.' + SetKey(source);
@@ -486,7 +483,7 @@ QString TZnSQLGen::WithText(TZnParseNode *node, const QStringList &args, const Q
             + QStringLiteral(" b Where ") + set + QStringLiteral(".PersonID=b.PersonID)");
     };
     auto isSubSet = [](const TKoTable *table) {
-        return !Same(table->SetID, QStringLiteral("A01")) && !table->DBType.startsWith(u'-');
+        return !SameTextAscii(table->SetID, QStringLiteral("A01")) && !table->DBType.startsWith(u'-');
     };
     if (isSubSet(targetTable))
         where += latest(target);

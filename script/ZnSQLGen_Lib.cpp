@@ -20,11 +20,6 @@ const QString &StringWidth()
     return width;
 }
 
-bool Same(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
 bool InChain(const TZnParseNode *first, const TZnParseNode *node)
 {
     for (const TZnParseNode *n = first; n; n = n->Next)
@@ -367,7 +362,7 @@ QString TZnSQLGen::TranslateFields(const QString &text) const
                 const QString set = out.mid(pos + 1, dot - pos - 1);
                 const QString item = out.mid(dot + 1, close - dot - 1);
                 field = Fields ? Fields->FieldByID(item) : nullptr;
-                if (field && Same(field->OwnerTable, set))
+                if (field && SameTextAscii(field->OwnerTable, set))
                     replacement = FieldMarker(set, item);
                 else
                     field = nullptr;
@@ -414,11 +409,11 @@ QStringList TZnSQLGen::CollectItems(TZnParseNode *root) const
 bool TZnSQLGen::ReadsOnlyTheMainSet(const QStringList &items) const
 {
     // Every person in scope has his A01 row only when the persons come from A01.
-    if (!items.isEmpty() && !SourceTableName.isEmpty() && !Same(SourceTableName, QStringLiteral("A01")))
+    if (!items.isEmpty() && !SourceTableName.isEmpty() && !SameTextAscii(SourceTableName, QStringLiteral("A01")))
         return false;
     return std::all_of(items.begin(), items.end(), [this](const QString &item) {
         const TKoField *field = Fields->FieldByID(item);
-        return field && Same(field->OwnerTable, QStringLiteral("A01"));
+        return field && SameTextAscii(field->OwnerTable, QStringLiteral("A01"));
     });
 }
 
@@ -426,7 +421,7 @@ bool TZnSQLGen::IsDirectTarget(const QStringList &items, const QString &targetSe
 {
     auto direct = [this](const QString &set) {
         const TKoTable *table = Tables ? Tables->TableByID(set) : nullptr;
-        return Same(set, QStringLiteral("A01")) || (table && table->DBType.startsWith(u'-'));
+        return SameTextAscii(set, QStringLiteral("A01")) || (table && table->DBType.startsWith(u'-'));
     };
     if (!direct(targetSet))
         return false;
@@ -598,7 +593,7 @@ void TZnSQLGen::GenAssignItem(TZnParseNode *node, const QString &value, const QS
             owners << Fields->FieldByID(id)->OwnerTable;
         owners << set;
         for (const QString &owner : owners) {
-            if (Same(owner, QStringLiteral("A01")))
+            if (SameTextAscii(owner, QStringLiteral("A01")))
                 usesA01 = true;
             else if (isCustom(owner))
                 custom = owner;
@@ -622,8 +617,8 @@ void TZnSQLGen::GenAssignItem(TZnParseNode *node, const QString &value, const QS
             if (!custom.isEmpty() && custom != set)
                 sql += u',' + custom;
             sql += QStringLiteral(" Where ") + joins + QStringLiteral(") ");
-            const QString key =
-                Same(set, QStringLiteral("A01")) ? QStringLiteral("PersonID") : QStringLiteral("CustomPersonID");
+            const QString key = SameTextAscii(set, QStringLiteral("A01")) ? QStringLiteral("PersonID")
+                                                                          : QStringLiteral("CustomPersonID");
             const QString scope = key + QStringLiteral(" IN (SELECT ") + FDeclareTable + QStringLiteral(".PersonID ")
                 + from + QStringLiteral(") ");
             sql += cond.isEmpty() ? QStringLiteral(" WHERE ") + scope
@@ -638,9 +633,9 @@ void TZnSQLGen::GenAssignItem(TZnParseNode *node, const QString &value, const QS
             } else {
                 // Our engines: the target is never named again in FROM.
                 tail = QStringLiteral(" FROM ") + FDeclareTable;
-                if (usesA01 && !Same(set, QStringLiteral("A01")))
+                if (usesA01 && !SameTextAscii(set, QStringLiteral("A01")))
                     tail += QStringLiteral(",A01");
-                if (!custom.isEmpty() && !Same(custom, set))
+                if (!custom.isEmpty() && !SameTextAscii(custom, set))
                     tail += u',' + custom;
             }
             tail += QStringLiteral(" Where ") + joins;
@@ -685,7 +680,7 @@ void TZnSQLGen::GenAssignItem(TZnParseNode *node, const QString &value, const QS
         BuildFromWhere({item}, *Fields, *Tables,
                        FDialect == TZnDialect::Oracle ? TZnJoinDialect::Oracle : TZnJoinDialect::SqlServer),
         QStringLiteral("A01"), calc);
-    if (Same(set, QStringLiteral("A01")))
+    if (SameTextAscii(set, QStringLiteral("A01")))
         tfrom += (tfrom.contains(QLatin1String(" where "), Qt::CaseInsensitive) ? QStringLiteral(" AND ")
                                                                                 : QStringLiteral(" Where "))
             + calc + QStringLiteral(".PersonID=A01.PersonID");
@@ -713,12 +708,12 @@ bool TZnSQLGen::JoinItemWrite(const QString &set, const QString &column, const Q
     // of the set, as every column of an UPDATE is computed from the row
     // before it.
     TZnItemWrite &last = FLastItemWrite;
-    if (last.End != FStatements.size() || !Same(last.Set, set) || last.Tail != tail)
+    if (last.End != FStatements.size() || !SameTextAscii(last.Set, set) || last.Tail != tail)
         return false;
     if (last.Columns.contains(column, Qt::CaseInsensitive))
         return false;
     for (const QString &id : items)
-        if (Same(Fields->FieldByID(id)->OwnerTable, set))
+        if (SameTextAscii(Fields->FieldByID(id)->OwnerTable, set))
             return false;
     last.Columns << column;
     last.Assignments << column + u'=' + value;

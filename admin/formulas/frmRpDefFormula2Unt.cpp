@@ -17,7 +17,7 @@
 namespace {
 
 // The dialog's indices in the record's order: the total method is the fifth.
-constexpr TRpFormulaKind kKinds[] = {fkCellCalc, fkRowCheck, fkColCheck, fkCellCheck, fkGroupExpr};
+constexpr TRpFormulaKind kListedKinds[] = {fkCellCalc, fkRowCheck, fkColCheck, fkCellCheck, fkGroupExpr};
 
 } // namespace
 
@@ -32,7 +32,7 @@ TfrmRpDefFormula2::TfrmRpDefFormula2(const TRpDefFormula2Par &par, bool monthly,
     kindsLayout->setContentsMargins(6, 2, 6, 2);
     rgType = new QButtonGroup(this);
     for (int index = 0; index < (monthly ? 5 : 4); ++index) {
-        auto *button = new QRadioButton(FormulaKindCaption(kKinds[index]));
+        auto *button = new QRadioButton(FormulaKindCaption(kListedKinds[index]));
         rgType->addButton(button, index);
         kindsLayout->addWidget(button);
     }
@@ -81,7 +81,7 @@ void TfrmRpDefFormula2::StoreText()
 
 void TfrmRpDefFormula2::Test()
 {
-    TestFormulaShowing(this, kKinds[FIndex], edtExpr->toPlainText(), true);
+    TestFormulaShowing(this, kListedKinds[FIndex], edtExpr->toPlainText(), true);
     StoreText();
 }
 
@@ -110,11 +110,11 @@ bool TfrmRpDefFormula2::AllParse()
 {
     for (QAbstractButton *button : rgType->buttons()) {
         const int index = rgType->id(button);
-        if (TestFormula(kKinds[index], FTexts[index], [](const QString &, const QString &) {}))
+        if (TestFormula(kListedKinds[index], FTexts[index], [](const QString &, const QString &) {}))
             continue;
         button->setChecked(true);
         ShowIndex(index);
-        TestFormulaShowing(this, kKinds[index], FTexts[index], false);
+        TestFormulaShowing(this, kListedKinds[index], FTexts[index], false);
         return false;
     }
     return true;

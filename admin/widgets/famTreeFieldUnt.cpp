@@ -12,7 +12,7 @@
 
 namespace {
 
-enum TNodeRole { roleKind = Qt::UserRole, roleText, roleSavedQuery };
+enum TFieldNodeRole { roleKind = Qt::UserRole, roleText, roleSavedQuery };
 
 const QColor UnbuiltColor(0x80, 0x80, 0x80);
 

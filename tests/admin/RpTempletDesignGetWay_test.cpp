@@ -25,6 +25,8 @@ bool SamePar(const TDesignGetWayPar &a, const TDesignGetWayPar &b)
         && a.IsSearchDW == b.IsSearchDW && a.ScanType == b.ScanType && a.ScriptVars == b.ScriptVars;
 }
 
+} // namespace
+
 class GetWayDialog : public KorpPersonnelTest
 {
 protected:
@@ -76,8 +78,6 @@ protected:
 
     TKoFields FVariables;
 };
-
-} // namespace
 
 TEST(RpTempletDesignGetWay, ScanTypesAndRadioIndexes)
 {

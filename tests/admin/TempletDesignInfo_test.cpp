@@ -178,7 +178,7 @@ TEST(TempletDesignInfo, DeletingAsManyLinesAsTheDataHoldsLeavesOne)
     }
 }
 
-struct SizeCase
+struct ResizeCase
 {
     int fixedRows, fixedCols, dataRows, dataCols;
     const char *conditions;
@@ -186,7 +186,7 @@ struct SizeCase
 };
 
 // From 2/2/10/8 with the rules of StandardWithRules.
-const SizeCase kSizeCases[] = {
+const ResizeCase kResizeCases[] = {
     {3, 2, 10, 8, "5:-1=row4 7:-1=row6 -1:5=col5", "7:5"}, // a title row more: row rules move down
     {2, 3, 10, 8, "4:-1=row4 6:-1=row6 -1:6=col5", "6:6"}, // a title column more
     {1, 2, 10, 8, "3:-1=row4 5:-1=row6 -1:5=col5", "5:5"}, // a title row less
@@ -196,7 +196,7 @@ const SizeCase kSizeCases[] = {
 
 TEST(TempletDesignInfo, NewSizesMoveAndCutTheRules)
 {
-    for (const SizeCase &c : kSizeCases) {
+    for (const ResizeCase &c : kResizeCases) {
         SCOPED_TRACE(c.conditions);
         TempletDesignInfo info = StandardWithRules();
         info.SetSizes(c.fixedRows, c.fixedCols, c.dataRows, c.dataCols);

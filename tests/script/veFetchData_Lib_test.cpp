@@ -1,5 +1,6 @@
 #include "DMConnUnt.h"
 #include "DMRpUnt.h"
+#include "FetchTestSupport.h"
 #include "KoDBClasses.h"
 #include "KorpDbTest.h"
 #include "veCondition_Lib.h"
@@ -9,16 +10,6 @@
 #include <QSqlRecord>
 
 namespace {
-
-QString ConditionText(const QString &field, const QString &value)
-{
-    TveCondition condition;
-    TveCondItem *line = condition.Add();
-    line->Field = field;
-    line->Compare = QStringLiteral("=");
-    line->Value = value;
-    return condition.GetText();
-}
 
 QString SumWay(const QString &expr)
 {

@@ -1,4 +1,5 @@
 #include "DMConnUnt.h"
+#include "FetchTestSupport.h"
 #include "KorpDbTest.h"
 #include "SqlDialect.h"
 #include "veFieldManger.h"
@@ -25,17 +26,6 @@ QString WayText(uint8_t way, const QString &table, const QString &expr, const QS
     stored.UseDecimal = decimals >= 0;
     stored.DecimalCount = std::max(decimals, 0);
     return stored.GetText();
-}
-
-// A condition of one line, stored as the designer stores it.
-QString ConditionText(const QString &field, const QString &value)
-{
-    TveCondition condition;
-    TveCondItem *line = condition.Add();
-    line->Field = field;
-    line->Compare = QStringLiteral("=");
-    line->Value = value;
-    return condition.GetText();
 }
 
 const QString Salary = QStringLiteral("[月工资]");
