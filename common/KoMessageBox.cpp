@@ -141,6 +141,11 @@ int ShowAppMessageBox(const QString &text, const QString &caption, int flags)
     return ShowMessageBox(nullptr, text, caption, flags);
 }
 
+void ShowNotice(QWidget *owner, const QString &text)
+{
+    ShowMessageBox(owner, text, NoticeCaption, MB_OK | MB_ICONINFORMATION);
+}
+
 void ShowError(QWidget *owner, const QString &text)
 {
     ShowMessageBox(owner, text, ErrorCaption, MB_OK | MB_ICONERROR);

@@ -42,6 +42,8 @@ int ShowMessageBox(QWidget *owner, const QString &text, const QString &caption, 
 // The same, owned by the application's window.
 int ShowAppMessageBox(const QString &text, const QString &caption, int flags);
 
+// A notice: the information icon, caption "提示", OK.
+void ShowNotice(QWidget *owner, const QString &text);
 // The one way an error reaches the user: the error icon, caption "错误", OK.
 void ShowError(QWidget *owner, const QString &text);
 // An exception caught where the user asked for something: its text (UTF-8).

@@ -65,11 +65,6 @@ QComboBox *MonthKindList(QWidget *parent)
     return KindList("cboMonthKind", QStringLiteral("相对月份"), QStringLiteral("绝对月份"), 1, parent);
 }
 
-void ShowNotice(QWidget *owner, const QString &text)
-{
-    ShowMessageBox(owner, text, NoticeCaption, MB_OK | MB_ICONINFORMATION);
-}
-
 } // namespace
 
 QString StudyDateGroupName(const TStudyDateGroup &group, bool monthly)

@@ -27,11 +27,6 @@
 
 namespace {
 
-void ShowNotice(QWidget *owner, const QString &text)
-{
-    ShowMessageBox(owner, text, NoticeCaption, MB_OK | MB_ICONINFORMATION);
-}
-
 bool AskYes(QWidget *owner, const QString &text)
 {
     return ShowMessageBox(owner, text, NoticeCaption, MB_YESNO | MB_ICONQUESTION) == IDYES;
