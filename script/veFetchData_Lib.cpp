@@ -11,7 +11,11 @@
 #include "veTempletInfo.h"
 
 #include "PublicVar_Lib.h"
+#include "SearchCond_Lib.h"
+#include "SqlDialect.h"
 #include "StdCodes_Lib.h"
+
+#include <QScopeGuard>
 
 namespace {
 
@@ -25,6 +29,14 @@ void AddItems(TveFields &to, const TveFields &all, const QStringList &ids)
     for (const QString &id : ids)
         if (const TveField *item = all.FieldByID(id); item && !to.FieldByID(id))
             *to.Add() = *item;
+}
+
+// A person condition of the request that is a script, not a saved search
+// condition.
+bool HasConditionScript(const TFetchDataInfo &info)
+{
+    return info.IncludeCondition && !info.ConditionText.trimmed().isEmpty()
+        && !info.ConditionText.startsWith(QStringLiteral("<~"));
 }
 
 } // namespace
@@ -70,7 +82,7 @@ QStringList TveFetchData::TemplateItems(TveTempletInfo &templet, const TFetchDat
     TRpScriptVarHelper vars(FConn);
     vars.SetContext(QStringLiteral("__1__"), &templet.ScriptVars, info.StartDate, info.EndDate, firstUnit,
                     info.PClassDB.IDs);
-    items += vars.GetItemNames();
+    items += HasConditionScript(info) ? vars.GetItemNamesWithScript(info.ConditionText) : vars.GetItemNames();
     QStringList result;
     for (const QString &id : std::as_const(items))
         if (!id.startsWith(u'_') && !result.contains(id, Qt::CaseInsensitive))
@@ -78,13 +90,24 @@ QStringList TveFetchData::TemplateItems(TveTempletInfo &templet, const TFetchDat
     return result;
 }
 
+void TveFetchData::ApplyPersonCondition(const TFetchDataInfo &info, TveFetchTables &tables, TRpScriptVarHelper &vars)
+{
+    if (!info.IncludeCondition || info.ConditionText.trimmed().isEmpty())
+        return;
+    if (!HasConditionScript(info)) {
+        tables.KeepPersons(GetSearchCondSQL(info.ConditionText, FPersonItemsAll, PersonnelSqlFormOf(FConn.Dialect())));
+        return;
+    }
+    const QString found = TvePublicVar::GetSessionTableName(QStringLiteral("Tmp_"), QStringLiteral("_RpSR"));
+    const auto dropFound = qScopeGuard([&] { FConn.ExecSQL(FConn.Dialect().DropTableIfExists(found)); });
+    if (!vars.FindPersons(info.ConditionText, found))
+        Fail(vars.Failures().join(u'\n'));
+    tables.KeepPersons(QStringLiteral("SELECT PersonID FROM ") + found);
+}
+
 void TveFetchData::FetchZB(const TFetchDataInfo &info, const TveZB &zb, const QString &passName,
                            const QStringList &unitCodes)
 {
-    // A person condition is not yet applied: fetching without it would count
-    // persons it leaves out.
-    if (info.IncludeCondition && !info.ConditionText.trimmed().isEmpty())
-        Fail(QStringLiteral("取数暂不支持附加人员条件"));
     TveTempletInfo templet(FRp);
     templet.LoadTemplet(zb.ClsID, zb.TBID, zb.ZBID);
     const QStringList items = TemplateItems(templet, info, unitCodes.value(0));
@@ -108,6 +131,7 @@ void TveFetchData::FetchZB(const TFetchDataInfo &info, const TveZB &zb, const QS
     TRpScriptVarHelper vars(FConn);
     vars.SetContext(tables.PersonTable, &templet.ScriptVars, info.StartDate, info.EndDate, unitCodes.value(0),
                     info.PClassDB.IDs);
+    ApplyPersonCondition(info, tables, vars);
     if (!vars.Execute())
         Fail(vars.Failures().join(u'\n'));
 

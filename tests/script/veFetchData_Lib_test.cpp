@@ -2,6 +2,8 @@
 #include "DMRpUnt.h"
 #include "KoDBClasses.h"
 #include "KorpDbTest.h"
+#include "PublicVar_Lib.h"
+#include "SearchCond_Lib.h"
 #include "veCondition_Lib.h"
 #include "veFetchData_Lib.h"
 
@@ -18,6 +20,14 @@ QString ConditionText(const QString &field, const QString &value)
     line->Compare = QStringLiteral("=");
     line->Value = value;
     return condition.GetText();
+}
+
+// A saved search condition of one line.
+QString SavedSearch(const QString &field, const QString &value)
+{
+    TSearchCond search(nullptr, false, TPersonnelSqlForm::SqlServer);
+    search.AddCondition(QString(), field, QStringLiteral("="), value, 0);
+    return search.GetText();
 }
 
 QString SumWay(const QString &expr)
@@ -98,17 +108,64 @@ TEST_P(FetchDataTest, AFailedCellFailsTheSubTableAndKeepsTheOldFigures)
     EXPECT_EQ(Figures(), QStringList({"1|1|1|7|56749", "1|2|1|7|58856"}));
 }
 
+TEST_P(FetchDataTest, AFurtherPersonConditionNarrowsThePersons)
+{
+    const QStringList all{"1|1|1|7|56749", "1|2|1|7|58856"};
+    const QStringList men{"1|1|1|7|56749", "1|2|1|0|0"};
+    const QStringList women{"1|1|1|0|0", "1|2|1|7|58856"};
+    struct Case
+    {
+        bool Include;
+        QString Condition;
+        QStringList Figures;
+        const char *What;
+    } cases[] = {
+        {true, QStringLiteral("查询条件 := [A01.A0107] = \"1\""), men, "a script's 查询条件"},
+        {true, QStringLiteral("查询条件 := [人员基本情况.性别] = \"2\" And [A02.A0201] <> \"x\""), women,
+         "by names, reading a sub-set"},
+        {false, QStringLiteral("查询条件 := [A01.A0107] = \"1\""), all, "a condition not included"},
+        {true, SavedSearch("A0107", "2"), women, "a saved search condition"},
+        {true, QStringLiteral("  "), all, "a blank condition"},
+    };
+    for (const Case &c : cases) {
+        Info.IncludeCondition = c.Include;
+        Info.ConditionText = c.Condition;
+        TveFetchData fetch(Conn(), Rp());
+        ASSERT_TRUE(fetch.Execute(Info)) << c.What << ": " << fetch.ErrorText().join('\n').toStdString();
+        EXPECT_EQ(Figures(), c.Figures) << c.What;
+        EXPECT_EQ(Conn().QueryStr("SELECT sFetchConditionStr FROM Rp_FetchFC"), c.Condition) << c.What;
+    }
+    EXPECT_FALSE(Conn().TableExists(TvePublicVar::GetSessionTableName("Tmp_", "_RpSR"))) << "the persons found";
+}
+
 TEST_P(FetchDataTest, RequestsThatCannotRunAreRefused)
 {
     TveFetchData fetch(Conn(), Rp());
+    ASSERT_TRUE(fetch.Execute(Info));
+    const QStringList figures = Figures();
+    const QString notes = Conn().QueryStr("SELECT A0199 FROM A01 WHERE PersonID='0001'");
+    struct Case
+    {
+        QString Condition;
+        QString Message;
+    } cases[] = {
+        // Without 查询条件 the script would write personnel data: it does not run.
+        {QStringLiteral("[A01.A0199] := \"改\""), QStringLiteral("人员条件：脚本没有给出查询条件")},
+        {QStringLiteral("查询条件 := [A01.A0999] = \"1\""), QStringLiteral("A0999")},
+    };
     Info.IncludeCondition = true;
-    Info.ConditionText = QStringLiteral("查询条件 := [A01.A0107] = \"1\"");
-    EXPECT_FALSE(fetch.Execute(Info)) << "a person condition is not ignored";
+    for (const Case &c : cases) {
+        Info.ConditionText = c.Condition;
+        EXPECT_FALSE(fetch.Execute(Info)) << c.Condition.toStdString();
+        ASSERT_EQ(fetch.ErrorText().size(), 1);
+        EXPECT_TRUE(fetch.ErrorText()[0].contains(c.Message)) << fetch.ErrorText()[0].toStdString();
+        EXPECT_EQ(Figures(), figures);
+        EXPECT_EQ(Conn().QueryStr("SELECT A0199 FROM A01 WHERE PersonID='0001'"), notes);
+    }
     Info.IncludeCondition = false;
     Info.DWIDs.clear();
     EXPECT_FALSE(fetch.Execute(Info));
     EXPECT_EQ(fetch.ErrorText(), QStringList({"没有选择取数的单位"}));
-    EXPECT_EQ(Conn().QueryInt("SELECT COUNT(*) FROM Rp_FetchFC"), 0);
 }
 
 KORP_DB_TEST_ENGINES(FetchDataTest);
