@@ -4,6 +4,7 @@
 #include "DMRpUnt.h"
 #include "RpCalc_Lib.h"
 #include "RpScriptVar_Lib.h"
+#include "veFetchPersonList_Lib.h"
 #include "veFetchTables_Lib.h"
 #include "veFetchWriter_Lib.h"
 #include "veOtherFun.h"
@@ -29,6 +30,23 @@ void AddItems(TveFields &to, const TveFields &all, const QStringList &ids)
     for (const QString &id : ids)
         if (const TveField *item = all.FieldByID(id); item && !to.FieldByID(id))
             *to.Add() = *item;
+}
+
+// The report script variables as items of the person table, so conditions
+// and person lists may name them.
+void AddVariableItems(TveFields &to, const TKoFields &vars, const QString &personTable)
+{
+    for (int i = 0; i < vars.Count(); ++i) {
+        const TKoField &var = *vars.GetField(i);
+        TveField *item = to.Add();
+        item->ItemID = var.FieldID;
+        item->ItemName = var.FieldName;
+        item->ItemType = var.FieldType;
+        item->CodeID = var.CodeId;
+        item->ItemLen = var.FieldLen;
+        item->ItemDecimal = var.FieldDecimal;
+        item->SetID = personTable;
+    }
 }
 
 // A person condition of the request that is a script, not a saved search
@@ -118,7 +136,8 @@ void TveFetchData::FetchZB(const TFetchDataInfo &info, const TveZB &zb, const QS
     if (!missing.isEmpty())
         Fail(QStringLiteral("以下指标不存在或未建库：") + missing.join(u','));
     TveFields personItems, unitItems;
-    AddItems(personItems, FPersonItemsAll, items + QStringList{"B0001", "B0002"});
+    TveFetchPersonLists personLists(FConn, templet, personItems);
+    AddItems(personItems, FPersonItemsAll, items + QStringList{"B0001", "B0002"} + personLists.SourceItems());
     AddItems(unitItems, FUnitItemsAll, items);
     templet.EnsureDataTables();
 
@@ -135,22 +154,12 @@ void TveFetchData::FetchZB(const TFetchDataInfo &info, const TveZB &zb, const QS
     if (!vars.Execute())
         Fail(vars.Failures().join(u'\n'));
 
-    // Conditions may name the variables like items.
     TveFields conditionItems;
     for (int i = 0; i < FPersonItemsAll.GetCount(); ++i)
         if (!FPersonItemsAll.GetField(i)->ItemID.startsWith(u'_'))
             *conditionItems.Add() = *FPersonItemsAll.GetField(i);
-    for (int i = 0; i < templet.ScriptVars.Count(); ++i) {
-        const TKoField &var = *templet.ScriptVars.GetField(i);
-        TveField *item = conditionItems.Add();
-        item->ItemID = var.FieldID;
-        item->ItemName = var.FieldName;
-        item->ItemType = var.FieldType;
-        item->CodeID = var.CodeId;
-        item->ItemLen = var.FieldLen;
-        item->ItemDecimal = var.FieldDecimal;
-        item->SetID = tables.PersonTable;
-    }
+    AddVariableItems(conditionItems, templet.ScriptVars, tables.PersonTable);
+    AddVariableItems(personItems, templet.ScriptVars, tables.PersonTable);
     templet.CellConditions.SetFields(&conditionItems);
     templet.CellConditions.SetStartDate(info.StartDate);
     templet.CellConditions.SetEndDate(info.EndDate);
@@ -175,9 +184,14 @@ void TveFetchData::FetchZB(const TFetchDataInfo &info, const TveZB &zb, const QS
             cells << QStringLiteral("单元格(%1,%2)：%3").arg(failure.Row).arg(failure.Col).arg(failure.Text);
         Fail(cells.join(u'\n'));
     }
+    // Figures, fetch record and person lists stand or fall together.
+    TDMConnTrans transaction(FConn);
     TveFetchWriter writer(FConn, templet, info);
     const int32_t dwId = writer.ReportUnit(passName);
     writer.Write(dwId, sum.Results());
+    personLists.Write(dwId, tables.PersonTable, info.DataStartDate, info.DataEndDate);
+    if (!transaction.Commit())
+        Fail(FConn.LastErrorText());
     try {
         TveRpCalc calc(FConn, FRp);
         calc.Calculate(zb.ClsID, zb.TBID, 1, zb.ZBID, dwId, QString(), QString(), zb.ZBName, passName,

@@ -168,6 +168,57 @@ TEST_P(FetchDataTest, RequestsThatCannotRunAreRefused)
     EXPECT_EQ(fetch.ErrorText(), QStringList({"没有选择取数的单位"}));
 }
 
+// Rows of the person-list table, "-" for NULL, by cell and sID.
+QStringList PersonListRows(TDMConn &conn, const QString &columns)
+{
+    QStringList rows;
+    QSqlQuery query = conn.OpenQuery(QStringLiteral("SELECT sDWID, sRow, sCol, sFlag, sID, sDispOrder, %1 FROM %2 "
+                                                    "ORDER BY sRow, sCol, sID")
+                                         .arg(columns, GetZBPersonTableName(1, 2, 3)));
+    while (query.next()) {
+        QStringList values;
+        for (int i = 0; i < query.record().count(); ++i) {
+            const QVariant value = query.value(i);
+            values << (value.isNull()                               ? QStringLiteral("-")
+                           : value.typeId() == QMetaType::QDate     ? value.toDate().toString(Qt::ISODate)
+                           : value.typeId() == QMetaType::QDateTime ? value.toDate().toString(Qt::ISODate)
+                           : value.typeId() == QMetaType::Double    ? QString::number(value.toDouble())
+                                                                    : value.toString());
+        }
+        rows << values.join(u'|');
+    }
+    return rows;
+}
+
+// The persons of the men's salary cell and of the women's count cell are
+// listed with names, code names, figures, dates, a report variable and
+// empty values.
+TEST_P(FetchDataTest, PersonListsOfTheFetchedCells)
+{
+    InsertRows("UPDATE Rp_ZB SET sPersonRange=? WHERE sZBID=3", {{"2:3,3:2,1:1"}});
+    InsertRows("INSERT INTO Rp_BiuldItems (sClassID, sTBID, sZBID, sItemID, sItemName, sItemType, sItemLen, "
+               "sSelected) VALUES (1, 2, 3, ?, ?, ?, ?, ?)",
+               {{"P1", "姓名", "S", 20, "A0101"},
+                {"P2", "性别", "C", 10, "A0107"},
+                {"P3", "月工资", "N", 8, "A0131"},
+                {"P4", "参加工作", "D", 10, "A0141"},
+                {"P5", "双薪", "N", 8, "_1"},
+                {"P6", "备注", "S", 50, "A0199"},
+                {"P7", "职务", "C", 10, "A0201"},
+                {"P8", "未建", "S", 10, "A0188"}});
+    for (int run = 0; run < 2; ++run) {
+        TveFetchData fetch(Conn(), Rp());
+        ASSERT_TRUE(fetch.Execute(Info)) << fetch.ErrorText().join('\n').toStdString();
+    }
+    const QStringList rows = PersonListRows(Conn(), "P1, P2, P3, P4, P5, P6, P7, P8");
+    ASSERT_EQ(rows.size(), 14) << "7 men, 7 women; a re-fetch replaces them";
+    EXPECT_EQ(rows[0], "1|1|2|1|1|1|王伟|男|3150.5|1989-06-01|6301|-|副科长|-");
+    EXPECT_EQ(rows[1], "1|1|2|1|2|11|张敏|男|3451.5|2003-04-01|6903|O'Neil|科员|-");
+    EXPECT_EQ(rows[6].section(u'|', 0, 6), "1|1|2|1|7|61|马超");
+    EXPECT_EQ(rows[7], "1|2|1|1|1|1|李娜|女|3301|1996-11-01|6602|-|科长|-");
+    EXPECT_EQ(rows[13].section(u'|', 0, 6), "1|2|1|1|7|61|朱琳");
+}
+
 KORP_DB_TEST_ENGINES(FetchDataTest);
 
 } // namespace
