@@ -15,6 +15,7 @@
 #include "SearchCond_Lib.h"
 #include "SqlDialect.h"
 #include "StdCodes_Lib.h"
+#include "frmProgressWaitUnt.h"
 
 #include <QScopeGuard>
 
@@ -92,20 +93,12 @@ bool TveFetchData::Execute(const TFetchDataInfo &info)
     return FErrors.isEmpty();
 }
 
-QStringList TveFetchData::TemplateItems(TveTempletInfo &templet, const TFetchDataInfo &info, const QString &firstUnit)
+QStringList TveFetchData::ScriptItems(TveTempletInfo &templet, const TFetchDataInfo &info, const QString &firstUnit)
 {
-    QStringList items = templet.GeneralCondition.GetFieldNames();
-    items += templet.CellConditions.GetFieldNames();
-    items += templet.FetchWays.GetFieldNames();
     TRpScriptVarHelper vars(FConn);
     vars.SetContext(QStringLiteral("__1__"), &templet.ScriptVars, info.StartDate, info.EndDate, firstUnit,
                     info.PClassDB.IDs);
-    items += HasConditionScript(info) ? vars.GetItemNamesWithScript(info.ConditionText) : vars.GetItemNames();
-    QStringList result;
-    for (const QString &id : std::as_const(items))
-        if (!id.startsWith(u'_') && !result.contains(id, Qt::CaseInsensitive))
-            result << id.toUpper();
-    return result;
+    return HasConditionScript(info) ? vars.GetItemNamesWithScript(info.ConditionText) : vars.GetItemNames();
 }
 
 void TveFetchData::ApplyPersonCondition(const TFetchDataInfo &info, TveFetchTables &tables, TRpScriptVarHelper &vars)
@@ -128,13 +121,10 @@ void TveFetchData::FetchZB(const TFetchDataInfo &info, const TveZB &zb, const QS
 {
     TveTempletInfo templet(FRp);
     templet.LoadTemplet(zb.ClsID, zb.TBID, zb.ZBID);
-    const QStringList items = TemplateItems(templet, info, unitCodes.value(0));
-    QStringList missing;
-    for (const QString &id : items)
-        if (!FPersonItemsAll.FieldByID(id))
-            missing << id;
-    if (!missing.isEmpty())
-        Fail(QStringLiteral("以下指标不存在或未建库：") + missing.join(u','));
+    if (!templet.BuildMissingItems(passName, zb.ZBName, ScriptItems(templet, info, unitCodes.value(0)),
+                                   GetProgressWaitHandle()))
+        Fail(QStringLiteral("模板所用的指标不存在或未建库"));
+    const QStringList &items = templet.Items;
     TveFields personItems, unitItems;
     TveFetchPersonLists personLists(FConn, templet, personItems);
     AddItems(personItems, FPersonItemsAll, items + QStringList{"B0001", "B0002"} + personLists.SourceItems());

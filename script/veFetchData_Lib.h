@@ -31,7 +31,8 @@ public:
 private:
     // Raises what a step raises, or EDatabaseError with the reason.
     void FetchZB(const TFetchDataInfo &info, const TveZB &zb, const QString &passName, const QStringList &unitCodes);
-    QStringList TemplateItems(TveTempletInfo &templet, const TFetchDataInfo &info, const QString &firstUnit);
+    // The personnel items the report variables and a person condition's script read.
+    QStringList ScriptItems(TveTempletInfo &templet, const TFetchDataInfo &info, const QString &firstUnit);
     // Narrows the persons to the request's further condition: a saved search
     // condition, or the persons a script's 查询条件 finds.
     void ApplyPersonCondition(const TFetchDataInfo &info, TveFetchTables &tables, TRpScriptVarHelper &vars);
