@@ -75,14 +75,24 @@ bool TveFetchData::Execute(const TFetchDataInfo &info)
     }
     const bool oneSum = info.IsHighMode && info.IsSumMode;
     const QStringList passes = oneSum ? QStringList{info.SumNameStr} : info.DWNames;
+    ShowProgressWait(QStringLiteral("开始取数，请稍候 ..."), QStringLiteral("取数"), 0,
+                     static_cast<int>(passes.size()) * info.ZBs.Count() * 100);
+    const auto closeProgress = qScopeGuard([] {
+        FinishProgressWait();
+        CloseProgressWait();
+    });
+    int steps = 0;
     for (int i = 0; i < passes.size(); ++i) {
         const QStringList codes = oneSum ? info.DWIDs
             : info.IsHighMode            ? QStringList{info.DWIDs.value(i)}
                                          : QStringList{info.DWIDs.first()};
         for (int z = 0; z < info.ZBs.Count(); ++z) {
             const TveZB &zb = *info.ZBs.GetItem(z);
+            SetProgressWaitHint(QStringLiteral("正在处理 [%1],[%2]").arg(passes[i], zb.ZBName));
+            ++steps;
             try {
                 FetchZB(info, zb, passes[i], codes);
+                SetProgressWaitPos(std::max(GetProgressWaitPos(), steps * 100));
             } catch (const std::exception &error) {
                 FErrors << QStringLiteral("[%1],[%2]取数失败：%3")
                                .arg(passes[i], zb.ZBName, QString::fromStdString(error.what()));

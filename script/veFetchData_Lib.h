@@ -22,7 +22,8 @@ class TveFetchData
 public:
     TveFetchData(TDMConn &conn, TDMRp &rp);
 
-    // True when every sub-table of every pass was fetched. A failed
+    // True when every sub-table of every pass was fetched, the progress
+    // window showing meanwhile (it owns the questions). A failed
     // sub-table keeps its old figures and skips the rest of its pass;
     // ErrorText then names each with the reason.
     bool Execute(const TFetchDataInfo &info);
