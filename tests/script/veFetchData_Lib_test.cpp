@@ -74,7 +74,7 @@ protected:
     {
         QStringList rows;
         QSqlQuery query = Conn().OpenQuery("SELECT sDWID, sRow, sFlag, C1, C2 FROM " + GetZBDataTableName(1, 2, 3)
-                                           + " ORDER BY sRow");
+                                           + " ORDER BY sDWID, sRow");
         while (query.next()) {
             QStringList values;
             for (int i = 0; i < 5; ++i)
@@ -166,6 +166,52 @@ TEST_P(FetchDataTest, RequestsThatCannotRunAreRefused)
     Info.DWIDs.clear();
     EXPECT_FALSE(fetch.Execute(Info));
     EXPECT_EQ(fetch.ErrorText(), QStringList({"没有选择取数的单位"}));
+}
+
+// A second unit 02 (department 0201) and a second person library: person
+// 0031 of library 1 in 0201, 0032 of library 2 in 02. The general condition
+// goes, so every person of the chosen units counts.
+TEST_P(FetchDataTest, OneReportUnitPerUnitOrOneSummingUnit)
+{
+    InsertRows("INSERT INTO B01 (UnitID, B0105, B0110) VALUES (?, ?, ?)", {{"02", "第二单位", 20}});
+    InsertRows(
+        "INSERT INTO A01 (PersonID, PClassID, DispOrder, A0101, A0107, A0131, B0001, B0002) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+        {{"0031", "1", 31, "甲", "1", 1000.0, "02", "0201"}, {"0032", "2", 32, "乙", "2", 2000.0, "02", QVariant()}});
+    InsertRows("UPDATE Rp_ZB SET sGeneralCondition='' WHERE sZBID=?", {{3}});
+    Info.PClassDB.IDs = QStringList{"1", "2"};
+    Info.DWIDs = QStringList{"0101", "02"};
+    Info.DWNames = QStringList{"示范单位", "第二单位"};
+    Info.IsHighMode = true;
+    struct Case
+    {
+        bool SumMode;
+        QStringList Figures;
+        QStringList Units;
+        const char *What;
+    } cases[] = {
+        {false,
+         {"1|1|1|7|56749", "1|2|1|7|58856", "2|1|1|1|2000", "2|2|1|1|4000"},
+         {"1|示范单位|1", "2|第二单位|2"},
+         "one report unit per unit"},
+        {true,
+         {"1|1|1|7|56749", "1|2|1|7|58856", "2|1|1|1|2000", "2|2|1|1|4000", "3|1|1|8|58749", "3|2|1|8|62856"},
+         {"1|示范单位|1", "2|第二单位|2", "3|合计|3"},
+         "the units summed into one, a new unit one above the others"},
+    };
+    for (const Case &c : cases) {
+        Info.IsSumMode = c.SumMode;
+        Info.SumNameStr = QStringLiteral("合计");
+        TveFetchData fetch(Conn(), Rp());
+        ASSERT_TRUE(fetch.Execute(Info)) << c.What << ": " << fetch.ErrorText().join('\n').toStdString();
+        EXPECT_EQ(Figures(), c.Figures) << c.What;
+        QStringList units;
+        QSqlQuery query = Conn().OpenQuery("SELECT sDWID, sName, sDispOrder FROM Rp_DW WHERE sFlag=1 ORDER BY sDWID");
+        while (query.next())
+            units << query.value(0).toString() + u'|' + query.value(1).toString() + u'|' + query.value(2).toString();
+        EXPECT_EQ(units, c.Units) << c.What;
+        EXPECT_EQ(Conn().QueryInt("SELECT COUNT(*) FROM Rp_FetchFC"), c.Units.size()) << c.What;
+    }
 }
 
 // Rows of the person-list table, "-" for NULL, by cell and sID.
