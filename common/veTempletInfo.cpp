@@ -1,10 +1,16 @@
 #include "veTempletInfo.h"
 
 #include "DMConnUnt.h"
+#include "KoMessageBox.h"
 #include "RpKey_Lib.h"
+#include "SqlDialect.h"
+#include "veFunDialog.h"
+#include "veOtherFun.h"
 
 #include <QDebug>
 #include <QHash>
+#include <QRegularExpression>
+#include <QSqlQuery>
 
 namespace {
 
@@ -72,11 +78,54 @@ bool SuitsItem(const QString &type, const TZBPersonItem &item)
     return true;
 }
 
-bool HasColumn(const TZBPersonItem &item)
+// Set and item ids of the catalogue become names in the statements as they are.
+QString PlainName(const QString &name)
 {
-    static const QStringList letters = {QStringLiteral("S"), QStringLiteral("C"), QStringLiteral("D"),
-                                        QStringLiteral("N")};
-    return letters.contains(item.ItemType.toUpper());
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!plain.match(name).hasMatch())
+        throw EDatabaseError(QStringLiteral("指标或信息集标识“%1”无效").arg(name).toStdString());
+    return name;
+}
+
+QString ItemColumnType(const QString &typeLetter, int length, const SqlDialect &dialect)
+{
+    const QString type = typeLetter.trimmed().toUpper();
+    if (type == QLatin1String("D"))
+        return dialect.DateTimeType();
+    if (type == QLatin1String("M"))
+        return dialect.MemoType();
+    if (type == QLatin1String("N"))
+        return QStringLiteral("float");
+    if (type == QLatin1String("C") || type == QLatin1String("S"))
+        return QStringLiteral("varchar(%1)").arg(std::max(length, 1));
+    throw EDatabaseError(QStringLiteral("指标类型错误").toStdString());
+}
+
+// The key columns of a set's table and its index: A01, B01, a person set
+// ("A..."), a unit set.
+struct TSetShape
+{
+    QString Keys;
+    QString IndexColumns;
+    bool UniqueIndex = false;
+};
+
+TSetShape SetShape(const QString &set)
+{
+    if (set.compare(QLatin1String("A01"), Qt::CaseInsensitive) == 0)
+        return {QStringLiteral("PClassID varchar(5) not null, PersonID varchar(10) not null, DispOrder int, "
+                               "Flag smallint, State varchar(10), State2 varchar(50), StateLast smallint"),
+                QStringLiteral("PersonID"), true};
+    if (set.compare(QLatin1String("B01"), Qt::CaseInsensitive) == 0)
+        return {QStringLiteral("UnitID varchar(30) not null, State varchar(10), State2 varchar(50)"),
+                QStringLiteral("UnitID"), false};
+    if (set.startsWith(u'A', Qt::CaseInsensitive))
+        return {QStringLiteral("PersonID varchar(10) not null, DispOrder int, State varchar(10), "
+                               "State2 varchar(50), StateLast smallint"),
+                QStringLiteral("PersonID, DispOrder"), false};
+    return {QStringLiteral("UnitID varchar(30) not null, DispOrder int, State varchar(10), State2 varchar(50), "
+                           "StateLast smallint"),
+            QStringLiteral("UnitID, DispOrder"), false};
 }
 
 } // namespace
@@ -200,7 +249,7 @@ bool TveTempletInfo::PersonTableMatches(const QHash<QString, QString> &types) co
 {
     int expected = PersonKeyColumns.size();
     for (const TZBPersonItem &item : PersonItems()) {
-        if (!HasColumn(item))
+        if (!ZBPersonItemHasColumn(item))
             continue;
         ++expected;
         const auto column = types.constFind(item.ItemID.toLower());
@@ -215,7 +264,7 @@ bool TveTempletInfo::RebuildPersonTable(const QString &table, const QHash<QStrin
     TDMConn &conn = *FRp.Conn();
     QStringList copied = PersonKeyColumns;
     for (const TZBPersonItem &item : PersonItems())
-        if (HasColumn(item) && oldColumns.contains(item.ItemID.toLower())
+        if (ZBPersonItemHasColumn(item) && oldColumns.contains(item.ItemID.toLower())
             && !copied.contains(item.ItemID, Qt::CaseInsensitive))
             copied << item.ItemID;
     const QString columns = copied.join(u',');
@@ -230,4 +279,98 @@ bool TveTempletInfo::RebuildPersonTable(const QString &table, const QHash<QStrin
     const bool committed = ok && trans.Commit();
     conn.ForgetPrepared();
     return committed;
+}
+
+QStringList TveTempletInfo::GatherItems(const QStringList &scriptItems)
+{
+    QStringList all = GeneralCondition.GetFieldNames();
+    all += CellConditions.GetFieldNames();
+    all += FetchWays.GetFieldNames();
+    all += scriptItems;
+    QStringList items;
+    for (const QString &id : std::as_const(all)) {
+        const QString item = id.trimmed().toUpper();
+        if (!item.isEmpty() && !item.startsWith(u'_') && !items.contains(item))
+            items << item;
+    }
+    items.sort();
+    return items;
+}
+
+bool TveTempletInfo::CheckItemsBuilt(const QStringList &scriptItems)
+{
+    Items = GatherItems(scriptItems);
+    QStringList ids = Items;
+    return TveOtherFun::CheckItemsExist(*FRp.Conn(), ids, false);
+}
+
+bool TveTempletInfo::BuildMissingItems(const QString &unitName, const QString &zbName, const QStringList &scriptItems,
+                                       QWidget *owner)
+{
+    Items = GatherItems(scriptItems);
+    QStringList unbuilt = Items;
+    TDMConn &conn = *FRp.Conn();
+    const bool allBuilt = TveOtherFun::CheckItemsExist(conn, unbuilt, true);
+    if (allBuilt || unbuilt.isEmpty())
+        return allBuilt;
+    const QString head = QStringLiteral("[%1], [%2]\n").arg(unitName, zbName);
+    QString question = head + QStringLiteral("以下指标未建库\n");
+    QSqlQuery names = conn.OpenQuery(
+        QStringLiteral("SELECT SetItems.SetID, ItemID, ItemName, B.SetName FROM SetItems LEFT JOIN (SELECT "
+                       "SetTable.SetID, SetName FROM SetTable) B ON B.SetID = SetItems.SetID WHERE ItemID IN (%1) "
+                       "ORDER BY SetItems.SetID, ItemID")
+            .arg(QStringLiteral("?,").repeated(unbuilt.size()).chopped(1)),
+        QVariantList(unbuilt.cbegin(), unbuilt.cend()));
+    while (names.next())
+        question += QStringLiteral("%1(%2)  %3(%4)\n")
+                        .arg(FieldText(names.value(3)), FieldText(names.value(0)), FieldText(names.value(2)),
+                             FieldText(names.value(1)));
+    names.finish();
+    if (TveFunctionDialog::ConfirmYesNo(owner, question + QStringLiteral("是否现在构库？")) != IDYES)
+        return false;
+    try {
+        for (const QString &id : std::as_const(unbuilt))
+            BuildItem(id);
+    } catch (const std::exception &error) {
+        TveFunctionDialog::MessageBox(
+            owner, head + QStringLiteral("构建数据库指标失败！\n") + QString::fromStdString(error.what()),
+            MB_OK | MB_ICONERROR);
+        return false;
+    }
+    TveFunctionDialog::MessageBox(owner, head + QStringLiteral("构建数据库指标成功！"), MB_OK | MB_ICONINFORMATION);
+    return false;
+}
+
+void TveTempletInfo::BuildItem(const QString &itemId)
+{
+    TDMConn &conn = *FRp.Conn();
+    QSqlQuery item = conn.OpenQuery(QStringLiteral("SELECT SetID, ItemID, ItemType, ItemLen FROM SetItems WHERE "
+                                                   "ItemID = ?"),
+                                    {itemId});
+    if (!item.next())
+        throw EDatabaseError(QStringLiteral("指标“%1”不存在").arg(itemId).toStdString());
+    const QString set = PlainName(FieldText(item.value(0)).trimmed());
+    const QString column = PlainName(FieldText(item.value(1)).trimmed());
+    const QString type = ItemColumnType(FieldText(item.value(2)), item.value(3).toInt(), conn.Dialect());
+    item.finish();
+    const bool setBuilt =
+        conn.QueryStrParam(QStringLiteral("SELECT Selected FROM SetTable WHERE SetID = ?"), set).trimmed()
+        != QLatin1String("0");
+    TDMConnTrans transaction(conn);
+    if (setBuilt) {
+        conn.ExecSQLValuesOrRaise(conn.Dialect().AddColumn(set, column + u' ' + type), {});
+    } else {
+        const TSetShape shape = SetShape(set);
+        conn.ExecSQLValuesOrRaise(QStringLiteral("CREATE TABLE %1 (%2, %3 %4)").arg(set, shape.Keys, column, type), {});
+        conn.ExecSQLValuesOrRaise(
+            QStringLiteral("CREATE %1INDEX %2_Index ON %2 (%3)")
+                .arg(shape.UniqueIndex ? QStringLiteral("UNIQUE ") : QString(), set, shape.IndexColumns),
+            {});
+        conn.ExecSQLValuesOrRaise(QStringLiteral("UPDATE SetTable SET Selected = '1' WHERE SetID = ?"), {set});
+    }
+    conn.ExecSQLValuesOrRaise(
+        QStringLiteral("UPDATE SetItems SET ItemOrder = 1, Selected = '1' WHERE ItemID = ? AND SetID = ?"),
+        {column, set});
+    if (!transaction.Commit())
+        throw EDatabaseError(conn.LastErrorText().toStdString());
 }

@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <cstdint>
 
+class QWidget;
+
 // Everything known about one sub-table's template but its workbook: sizes,
 // cell ranges, conditions and fetch ways, script variables, formula texts,
 // note and page settings, and the item columns of its person list. It also
@@ -64,6 +66,17 @@ public:
     // the database refuses leaves the old table as it was.
     void EnsureDataTables();
     bool TableExists(const QString &name) const;
+    // Items := the personnel items the template reads (its conditions' and
+    // fetch ways' items and scriptItems, the items its report variables
+    // read, which the caller gathers), each once, report variables ("_" ids)
+    // left out. True when each exists and is built; otherwise the item error
+    // file lists them and is shown.
+    bool CheckItemsBuilt(const QStringList &scriptItems);
+    // The same check; items that exist but are not built are offered for
+    // building in a question owned by owner. Stays false after a build: the
+    // caller then starts again. Raises what reading the catalogue raises.
+    bool BuildMissingItems(const QString &unitName, const QString &zbName, const QStringList &scriptItems,
+                           QWidget *owner = nullptr);
 
 private:
     void EnsurePersonTable();
@@ -74,6 +87,11 @@ private:
     // of the items it keeps, in one transaction.
     bool RebuildPersonTable(const QString &table, const QHash<QString, QString> &oldColumns);
     QVector<TZBPersonItem> PersonItems() const;
+    QStringList GatherItems(const QStringList &scriptItems);
+    // Adds the column of one unbuilt item to its set's table (making the
+    // table when the set has none) and marks it built, in one transaction.
+    // Raises EDatabaseError.
+    void BuildItem(const QString &itemId);
 
     TDMRp &FRp;
 };

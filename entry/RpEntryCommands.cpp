@@ -1,5 +1,6 @@
 #include "RpEntryCommands.h"
 
+#include "DMConnUnt.h"
 #include "DMRpUnt.h"
 #include "KoClasses.h"
 #include "KoMessageBox.h"
@@ -10,6 +11,7 @@
 #include "RpEntrySiblingCalls.h"
 #include "RpExportFrame.h"
 #include "RpKey_Lib.h"
+#include "RpScriptVar_Lib.h"
 #include "RpTotal_Lib.h"
 #include "RpUserRights.h"
 #include "RpWaitCursor.h"
@@ -17,6 +19,7 @@
 #include "TF1Book.h"
 #include "frmRpSelDateUnt.h"
 #include "frmRpSumFCUnt.h"
+#include "veFetchData_Lib.h"
 #include "veFunCalc.h"
 
 #include <QCoreApplication>
@@ -24,6 +27,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -77,6 +81,22 @@ std::optional<TRpSumFCPar> TotalCellAt(const TRpEntryMgrInfo &info, int row, int
     par.EndDate = info.EndDate;
     par.IsStandardTable = standard;
     return par;
+}
+
+void MakeRefetchInfo(const TRpSelZBDW &info, const QString &fetchSetup, const QString &conditionText,
+                     TFetchDataInfo &request)
+{
+    request.LoadFromParams(fetchSetup);
+    request.ConditionText = conditionText;
+    request.ZBs.Clear();
+    request.ZBs.AddZB(info.ClassID, info.TBID, info.ZBID)->ZBName = info.ZBName;
+    if (!(request.IsHighMode && request.IsSumMode) && request.DWIDs.size() > 1) {
+        const qsizetype open = request.DWNames.indexOf(info.DWName);
+        if (open >= 0) {
+            request.DWIDs = QStringList{request.DWIDs.value(open)};
+            request.DWNames = QStringList{request.DWNames.value(open)};
+        }
+    }
 }
 
 QString RpEntryHelpFile(int32_t classId, int32_t tbId, int32_t zbId)
@@ -156,14 +176,37 @@ void TRpEntryCommands::InternalCheck()
         ShowMessageBox(FOwner, QStringLiteral("校验通过"), NoticeCaption, MB_OK | MB_ICONINFORMATION);
 }
 
-void TRpEntryCommands::FetchData()
+bool TRpEntryCommands::FetchData()
 {
-    if (!CanFetch())
-        return;
-    // Fetching from the personnel data is not part of this program yet: say
-    // so rather than reload and save as if figures had been fetched.
-    ShowMessageBox(FOwner, QStringLiteral("本程序尚未提供取数功能，无法重新取数。数据没有改动。"), NoticeCaption,
-                   MB_OK | MB_ICONINFORMATION);
+    if (!CanFetch() || !FQuerySave())
+        return false;
+    TDMConn &conn = *FRp.Conn();
+    const QString where =
+        GetZBDWDateWhere(FInfo.ClassID, FInfo.TBID, FInfo.ZBID, FInfo.DWID, FInfo.StartDate, FInfo.EndDate);
+    QSqlQuery record =
+        conn.OpenQuery(QStringLiteral("SELECT sFetchSetup, sFetchConditionStr FROM Rp_FetchFC WHERE ") + where);
+    if (!record.next()) {
+        ShowMessageBox(FOwner, QStringLiteral("手工录入的数据，无法刷新"), NoticeCaption, MB_OK | MB_ICONINFORMATION);
+        return false;
+    }
+    TFetchDataInfo request;
+    MakeRefetchInfo(FInfo, FieldText(record.value(0)), FieldText(record.value(1)), request);
+    record.finish();
+    {
+        TRpScriptVarHelper vars(conn);
+        vars.SetContext(QStringLiteral("__1__"), &FInfo.TempletInfo.ScriptVars, request.StartDate, request.EndDate,
+                        request.DWIDs.value(0), request.PClassDB.IDs);
+        if (!FInfo.TempletInfo.CheckItemsBuilt(vars.GetItemNames()))
+            return false;
+    }
+    TveFetchData fetch(conn, FRp);
+    if (!fetch.Execute(request)) {
+        ShowMessageBox(FOwner, QStringLiteral("重新取数失败，数据没有改动。\n") + fetch.ErrorText().join(u'\n'),
+                       NoticeCaption, MB_OK | MB_ICONERROR);
+        return false;
+    }
+    FInfo.ReloadData();
+    return true;
 }
 
 void TRpEntryCommands::Total()

@@ -6,6 +6,7 @@
 // settles unsaved typing and stops when that save fails, so that nothing runs
 // on figures other than those the operator sees.
 
+#include "FetchDataInfo_Lib.h"
 #include "RpParams.h"
 #include "RpSumFCModel.h"
 
@@ -29,6 +30,11 @@ TRpSendDataParam MakeSendDataParam(const TRpSelZBDW &info, bool monthly, const Q
 // none outside the sub-table's figures.
 std::optional<TRpSumFCPar> TotalCellAt(const TRpEntryMgrInfo &info, int row, int col);
 
+// The request a fetch record keeps, narrowed to the open sub-table and, when
+// its units were fetched one report unit each, to the open unit (by name).
+void MakeRefetchInfo(const TRpSelZBDW &info, const QString &fetchSetup, const QString &conditionText,
+                     TFetchDataInfo &request);
+
 // The help document of a sub-table: RpHelp/<system>-<table set>-<sub-table>
 // as .doc, .htm or .html, else the general 填报说明 (.chm, .doc, .htm, .html)
 // of the program folder; empty when there is none.
@@ -45,10 +51,14 @@ public:
     bool CanFetch() const;
     bool CanTotal() const;
 
-    void OutCheck();       // 表间校验 ...
-    void OutCalc();        // 表间计算 ...
-    void InternalCheck();  // 表间校验 of the open sub-table
-    void FetchData();      // 重新取数
+    void OutCheck();      // 表间校验 ...
+    void OutCalc();       // 表间计算 ...
+    void InternalCheck(); // 表间校验 of the open sub-table
+    // 重新取数: the open sub-table fetched again as its fetch record says
+    // (only the open unit unless the fetch summed its units into one) and
+    // reloaded. True when the figures were fetched; a failure is shown and
+    // the stored figures stay.
+    bool FetchData();
     void Total();          // 汇总 ...
     void MakeDisk();       // 生成报送盘
     void ViewDisk();       // 查看上报盘

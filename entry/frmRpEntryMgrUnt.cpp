@@ -32,8 +32,10 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
@@ -617,8 +619,20 @@ void TfrmRpEntryMgr::AddOutputCommands()
         [commands] { commands->OutCheck(); });
     add("actOOutCalc", QStringLiteral("表间计算 ..."), QKeySequence(Qt::CTRL | Qt::Key_F5),
         [commands] { commands->OutCalc(); });
-    add("actOFetchData", QStringLiteral("重新取数"), QKeySequence(Qt::CTRL | Qt::Key_F9),
-        [commands] { commands->FetchData(); });
+    auto fetch = std::make_shared<QPointer<QAction>>();
+    *fetch =
+        add("actOFetchData", QStringLiteral("重新取数"), QKeySequence(Qt::CTRL | Qt::Key_F9), [this, commands, fetch] {
+            // Not started twice while the fetch runs.
+            (*fetch)->setEnabled(false);
+            const auto enable = qScopeGuard([fetch] {
+                if (*fetch)
+                    (*fetch)->setEnabled(true);
+            });
+            if (!commands->FetchData())
+                return;
+            FCheckActions->InCalc();
+            SaveData();
+        });
     add("actOTotal", QStringLiteral("汇总 ..."), {}, [commands] { commands->Total(); });
     // The check of the open sub-table, on the grid's pop-up menu.
     add("ActOInternalCheck", QStringLiteral("表间校验"), {}, [commands] { commands->InternalCheck(); });

@@ -8,6 +8,8 @@
 
 class TDMConn;
 class TDMRp;
+class TRpScriptVarHelper;
+class TveFetchTables;
 class TveTempletInfo;
 
 // Runs a fetch request: for every pass (one report unit) and sub-table the
@@ -20,7 +22,8 @@ class TveFetchData
 public:
     TveFetchData(TDMConn &conn, TDMRp &rp);
 
-    // True when every sub-table of every pass was fetched. A failed
+    // True when every sub-table of every pass was fetched, the progress
+    // window showing meanwhile (it owns the questions). A failed
     // sub-table keeps its old figures and skips the rest of its pass;
     // ErrorText then names each with the reason.
     bool Execute(const TFetchDataInfo &info);
@@ -29,7 +32,11 @@ public:
 private:
     // Raises what a step raises, or EDatabaseError with the reason.
     void FetchZB(const TFetchDataInfo &info, const TveZB &zb, const QString &passName, const QStringList &unitCodes);
-    QStringList TemplateItems(TveTempletInfo &templet, const TFetchDataInfo &info, const QString &firstUnit);
+    // The personnel items the report variables and a person condition's script read.
+    QStringList ScriptItems(TveTempletInfo &templet, const TFetchDataInfo &info, const QString &firstUnit);
+    // Narrows the persons to the request's further condition: a saved search
+    // condition, or the persons a script's 查询条件 finds.
+    void ApplyPersonCondition(const TFetchDataInfo &info, TveFetchTables &tables, TRpScriptVarHelper &vars);
 
     TDMConn &FConn;
     TDMRp &FRp;

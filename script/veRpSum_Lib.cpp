@@ -57,27 +57,61 @@ bool TveRpSum::Compute()
     population.finish();
     const int rowOffset = standard ? FTemplet.FixedRows : 0;
     const int colOffset = standard ? FTemplet.FixedCols : 0;
-    for (int r = 0; r < rows; ++r)
-        for (int k = 0; k < cols; ++k) {
-            if (nobody)
-                FResults[r][k] = QStringLiteral("0");
-            else
-                ComputeCell(r + 1 + rowOffset, k + 1 + colOffset, FResults[r][k]);
-        }
+    for (int r = 0; r < rows; ++r) {
+        if (nobody)
+            FResults[r].fill(QStringLiteral("0"));
+        else
+            ComputeRow(r + 1 + rowOffset, colOffset, FResults[r]);
+    }
     return FFailures.empty();
+}
+
+void TveRpSum::ComputeRow(int gridRow, int colOffset, QStringList &results)
+{
+    // The row's cells go to the database as one statement of one column per
+    // cell; when it fails, each cell runs alone to keep its own result and
+    // failure.
+    QStringList columns;
+    QVariantList values;
+    std::vector<int> cells;
+    for (int k = 0; k < results.size(); ++k) {
+        try {
+            columns << u'(' + CellQuery(gridRow, k + 1 + colOffset, values) + u')';
+            cells.push_back(k);
+        } catch (const std::exception &error) {
+            FFailures.push_back({gridRow, k + 1 + colOffset, QString::fromStdString(error.what())});
+        }
+    }
+    if (cells.empty())
+        return;
+    try {
+        QSqlQuery query = FConn.OpenQuery(QStringLiteral("select ") + columns.join(u','), values);
+        const bool found = query.next();
+        for (size_t i = 0; i < cells.size(); ++i) {
+            const QString value = found ? FieldText(query.value(static_cast<int>(i))) : QString();
+            results[cells[i]] = value.isEmpty() ? QStringLiteral("0") : value;
+        }
+        return;
+    } catch (const std::exception &) {}
+    for (const int k : cells)
+        ComputeCell(gridRow, k + 1 + colOffset, results[k]);
+}
+
+QString TveRpSum::CellQuery(int gridRow, int gridCol, QVariantList &values)
+{
+    const TPersonnelSqlForm form = PersonnelSqlFormOf(FConn.Dialect());
+    const TCellSource source =
+        FTemplet.IsStandardTable ? StandardSource(gridRow, gridCol) : FreeFormSource(gridRow, gridCol);
+    const QString where = FTemplet.IsStandardTable ? FTemplet.CellConditions.GetRowColSQL(gridRow, gridCol, form)
+                                                   : FTemplet.CellConditions.GetCellSQL(gridRow, gridCol, form);
+    return BindFetchPlaceholders(CellStatement(source, where), Placeholders, FConn.Dialect().IsPostgreSQL(), values);
 }
 
 void TveRpSum::ComputeCell(int gridRow, int gridCol, QString &result)
 {
-    const TPersonnelSqlForm form = PersonnelSqlFormOf(FConn.Dialect());
     try {
-        const TCellSource source =
-            FTemplet.IsStandardTable ? StandardSource(gridRow, gridCol) : FreeFormSource(gridRow, gridCol);
-        const QString where = FTemplet.IsStandardTable ? FTemplet.CellConditions.GetRowColSQL(gridRow, gridCol, form)
-                                                       : FTemplet.CellConditions.GetCellSQL(gridRow, gridCol, form);
         QVariantList values;
-        const QString sql =
-            BindFetchPlaceholders(CellStatement(source, where), Placeholders, FConn.Dialect().IsPostgreSQL(), values);
+        const QString sql = CellQuery(gridRow, gridCol, values);
         QSqlQuery query = FConn.OpenQuery(sql, values);
         const QString value = query.next() ? FieldText(query.value(0)) : QString();
         result = value.isEmpty() ? QStringLiteral("0") : value;

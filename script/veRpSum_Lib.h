@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <vector>
 
 class TDMConn;
@@ -56,6 +57,10 @@ private:
     QString WayExpression(const TveFetchNumberWay &way);
     bool PassesUnitFieldTest(const TveFetchNumberWay &way) const;
     QString CellStatement(const TCellSource &source, const QString &where) const;
+    // The statement of one cell, its placeholders' values appended to values;
+    // raises when it cannot be made.
+    QString CellQuery(int gridRow, int gridCol, QVariantList &values);
+    void ComputeRow(int gridRow, int colOffset, QStringList &results);
     void ComputeCell(int gridRow, int gridCol, QString &result);
 
     TDMConn &FConn;

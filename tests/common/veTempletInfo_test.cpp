@@ -1,7 +1,10 @@
 #include "DMConnUnt.h"
 #include "KorpDbTest.h"
+#include "ModalWatcher.h"
+#include "PublicVar_Lib.h"
 #include "veTempletInfo.h"
 
+#include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -161,5 +164,112 @@ TEST_P(TempletInfoTest, PersonTableIsReshapedKeepingRowsAndKeptItems)
 }
 
 KORP_DB_TEST_ENGINES(TempletInfoTest);
+
+// A sub-table on the personnel data set whose conditions name items
+// unbuilt in a built set (A0188 of A01) and in a set without a table yet
+// (A0505 of A05).
+class TempletItemsTest : public KorpPersonnelTest
+{
+protected:
+    void FillDatabase() override
+    {
+        InsertRows("INSERT INTO Rp_ZB (sClassID, sTBID, sZBID, sName, sDataRows, sDataCols, sFixedRows, sFixedCols, "
+                   "sIsStandardTable) VALUES (1, 2, 3, '人员表', 2, 2, 1, 1, ?)",
+                   {{true}});
+        TveFetchNumberWay way;
+        way.Way = 1;
+        way.Expr = QStringLiteral("[月工资]");
+        way.Fields = QStringLiteral("A0131");
+        InsertRows("INSERT INTO Rp_Condition (sClassID, sTBID, sZBID, sRow, sCol, sCondition, sFetchSetup) "
+                   "VALUES (1, 2, 3, -1, 3, '', ?)",
+                   {{way.GetText()}});
+    }
+    void AddCondition(int row, const QString &field)
+    {
+        TveCondition condition;
+        TveCondItem *line = condition.Add();
+        line->Field = field;
+        line->Compare = QStringLiteral("=");
+        line->Value = QStringLiteral("1");
+        InsertRows(
+            "INSERT INTO Rp_Condition (sClassID, sTBID, sZBID, sRow, sCol, sCondition) VALUES (1, 2, 3, ?, -1, ?)",
+            {{row, condition.GetText()}});
+    }
+    std::unique_ptr<TveTempletInfo> Load()
+    {
+        auto info = std::make_unique<TveTempletInfo>(Rp());
+        info->LoadTemplet(1, 2, 3);
+        return info;
+    }
+    QString Built(const QString &item)
+    {
+        return Conn().QueryStrParam("SELECT Selected FROM SetItems WHERE ItemID=?", item);
+    }
+    bool Readable(const QString &sql)
+    {
+        try {
+            Conn().OpenQuery(sql).finish();
+            return true;
+        } catch (const EDatabaseError &) {
+            return false;
+        }
+    }
+};
+
+TEST_P(TempletItemsTest, ItemsAreGatheredAlsoWithoutConditions)
+{
+    auto info = Load();
+    EXPECT_TRUE(info->CheckItemsBuilt({"_1", "a0107", "A0131"}));
+    EXPECT_EQ(info->Items, QStringList({"A0107", "A0131"})) << "a fetch way's items, a variable left out";
+    EXPECT_FALSE(info->CheckItemsBuilt({"A0999"}));
+    QFile log(TvePublicVar::GetViewPath() + QStringLiteral("ItemErr.txt"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll()).startsWith(QStringLiteral("以下指标不存在"))) << "A0999";
+}
+
+TEST_P(TempletItemsTest, UnbuiltItemsAreBuiltWhenTheUserAgrees)
+{
+    AddCondition(2, "A0188");
+    AddCondition(3, "A0505");
+    auto info = Load();
+    {
+        ModalWatcher no;
+        EXPECT_FALSE(info->BuildMissingItems("示范单位", "人员表", {}));
+        ASSERT_EQ(no.MessageTexts().size(), 1);
+        EXPECT_EQ(no.MessageTexts()[0],
+                  QStringLiteral("[示范单位], [人员表]\n以下指标未建库\n"
+                                 "人员基本情况(A01)  曾用名(A0188)\n"
+                                 "奖惩信息(A05)  奖惩名称(A0505)\n是否现在构库？"));
+        EXPECT_FALSE(Readable("SELECT A0188 FROM A01")) << "nothing built on No";
+    }
+    ModalWatcher yes(AnswerYes());
+    EXPECT_FALSE(info->BuildMissingItems("示范单位", "人员表", {})) << "the caller starts again";
+    ASSERT_EQ(yes.MessageTexts().size(), 2);
+    EXPECT_EQ(yes.MessageTexts()[1], QStringLiteral("[示范单位], [人员表]\n构建数据库指标成功！"));
+    EXPECT_TRUE(Readable("SELECT A0188 FROM A01"));
+    EXPECT_TRUE(Readable("SELECT PersonID, DispOrder, State, State2, StateLast, A0505 FROM A05"));
+    EXPECT_EQ(Built("A0188"), "1");
+    EXPECT_EQ(Built("A0505"), "1");
+    EXPECT_EQ(Conn().QueryStr("SELECT Selected FROM SetTable WHERE SetID='A05'"), "1");
+    EXPECT_TRUE(info->BuildMissingItems("示范单位", "人员表", {})) << "all built now";
+    EXPECT_EQ(info->Items, QStringList({"A0131", "A0188", "A0505"}));
+}
+
+TEST_P(TempletItemsTest, AnItemIsMarkedBuiltOnlyWhenItsColumnWasMade)
+{
+    AddCondition(2, "A0188");
+    AddCondition(3, "A0505");
+    // The catalogue says A05 has its table; it has none.
+    InsertRows("UPDATE SetTable SET Selected='1' WHERE SetID=?", {{"A05"}});
+    ModalWatcher yes(AnswerYes());
+    EXPECT_FALSE(Load()->BuildMissingItems("示范单位", "人员表", {}));
+    ASSERT_EQ(yes.MessageTexts().size(), 2);
+    EXPECT_TRUE(yes.MessageTexts()[1].startsWith(QStringLiteral("[示范单位], [人员表]\n构建数据库指标失败！")))
+        << yes.MessageTexts()[1].toStdString();
+    EXPECT_EQ(Built("A0188"), "1") << "built before the failure";
+    EXPECT_NE(Built("A0505"), "1");
+}
+
+KORP_DB_TEST_ENGINES(TempletItemsTest);
 
 } // namespace

@@ -430,26 +430,6 @@ TEST(RpEntryHelpFile, TheSubTablesOwnDocumentComesBeforeTheGeneralOnes)
     }
 }
 
-TEST_P(RpEntryOutputTest, FetchingSaysItIsNotAvailableAndChangesNothing)
-{
-    TfrmRpEntryMgr window(Rp());
-    Open(window.EntryInfo());
-    StoreRow(1, {7, 0, 0});
-    window.EntryInfo().ReloadData();
-    ShowActive(&window);
-    window.GridWidget()->Book()->SetEntry(3, 2, QStringLiteral("8"));
-    window.EntryInfo().Modified = true;
-    {
-        ModalWatcher watcher([](QWidget *modal) { static_cast<QDialog *>(modal)->accept(); });
-        Action(window, "actOFetchData")->trigger();
-        ASSERT_EQ(watcher.MessageTexts().size(), 1);
-        EXPECT_TRUE(watcher.MessageTexts()[0].contains(QStringLiteral("尚未提供取数功能")));
-    }
-    EXPECT_EQ(Stored(1, 1).toDouble(), 7); // not saved behind the operator's back
-    EXPECT_EQ(window.GridWidget()->Book()->Text(3, 2), QStringLiteral("8"));
-    EXPECT_TRUE(window.EntryInfo().Modified);
-}
-
 // 表间计算 (Ctrl+F5) without its wizard, the save question answered 否: the
 // missing library is told and the typed figure stays on the grid, unsaved.
 TEST_P(RpEntryOutputTest, TheCalculationWizardMissingKeepsTheTypedFigures)

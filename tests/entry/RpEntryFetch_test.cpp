@@ -1,0 +1,144 @@
+#include "DMConnUnt.h"
+#include "ModalWatcher.h"
+#include "RpEntryCommands.h"
+#include "RpEntryFixture.h"
+#include "TF1Book6.h"
+#include "WidgetHelpers.h"
+#include "frmRpEntryMgrUnt.h"
+#include "veCondition_Lib.h"
+#include "veFetchData_Lib.h"
+
+#include <QAction>
+#include <QMessageBox>
+#include <QTest>
+
+namespace {
+
+QString SexCondition(const char *sex)
+{
+    TveCondition condition;
+    TveCondItem *line = condition.Add();
+    line->Field = QStringLiteral("A0107");
+    line->Compare = QStringLiteral("=");
+    line->Value = QString::fromLatin1(sex);
+    return condition.GetText();
+}
+
+// 重新取数 (Ctrl+F9) in the editor: men and women of the personnel data
+// counted into the first data column of sub-table 5, their sum calculated
+// into its third row. Unit 9 (第一分厂) is fetched from department 0101,
+// unit 10 (第二分厂) from 0102, in January.
+class RpEntryFetchTest : public RpEntryFixture
+{
+protected:
+    void FillDatabase() override
+    {
+        ASSERT_TRUE(LoadPersonnel());
+        AddCatalogue();
+        AddZB(5, true);
+        InsertRows("UPDATE Rp_ZB SET sTotalRange=?, sCellCalc=? WHERE sZBID=5", {{"3:2,4:2", "[3,1]=[1,1]+[2,1]"}});
+        InsertRows(
+            "INSERT INTO Rp_Condition (sClassID, sTBID, sZBID, sRow, sCol, sCondition) VALUES (1, 2, 5, ?, -1, ?)",
+            {{3, SexCondition("1")}, {4, SexCondition("2")}});
+        Request.ZBs.AddZB(1, 2, 5)->ZBName = QStringLiteral("表5");
+        Request.PClassDB.IDs = QStringList{"1"};
+        Request.DWIDs = QStringList{"0101", "0102"};
+        Request.DWNames = QStringList{"第一分厂", "第二分厂"};
+        Request.IsHighMode = true;
+        Request.DataStartDate = Request.DataEndDate = Jan;
+    }
+    void Fetch()
+    {
+        TveFetchData fetch(Conn(), Rp());
+        ASSERT_TRUE(fetch.Execute(Request)) << fetch.ErrorText().join('\n').toStdString();
+    }
+    // Column 1 of data rows 1 to 3 of a unit, "-" for none.
+    QString Figures(int dwId)
+    {
+        QStringList figures;
+        for (int row = 1; row <= 3; ++row) {
+            QSqlQuery query = Conn().OpenQuery("SELECT C1 FROM " + Table + " WHERE sDWID=? AND sRow=?", {dwId, row});
+            figures << (query.next() ? QString::number(query.value(0).toDouble()) : QStringLiteral("-"));
+        }
+        return figures.join(u',');
+    }
+    // The report of a unit open in the window, Ctrl+F9 pressed: the messages shown.
+    QStringList PressCtrlF9(TfrmRpEntryMgr &window, int dwId)
+    {
+        window.EntryInfo().DWName = dwId == 9 ? QStringLiteral("第一分厂") : QStringLiteral("第二分厂");
+        window.EntryInfo().ZBName = QStringLiteral("表5");
+        window.EntryInfo().OpenReport(1, 2, 5, dwId, Jan, Jan);
+        ShowActive(&window);
+        ModalWatcher watcher([](QWidget *modal) {
+            if (auto *box = qobject_cast<QMessageBox *>(modal))
+                box->accept();
+        });
+        QTest::keyClick(&window, Qt::Key_F9, Qt::ControlModifier);
+        return watcher.MessageTexts();
+    }
+
+    TFetchDataInfo Request;
+};
+
+TEST_P(RpEntryFetchTest, FetchedFiguresAreFetchedAgain)
+{
+    Fetch();
+    ASSERT_EQ(Figures(9), "7,7,14") << "calculated after the fetch";
+    ASSERT_EQ(Figures(10), "7,7,14");
+    struct Case
+    {
+        bool SumMode;
+        int Unit;
+        QString Unit9, Unit10, Grid;
+        const char *What;
+    } cases[] = {
+        {false, 9, "7,7,14", "0,0,0", "14", "only the open unit"},
+        {false, 10, "0,0,0", "7,7,14", "14", "the other unit by its name"},
+        {true, 9, "14,14,28", "0,0,0", "28", "summed units all again"},
+    };
+    for (const Case &c : cases) {
+        Request.IsSumMode = c.SumMode;
+        Request.SumNameStr = QStringLiteral("第一分厂");
+        Fetch();
+        ASSERT_TRUE(Conn().ExecSQL("UPDATE " + Table + " SET C1=0"));
+        TfrmRpEntryMgr window(Rp());
+        EXPECT_TRUE(PressCtrlF9(window, c.Unit).isEmpty()) << c.What;
+        EXPECT_EQ(Figures(9), c.Unit9) << c.What;
+        EXPECT_EQ(Figures(10), c.Unit10) << c.What;
+        EXPECT_EQ(window.GridWidget()->Book()->Text(5, 2), c.Grid) << c.What << ": reloaded and calculated";
+        EXPECT_FALSE(window.EntryInfo().Modified) << c.What << ": saved";
+        EXPECT_TRUE(window.findChild<QAction *>("actOFetchData")->isEnabled());
+    }
+}
+
+TEST_P(RpEntryFetchTest, HandKeyedFiguresAndAFailedFetchChangeNothing)
+{
+    TF1Book grid;
+    OpenOn(grid, 5); // the data table made
+    StoreRow(1, {5, 0, 0});
+    {
+        TfrmRpEntryMgr window(Rp());
+        EXPECT_EQ(PressCtrlF9(window, 9), QStringList({"手工录入的数据，无法刷新"}));
+        EXPECT_EQ(Figures(9), "5,-,-");
+    }
+    Fetch();
+    ASSERT_TRUE(Conn().ExecSQL("UPDATE " + Table + " SET C1=3"));
+    // A sum over a date: the cell's statement fails.
+    TveFetchNumberWay way;
+    way.Way = 1;
+    way.Table = QStringLiteral("A01");
+    way.Expr = QStringLiteral("[任职时间]");
+    InsertRows("INSERT INTO Rp_Condition (sClassID, sTBID, sZBID, sRow, sCol, sFetchSetup) VALUES (1, 2, 5, -1, 3, ?)",
+               {{way.GetText()}});
+    TfrmRpEntryMgr window(Rp());
+    const QStringList messages = PressCtrlF9(window, 9);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("重新取数失败，数据没有改动。"))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("[第一分厂],[表5]取数失败"))) << messages[0].toStdString();
+    EXPECT_EQ(Figures(9), "3,3,3") << "nothing saved";
+    EXPECT_EQ(window.GridWidget()->Book()->Text(5, 2), QStringLiteral("3")) << "not calculated";
+}
+
+KORP_DB_TEST_ENGINES(RpEntryFetchTest);
+
+} // namespace
