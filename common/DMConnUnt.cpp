@@ -621,8 +621,9 @@ bool TDMConn::ExecSQLValues(const QString &sql, const QVariantList &values, int 
     // Connected first: a reconnect drops the prepared statements.
     if (!EnsureConnected(sql))
         return false;
-    TDMStatement adhoc{QSqlQuery(FConn)};
-    TDMStatement &statement = values.isEmpty() ? adhoc : Prepared(sql);
+    // A query object only for a text run once: a kept one needs none.
+    const std::unique_ptr<TDMStatement> adhoc(values.isEmpty() ? new TDMStatement(QSqlQuery(FConn)) : nullptr);
+    TDMStatement &statement = adhoc ? *adhoc : Prepared(sql);
     const bool ok = Run(statement, sql, values);
     if (ok && rowsAffected)
         *rowsAffected = statement.RowsAffected();
@@ -824,8 +825,14 @@ bool TDMConn::RunControl(const QString &sql)
     // Connected first: a reconnect drops the statements made on the old connection.
     if (!EnsureConnected(sql))
         return false;
-    TDMStatement statement{QSqlQuery(FConn)};
-    return Run(statement, sql, {});
+    // Kept: every transaction runs them, and SQLite would compile them anew
+    // each time (a server runs a text without values as it is).
+    TDMStatement &statement = Prepared(sql);
+    const bool ok = Run(statement, sql, {});
+    statement.Finish();
+    if (!ok)
+        FPrepared.erase(sql);
+    return ok;
 }
 
 int TDMConn::PersonnelCount(const QString &sql)

@@ -470,20 +470,22 @@ bool TDMRp::WriteZBFigures(const QString &tableName, int32_t dwId, const QDate &
 
 bool TDMRp::InsertFigures(const QString &tableName, const QVariantList &keys, int32_t row, const TZBRowFigures &figures)
 {
-    QStringList columns;
+    // Built by appending: a new unit's first save makes one per row.
+    QString columns;
     QVariantList values = keys;
+    values.reserve(keys.size() + 1 + qsizetype(figures.size()));
     values << row;
     for (const auto &[col, figure] : figures) {
         if (figure != 0) {
-            columns << QStringLiteral("C%1").arg(col);
+            columns += QStringLiteral(",C") + QString::number(col);
             values << figure;
         }
     }
     return columns.isEmpty()
-        || FConn->ExecSQLValues(QStringLiteral("INSERT INTO %1 (sDWID,sStartDate,sEndDate,sFlag,sRow,%2) VALUES (%3)")
-                                    .arg(tableName, columns.join(QLatin1Char(',')),
-                                         QStringLiteral("?,").repeated(values.size()).chopped(1)),
-                                values);
+        || FConn->ExecSQLValues(
+            QStringLiteral("INSERT INTO ") + tableName + QStringLiteral(" (sDWID,sStartDate,sEndDate,sFlag,sRow")
+                + columns + QStringLiteral(") VALUES (?") + QStringLiteral(",?").repeated(values.size() - 1) + u')',
+            values);
 }
 
 QSet<int32_t> TDMRp::StoredRows(const QString &tableName, const QVariantList &keys)

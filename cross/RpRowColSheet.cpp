@@ -173,10 +173,10 @@ QString GetLineTitle(const TF1Book &templet, int line, bool isColumn, int firstD
 
 void ClearDataCells(TF1Book &book, int firstDataRow, int firstDataCol)
 {
-    for (int r = firstDataRow; r <= book.MaxRow(); ++r)
-        for (int c = firstDataCol; c <= book.MaxCol(); ++c)
-            if (!book.Entry(r, c).isEmpty())
-                book.SetEntry(r, c, QString());
+    // One walk over the cells that hold something, their formats kept.
+    const int firstRow = std::max(firstDataRow, 1), firstCol = std::max(firstDataCol, 1);
+    if (firstRow <= book.MaxRow() && firstCol <= book.MaxCol())
+        book.ClearRange(firstRow, firstCol, book.MaxRow(), book.MaxCol(), F1ClearValues);
 }
 
 } // namespace RpCross

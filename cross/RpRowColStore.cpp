@@ -33,34 +33,36 @@ void LoadSubTableNames(TDMConn &conn, int classId, int tbId, QStringList &zbIds,
     QVariantList values;
     const QString marks = Placeholders(zbIds, values);
     values << classId << tbId;
-    QSqlQuery query = conn.Conn().OpenQuery(
+    // Kept prepared: every opening of the window runs it.
+    TDMStatement &query = conn.Conn().OpenPrepared(
         QStringLiteral("SELECT sName, sZBID FROM Rp_ZB WHERE sZBID IN (%1) AND sClassID=? AND sTBID=? ORDER BY sZBID")
             .arg(marks),
         values);
     zbIds.clear();
     zbNames.clear();
-    while (query.next()) {
-        zbNames << FieldText(query.value(0));
-        zbIds << FieldText(query.value(1));
+    while (query.Next()) {
+        zbNames << query.Text(0);
+        zbIds << query.Text(1);
     }
 }
 
 std::optional<TRpRowColSubTable> LoadSubTableRow(TDMConn &conn, int classId, int tbId, int zbId)
 {
-    QSqlQuery query = conn.Conn().OpenQuery(
+    TDMStatement &query = conn.Conn().OpenPrepared(
         QStringLiteral("SELECT sName, sPrintSetup, sDataRows, sDataCols, sFixedRows, sFixedCols, sTemplet FROM Rp_ZB "
                        "WHERE sClassID=? AND sTBID=? AND sZBID=?"),
         {classId, tbId, zbId});
-    if (!query.next())
+    if (!query.Next())
         return std::nullopt;
     TRpRowColSubTable row;
-    row.Name = FieldText(query.value(0));
-    row.PrintSetup = FieldText(query.value(1));
-    row.DataRows = query.value(2).toInt();
-    row.DataCols = query.value(3).toInt();
-    row.FixedRows = query.value(4).toInt();
-    row.FixedCols = query.value(5).toInt();
-    row.Templet = query.value(6).toByteArray();
+    row.Name = query.Text(0);
+    row.PrintSetup = query.Text(1);
+    row.DataRows = query.Int(2);
+    row.DataCols = query.Int(3);
+    row.FixedRows = query.Int(4);
+    row.FixedCols = query.Int(5);
+    row.Templet = query.Bytes(6);
+    query.Finish();
     return row;
 }
 
@@ -105,6 +107,7 @@ QVector<TRpLineFigure> ReadLineFigures(TDMConn &conn, const QString &table, cons
     // Kept prepared: every line of the window runs the same text.
     TDMStatement &rows = conn.Conn().OpenPrepared(sql, values);
 
+    figures.reserve(dwIds.size() * (isColumn ? 1 : columns.size()));
     QHash<int, int> unitAt;
     for (int k = dwIds.size() - 1; k >= 0; --k)
         unitAt.insert(dwIds.at(k).trimmed().toInt(), k);

@@ -232,6 +232,7 @@ void TfrmRpRowColData::ShowFirstSubTable()
 void TfrmRpRowColData::LoadSubTable()
 {
     TKoHourglass wait;
+    const TF1Book::TChangeBatch changes(*F1Rp);
     const std::optional<TRpRowColSubTable> row = LoadSubTableRow(FConn, FClassID, FTBID, FZBID);
     if (row) {
         FZBName = row->Name;
@@ -295,6 +296,7 @@ void TfrmRpRowColData::LoadLineData(int line)
     if (FZBID == -1)
         return;
     TKoHourglass wait;
+    const TF1Book::TChangeBatch changes(*F1Rp);
     ClearDataCells(*F1Rp, FFirstDataRow, FFirstDataCol);
     std::optional<std::pair<QDate, QDate>> period;
     if (FFromSelDialog)

@@ -662,8 +662,8 @@ void TRpEntryMgrInfo::WriteChanges()
         // compared is what gets written over.
         const QString table =
             TempletInfo.IsStandardTable ? GetZBDataTableName(ClassID, TBID, ZBID) : QStringLiteral("Rp_SJ_DataSpecial");
-        if (!conn.ExecSQL(conn.Dialect().LockTableForWrite(table)))
-            throw EDatabaseError(conn.LastErrorText().toStdString());
+        // Kept prepared, as every save takes it; a refusal raises EDatabaseError.
+        conn.OpenPrepared(conn.Dialect().LockTableForWrite(table), {}).Finish();
         QVector<TRpEntryStoredElsewhere> elsewhere = StoredElsewhere(cells, changes);
         if (!elsewhere.isEmpty())
             throw ERpEntrySaveConflict(std::move(elsewhere));

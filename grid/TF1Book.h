@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <functional>
+#include <utility>
 
 // The grid control without a window: the whole grid interface the hosts
 // call (cells, formats, borders, merges, sizes, headings, selection, view
@@ -24,15 +25,32 @@ public:
     // Every change goes through these two: they announce it (Changed).
     TF1Workbook &Workbook()
     {
-        Q_EMIT Changed();
+        AnnounceChange();
         return FBook;
     }
     const TF1Workbook &Workbook() const { return FBook; }
     TF1Sheet &ActiveSheet()
     {
-        Q_EMIT Changed();
+        AnnounceChange();
         return FBook.Active();
     }
+    // Changes made while one lives are announced once, when the outermost
+    // ends: a fill of thousands of cells wakes the views once, not per cell.
+    class TChangeBatch
+    {
+    public:
+        explicit TChangeBatch(TF1Book &book) : FBook(book) { ++FBook.FBatchDepth; }
+        ~TChangeBatch()
+        {
+            if (--FBook.FBatchDepth == 0 && std::exchange(FBook.FBatchChanged, false))
+                Q_EMIT FBook.Changed();
+        }
+        TChangeBatch(const TChangeBatch &) = delete;
+        TChangeBatch &operator=(const TChangeBatch &) = delete;
+
+    private:
+        TF1Book &FBook;
+    };
     const TF1Sheet &ActiveSheet() const { return FBook.Active(); }
     // The active sheet, for CopyRange from another book.
     const TF1Sheet *SheetHandle() const { return &FBook.Active(); }
@@ -369,6 +387,13 @@ Q_SIGNALS:
     void Exit(); // the grid lost the focus
 
 private:
+    void AnnounceChange()
+    {
+        if (FBatchDepth > 0)
+            FBatchChanged = true;
+        else
+            Q_EMIT Changed();
+    }
     void ApplyToSelection(const TF1CellFormat &format);
     void StoreSelection(std::vector<TF1Range> blocks, int row, int col);
     void SetSelectionCorner(int TF1Range::*field, int value);
@@ -378,6 +403,8 @@ private:
     static void CheckColIndex(int col);
 
     TF1Workbook FBook;
+    int FBatchDepth = 0;
+    bool FBatchChanged = false;
     // The first block as its corners were last set, before ordering and growing.
     TF1Range FRawFirstBlock;
     QString FReadNotice;

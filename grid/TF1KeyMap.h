@@ -256,6 +256,23 @@ public:
         return 1;
     }
 
+    // Erases the records of count keys from key on, all in key's row.
+    void EraseRun(quint32 key, quint32 count)
+    {
+        Q_ASSERT(count > 0 && (key >> F1KeyColBits) == ((key + count - 1) >> F1KeyColBits));
+        const auto row = RowLowerBound(*this, key >> F1KeyColBits);
+        if (row == FRows.end() || row->first != key >> F1KeyColBits)
+            return;
+        Row &records = row->second;
+        const auto first = Position(records, key), last = Position(records, key + count);
+        FSize -= size_t(last - first);
+        records.erase(first, last);
+        if (records.empty()) {
+            Forget(row);
+            FRows.erase(row);
+        }
+    }
+
     bool operator==(const TF1KeyMap &other) const
     {
         return FSize == other.FSize && std::equal(begin(), end(), other.begin());

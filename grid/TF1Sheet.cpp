@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <ranges>
 
 void TF1Sheet::CheckCell(int row, int col)
 {
@@ -263,19 +264,19 @@ void TF1Sheet::ApplyBorders(const TF1Range &range, const TF1CellFormat &format)
             });
             continue;
         }
-        // Each edge looked up once: changed in place, or gone when it shows no line.
+        if (style) {
+            // No line on any edge: each run along a row goes at once.
+            ForEachSideRun(range, side, [&](bool top, int row, int col1, int col2) {
+                (top ? FTopEdges : FLeftEdges).EraseRun(Key(row, col1), quint32(col2 - col1 + 1));
+            });
+            continue;
+        }
+        // Each edge looked up once: its colour changed in place.
         ForEachSideEdge(range, side, [&](const EdgeRef &ref) {
             TF1EdgeMap &edges = ref.Top ? FTopEdges : FLeftEdges;
             const quint32 key = Key(ref.Row, ref.Col);
-            if (style && format.BorderStyle(side) == F1LineNone) {
-                edges.erase(key);
-                return;
-            }
             const auto it = edges.try_emplace(key).first;
-            if (style)
-                it->second.Style = format.BorderStyle(side);
-            if (color)
-                it->second.Color = format.BorderColor(side);
+            it->second.Color = format.BorderColor(side);
             if (it->second.Style == F1LineNone)
                 edges.erase(it);
         });
@@ -340,8 +341,8 @@ TF1CellFormat TF1Sheet::ReadFormat(const TF1Range &given) const
         if (sameColor)
             result.SetBorderColor(side, common->Color);
     }
-    result.SetMergeCells(
-        std::any_of(FMerges.begin(), FMerges.end(), [&](const TF1Range &m) { return range.Contains(m); }));
+    const auto [near, nearEnd] = MergesNear(range.Row1, range.Row2);
+    result.SetMergeCells(std::any_of(near, nearEnd, [&](const TF1Range &m) { return range.Contains(m); }));
     return result;
 }
 
@@ -383,17 +384,27 @@ void TF1Sheet::SetLeftEdge(int row, int col, const TF1Edge &edge)
     StoreEdge(FLeftEdges, Key(row, col), edge);
 }
 
+std::pair<TF1Sheet::TMergeIt, TF1Sheet::TMergeIt> TF1Sheet::MergesNear(int row1, int row2) const
+{
+    // Kept sorted by first row: a sheet with a merged title per line looks
+    // at a few areas, not all of them.
+    const auto first = std::partition_point(FMerges.begin(), FMerges.end(),
+                                            [&](const TF1Range &m) { return m.Row1 < row1 - FMergeReach; });
+    const auto last = std::partition_point(first, FMerges.cend(), [&](const TF1Range &m) { return m.Row1 <= row2; });
+    return {first, last};
+}
+
 TF1Range TF1Sheet::MergedAreaAt(int row, int col) const
 {
-    for (const TF1Range &m : FMerges)
-        if (m.Contains(row, col))
-            return m;
-    return TF1Range::Cell(row, col);
+    const auto [near, nearEnd] = MergesNear(row, row);
+    const auto found = std::find_if(near, nearEnd, [&](const TF1Range &m) { return m.Contains(row, col); });
+    return found == nearEnd ? TF1Range::Cell(row, col) : *found;
 }
 
 bool TF1Sheet::IsMergedCell(int row, int col) const
 {
-    return std::any_of(FMerges.begin(), FMerges.end(), [&](const TF1Range &m) { return m.Contains(row, col); });
+    const auto [near, nearEnd] = MergesNear(row, row);
+    return std::any_of(near, nearEnd, [&](const TF1Range &m) { return m.Contains(row, col); });
 }
 
 namespace {
@@ -413,12 +424,16 @@ void TF1Sheet::Merge(const TF1Range &given)
     if (range.IsSingleCell())
         return;
     FMerges.insert(std::upper_bound(FMerges.begin(), FMerges.end(), range, MergeOrder), range);
+    FMergeReach = std::max(FMergeReach, range.Row2 - range.Row1);
 }
 
 void TF1Sheet::SetMerges(std::vector<TF1Range> merges)
 {
     std::sort(merges.begin(), merges.end(), MergeOrder);
     FMerges = std::move(merges);
+    FMergeReach = 0;
+    for (const TF1Range &m : FMerges)
+        FMergeReach = std::max(FMergeReach, m.Row2 - m.Row1);
 }
 
 bool TF1Sheet::AnyOverlap(const std::vector<TF1Range> &areas)
@@ -462,7 +477,12 @@ bool TF1Sheet::AnyOverlap(const std::vector<TF1Range> &areas)
 void TF1Sheet::Unmerge(const TF1Range &given)
 {
     const TF1Range range = given.Normalized();
-    std::erase_if(FMerges, [&](const TF1Range &m) { return m.Intersects(range); });
+    const auto [near, nearEnd] = MergesNear(range.Row1, range.Row2);
+    const auto first = FMerges.begin() + (near - FMerges.cbegin()),
+               last = FMerges.begin() + (nearEnd - FMerges.cbegin());
+    FMerges.erase(std::remove_if(first, last, [&](const TF1Range &m) { return m.Intersects(range); }), last);
+    if (FMerges.empty())
+        FMergeReach = 0;
 }
 
 TF1Range TF1Sheet::GrowToMerges(const TF1Range &given) const
@@ -471,7 +491,8 @@ TF1Range TF1Sheet::GrowToMerges(const TF1Range &given) const
     bool grown = true;
     while (grown) {
         grown = false;
-        for (const TF1Range &m : FMerges)
+        const auto [near, nearEnd] = MergesNear(range.Row1, range.Row2);
+        for (const TF1Range &m : std::ranges::subrange(near, nearEnd))
             if (m.Intersects(range) && !range.Contains(m)) {
                 range = {std::min(range.Row1, m.Row1), std::min(range.Col1, m.Col1), std::max(range.Row2, m.Row2),
                          std::max(range.Col2, m.Col2)};
@@ -483,8 +504,8 @@ TF1Range TF1Sheet::GrowToMerges(const TF1Range &given) const
 
 bool TF1Sheet::CutsMerge(const TF1Range &range) const
 {
-    return std::any_of(FMerges.begin(), FMerges.end(),
-                       [&](const TF1Range &m) { return m.Intersects(range) && !range.Contains(m); });
+    const auto [near, nearEnd] = MergesNear(range.Row1, range.Row2);
+    return std::any_of(near, nearEnd, [&](const TF1Range &m) { return m.Intersects(range) && !range.Contains(m); });
 }
 
 void TF1Sheet::SetDefaultRowHeight(int twips)

@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 // The value of a cell. A formula (only ever read from a file) keeps its text
@@ -263,6 +264,10 @@ private:
     void ApplyBorders(const TF1Range &range, const TF1CellFormat &format);
     // Whole-row and whole-column ranges reach only to the extent for borders.
     TF1Range ClipBand(const TF1Range &range) const;
+    // The merged areas that can touch rows row1..row2: those starting there
+    // or at most the tallest area's height above.
+    using TMergeIt = std::vector<TF1Range>::const_iterator;
+    std::pair<TMergeIt, TMergeIt> MergesNear(int row1, int row2) const;
 
     int FMaxRow = 100;
     int FMaxCol = 26;
@@ -273,6 +278,7 @@ private:
     TF1EdgeMap FTopEdges;
     TF1EdgeMap FLeftEdges;
     std::vector<TF1Range> FMerges;
+    int FMergeReach = 0; // no merged area spans more rows below its first
     std::map<int, TF1LineInfo> FRows;
     std::map<int, TF1LineInfo> FCols;
 };

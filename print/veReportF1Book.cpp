@@ -78,8 +78,12 @@ int TveF1BookReport::PageWidthMM() const
 
 void TveF1BookReport::SetPageWidthMM(int value)
 {
-    GetReportInfo().PaperWidthMM = value;
-    GetReportInfo().Refresh();
+    // As the orientation: the printer is asked again only for a change.
+    TReportInfo &info = GetReportInfo();
+    if (value == info.PaperWidthMM)
+        return;
+    info.PaperWidthMM = value;
+    info.Refresh();
 }
 
 int TveF1BookReport::PaperHeightMM() const
@@ -89,8 +93,11 @@ int TveF1BookReport::PaperHeightMM() const
 
 void TveF1BookReport::SetPaperHeightMM(int value)
 {
-    GetReportInfo().PaperHeightMM = value;
-    GetReportInfo().Refresh();
+    TReportInfo &info = GetReportInfo();
+    if (value == info.PaperHeightMM)
+        return;
+    info.PaperHeightMM = value;
+    info.Refresh();
 }
 
 void TveF1BookReport::RequireGrid() const

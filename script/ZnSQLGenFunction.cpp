@@ -292,17 +292,19 @@ void TZnSQLGen::GenAggregate(TZnParseNode *node, const QStringList &args, const 
     const bool personSet = table && table->IsPersonSet();
     const QString inScope =
         QStringLiteral("(SELECT B0001 FROM A01 WHERE PersonID IN (SELECT PersonID FROM ") + d + QStringLiteral("))");
-    if (SameTextAscii(set, QStringLiteral("A01")))
-        sel += u',' + d
-            + QStringLiteral(" T2 WHERE A01.PersonID=T2.PersonID AND A01.PersonID IN (SELECT PersonID FROM ") + d
-            + u')';
-    else if (SameTextAscii(set, QStringLiteral("B01")))
+    if (SameTextAscii(set, QStringLiteral("B01")))
         sel += QStringLiteral(" WHERE B01.UnitID IN ") + inScope;
-    else if (personSet || custom) {
-        // A custom set is keyed by its person, one row each.
-        const QString key = set + u'.' + SetKey(set);
-        sel += u',' + d + QStringLiteral(" T2 WHERE ") + key + QStringLiteral("=T2.PersonID AND ") + key
-            + QStringLiteral(" IN (SELECT PersonID FROM ") + d + u')';
+    else if (SameTextAscii(set, QStringLiteral("A01")) || personSet || custom) {
+        // A custom set is keyed by its person, one row each. Our engines'
+        // work table holds each person once: the scope alone filters there,
+        // the join to it would only filter again.
+        const QString key =
+            SameTextAscii(set, QStringLiteral("A01")) ? QStringLiteral("A01.PersonID") : set + u'.' + SetKey(set);
+        if (!IsEngine())
+            sel += u',' + d + QStringLiteral(" T2 WHERE ") + key + QStringLiteral("=T2.PersonID AND ") + key;
+        else
+            sel += QStringLiteral(" WHERE ") + key;
+        sel += QStringLiteral(" IN (SELECT PersonID FROM ") + d + u')';
     } else
         sel += QStringLiteral(" WHERE ") + set + QStringLiteral(".UnitID IN ") + inScope;
     if (IsCurrentAggregate(name) && !custom && !SameTextAscii(set, QStringLiteral("A01"))

@@ -1,4 +1,5 @@
 #include "TF1Book.h"
+#include "TF1Sheet.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -139,6 +140,65 @@ TEST(BookFormat, MergingAndSelectionGrowth)
     book.SetCellFormat(unmerge);
     EXPECT_EQ(book.ActiveSheet().Merges().size(), 1u);
     EXPECT_EQ(book.Text(2, 2), "title");
+}
+
+// A title merged on each of many lines beside one tall area: every cell
+// finds its own area, whichever row the look starts from, and an unmerge
+// takes only the areas it touches.
+TEST(BookFormat, ManyMergedLinesAndATallArea)
+{
+    TF1Book book;
+    book.SetMaxRow(600);
+    TF1Sheet &sheet = book.ActiveSheet();
+    sheet.Merge({2, 5, 400, 6}); // tall, starting above the lines
+    for (int row = 10; row <= 500; ++row)
+        sheet.Merge({row, 1, row, 3});
+    const struct
+    {
+        int row, col;
+        TF1Range area;
+    } cases[] = {{10, 2, {10, 1, 10, 3}},  {500, 3, {500, 1, 500, 3}}, {2, 5, {2, 5, 400, 6}},
+                 {400, 6, {2, 5, 400, 6}}, {399, 5, {2, 5, 400, 6}},   {401, 5, {401, 5, 401, 5}},
+                 {9, 1, {9, 1, 9, 1}},     {501, 2, {501, 2, 501, 2}}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(sheet.MergedAreaAt(c.row, c.col), c.area) << c.row << "," << c.col;
+        EXPECT_EQ(sheet.IsMergedCell(c.row, c.col), c.area != TF1Range::Cell(c.row, c.col)) << c.row;
+    }
+    EXPECT_TRUE(book.CellFormat({300, 1, 300, 3}).MergeCells());
+    EXPECT_TRUE(sheet.CutsMerge({300, 5, 300, 6}));
+    EXPECT_EQ(sheet.GrowToMerges({300, 3, 300, 5}), (TF1Range{2, 1, 400, 6}));
+
+    sheet.Unmerge({380, 1, 390, 5}); // the tall area and eleven lines
+    EXPECT_EQ(sheet.Merges().size(), 491u - 11u);
+    EXPECT_FALSE(sheet.IsMergedCell(300, 5));
+    EXPECT_FALSE(sheet.IsMergedCell(385, 2));
+    EXPECT_TRUE(sheet.IsMergedCell(379, 2));
+    EXPECT_TRUE(sheet.IsMergedCell(391, 2));
+}
+
+// Changes inside a batch wake the views once, when the outermost batch
+// ends; a batch that changed nothing says nothing.
+TEST(BookFormat, ChangesInABatchAreAnnouncedOnce)
+{
+    TF1Book book;
+    QSignalSpy changes(&book, &TF1Book::Changed);
+    {
+        const TF1Book::TChangeBatch outer(book);
+        for (int row = 1; row <= 50; ++row) {
+            const TF1Book::TChangeBatch inner(book);
+            book.SetNumber(row, 1, row);
+        }
+        EXPECT_EQ(changes.count(), 0);
+    }
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(book.Number(50, 1), 50);
+    {
+        const TF1Book::TChangeBatch quiet(book);
+        EXPECT_EQ(book.Text(1, 1), QStringLiteral("1"));
+    }
+    EXPECT_EQ(changes.count(), 1);
+    book.SetNumber(2, 2, 1);
+    EXPECT_EQ(changes.count(), 2);
 }
 
 TEST(BookFormat, SelectionCornersInAnyOrder)

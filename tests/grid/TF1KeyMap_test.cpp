@@ -26,8 +26,8 @@ quint32 KeyAt(It it, End end)
     return it == end ? 0 : it->first;
 }
 
-// Records kept a row at a time read, search, insert, fill, make runs and
-// erase as a std::map does, wherever in a row and in whatever order the keys come.
+// Records kept a row at a time read, search, insert, fill, make and erase
+// runs and erase as a std::map does, wherever in a row and in whatever order the keys come.
 TEST(KeyMap, BehavesAsAnOrderedMap)
 {
     std::mt19937 random(7);
@@ -36,7 +36,7 @@ TEST(KeyMap, BehavesAsAnOrderedMap)
     std::map<quint32, int> expected;
     for (int step = 0; step < 3000; ++step) {
         const quint32 k = key();
-        switch (random() % 6) {
+        switch (random() % 7) {
         case 0:
         case 1: {
             const auto [it, inserted] = records.try_emplace(k, step);
@@ -59,6 +59,13 @@ TEST(KeyMap, BehavesAsAnOrderedMap)
                 k, count, [&](quint32 made) { return int(made) * 1000 + step; }, [](int &value) { value += 7; });
             for (quint32 i = 0; i < count; ++i)
                 expected.try_emplace(k + i, int(k + i) * 1000 + step).first->second += 7;
+            break;
+        }
+        case 5: {
+            const quint32 count = random() % (13 - quint32(TF1Sheet::KeyCol(k))) + 1;
+            records.EraseRun(k, count);
+            for (quint32 i = 0; i < count; ++i)
+                expected.erase(k + i);
             break;
         }
         default:
