@@ -1,4 +1,4 @@
-// The exports that show the check and calculation wizards. Each runs in the
+// The exports that show the check, calculation and total wizards. Each runs in the
 // export frame (common/RpExportFrame.h): the wizard's windows take the
 // caller's window as parent, the current system and table set (which the
 // wizard's first step may change) go back into the caller's pair, and an
@@ -8,6 +8,7 @@
 #include "RpKey_Lib.h"
 #include "frmRpCalcWizUnt.h"
 #include "frmRpCheckWizUnt.h"
+#include "frmRpSumWizUnt.h"
 
 namespace {
 
@@ -41,4 +42,31 @@ KORP_EXPORT void ShowRpCheckWiz(const TRpCheckParam *param, TRpSelectionPair *pa
 KORP_EXPORT void ShowRpCalcWiz(const TRpCalcParam *param, TRpSelectionPair *pair)
 {
     ShowWizard("ShowRpCalcWiz", param, pair, RunRpCalcWiz);
+}
+
+namespace {
+
+using TRunSumWizard = void (*)(TDMConn &, TDMRp &, QWidget *);
+
+// The total wizard of the caller's table set; its dates are not read but for
+// the report year.
+void ShowSumWizard(const char *exportName, const TRpSumParam *param, TRpSelectionPair *pair, TRunSumWizard run)
+{
+    RunRpExport(exportName, param, pair, TRpExportAccess::AnyUser,
+                [run](const TRpSumParam &record, TRpExportModules &modules) {
+                    ApplyReportYear(record);
+                    run(modules.Conn, modules.Rp, RpAppWindow());
+                });
+}
+
+} // namespace
+
+KORP_EXPORT void ShowRpSumWiz(const TRpSumParam *param, TRpSelectionPair *pair)
+{
+    ShowSumWizard("ShowRpSumWiz", param, pair, RunRpSumWiz);
+}
+
+KORP_EXPORT void ShowRpSumDateWiz(const TRpSumParam *param, TRpSelectionPair *pair)
+{
+    ShowSumWizard("ShowRpSumDateWiz", param, pair, RunRpSumDateWiz);
 }
