@@ -209,13 +209,13 @@ void TfrmRpSumWiz::Run()
         ShowResultData();
 }
 
-void TfrmRpSumWiz::RequireModify(const TRpCheckItems &dws) const
+void TfrmRpSumWiz::RequireRight(const TRpCheckItems &dws, TRpRight right) const
 {
     const TRpSumWizInfo &info = SumInfo();
     for (const TRpCheckItem &zb : info.ZBs)
         for (const TRpCheckItem &dw : dws)
             RequireRpReportRight(FConn, LoginGlobals().CurrentUser, {info.ClsID, info.TBID, zb.ID, dw.ID, info.Flag},
-                                 TRpRight::Modify);
+                                 right);
 }
 
 void TfrmRpSumWiz::RunUnitMode(bool askCheck)
@@ -223,7 +223,9 @@ void TfrmRpSumWiz::RunUnitMode(bool askCheck)
     FIsSuccess = false;
     TRpSumWizInfo &info = SumInfo();
     info.BuildPeriods();
-    RequireModify({{info.TargeDWID, info.TargeDWName}});
+    // A scheme may name units the user may not see: their figures stay unread.
+    RequireRight(info.DWs, TRpRight::Browse);
+    RequireRight({{info.TargeDWID, info.TargeDWName}}, TRpRight::Modify);
     {
         TveTotal total(FConn, FRp);
         total.CalcAfter = cboAutoCalc->isChecked();
@@ -249,7 +251,7 @@ void TfrmRpSumWiz::RunDateMode()
     TRpSumWizInfo &info = SumInfo();
     info.IsOneDate = false;
     info.BuildPeriods();
-    RequireModify(info.DWs);
+    RequireRight(info.DWs, TRpRight::Modify);
     {
         TveTotal total(FConn, FRp);
         total.CalcAfter = cboAutoCalc->isChecked();

@@ -5,6 +5,7 @@
 // opened in the report editor. The choices are kept as named schemes and
 // run in batches.
 #include "RpSumWizInfo.h"
+#include "RpUserRights.h"
 #include "frmRpWizardBaseUnt.h"
 
 #include <QVector>
@@ -50,8 +51,9 @@ private:
     // The figures of the units for the target period against their checks.
     void CheckUnits(const TRpCheckItems &dws);
     void ShowResultData();
-    // Every chosen sub-table of every unit may be written by the login user.
-    void RequireModify(const TRpCheckItems &dws) const;
+    // The login user may read (Browse) or write (Modify) every chosen
+    // sub-table of every unit; raises ERpRightsError.
+    void RequireRight(const TRpCheckItems &dws, TRpRight right) const;
     bool Ask(const QString &question);
 
     void btSelTargeDWClick();

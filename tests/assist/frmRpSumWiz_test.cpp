@@ -168,6 +168,37 @@ TEST_P(SumWizFromMainWindow, RefusesATargetAmongTheSourcesAndMissingChoicesInOrd
     EXPECT_FALSE(Config().ReadBool("RpSumReturn", "IsSuccess", true));
 }
 
+TEST_P(SumWizFromMainWindow, AFailedTotalIsShownAndNeitherCheckedNorOffered)
+{
+    if (IsSkipped())
+        return;
+    Choose("KoRpSumSetup", "1,3", 5, Sep, Nov);
+    // A total method that does not read stops the total of the sub-table.
+    ASSERT_TRUE(Conn().ExecSQL("UPDATE Rp_ZB SET sGroupExpr='@@@(' WHERE sClassID=1 AND sTBID=1 AND sZBID=2"));
+    const QString before = Figure(1, 2, 5, Sep, 2, 2);
+    const QStringList shown = Run("actRpSum", [](QWidget *wizard) { Press(wizard, "btStart"); });
+    ASSERT_EQ(shown.size(), 1) << shown.join(" | ").toStdString();
+    EXPECT_TRUE(shown[0].startsWith("汇总失败：")) << shown[0].toStdString();
+    EXPECT_TRUE(EditorTitles.isEmpty());
+    EXPECT_EQ(Figure(1, 2, 5, Sep, 2, 2), before);
+    EXPECT_FALSE(Config().ReadBool("RpSumReturn", "IsSuccess", true));
+}
+
+TEST_P(SumWizFromMainWindow, AnOperatorTotalsOnlyIntoWhatHeMayModify)
+{
+    if (IsSkipped())
+        return;
+    LoginGlobals().CurrentUser = RpOperatorUser; // 从业人员情况 (1) he may only browse
+    Choose("KoRpSumSetup", "1", 2, Sep, Sep);
+    IniFile(TvePublicVar::GetConfigFile()).WriteString("KoRpSumSetup", "ZBID", "1");
+    const QString before = Figure(1, 1, 2, Sep, 2, 2);
+    const QStringList shown = Run("actRpSum", [](QWidget *wizard) { Press(wizard, "btStart"); });
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_FALSE(shown[0].contains("汇总完毕")) << shown[0].toStdString();
+    EXPECT_EQ(Figure(1, 1, 2, Sep, 2, 2), before);
+    EXPECT_FALSE(Config().ReadBool("RpSumReturn", "IsSuccess", true));
+}
+
 TEST_P(SumWizFromMainWindow, DateModeTotalsEachUnitsMonthsIntoItsRange)
 {
     if (IsSkipped())
