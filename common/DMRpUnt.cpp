@@ -171,6 +171,13 @@ bool IsPlainIdentifier(const QString &name)
 
 } // namespace
 
+bool ZBPersonItemHasColumn(const TZBPersonItem &item)
+{
+    static const QStringList letters = {QStringLiteral("S"), QStringLiteral("C"), QStringLiteral("D"),
+                                        QStringLiteral("N")};
+    return letters.contains(item.ItemType.toUpper()) && IsPlainIdentifier(item.ItemID);
+}
+
 bool TZBDataRow::operator==(const TZBDataRow &other) const
 {
     if (DWID != other.DWID || StartDate != other.StartDate || EndDate != other.EndDate || Flag != other.Flag

@@ -29,6 +29,10 @@ struct TZBPersonItem
     int ItemLen = 0;
 };
 
+// Whether the person-list table keeps a column for item: a plain name of a
+// type it stores.
+bool ZBPersonItemHasColumn(const TZBPersonItem &item);
+
 // A data row's figures as (column, figure), in column order.
 using TZBRowFigures = std::vector<std::pair<int32_t, double>>;
 

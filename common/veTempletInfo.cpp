@@ -72,13 +72,6 @@ bool SuitsItem(const QString &type, const TZBPersonItem &item)
     return true;
 }
 
-bool HasColumn(const TZBPersonItem &item)
-{
-    static const QStringList letters = {QStringLiteral("S"), QStringLiteral("C"), QStringLiteral("D"),
-                                        QStringLiteral("N")};
-    return letters.contains(item.ItemType.toUpper());
-}
-
 } // namespace
 
 TveTempletInfo::TveTempletInfo(TDMRp &rp) : FRp(rp)
@@ -200,7 +193,7 @@ bool TveTempletInfo::PersonTableMatches(const QHash<QString, QString> &types) co
 {
     int expected = PersonKeyColumns.size();
     for (const TZBPersonItem &item : PersonItems()) {
-        if (!HasColumn(item))
+        if (!ZBPersonItemHasColumn(item))
             continue;
         ++expected;
         const auto column = types.constFind(item.ItemID.toLower());
@@ -215,7 +208,7 @@ bool TveTempletInfo::RebuildPersonTable(const QString &table, const QHash<QStrin
     TDMConn &conn = *FRp.Conn();
     QStringList copied = PersonKeyColumns;
     for (const TZBPersonItem &item : PersonItems())
-        if (HasColumn(item) && oldColumns.contains(item.ItemID.toLower())
+        if (ZBPersonItemHasColumn(item) && oldColumns.contains(item.ItemID.toLower())
             && !copied.contains(item.ItemID, Qt::CaseInsensitive))
             copied << item.ItemID;
     const QString columns = copied.join(u',');

@@ -120,19 +120,37 @@ bool TRpScriptVarHelper::RunVariable(const TKoField &variable)
     const QString prefix = QStringLiteral("报表脚本变量“%1”：").arg(variable.FieldName);
     TKoFields fields;
     TKoTables tables;
+    ScriptCatalogue(FTableName, fields, tables);
+    TZnScript script(variable.Reserve, &fields, &tables, ZnDialectOf(FConn));
+    script.SourceTableName = FTableName;
+    script.SimpleTableName = FTableName;
+    return RunScript(script, prefix, false);
+}
+
+bool TRpScriptVarHelper::FindPersons(const QString &script, const QString &resultTable)
+{
+    FFailures.clear();
+    LoadCatalogue();
+    TZnScriptSearch search(script, FDBFields.get(), FDBTables.get(), ZnDialectOf(FConn));
+    search.SearchResultTableName = resultTable;
+    return RunScript(search, QStringLiteral("人员条件："), true);
+}
+
+bool TRpScriptVarHelper::RunScript(TZnScript &script, const QString &prefix, bool mustSearch)
+{
+    script.UserName = LoginGlobals().CurrentUser.toUpper();
+    script.ExtraFunctions = &FVarFunctions;
+    script.OnRuntimeFunction = [this](const TZnFunctionItem &item, const QStringList &, QString &text) {
+        text = ReportVarValueText(FBuiltIns, item.Name);
+    };
     try {
-        ScriptCatalogue(FTableName, fields, tables);
-        TZnScript script(variable.Reserve, &fields, &tables, ZnDialectOf(FConn));
-        script.SourceTableName = FTableName;
-        script.SimpleTableName = FTableName;
-        script.UserName = LoginGlobals().CurrentUser.toUpper();
-        script.ExtraFunctions = &FVarFunctions;
-        script.OnRuntimeFunction = [this](const TZnFunctionItem &item, const QStringList &, QString &text) {
-            text = ReportVarValueText(FBuiltIns, item.Name);
-        };
         std::vector<TZnStatement> statements;
         if (!script.GenerateStatements(statements)) {
             FFailures << prefix + QStringLiteral("脚本无法生成语句");
+            return false;
+        }
+        if (mustSearch && !script.HasSearchResult) {
+            FFailures << prefix + QStringLiteral("脚本没有给出查询条件");
             return false;
         }
         for (const TZnRunFailure &failure : ZnRunStatements(FConn, statements))

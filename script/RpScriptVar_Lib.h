@@ -9,6 +9,7 @@
 #include <memory>
 
 class TDMConn;
+class TZnScript;
 
 // The SQL text a report variable's script gets for a call of one of the run's
 // values ("Var" + id): a date quoted (NULL when empty), a number as it is (0
@@ -43,10 +44,19 @@ public:
     // The same plus the items of one more script, a person condition; its
     // compile error raises TZnException.
     QStringList GetItemNamesWithScript(const QString &script);
+    // Runs a person condition's script over the personnel data: the persons
+    // its 查询条件 holds for go into resultTable. False when it does not
+    // compile, sets no 查询条件 (then nothing of it runs) or a statement
+    // fails; Failures then says why.
+    bool FindPersons(const QString &script, const QString &resultTable);
 
 private:
     bool PrepareTable();
     bool RunVariable(const TKoField &variable);
+    // Compiles and runs one script with the run's values, its failures kept
+    // under prefix. With mustSearch a script that sets no 查询条件 is
+    // refused before anything runs.
+    bool RunScript(TZnScript &script, const QString &prefix, bool mustSearch);
     // The catalogue's built items and sets with the variables as the items of
     // the pseudo set tableName.
     void ScriptCatalogue(const QString &tableName, TKoFields &fields, TKoTables &tables);

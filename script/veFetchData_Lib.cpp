@@ -4,6 +4,7 @@
 #include "DMRpUnt.h"
 #include "RpCalc_Lib.h"
 #include "RpScriptVar_Lib.h"
+#include "veFetchPersonList_Lib.h"
 #include "veFetchTables_Lib.h"
 #include "veFetchWriter_Lib.h"
 #include "veOtherFun.h"
@@ -11,7 +12,11 @@
 #include "veTempletInfo.h"
 
 #include "PublicVar_Lib.h"
+#include "SearchCond_Lib.h"
+#include "SqlDialect.h"
 #include "StdCodes_Lib.h"
+
+#include <QScopeGuard>
 
 namespace {
 
@@ -25,6 +30,31 @@ void AddItems(TveFields &to, const TveFields &all, const QStringList &ids)
     for (const QString &id : ids)
         if (const TveField *item = all.FieldByID(id); item && !to.FieldByID(id))
             *to.Add() = *item;
+}
+
+// The report script variables as items of the person table, so conditions
+// and person lists may name them.
+void AddVariableItems(TveFields &to, const TKoFields &vars, const QString &personTable)
+{
+    for (int i = 0; i < vars.Count(); ++i) {
+        const TKoField &var = *vars.GetField(i);
+        TveField *item = to.Add();
+        item->ItemID = var.FieldID;
+        item->ItemName = var.FieldName;
+        item->ItemType = var.FieldType;
+        item->CodeID = var.CodeId;
+        item->ItemLen = var.FieldLen;
+        item->ItemDecimal = var.FieldDecimal;
+        item->SetID = personTable;
+    }
+}
+
+// A person condition of the request that is a script, not a saved search
+// condition.
+bool HasConditionScript(const TFetchDataInfo &info)
+{
+    return info.IncludeCondition && !info.ConditionText.trimmed().isEmpty()
+        && !info.ConditionText.startsWith(QStringLiteral("<~"));
 }
 
 } // namespace
@@ -70,7 +100,7 @@ QStringList TveFetchData::TemplateItems(TveTempletInfo &templet, const TFetchDat
     TRpScriptVarHelper vars(FConn);
     vars.SetContext(QStringLiteral("__1__"), &templet.ScriptVars, info.StartDate, info.EndDate, firstUnit,
                     info.PClassDB.IDs);
-    items += vars.GetItemNames();
+    items += HasConditionScript(info) ? vars.GetItemNamesWithScript(info.ConditionText) : vars.GetItemNames();
     QStringList result;
     for (const QString &id : std::as_const(items))
         if (!id.startsWith(u'_') && !result.contains(id, Qt::CaseInsensitive))
@@ -78,13 +108,24 @@ QStringList TveFetchData::TemplateItems(TveTempletInfo &templet, const TFetchDat
     return result;
 }
 
+void TveFetchData::ApplyPersonCondition(const TFetchDataInfo &info, TveFetchTables &tables, TRpScriptVarHelper &vars)
+{
+    if (!info.IncludeCondition || info.ConditionText.trimmed().isEmpty())
+        return;
+    if (!HasConditionScript(info)) {
+        tables.KeepPersons(GetSearchCondSQL(info.ConditionText, FPersonItemsAll, PersonnelSqlFormOf(FConn.Dialect())));
+        return;
+    }
+    const QString found = TvePublicVar::GetSessionTableName(QStringLiteral("Tmp_"), QStringLiteral("_RpSR"));
+    const auto dropFound = qScopeGuard([&] { FConn.ExecSQL(FConn.Dialect().DropTableIfExists(found)); });
+    if (!vars.FindPersons(info.ConditionText, found))
+        Fail(vars.Failures().join(u'\n'));
+    tables.KeepPersons(QStringLiteral("SELECT PersonID FROM ") + found);
+}
+
 void TveFetchData::FetchZB(const TFetchDataInfo &info, const TveZB &zb, const QString &passName,
                            const QStringList &unitCodes)
 {
-    // A person condition is not yet applied: fetching without it would count
-    // persons it leaves out.
-    if (info.IncludeCondition && !info.ConditionText.trimmed().isEmpty())
-        Fail(QStringLiteral("取数暂不支持附加人员条件"));
     TveTempletInfo templet(FRp);
     templet.LoadTemplet(zb.ClsID, zb.TBID, zb.ZBID);
     const QStringList items = TemplateItems(templet, info, unitCodes.value(0));
@@ -95,7 +136,8 @@ void TveFetchData::FetchZB(const TFetchDataInfo &info, const TveZB &zb, const QS
     if (!missing.isEmpty())
         Fail(QStringLiteral("以下指标不存在或未建库：") + missing.join(u','));
     TveFields personItems, unitItems;
-    AddItems(personItems, FPersonItemsAll, items + QStringList{"B0001", "B0002"});
+    TveFetchPersonLists personLists(FConn, templet, personItems);
+    AddItems(personItems, FPersonItemsAll, items + QStringList{"B0001", "B0002"} + personLists.SourceItems());
     AddItems(unitItems, FUnitItemsAll, items);
     templet.EnsureDataTables();
 
@@ -108,25 +150,16 @@ void TveFetchData::FetchZB(const TFetchDataInfo &info, const TveZB &zb, const QS
     TRpScriptVarHelper vars(FConn);
     vars.SetContext(tables.PersonTable, &templet.ScriptVars, info.StartDate, info.EndDate, unitCodes.value(0),
                     info.PClassDB.IDs);
+    ApplyPersonCondition(info, tables, vars);
     if (!vars.Execute())
         Fail(vars.Failures().join(u'\n'));
 
-    // Conditions may name the variables like items.
     TveFields conditionItems;
     for (int i = 0; i < FPersonItemsAll.GetCount(); ++i)
         if (!FPersonItemsAll.GetField(i)->ItemID.startsWith(u'_'))
             *conditionItems.Add() = *FPersonItemsAll.GetField(i);
-    for (int i = 0; i < templet.ScriptVars.Count(); ++i) {
-        const TKoField &var = *templet.ScriptVars.GetField(i);
-        TveField *item = conditionItems.Add();
-        item->ItemID = var.FieldID;
-        item->ItemName = var.FieldName;
-        item->ItemType = var.FieldType;
-        item->CodeID = var.CodeId;
-        item->ItemLen = var.FieldLen;
-        item->ItemDecimal = var.FieldDecimal;
-        item->SetID = tables.PersonTable;
-    }
+    AddVariableItems(conditionItems, templet.ScriptVars, tables.PersonTable);
+    AddVariableItems(personItems, templet.ScriptVars, tables.PersonTable);
     templet.CellConditions.SetFields(&conditionItems);
     templet.CellConditions.SetStartDate(info.StartDate);
     templet.CellConditions.SetEndDate(info.EndDate);
@@ -151,9 +184,14 @@ void TveFetchData::FetchZB(const TFetchDataInfo &info, const TveZB &zb, const QS
             cells << QStringLiteral("单元格(%1,%2)：%3").arg(failure.Row).arg(failure.Col).arg(failure.Text);
         Fail(cells.join(u'\n'));
     }
+    // Figures, fetch record and person lists stand or fall together.
+    TDMConnTrans transaction(FConn);
     TveFetchWriter writer(FConn, templet, info);
     const int32_t dwId = writer.ReportUnit(passName);
     writer.Write(dwId, sum.Results());
+    personLists.Write(dwId, tables.PersonTable, info.DataStartDate, info.DataEndDate);
+    if (!transaction.Commit())
+        Fail(FConn.LastErrorText());
     try {
         TveRpCalc calc(FConn, FRp);
         calc.Calculate(zb.ClsID, zb.TBID, 1, zb.ZBID, dwId, QString(), QString(), zb.ZBName, passName,

@@ -8,6 +8,8 @@
 
 class TDMConn;
 class TDMRp;
+class TRpScriptVarHelper;
+class TveFetchTables;
 class TveTempletInfo;
 
 // Runs a fetch request: for every pass (one report unit) and sub-table the
@@ -30,6 +32,9 @@ private:
     // Raises what a step raises, or EDatabaseError with the reason.
     void FetchZB(const TFetchDataInfo &info, const TveZB &zb, const QString &passName, const QStringList &unitCodes);
     QStringList TemplateItems(TveTempletInfo &templet, const TFetchDataInfo &info, const QString &firstUnit);
+    // Narrows the persons to the request's further condition: a saved search
+    // condition, or the persons a script's 查询条件 finds.
+    void ApplyPersonCondition(const TFetchDataInfo &info, TveFetchTables &tables, TRpScriptVarHelper &vars);
 
     TDMConn &FConn;
     TDMRp &FRp;

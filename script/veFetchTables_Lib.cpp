@@ -88,6 +88,12 @@ void TveFetchTables::Drop()
     FConn.ExecSQL(FConn.Dialect().DropTableIfExists(UnitTable));
 }
 
+void TveFetchTables::KeepPersons(const QString &personQuery)
+{
+    Exec(QStringLiteral("DELETE FROM %1 WHERE PersonID NOT IN (SELECT Kept.PersonID FROM (%2) Kept)")
+             .arg(PersonTable, personQuery));
+}
+
 void TveFetchTables::Exec(const QString &sql, const QVariantList &values)
 {
     FConn.OpenQuery(sql, values).finish();

@@ -39,6 +39,9 @@ public:
     // run (no unit chosen, an item id that is no plain name).
     void Build(const TFetchPopulation &population, const TveFields &personItems, const TveFields &unitItems,
                bool withUnits);
+    // Keeps in the person table only the persons whose PersonID personQuery
+    // (one column) gives. Raises EDatabaseError with the driver's text.
+    void KeepPersons(const QString &personQuery);
     void Drop();
 
 private:
