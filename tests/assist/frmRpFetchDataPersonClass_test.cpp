@@ -4,6 +4,8 @@
 #include "WidgetHelpers.h"
 #include "frmRpFetchDataPersonClassUnt.h"
 #include "frmZnScriptDesignUnt.h"
+#include "veCondition_Lib.h"
+#include "veFetchData_Lib.h"
 #include "veFieldManger.h"
 #include "veOtherFun.h"
 
@@ -185,6 +187,56 @@ TEST_P(RpFetchDataPersonClass, NumberDateDialogRefusesAStartAfterTheEnd)
     ASSERT_TRUE(ShowRpFetchDataDate(start, end, nullptr));
     EXPECT_EQ(start, QDate(2024, 4, 1));
     EXPECT_EQ(end, QDate(2024, 4, 1));
+}
+
+// A search condition made in 设置人员库 narrows the persons a fetch counts:
+// the men and the women (rows) of department 0101, library 在职人员.
+TEST_P(RpFetchDataPersonClass, TheConditionMadeHereNarrowsTheFetch)
+{
+    InsertRows("INSERT INTO Rp_ZB (sClassID, sTBID, sZBID, sName, sDataRows, sDataCols, sFixedRows, sFixedCols, "
+               "sIsStandardTable, sTotalRange) VALUES (1, 2, 3, '人员表', 2, 1, 1, 1, ?, '2:2,3:2')",
+               {{true}});
+    for (const auto &[row, sex] : {std::pair{2, "1"}, std::pair{3, "2"}}) {
+        TveCondition bySex;
+        TveCondItem *line = bySex.Add();
+        line->Field = "A0107";
+        line->Compare = "=";
+        line->Value = sex;
+        InsertRows("INSERT INTO Rp_Condition (sClassID, sTBID, sZBID, sRow, sCol, sCondition, sFetchSetup) "
+                   "VALUES (1, 2, 3, ?, -1, ?, '')",
+                   {{row, bySex.GetText()}});
+    }
+    TFetchDataPersonClassPar par;
+    par.StartDate = par.EndDate = QDate(2024, 1, 1);
+    OnNextModal([](QWidget *modal) {
+        auto *dialog = static_cast<TfrmRpFetchDataPersonClass *>(modal);
+        dialog->lbPersonCls->item(0)->setCheckState(Qt::Checked);
+        dialog->cbxCondition->setChecked(true);
+        OnNextModal([](QWidget *form) {
+            auto *search = static_cast<TfrmSearchCondCustom *>(form);
+            search->AddLine(QString(), "A0124", "=", "01"); // 中共党员
+            QTest::mouseClick(search->btnOK, Qt::LeftButton);
+        });
+        MenuEntry(dialog, "简单查询")->trigger();
+        QTest::mouseClick(dialog->btOk, Qt::LeftButton);
+    });
+    ASSERT_TRUE(ShowRpFetchDataPersonClass(Conn(), par, nullptr));
+    TFetchDataInfo info;
+    info.ZBs.AddZB(1, 2, 3)->ZBName = "人员表";
+    info.PClassDB = par.PClassDB;
+    info.IncludeCondition = par.IncludeCondition;
+    info.ConditionText = par.ConditionStr;
+    info.DWIDs = {"0101"};
+    info.DWNames = {"办公室"};
+    info.DataStartDate = info.DataEndDate = QDate(2024, 3, 1);
+    TveFetchData fetch(Conn(), Rp());
+    ASSERT_TRUE(fetch.Execute(info)) << fetch.ErrorText().join('\n').toStdString();
+    QStringList rows;
+    QSqlQuery query = Conn().OpenQuery("SELECT sRow, C1 FROM " + GetZBDataTableName(1, 2, 3) + " ORDER BY sRow");
+    while (query.next())
+        rows << query.value(0).toString() + ":" + QString::number(query.value(1).toDouble());
+    // Of 0001-0014 those of code 01: 0003 and 0009 (men), 0006 and 0012 (women).
+    EXPECT_EQ(rows, (QStringList{"1:2", "2:2"}));
 }
 
 KORP_DB_TEST_ENGINES(RpFetchDataPersonClass);
