@@ -1,4 +1,5 @@
-// The exports that show the check and calculation wizards. Each runs in the
+// The exports that show the check, calculation, total and fetch wizards, and
+// the fetch without a window. Each runs in the
 // export frame (common/RpExportFrame.h): the wizard's windows take the
 // caller's window as parent, the current system and table set (which the
 // wizard's first step may change) go back into the caller's pair, and an
@@ -8,6 +9,10 @@
 #include "RpKey_Lib.h"
 #include "frmRpCalcWizUnt.h"
 #include "frmRpCheckWizUnt.h"
+#include "frmRpFetchDataWizUnt.h"
+#include "frmRpSumWizUnt.h"
+
+#include <QScopeGuard>
 
 namespace {
 
@@ -41,4 +46,68 @@ KORP_EXPORT void ShowRpCheckWiz(const TRpCheckParam *param, TRpSelectionPair *pa
 KORP_EXPORT void ShowRpCalcWiz(const TRpCalcParam *param, TRpSelectionPair *pair)
 {
     ShowWizard("ShowRpCalcWiz", param, pair, RunRpCalcWiz);
+}
+
+namespace {
+
+using TRunSumWizard = void (*)(TDMConn &, TDMRp &, QWidget *);
+
+// The total wizard of the caller's table set; its dates are not read but for
+// the report year.
+void ShowSumWizard(const char *exportName, const TRpSumParam *param, TRpSelectionPair *pair, TRunSumWizard run)
+{
+    RunRpExport(exportName, param, pair, TRpExportAccess::AnyUser,
+                [run](const TRpSumParam &record, TRpExportModules &modules) {
+                    ApplyReportYear(record);
+                    run(modules.Conn, modules.Rp, RpAppWindow());
+                });
+}
+
+} // namespace
+
+KORP_EXPORT void ShowRpSumWiz(const TRpSumParam *param, TRpSelectionPair *pair)
+{
+    ShowSumWizard("ShowRpSumWiz", param, pair, RunRpSumWiz);
+}
+
+KORP_EXPORT void ShowRpSumDateWiz(const TRpSumParam *param, TRpSelectionPair *pair)
+{
+    ShowSumWizard("ShowRpSumDateWiz", param, pair, RunRpSumDateWiz);
+}
+
+// The fetch wizard; the fetch result is written however the call ends.
+KORP_EXPORT void ShowRpFetchDataWiz(const TRpFetchDataParam *param, TRpFetchDataResult *result)
+{
+    if (result)
+        result->Fetch = TFetchDataWizPar();
+    RunRpExport("ShowRpFetchDataWiz", param, result ? &result->Selection : nullptr, TRpExportAccess::AnyUser,
+                [result](const TRpFetchDataParam &record, TRpExportModules &modules) {
+                    ApplyReportYear(record);
+                    TFetchDataWizPar fetch;
+                    const auto write = qScopeGuard([&] {
+                        if (result)
+                            result->Fetch = fetch;
+                    });
+                    RunRpFetchDataWiz(modules.Conn, modules.Rp, fetch, RpAppWindow());
+                });
+}
+
+// The fetch of a parameter text (the text a fetch scheme keeps) without a
+// window; true when it wrote its data.
+KORP_EXPORT bool FuncRpFetchDataByPars(const TRpFetchDataParam *param, const QString *pars, TRpFetchDataResult *result)
+{
+    if (result)
+        result->Fetch = TFetchDataWizPar();
+    return RunRpExport("FuncRpFetchDataByPars", param, result ? &result->Selection : nullptr, TRpExportAccess::AnyUser,
+                       [pars, result](const TRpFetchDataParam &record, TRpExportModules &modules) {
+                           ApplyReportYear(record);
+                           TFetchDataWizPar fetch;
+                           const auto write = qScopeGuard([&] {
+                               if (result)
+                                   result->Fetch = fetch;
+                           });
+                           TFetchDataInfo info;
+                           info.LoadFromParams(pars ? *pars : QString());
+                           return RunFetchData(modules.Conn, modules.Rp, info, fetch);
+                       });
 }

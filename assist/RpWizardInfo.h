@@ -16,6 +16,9 @@ public:
     // The current system and table set of the login globals, data kind 1;
     // monthly: this month, yearly: 1 January of the report year.
     TRpWizardInfo();
+    virtual ~TRpWizardInfo() = default;
+    TRpWizardInfo(const TRpWizardInfo &) = default;
+    TRpWizardInfo &operator=(const TRpWizardInfo &) = default;
 
     int32_t ClsID = -1;
     int32_t TBID = -1;
@@ -39,7 +42,7 @@ public:
     bool HasTB() const { return !ClsName.isEmpty() && !TBName.isEmpty(); }
     // Yearly: one period, 1 January of each date's year; monthly as one date:
     // the first days of both months; monthly: one period a month.
-    void BuildPeriods();
+    virtual void BuildPeriods();
     // "2004-01 2004-02 " (at most 200 characters), "2004-01 <==> 2004-03"
     // as one date, or one month "2004-01".
     QString PeriodText() const;

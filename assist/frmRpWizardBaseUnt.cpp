@@ -45,8 +45,9 @@ void Tell(QWidget *owner, const QString &text)
 } // namespace
 
 TfrmRpWizardBase::TfrmRpWizardBase(TDMConn &conn, TDMRp &rp, const QString &caption, const QString &startText,
-                                   const QString &settingsPrefix, QWidget *parent)
-    : TFormDlg(parent), FConn(conn), FRp(rp), FSettingsPrefix(settingsPrefix)
+                                   const QString &settingsPrefix, QWidget *parent, std::unique_ptr<TRpWizardInfo> info)
+    : TFormDlg(parent), FConn(conn), FRp(rp), FInfo(info ? std::move(info) : std::make_unique<TRpWizardInfo>()),
+      FSettingsPrefix(settingsPrefix)
 {
     setWindowTitle(caption);
     lblHeader = new QLabel(QStringLiteral("根据已定义好的条件，统计人员数据"), this);
@@ -56,7 +57,7 @@ TfrmRpWizardBase::TfrmRpWizardBase(TDMConn &conn, TDMRp &rp, const QString &capt
     bold.setBold(true);
     lblHeader->setFont(bold);
 
-    auto *steps = new QGridLayout;
+    auto *steps = FSteps = new QGridLayout;
     steps->setColumnStretch(2, 1);
     auto addStep = [&](int row, const QString &label, QPushButton *button, QWidget *text) {
         steps->addWidget(new QLabel(label, this), row, 0);
@@ -115,9 +116,9 @@ TfrmRpWizardBase::TfrmRpWizardBase(TDMConn &conn, TDMRp &rp, const QString &capt
     btStart->setAutoDefault(false);
     FStartRow = new QGridLayout;
     FStartRow->setContentsMargins(0, 0, 0, 0);
-    steps->addWidget(lblNumber, 4, 0);
-    steps->addWidget(btStart, 4, 1);
-    steps->addLayout(FStartRow, 4, 2);
+    steps->addWidget(lblNumber, 5, 0);
+    steps->addWidget(btStart, 5, 1);
+    steps->addLayout(FStartRow, 5, 2);
     lblNumber->setProperty("startText", startText);
     // The columns line up: labels, buttons, texts.
     steps->setColumnMinimumWidth(0, StepLabelWidth);
@@ -129,7 +130,7 @@ TfrmRpWizardBase::TfrmRpWizardBase(TDMConn &conn, TDMRp &rp, const QString &capt
     btClose = new QPushButton(QStringLiteral("关闭"), this);
     btClose->setObjectName(QStringLiteral("btClose"));
     btClose->setAutoDefault(false);
-    auto *foot = new QHBoxLayout;
+    auto *foot = FFoot = new QHBoxLayout;
     foot->addWidget(product);
     foot->addStretch(1);
     foot->addWidget(btClose);
@@ -149,26 +150,26 @@ TfrmRpWizardBase::TfrmRpWizardBase(TDMConn &conn, TDMRp &rp, const QString &capt
     connect(btStart, &QPushButton::clicked, this, &TfrmRpWizardBase::btStartClick);
     connect(btClose, &QPushButton::clicked, this, &QDialog::reject);
 
-    RunShowingErrors(this, [this] { FInfo.ReadNames(FConn); });
+    RunShowingErrors(this, [this] { FInfo->ReadNames(FConn); });
     RefreshSteps();
 }
 
 void TfrmRpWizardBase::RefreshSteps()
 {
-    lblTBClass->setText(FInfo.HasTB() ? FInfo.ClsName + QStringLiteral(" , ") + FInfo.TBName
-                                      : QStringLiteral("未选择套表"));
+    lblTBClass->setText(FInfo->HasTB() ? FInfo->ClsName + QStringLiteral(" , ") + FInfo->TBName
+                                       : QStringLiteral("未选择套表"));
     for (QPushButton *button : {btSelTable, btSelDW, btSelDate, btStart})
-        button->setEnabled(FInfo.HasTB());
-    lblZB->setText(FInfo.ZBs.empty() ? QStringLiteral("未选择子表")
-                                     : QStringLiteral("选择了 %1 个子表").arg(FInfo.ZBs.size()));
-    FillChoices(cboTables, FInfo.ZBs);
-    lblDw->setText(FInfo.DWs.empty() ? QStringLiteral("未选择单位")
-                                     : QStringLiteral("选择了 %1 个单位").arg(FInfo.DWs.size()));
-    FillChoices(cboDW, FInfo.DWs);
+        button->setEnabled(FInfo->HasTB());
+    lblZB->setText(FInfo->ZBs.empty() ? QStringLiteral("未选择子表")
+                                      : QStringLiteral("选择了 %1 个子表").arg(FInfo->ZBs.size()));
+    FillChoices(cboTables, FInfo->ZBs);
+    lblDw->setText(FInfo->DWs.empty() ? QStringLiteral("未选择单位")
+                                      : QStringLiteral("选择了 %1 个单位").arg(FInfo->DWs.size()));
+    FillChoices(cboDW, FInfo->DWs);
     const QString startText = lblNumber->property("startText").toString();
-    pnlMonth->setVisible(FInfo.Monthly);
-    if (FInfo.Monthly) {
-        lblDataDate->setText(FInfo.PeriodText());
+    pnlMonth->setVisible(FInfo->Monthly);
+    if (FInfo->Monthly) {
+        lblDataDate->setText(FInfo->PeriodText());
         lblNumber->setText(QStringLiteral("5.") + startText);
         lblSteps->setText(QStringLiteral("完成该操作需要 五步"));
         SetClientSize(513, 365);
@@ -183,9 +184,9 @@ void TfrmRpWizardBase::showEvent(QShowEvent *event)
 {
     if (!FSettingsLoaded) {
         FSettingsLoaded = true;
-        const QString section = FInfo.Section(FSettingsPrefix);
+        const QString section = SettingsSection();
         RunShowingErrors(this, [&] {
-            if (FInfo.LoadSettings(FConn, section))
+            if (FInfo->LoadSettings(FConn, section))
                 LoadMoreSettings(section);
         });
         RefreshSteps();
@@ -195,8 +196,8 @@ void TfrmRpWizardBase::showEvent(QShowEvent *event)
 
 void TfrmRpWizardBase::done(int result)
 {
-    const QString section = FInfo.Section(FSettingsPrefix);
-    FInfo.SaveSettings(section);
+    const QString section = SettingsSection();
+    FInfo->SaveSettings(section);
     SaveMoreSettings(section);
     TFormDlg::done(result);
 }
@@ -204,17 +205,18 @@ void TfrmRpWizardBase::done(int result)
 void TfrmRpWizardBase::SpeedButton2Click()
 {
     RunShowingErrors(this, [this] {
-        TRpSelectTBPar par{FInfo.ClsID, FInfo.TBID, FInfo.ClsName, FInfo.TBName};
+        TRpSelectTBPar par{FInfo->ClsID, FInfo->TBID, FInfo->ClsName, FInfo->TBName};
         if (!ShowRpSelectTB(FConn, par, this))
             return;
-        if (par.ClassID != FInfo.ClsID || par.TBID != FInfo.TBID) {
-            FInfo.ZBs.clear();
-            FInfo.DWs.clear();
+        if (par.ClassID != FInfo->ClsID || par.TBID != FInfo->TBID) {
+            FInfo->ZBs.clear();
+            FInfo->DWs.clear();
+            TableSetChanged();
         }
-        FInfo.ClsID = par.ClassID;
-        FInfo.TBID = par.TBID;
-        FInfo.ClsName = par.ClassName;
-        FInfo.TBName = par.TBName;
+        FInfo->ClsID = par.ClassID;
+        FInfo->TBID = par.TBID;
+        FInfo->ClsName = par.ClassName;
+        FInfo->TBName = par.TBName;
         // The caller gets the table set back as its current one.
         LoginGlobals().CurClassID = par.ClassID;
         LoginGlobals().CurTBID = par.TBID;
@@ -228,15 +230,16 @@ void TfrmRpWizardBase::SelectItems(bool isZB)
         TRpSelectZBDWPar par;
         const QString what = isZB ? QStringLiteral("子表") : QStringLiteral("单位");
         par.Caption = QStringLiteral("选择") + what;
-        par.Hint = QStringLiteral("请选择 ") + FInfo.ClsName + QStringLiteral("，") + FInfo.TBName
+        par.Hint = QStringLiteral("请选择 ") + FInfo->ClsName + QStringLiteral("，") + FInfo->TBName
             + QStringLiteral(" 下的") + what;
-        par.ClassID = FInfo.ClsID;
-        par.TBID = FInfo.TBID;
-        par.Flag = FInfo.Flag;
+        par.ClassID = FInfo->ClsID;
+        par.TBID = FInfo->TBID;
+        par.Flag = FInfo->Flag;
         par.IsZB = isZB;
-        par.Items = isZB ? FInfo.ZBs : FInfo.DWs;
+        par.HideTotalUnit = HideTotalUnit;
+        par.Items = isZB ? FInfo->ZBs : FInfo->DWs;
         if (ShowRpSelectZBDW(FConn, par, this))
-            (isZB ? FInfo.ZBs : FInfo.DWs) = par.Items;
+            (isZB ? FInfo->ZBs : FInfo->DWs) = par.Items;
     });
     RefreshSteps();
 }
@@ -254,29 +257,36 @@ void TfrmRpWizardBase::btSelDWClick()
 void TfrmRpWizardBase::btSelDateClick()
 {
     TRpSelDateParam param;
-    param.StartDate = FInfo.StartDate;
-    param.EndDate = FInfo.EndDate;
-    param.AsOneDate = FInfo.IsOneDate;
-    param.ShowAsOneDate = true;
+    param.StartDate = FInfo->StartDate;
+    param.EndDate = FInfo->EndDate;
+    param.AsOneDate = FInfo->IsOneDate;
+    param.ShowAsOneDate = OfferOneDate;
     if (ShowRpSelDateDlg(param)) {
-        FInfo.StartDate = param.StartDate;
-        FInfo.EndDate = param.EndDate;
-        FInfo.IsOneDate = param.AsOneDate;
+        FInfo->StartDate = param.StartDate;
+        FInfo->EndDate = param.EndDate;
+        FInfo->IsOneDate = OfferOneDate && param.AsOneDate;
     }
     RefreshSteps();
 }
 
+QString TfrmRpWizardBase::MissingChoice() const
+{
+    if (!FInfo->HasTB())
+        return QStringLiteral("未选择套表");
+    if (FInfo->ZBs.empty())
+        return QStringLiteral("未选择子表");
+    if (FInfo->DWs.empty())
+        return QStringLiteral("未选择单位");
+    return QString();
+}
+
 void TfrmRpWizardBase::btStartClick()
 {
-    if (!FInfo.HasTB())
-        return Tell(this, QStringLiteral("未选择套表"));
-    if (FInfo.ZBs.empty())
-        return Tell(this, QStringLiteral("未选择子表"));
-    if (FInfo.DWs.empty())
-        return Tell(this, QStringLiteral("未选择单位"));
-    FInfo.BuildPeriods();
+    if (const QString missing = MissingChoice(); !missing.isEmpty())
+        return Tell(this, missing);
+    FInfo->BuildPeriods();
     // A run that fails leaves the wizard open.
-    if (RunShowingErrors(this, [this] { Run(); }))
+    if (RunShowingErrors(this, [this] { Run(); }) && ClosesAfterRun())
         accept();
 }
 

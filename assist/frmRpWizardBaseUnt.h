@@ -12,6 +12,7 @@ class QCheckBox;
 class QDate;
 class QComboBox;
 class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -24,12 +25,15 @@ class TfrmRpWizardBase : public TFormDlg
 public:
     // caption "校核向导", the last step's text "开始校核", the settings'
     // section prefix "KoRpCheckSetup".
+    // info: the state of a wizard that holds more (by default a plain one).
     TfrmRpWizardBase(TDMConn &conn, TDMRp &rp, const QString &caption, const QString &startText,
-                     const QString &settingsPrefix, QWidget *parent = nullptr);
+                     const QString &settingsPrefix, QWidget *parent = nullptr,
+                     std::unique_ptr<TRpWizardInfo> info = nullptr);
 
-    TRpWizardInfo &Info() { return FInfo; }
+    TRpWizardInfo &Info() { return *FInfo; }
+    const TRpWizardInfo &Info() const { return *FInfo; }
     // The labels, lists and buttons as the state says.
-    void RefreshSteps();
+    virtual void RefreshSteps();
 
     QLabel *lblHeader;
     QLabel *lblSteps;
@@ -50,14 +54,30 @@ public:
 
 protected:
     // The run over the chosen reports; Info().Periods are built. The wizard
-    // closes after it unless it raised (the error is shown).
+    // closes after it unless it raised (the error is shown) or the wizard
+    // stays open after a run.
     virtual void Run() = 0;
+    virtual bool ClosesAfterRun() const { return true; }
+    // The message of the first choice missing for a run, empty when none is.
+    virtual QString MissingChoice() const;
+    // The settings' section: by default the prefix and the data kind.
+    virtual QString SettingsSection() const { return FInfo->Section(FSettingsPrefix); }
+    // Another table set was chosen: the choices of the old one are cleared.
+    virtual void TableSetChanged() {}
     // The section's keys beyond the shared ones; loaded only when the
     // section is of the wizard's table set.
     virtual void LoadMoreSettings(const QString &) {}
     virtual void SaveMoreSettings(const QString &) const {}
     // Where a wizard puts a control of its own beside 开始.
     QGridLayout *StartRow() const { return FStartRow; }
+    // The steps' grid: row 4, between the period and the run, is free for a
+    // step of a wizard's own; and the foot, where 关闭 is last.
+    QGridLayout *StepsGrid() const { return FSteps; }
+    QHBoxLayout *Foot() const { return FFoot; }
+    // The units' picker leaves out the total unit; the period dialog offers
+    // "作为一个日期".
+    bool HideTotalUnit = false;
+    bool OfferOneDate = true;
 
     void showEvent(QShowEvent *event) override;
     void done(int result) override;
@@ -73,9 +93,11 @@ private:
     void btStartClick();
     void SelectItems(bool isZB);
 
-    TRpWizardInfo FInfo;
+    std::unique_ptr<TRpWizardInfo> FInfo;
     QString FSettingsPrefix;
+    QGridLayout *FSteps;
     QGridLayout *FStartRow;
+    QHBoxLayout *FFoot;
     bool FSettingsLoaded = false;
 };
 

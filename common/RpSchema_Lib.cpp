@@ -77,6 +77,8 @@ const TableDefinition kPersonnelTables[] = {
     {"CodeItemsPriv",
      "CodeID varchar(2) NOT NULL, CodeItemID varchar(40) NOT NULL, SOwnerUser varchar(88) NULL, "
      "PRIMARY KEY(CodeID,CodeItemID)"},
+    // The person libraries (人员库) a person's PClassID names.
+    {"PersonClass", "PClassID varchar(10), PClassName varchar(100), DispOrder int"},
     {"LoginGroup", "GroupID int, GroupName varchar(50)"},
     {"LoginUsers", "UserID int, UserName varchar(50), GroupID int"},
     // The person set and the repeating sets keep their rows per person in
@@ -139,6 +141,7 @@ const TableDefinition kTableKeys[] = {
     {"CodeItems", "CodeID"},
     {"Organization", "CodeItemID"},
     {"CodeItemsPriv", "CodeID, CodeItemID"},
+    {"PersonClass", "PClassID"},
     {"LoginGroup", "GroupID"},
     {"LoginUsers", "GroupID"},
     {"A01", "PersonID"},

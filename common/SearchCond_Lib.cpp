@@ -117,11 +117,12 @@ private:
     // Report variables (ids from "_") are quoted names on Oracle.
     QString Name(const QString &id) const
     {
-        return FOracle && id.startsWith(QLatin1Char('_')) ? QLatin1Char('"') + id.toUpper() + QLatin1Char('"') : id;
+        return FOracle && id.startsWith(QLatin1Char('_')) ? QLatin1Char('"') + id.toUpper() + QLatin1Char('"')
+                                                          : FCond.ColumnQualifier + id;
     }
     QString DateName(const QString &id) const
     {
-        return FOracle ? QLatin1Char('"') + id.toUpper() + QLatin1Char('"') : id;
+        return FOracle ? QLatin1Char('"') + id.toUpper() + QLatin1Char('"') : FCond.ColumnQualifier + id;
     }
     QString AsText(const QString &column) const { return Ours() ? FDialect.AsText(column) : column; }
 
@@ -173,7 +174,8 @@ private:
         else
             sql = f + QLatin1Char(' ') + op + QLatin1Char(' ') + Quoted(QLatin1Char('%') + v + QLatin1Char('%'));
         if (IsOneOf(op, {"<>", "<", "<="}))
-            sql += QStringLiteral(" OR ") + (FOracle && FMode == TPieceMode::Joined ? Name(line.Field) : line.Field)
+            sql += QStringLiteral(" OR ")
+                + (FOracle && FMode == TPieceMode::Joined ? Name(line.Field) : FCond.ColumnQualifier + line.Field)
                 + QStringLiteral(" is null");
         return sql;
     }

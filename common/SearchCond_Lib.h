@@ -72,6 +72,8 @@ public:
     QDate EndDate;
     QDate StartDate;
     bool FindHistory = false;
+    // Put before every column name ("A." where the table is joined to others).
+    QString ColumnQualifier;
 
     // Reads the lines, FilterExpr and ckbFindHistory (not SearchType).
     void SetText(const QString &text);

@@ -115,6 +115,7 @@ TEST_P(RpSchemaTest, EveryTableIsKeyedByTheColumnsItIsReadBy)
         {"CodeItems", {"CodeID"}},
         {"Organization", {"CodeItemID"}},
         {"CodeItemsPriv", {"CodeID", "CodeItemID"}},
+        {"PersonClass", {"PClassID"}},
         {"LoginGroup", {"GroupID"}},
         {"LoginUsers", {"GroupID"}},
         {"A01", {"PersonID"}},
