@@ -1,0 +1,57 @@
+#pragma once
+
+#include "CrossFixture.h"
+
+// The query analysis data: system 22 with table sets 100 (基本情况) and 101
+// (其他), system 5 with table set 1. Aggregate 500 is 总公司 in system 22
+// and 另一系统总部 in system 5, both with node id 1. System 22's hierarchy:
+// 总公司 (1) over 东区 (2: 甲厂 9001, 乙厂 9002), 西区 (3: 丙厂 9003,
+// 乙厂 9002 again, 丁厂 9004 of table set 101) and 空区 (4: nobody); node 30
+// has parent 0 and is no root. Unit 9001 is also a unit of kind 1.
+// Unit information of table set 100: 名称 (DW01) and 人数 (DW02): 甲厂 120,
+// 乙厂 35, 丙厂 80; 9001 of kind 1 has 5.
+class QueryFixture : public CrossFixture
+{
+protected:
+    void FillDatabase() override
+    {
+        CrossFixture::FillDatabase();
+        InsertRows("INSERT INTO Rp_TB (sClassID, sTBID, sName, sDispOrder) VALUES (?, ?, ?, ?)",
+                   {{22, 100, "基本情况", 1}, {22, 101, "其他", 2}, {5, 1, "另一月报", 1}});
+        InsertRows("INSERT INTO Rp_DWTotal (sClassID, sDWID, sName) VALUES (?, ?, ?)",
+                   {{22, 500, "总公司"},
+                    {22, 501, "东区"},
+                    {22, 502, "西区"},
+                    {22, 503, "空区"},
+                    {22, 504, "零区"},
+                    {5, 500, "另一系统总部"}});
+        InsertRows("INSERT INTO Rp_DWLevel (sClassID, sID, sParent, sDWID, IsTotalDW, sTBID) VALUES (?,?,?,?,?,?)",
+                   {{22, 1, -1, 500, 1, 0},
+                    {22, 2, 1, 501, 1, 0},
+                    {22, 3, 1, 502, 1, 0},
+                    {22, 4, 1, 503, 1, 0},
+                    {22, 10, 2, 9001, 0, 100},
+                    {22, 11, 2, 9002, 0, 100},
+                    {22, 12, 3, 9003, 0, 100},
+                    {22, 13, 3, 9004, 0, 101},
+                    {22, 14, 3, 9002, 0, 100},
+                    {22, 30, 0, 504, 1, 0},
+                    {22, 31, 30, 9003, 0, 100},
+                    {5, 1, -1, 500, 1, 0},
+                    {5, 2, 1, 7001, 0, 1}});
+        InsertRows("INSERT INTO Rp_DW (sClassID, sTBID, sDWID, sFlag, sName, sDispOrder) VALUES (?, ?, ?, ?, ?, ?)",
+                   {{22, 100, 9001, 2, "甲厂", 1},
+                    {22, 100, 9002, 2, "乙厂", 2},
+                    {22, 100, 9003, 2, "丙厂", 3},
+                    {22, 100, 9001, 1, "甲厂(汇总)", 4},
+                    {22, 101, 9004, 2, "丁厂", 1},
+                    {5, 1, 7001, 2, "戊厂", 1}});
+        InsertRows("INSERT INTO Rp_TBItems (sClassID, sTBID, ItemID, ItemName, ItemType, ItemLen) "
+                   "VALUES (22, 100, ?, ?, ?, ?)",
+                   {{"DW01", "名称", "S", 40}, {"DW02", "人数", "N", 8}});
+        ASSERT_TRUE(Conn().ExecSQL(QStringLiteral("CREATE TABLE Rp_DWInfo_22_100 (sDWID int, sFlag smallint, "
+                                                  "DW01 varchar(40), DW02 float, PRIMARY KEY (sDWID, sFlag))")));
+        InsertRows("INSERT INTO Rp_DWInfo_22_100 (sDWID, sFlag, DW01, DW02) VALUES (?, ?, ?, ?)",
+                   {{9001, 2, "甲厂", 120}, {9001, 1, "甲厂", 5}, {9002, 2, "乙厂", 35}, {9003, 2, "丙厂", 80}});
+    }
+};
