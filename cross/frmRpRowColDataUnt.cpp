@@ -13,6 +13,7 @@
 #include "TF1Book.h"
 #include "TF1Book6.h"
 #include "frmRpNormalDWUnt.h"
+#include "frmRpNormalQueryUnt.h"
 #include "frmRpRCSelDateUnt.h"
 #include "veCaptionMacros.h"
 #include "veF1BookExcelExport.h"
@@ -329,9 +330,23 @@ void TfrmRpRowColData::SelectSubTable()
 
 void TfrmRpRowColData::AskAgain(bool isRow)
 {
-    // The query dialog of the windows a query opened is not offered here.
-    if (FFromSelDialog)
+    if (FFromSelDialog) {
         ShowRowColAnalyze(FConn, isRow, this, FStartDate, FEndDate);
+        return;
+    }
+    // A window a query opened asks the query again.
+    TRpQueryChoice query;
+    if (!ShowNormalQueryDialog(FConn, query, this))
+        return;
+    TRpRowColChoice choice;
+    choice.ClassID = query.ClassID;
+    choice.TBID = query.TBID;
+    choice.ZBIDs = query.ZBIDs;
+    choice.DWIDs = query.DWIDs;
+    choice.DWNames = query.DWNames;
+    choice.StartDate = FStartDate;
+    choice.EndDate = FEndDate;
+    Fill(choice, !isRow, false);
 }
 
 void TfrmRpRowColData::ChangePeriod()

@@ -8,6 +8,8 @@
 // 总公司 (1) over 东区 (2: 甲厂 9001, 乙厂 9002), 西区 (3: 丙厂 9003,
 // 乙厂 9002 again, 丁厂 9004 of table set 101) and 空区 (4: nobody); node 30
 // has parent 0 and is no root. Unit 9001 is also a unit of kind 1.
+// Table set 100 offers 人员情况 (3) and 工资情况 (12) (单位情况 is the site's,
+// 封面信息 a cover); 101 offers 其他表, 102 nothing.
 // Unit information of table set 100: 名称 (DW01) and 人数 (DW02): 甲厂 120,
 // 乙厂 35, 丙厂 80; 9001 of kind 1 has 5.
 class QueryFixture : public CrossFixture
@@ -17,7 +19,16 @@ protected:
     {
         CrossFixture::FillDatabase();
         InsertRows("INSERT INTO Rp_TB (sClassID, sTBID, sName, sDispOrder) VALUES (?, ?, ?, ?)",
-                   {{22, 100, "基本情况", 1}, {22, 101, "其他", 2}, {5, 1, "另一月报", 1}});
+                   {{22, 100, "基本情况", 1}, {22, 101, "其他", 2}, {22, 102, "附加", 3}, {5, 1, "另一月报", 1}});
+        const struct
+        {
+            int classId, tbId, zbId;
+            const char *name;
+        } zbs[] = {{22, 100, 1, "单位情况"},  {22, 100, 2, "封面信息"}, {22, 100, 3, "人员情况"},
+                   {22, 100, 12, "工资情况"}, {22, 101, 1, "单位情况"}, {22, 101, 2, "其他表"},
+                   {22, 102, 1, "单位情况"},  {5, 1, 1, "戊表"}};
+        for (const auto &zb : zbs)
+            AddZB(zb.zbId, QString::fromUtf8(zb.name), zb.classId, zb.tbId);
         InsertRows("INSERT INTO Rp_DWTotal (sClassID, sDWID, sName) VALUES (?, ?, ?)",
                    {{22, 500, "总公司"},
                     {22, 501, "东区"},
