@@ -4,6 +4,7 @@
 #include "KoMessageBox.h"
 #include "RpCrossMisc.h"
 #include "RpExportFrame.h"
+#include "frmRpNormalDataUnt.h"
 #include "frmRpNormalQueryUnt.h"
 #include "frmRpRowColDataUnt.h"
 
@@ -35,6 +36,11 @@ bool TRpAnalyExport::Connect()
         ShowMessageBox(RpAppWindow(), QStringLiteral("连接数据失败：") + error, NoticeCaption,
                        MB_OK | MB_ICONINFORMATION);
     return connected;
+}
+
+void TRpAnalyExport::ShowNormalAnalyze()
+{
+    RpCross::ShowNormalAnalyze(FConn);
 }
 
 void TRpAnalyExport::ShowRowColAnalyzeByQuery(bool isColumn)

@@ -16,6 +16,8 @@ public:
     // Under the hourglass; a failure is shown once, as "连接数据失败：" and the
     // driver's text, and gives false.
     bool Connect();
+    // 常规分析: the query, then the units' sub-tables one unit at a time.
+    void ShowNormalAnalyze();
     // 行分析 and 列分析: the query, then the row and column window.
     void ShowRowAnalyze() { ShowRowColAnalyzeByQuery(false); }
     void ShowColAnalyze() { ShowRowColAnalyzeByQuery(true); }

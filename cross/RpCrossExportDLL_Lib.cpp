@@ -76,6 +76,11 @@ KORP_EXPORT void RpShowStandardColAnalyzeDialog(const TRpCrossParam *param, bool
     RunStandardExport("RpShowStandardColAnalyzeDialog", param, server, false);
 }
 
+KORP_EXPORT void RpShowNormalAnalyzeForm(const TSQLSRParam *param, int32_t engineFlag)
+{
+    RunQueryExport("RpShowNormalAnalyzeForm", param, engineFlag, &TRpAnalyExport::ShowNormalAnalyze);
+}
+
 KORP_EXPORT void RpShowRowAnalyzeForm(const TSQLSRParam *param, int32_t engineFlag)
 {
     RunQueryExport("RpShowRowAnalyzeForm", param, engineFlag, &TRpAnalyExport::ShowRowAnalyze);

@@ -12,6 +12,9 @@
 // 封面信息 a cover); 101 offers 其他表, 102 nothing.
 // Unit information of table set 100: 名称 (DW01) and 人数 (DW02): 甲厂 120,
 // 乙厂 35, 丙厂 80; 9001 of kind 1 has 5.
+// Figures (years 2023 and 2024): sub-table 3: 甲厂 2023 row 1 = 1, 2; 2024
+// row 1 = 10, 0, row 2 = 30; kind 1's 9001 999, 999 in 2024; 乙厂 2024 row
+// 1 = 7. Sub-table 12 (frozen panes 1 by 1): 丙厂 2024 row 3 = 0, 5.
 class QueryFixture : public CrossFixture
 {
 protected:
@@ -64,5 +67,27 @@ protected:
                                                   "DW01 varchar(40), DW02 float, PRIMARY KEY (sDWID, sFlag))")));
         InsertRows("INSERT INTO Rp_DWInfo_22_100 (sDWID, sFlag, DW01, DW02) VALUES (?, ?, ?, ?)",
                    {{9001, 2, "甲厂", 120}, {9001, 1, "甲厂", 5}, {9002, 2, "乙厂", 35}, {9003, 2, "丙厂", 80}});
+        // Sub-table 12 freezes fewer rows and columns than come before its data.
+        ASSERT_TRUE(
+            Conn().ExecSQL("UPDATE Rp_ZB SET sFixedRows=1, sFixedCols=1 WHERE sClassID=22 AND sTBID=100 AND sZBID=12"));
+        const QDate y2023(2023, 1, 1), y2024(2024, 1, 1);
+        const struct
+        {
+            int zb, dw, flag;
+            QDate year;
+            int row;
+            QVariant c1, c2;
+        } figures[] = {
+            {3, 9001, 2, y2023, 1, 1, 2},     {3, 9001, 2, y2024, 1, 10, 0}, {3, 9001, 2, y2024, 2, 30, QVariant()},
+            {3, 9001, 1, y2024, 1, 999, 999}, {3, 9002, 2, y2024, 1, 7, 0},  {12, 9003, 2, y2024, 3, 0, 5},
+        };
+        for (const int zb : {3, 12})
+            Rp().PrepareZBDataTable(GetZBDataTableName(22, 100, zb), 2);
+        for (const auto &f : figures)
+            ASSERT_TRUE(Conn().ExecSQLValues("INSERT INTO " + GetZBDataTableName(22, 100, f.zb)
+                                                 + " (sDWID, sStartDate, sEndDate, sFlag, sRow, C1, C2) "
+                                                   "VALUES (?,?,?,?,?,?,?)",
+                                             {f.dw, f.year, f.year, f.flag, f.row, f.c1, f.c2}))
+                << Conn().LastErrorText().toStdString();
     }
 };
