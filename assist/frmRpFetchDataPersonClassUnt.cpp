@@ -39,11 +39,6 @@ QPushButton *Button(QWidget *parent, const QString &text, const char *name)
     return button;
 }
 
-void Tell(QWidget *owner, const QString &text)
-{
-    ShowMessageBox(owner, text, NoticeCaption, MB_OK | MB_ICONINFORMATION);
-}
-
 } // namespace
 
 TPClassDB LoadAllPersonClasses(TDMConn &conn, bool ascending)
@@ -185,7 +180,7 @@ void TfrmRpFetchDataPersonClass::EditScriptCondition()
 void TfrmRpFetchDataPersonClass::btOkClick()
 {
     if (const QString wrong = CheckNumberDates(dtStart->date(), dtEnd->date()); !wrong.isEmpty())
-        return Tell(this, wrong);
+        return ShowNotice(this, wrong);
     accept();
 }
 
@@ -227,7 +222,7 @@ TfrmRpFetchDataDate::TfrmRpFetchDataDate(const QDate &start, const QDate &end, Q
     SetClientSize(264, 145);
     connect(btOk, &QPushButton::clicked, this, [this] {
         if (const QString wrong = CheckNumberDates(dtStart->date(), dtEnd->date()); !wrong.isEmpty())
-            return Tell(this, wrong);
+            return ShowNotice(this, wrong);
         accept();
     });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -11,6 +11,7 @@
 #include "frmRpFetchDateDWUnt.h"
 #include "frmRpSelDateUnt.h"
 #include "frmRpSelectTablesUnt.h"
+#include "frmRpWizardBaseUnt.h"
 #include "veFetchData_Lib.h"
 
 #include <QApplication>
@@ -22,14 +23,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QPushButton *SetButton(QWidget *parent, const char *name, const QString &text = QStringLiteral("设置"))
-{
-    auto *button = new QPushButton(text, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setAutoDefault(false);
-    return button;
-}
 
 QLabel *Label(QWidget *parent, const char *name)
 {
@@ -44,11 +37,6 @@ void Fill(QComboBox *list, const QStringList &items)
     list->addItems(items);
     list->setVisible(!items.isEmpty());
     list->setCurrentIndex(items.isEmpty() ? -1 : 0);
-}
-
-void Tell(QWidget *owner, const QString &text)
-{
-    ShowMessageBox(owner, text, NoticeCaption, MB_OK | MB_ICONINFORMATION);
 }
 
 QString MonthText(const QDate &date)
@@ -132,12 +120,12 @@ TfrmRpFetchDataWiz::TfrmRpFetchDataWiz(TDMConn &conn, TDMRp &rp, QWidget *parent
         row->addWidget(list, 1);
         return box;
     };
-    SpeedButton1 = SetButton(this, "SpeedButton1");
+    SpeedButton1 = MakeStepButton(this, "SpeedButton1");
     steps->addWidget(new QLabel(QStringLiteral("1. 选表"), this), 0, 0);
     steps->addWidget(SpeedButton1, 0, 1);
     steps->addWidget(summary(lblZB, "lblZB", cboTables, "cboTables"), 0, 2);
 
-    SpeedButton2 = SetButton(this, "SpeedButton2");
+    SpeedButton2 = MakeStepButton(this, "SpeedButton2");
     lblDate = Label(this, "lblDate");
     auto *person = new QVBoxLayout;
     person->addWidget(summary(lblPersonClass, "lblPersonClass", cboPersonClass, "cboPersonClass"));
@@ -146,14 +134,14 @@ TfrmRpFetchDataWiz::TfrmRpFetchDataWiz(TDMConn &conn, TDMRp &rp, QWidget *parent
     steps->addWidget(SpeedButton2, 1, 1);
     steps->addLayout(person, 1, 2);
 
-    SpeedButton3 = SetButton(this, "SpeedButton3");
+    SpeedButton3 = MakeStepButton(this, "SpeedButton3");
     steps->addWidget(new QLabel(QStringLiteral("3. 单位"), this), 2, 0);
     steps->addWidget(SpeedButton3, 2, 1);
     steps->addWidget(summary(lblDw, "lblDw", cboDW, "cboDW"), 2, 2);
 
     pnlMonth = new QWidget(this);
     pnlMonth->setObjectName(QStringLiteral("pnlMonth"));
-    Button1 = SetButton(pnlMonth, "Button1");
+    Button1 = MakeStepButton(pnlMonth, "Button1");
     lblDataDate = Label(pnlMonth, "lblDataDate");
     auto *month = new QGridLayout(pnlMonth);
     month->setContentsMargins(0, 0, 0, 0);
@@ -165,15 +153,15 @@ TfrmRpFetchDataWiz::TfrmRpFetchDataWiz(TDMConn &conn, TDMRp &rp, QWidget *parent
     steps->addWidget(pnlMonth, 3, 0, 1, 3);
 
     lblNumber = Label(this, "lblNumber");
-    Button4 = SetButton(this, "Button4", QStringLiteral("开始"));
+    Button4 = MakeStepButton(this, "Button4", QStringLiteral("开始"));
     steps->addWidget(lblNumber, 4, 0);
     steps->addWidget(Button4, 4, 1);
 
     auto *product = new QLabel(QStringLiteral("弘嘉报表"), this);
     product->setEnabled(false);
-    btSave = SetButton(this, "btSave", QStringLiteral("保存方案"));
-    Button2 = SetButton(this, "Button2", QStringLiteral("读取方案"));
-    Button3 = SetButton(this, "Button3", QStringLiteral("关闭"));
+    btSave = MakeStepButton(this, "btSave", QStringLiteral("保存方案"));
+    Button2 = MakeStepButton(this, "Button2", QStringLiteral("读取方案"));
+    Button3 = MakeStepButton(this, "Button3", QStringLiteral("关闭"));
     auto *foot = new QHBoxLayout;
     foot->addWidget(product);
     foot->addStretch(1);
@@ -301,7 +289,7 @@ void TfrmRpFetchDataWiz::Button4Click()
 {
     FResult = TFetchDataWizPar();
     if (const QString missing = FetchMissingChoice(FInfo); !missing.isEmpty())
-        return Tell(this, missing);
+        return ShowNotice(this, missing);
     // A failed run keeps the wizard open for another try.
     if (!Execute(FConn, FRp, FInfo, this))
         return;
@@ -320,9 +308,9 @@ void TfrmRpFetchDataWiz::btSaveClick()
         return;
     // "~>" would end an entry of the scheme text early.
     if (SchemeValueBreaksText(name))
-        return Tell(this, QStringLiteral("方案名称中不能含有 ~>"));
+        return ShowNotice(this, QStringLiteral("方案名称中不能含有 ~>"));
     if (const QString breaking = FetchNameBreakingText(FInfo); !breaking.isEmpty())
-        return Tell(this, QStringLiteral("名称 ") + breaking + QStringLiteral(" 中含有 ~>，不能保存为方案"));
+        return ShowNotice(this, QStringLiteral("名称 ") + breaking + QStringLiteral(" 中含有 ~>，不能保存为方案"));
     if (TRpSchemeStore(FConn, TRpSchemeTable::Fetch, LoginGlobals().CurrentUser).NameExists(name)
         && ShowMessageBox(this, QStringLiteral("该方案已经存在，要替换吗？"), NoticeCaption, MB_YESNO | MB_ICONQUESTION)
             != IDYES)

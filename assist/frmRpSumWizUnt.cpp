@@ -46,11 +46,6 @@ QStringList DateTexts(const TRpCheckPeriods &periods, bool starts)
     return dates;
 }
 
-void Tell(QWidget *owner, const QString &text)
-{
-    ShowMessageBox(owner, text, NoticeCaption, MB_OK | MB_ICONINFORMATION);
-}
-
 // The name of a row, empty when there is none.
 QString NameOf(TDMConn &conn, const QString &sql)
 {
@@ -280,7 +275,7 @@ void TfrmRpSumWiz::CheckUnits(const TRpCheckItems &dws)
     check.Monthly = info.Monthly;
     if (check.CheckZBs(info.ClsID, info.TBID, info.Flag, info.ClsName, info.TBName, info.ZBs, dws,
                        {{info.TargeStartDate, info.TargeEndDate}}, true))
-        Tell(this, QStringLiteral("校验通过 ！"));
+        ShowNotice(this, QStringLiteral("校验通过 ！"));
 }
 
 void TfrmRpSumWiz::ShowResultData()
@@ -330,9 +325,9 @@ void TfrmRpSumWiz::btSaveClick()
         return;
     // "~>" would end an entry of the scheme text early.
     if (SchemeValueBreaksText(name))
-        return Tell(this, QStringLiteral("方案名称中不能含有 ~>"));
+        return ShowNotice(this, QStringLiteral("方案名称中不能含有 ~>"));
     if (const QString breaking = info.NameBreakingText(); !breaking.isEmpty())
-        return Tell(this, QStringLiteral("名称 ") + breaking + QStringLiteral(" 中含有 ~>，不能保存为方案"));
+        return ShowNotice(this, QStringLiteral("名称 ") + breaking + QStringLiteral(" 中含有 ~>，不能保存为方案"));
     if (TRpSchemeStore(FConn, TRpSchemeTable::Total, LoginGlobals().CurrentUser).NameExists(name)
         && !Ask(QStringLiteral("该方案已经存在，要替换吗？")))
         return;
@@ -349,7 +344,7 @@ void TfrmRpSumWiz::btnLoadClick()
     if (par.IsBatch)
         return RunBatch(par.Schemes);
     if (!SumInfo().LoadScheme(FConn, par.Schemes.front().ID))
-        Tell(this, QStringLiteral("方案 ") + par.Schemes.front().Name + QStringLiteral(" 读取失败"));
+        ShowNotice(this, QStringLiteral("方案 ") + par.Schemes.front().Name + QStringLiteral(" 读取失败"));
     RefreshSteps();
 }
 
@@ -373,7 +368,7 @@ void TfrmRpSumWiz::RunBatch(const QVector<TRpScheme> &schemes)
                 break;
     }
     if (!failure.isEmpty())
-        Tell(this, failure);
+        ShowNotice(this, failure);
 }
 
 QString TfrmRpSumWiz::RunScheme(const TRpScheme &scheme, const TRpSelDateParam &dates)

@@ -19,14 +19,6 @@ namespace {
 constexpr int StepLabelWidth = 90;
 constexpr int StepSpacing = 12;
 
-QPushButton *SetButton(QWidget *parent, const char *name)
-{
-    auto *button = new QPushButton(QStringLiteral("设置"), parent);
-    button->setObjectName(QLatin1String(name));
-    button->setAutoDefault(false);
-    return button;
-}
-
 // The names of the items in a drop-down list, the first one shown; hidden when there are none.
 void FillChoices(QComboBox *list, const TRpCheckItems &items)
 {
@@ -37,12 +29,15 @@ void FillChoices(QComboBox *list, const TRpCheckItems &items)
     list->setCurrentIndex(items.empty() ? -1 : 0);
 }
 
-void Tell(QWidget *owner, const QString &text)
-{
-    ShowMessageBox(owner, text, NoticeCaption, MB_OK | MB_ICONINFORMATION);
-}
-
 } // namespace
+
+QPushButton *MakeStepButton(QWidget *parent, const char *name, const QString &text)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setAutoDefault(false);
+    return button;
+}
 
 TfrmRpWizardBase::TfrmRpWizardBase(TDMConn &conn, TDMRp &rp, const QString &caption, const QString &startText,
                                    const QString &settingsPrefix, QWidget *parent, std::unique_ptr<TRpWizardInfo> info)
@@ -66,7 +61,7 @@ TfrmRpWizardBase::TfrmRpWizardBase(TDMConn &conn, TDMRp &rp, const QString &capt
     };
     lblTBClass = new QLabel(this);
     lblTBClass->setObjectName(QStringLiteral("lblTBClass"));
-    SpeedButton2 = SetButton(this, "SpeedButton2");
+    SpeedButton2 = MakeStepButton(this, "SpeedButton2");
     addStep(0, QStringLiteral("1.选套表"), SpeedButton2, lblTBClass);
 
     auto *zbText = new QWidget(this);
@@ -78,7 +73,7 @@ TfrmRpWizardBase::TfrmRpWizardBase(TDMConn &conn, TDMRp &rp, const QString &capt
     zbRow->setContentsMargins(0, 0, 0, 0);
     zbRow->addWidget(lblZB);
     zbRow->addWidget(cboTables, 1);
-    btSelTable = SetButton(this, "btSelTable");
+    btSelTable = MakeStepButton(this, "btSelTable");
     addStep(1, QStringLiteral("2.选表"), btSelTable, zbText);
 
     auto *dwText = new QWidget(this);
@@ -90,7 +85,7 @@ TfrmRpWizardBase::TfrmRpWizardBase(TDMConn &conn, TDMRp &rp, const QString &capt
     dwRow->setContentsMargins(0, 0, 0, 0);
     dwRow->addWidget(lblDw);
     dwRow->addWidget(cboDW, 1);
-    btSelDW = SetButton(this, "btSelDW");
+    btSelDW = MakeStepButton(this, "btSelDW");
     addStep(2, QStringLiteral("3.单位"), btSelDW, dwText);
 
     pnlMonth = new QWidget(this);
@@ -98,7 +93,7 @@ TfrmRpWizardBase::TfrmRpWizardBase(TDMConn &conn, TDMRp &rp, const QString &capt
     lblDataDate = new QLabel(pnlMonth);
     lblDataDate->setObjectName(QStringLiteral("lblDataDate"));
     lblDataDate->setWordWrap(true);
-    btSelDate = SetButton(pnlMonth, "btSelDate");
+    btSelDate = MakeStepButton(pnlMonth, "btSelDate");
     auto *month = new QGridLayout(pnlMonth);
     month->setContentsMargins(0, 0, 0, 0);
     month->setColumnStretch(2, 1);
@@ -283,7 +278,7 @@ QString TfrmRpWizardBase::MissingChoice() const
 void TfrmRpWizardBase::btStartClick()
 {
     if (const QString missing = MissingChoice(); !missing.isEmpty())
-        return Tell(this, missing);
+        return ShowNotice(this, missing);
     FInfo->BuildPeriods();
     // A run that fails leaves the wizard open.
     if (RunShowingErrors(this, [this] { Run(); }) && ClosesAfterRun())

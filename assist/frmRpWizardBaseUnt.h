@@ -19,6 +19,9 @@ class QWidget;
 class TDMConn;
 class TDMRp;
 
+// A step's button (设置 unless told): named for the tests, never a dialog's default.
+QPushButton *MakeStepButton(QWidget *parent, const char *name, const QString &text = QStringLiteral("设置"));
+
 class TfrmRpWizardBase : public TFormDlg
 {
     Q_OBJECT

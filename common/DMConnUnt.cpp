@@ -289,7 +289,7 @@ TDMConn::TDMConn(const TDMConnTarget &target, QObject *parent)
     : QObject(parent), FConnectionName(NewConnectionName()), FTarget(target), FDialect(target.Engine),
       FBatExec(std::make_unique<TveBatSQLServer>(this))
 {
-    Connect(false);
+    Connect(target.CallerTellsFailure);
     DS = QSqlQuery(FConn);
     AdsTemp = QSqlQuery(FConn);
 }

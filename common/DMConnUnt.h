@@ -84,6 +84,8 @@ struct TDMConnTarget
     QString DBUser;
     QString DBPassWord;    // never logged or shown
     bool ReadOnly = false; // SQLite: the file is opened read-only
+    // A failed first connect is the caller's to show (LastErrorText): no box of ours.
+    bool CallerTellsFailure = false;
 };
 
 // The one database connection of a deliverable, made from the login globals:

@@ -217,19 +217,8 @@ struct TCommSearchOutDllParam
     QString Condition; // the condition text chosen
 };
 
-struct TCommSearchCustomInParam
-{
-    TCommParam Comm;
-    int32_t Kind = 0;
-    QString Condition;
-    QString Reserved;
-};
-
-struct TCommSearchCustomOutParam
-{
-    bool OK = false;
-    QString Condition; // the condition text chosen
-};
+// The unit-information condition editor's records are the condition layer's
+// (SearchCondForm_Lib): it is handed the open connection, not these values.
 
 // The output library of the reporting database.
 struct TUqInputParams

@@ -50,6 +50,7 @@ bool TDMConn::ConnectSQLServer(const QString &server, const QString &database, c
     target.DBCatalog = database;
     target.DBUser = user;
     target.DBPassWord = password;
+    target.CallerTellsFailure = FCallerTellsFailure;
     return Open(std::make_unique<::TDMConn>(target), errText);
 }
 
@@ -60,6 +61,7 @@ bool TDMConn::ConnectAccess(const QString &path, const QString &, QString &errTe
     target.Engine = SqlDialect::Engine::SQLite;
     target.DataBase = path;
     target.ReadOnly = true;
+    target.CallerTellsFailure = FCallerTellsFailure;
     return Open(std::make_unique<::TDMConn>(target), errText);
 }
 

@@ -41,6 +41,9 @@ public:
     // The embedded database file, opened read-only and never created; it has
     // no password. False with the reason when it fails.
     bool ConnectAccess(const QString &path, const QString &password, QString &errText);
+    // Whether a failed connect is shown by the caller alone (else the base
+    // library's connection shows it).
+    void SetCallerTellsFailure(bool value) { FCallerTellsFailure = value; }
     // The connection of the last successful connect; raises EDatabaseError
     // when there is none.
     ::TDMConn &Conn() const;
@@ -63,6 +66,7 @@ public:
 private:
     bool Open(std::unique_ptr<::TDMConn> conn, QString &errText);
 
+    bool FCallerTellsFailure = false;
     std::unique_ptr<::TDMConn> FConn;
     std::unique_ptr<TKoAdoDataSet> FReserve;
     std::unique_ptr<TKoAdoCommand> FExec;

@@ -4,6 +4,7 @@
 
 #include "CrossDMConnUnt.h"
 #include "DMConnUnt.h"
+#include "RpAnalyExport.h"
 #include "RpCrossMisc.h"
 #include "RpExportFrame.h"
 #include "RpLibraryCall.h"
@@ -47,6 +48,22 @@ void RunStandardExport(const char *exportName, const TRpCrossParam *param, int32
     }
 }
 
+void RunQueryExport(const char *exportName, const TSQLSRParam *param, int32_t engineFlag,
+                    void (TRpAnalyExport::*show)())
+{
+    try {
+        if (!param)
+            return;
+        TRpAnalyExport analysis(*param, engineFlag);
+        if (analysis.Connect())
+            (analysis.*show)();
+    } catch (const std::exception &error) {
+        ReportRpLibraryError(QString(), exportName, QString::fromUtf8(error.what()));
+    } catch (...) {
+        ReportRpLibraryError(QString(), exportName, QString());
+    }
+}
+
 } // namespace
 
 KORP_EXPORT void RpShowStandardRowAnalyzeDialog(const TRpCrossParam *param, bool server)
@@ -57,4 +74,19 @@ KORP_EXPORT void RpShowStandardRowAnalyzeDialog(const TRpCrossParam *param, bool
 KORP_EXPORT void RpShowStandardColAnalyzeDialog(const TRpCrossParam *param, bool server)
 {
     RunStandardExport("RpShowStandardColAnalyzeDialog", param, server, false);
+}
+
+KORP_EXPORT void RpShowNormalAnalyzeForm(const TSQLSRParam *param, int32_t engineFlag)
+{
+    RunQueryExport("RpShowNormalAnalyzeForm", param, engineFlag, &TRpAnalyExport::ShowNormalAnalyze);
+}
+
+KORP_EXPORT void RpShowRowAnalyzeForm(const TSQLSRParam *param, int32_t engineFlag)
+{
+    RunQueryExport("RpShowRowAnalyzeForm", param, engineFlag, &TRpAnalyExport::ShowRowAnalyze);
+}
+
+KORP_EXPORT void RpShowColAnalyzeForm(const TSQLSRParam *param, int32_t engineFlag)
+{
+    RunQueryExport("RpShowColAnalyzeForm", param, engineFlag, &TRpAnalyExport::ShowColAnalyze);
 }

@@ -1,7 +1,11 @@
 #include "RpRowColSheet.h"
 
+#include "KoMessageBox.h"
+#include "RpKey_Lib.h"
 #include "TF1Book.h"
+#include "veReportF1Book.h"
 
+#include <QFile>
 #include <QVector>
 #include <algorithm>
 
@@ -177,6 +181,47 @@ void ClearDataCells(TF1Book &book, int firstDataRow, int firstDataCol)
     const int firstRow = std::max(firstDataRow, 1), firstCol = std::max(firstDataCol, 1);
     if (firstRow <= book.MaxRow() && firstCol <= book.MaxCol())
         book.ClearRange(firstRow, firstCol, book.MaxRow(), book.MaxCol(), F1ClearValues);
+}
+
+void SetUpAnalysisReport(TveF1BookReport &report, TF1Book *book, std::function<void(int pageNumber)> fillMacros)
+{
+    report.F1Book = book;
+    report.IsDrawBorder = true;
+    report.DrawBorder = kAllDrawBorders;
+    report.PrintGridLine = false;
+    report.AutoPageBreak = true;
+    report.SetAutoCalcRowCount(true);
+    report.SetRowCountPerPage(30);
+    report.SetPageOrientation(0);
+    report.SetPageWidthMM(210);
+    report.SetPaperHeightMM(297);
+    AddCaptionMacros(report.Macro.Strings);
+    report.OnDrawBefore = [fillMacros](int pageNumber, TveDrawTarget) { fillMacros(pageNumber); };
+}
+
+bool WriteSheetToExcel(QWidget *owner, TF1Book &book, const QString &fileName)
+{
+    try {
+        if (QFile::exists(fileName)) {
+            QFile::setPermissions(fileName, QFile::permissions(fileName) | QFileDevice::WriteOwner);
+            if (!QFile::remove(fileName))
+                throw std::runtime_error(QStringLiteral("无法替换文件：%1").arg(fileName).toStdString());
+        }
+        book.Write(fileName, F1FileExcel);
+        return true;
+    } catch (const std::exception &error) {
+        ShowError(owner, QStringLiteral("导出Excel失败：%1").arg(QString::fromUtf8(error.what())));
+        return false;
+    }
+}
+
+void CopySheetSelection(QWidget *owner, TF1Book &book)
+{
+    try {
+        book.EditCopy();
+    } catch (const std::exception &error) {
+        ShowError(owner, QStringLiteral("复制数据失败：%1").arg(QString::fromUtf8(error.what())));
+    }
 }
 
 } // namespace RpCross

@@ -2,8 +2,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
+class QWidget;
 class TF1Book;
+class TveF1BookReport;
 
 namespace RpCross {
 
@@ -25,5 +28,16 @@ QString GetLineTitle(const TF1Book &templet, int line, bool isColumn, int firstD
 
 // Empties the data cells (rows from R, columns from C).
 void ClearDataCells(TF1Book &book, int firstDataRow, int firstDataCol);
+
+// The print object of the analysis windows bound to their sheet: borders, no
+// grid lines, 30 rows a page on portrait A4, the caption macros filled by
+// fillMacros before each page.
+void SetUpAnalysisReport(TveF1BookReport &report, TF1Book *book, std::function<void(int pageNumber)> fillMacros);
+
+// 导出Excel: the sheet written to the file (one there replaced, its read-only
+// flag cleared first); false, with the reason shown, when it failed.
+bool WriteSheetToExcel(QWidget *owner, TF1Book &book, const QString &fileName);
+// 复制数据: the selection to the clipboard; a failure is shown.
+void CopySheetSelection(QWidget *owner, TF1Book &book);
 
 } // namespace RpCross

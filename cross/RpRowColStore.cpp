@@ -24,6 +24,36 @@ QString Placeholders(const QStringList &ids, QVariantList &values)
     return marks.join(QLatin1Char(','));
 }
 
+// The value columns C1, C2, ... of a data table by their numbers (the table
+// name is ours: Rp_SJ_ and three integers).
+QList<int> ValueColumns(TDMConn &conn, const QString &table)
+{
+    QList<int> columns;
+    const QSqlRecord record = conn.Conn().OpenQuery(QStringLiteral("SELECT * FROM %1 WHERE 1=0").arg(table)).record();
+    static const QRegularExpression valueColumn(QStringLiteral("^c([1-9][0-9]*)$"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    for (int field = 0; field < record.count(); ++field) {
+        const QRegularExpressionMatch match = valueColumn.match(record.fieldName(field));
+        if (match.hasMatch())
+            columns.append(match.captured(1).toInt());
+    }
+    return columns;
+}
+
+QString ValueColumnList(const QList<int> &columns)
+{
+    QStringList names;
+    for (const int column : columns)
+        names << QStringLiteral("C%1").arg(column);
+    return names.join(QLatin1Char(','));
+}
+
+// A stored 0, or none (NaN), shows empty.
+bool IsFigure(double stored)
+{
+    return !std::isnan(stored) && stored != 0;
+}
+
 } // namespace
 
 void LoadSubTableNames(TDMConn &conn, int classId, int tbId, QStringList &zbIds, QStringList &zbNames)
@@ -72,29 +102,15 @@ QVector<TRpLineFigure> ReadLineFigures(TDMConn &conn, const QString &table, cons
     QVector<TRpLineFigure> figures;
     if (dwIds.isEmpty() || !conn.TableExists(table))
         return figures;
-    // The value columns by their names C1, C2, ... (the table name is ours:
-    // Rp_SJ_ and three integers).
-    QList<int> columns;
-    {
-        const QSqlRecord record =
-            conn.Conn().OpenQuery(QStringLiteral("SELECT * FROM %1 WHERE 1=0").arg(table)).record();
-        static const QRegularExpression valueColumn(QStringLiteral("^c([1-9][0-9]*)$"),
-                                                    QRegularExpression::CaseInsensitiveOption);
-        for (int field = 0; field < record.count(); ++field) {
-            const QRegularExpressionMatch match = valueColumn.match(record.fieldName(field));
-            if (match.hasMatch() && (!isColumn || match.captured(1).toInt() == line))
-                columns.append(match.captured(1).toInt());
-        }
-    }
+    QList<int> columns = ValueColumns(conn, table);
+    if (isColumn)
+        columns.removeIf([line](int column) { return column != line; });
     if (columns.isEmpty())
         return figures;
-    QStringList selected{QStringLiteral("sDWID"), QStringLiteral("sRow")};
-    for (const int column : columns)
-        selected << QStringLiteral("C%1").arg(column);
 
     QVariantList values;
-    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE sFlag=2 AND sDWID IN (%3)")
-                      .arg(selected.join(QLatin1Char(',')), table, Placeholders(dwIds, values));
+    QString sql = QStringLiteral("SELECT sDWID,sRow,%1 FROM %2 WHERE sFlag=2 AND sDWID IN (%3)")
+                      .arg(ValueColumnList(columns), table, Placeholders(dwIds, values));
     if (!isColumn) {
         sql += QStringLiteral(" AND sRow=?");
         values << line;
@@ -116,14 +132,51 @@ QVector<TRpLineFigure> ReadLineFigures(TDMConn &conn, const QString &table, cons
         if (found == unitAt.cend())
             continue;
         for (int i = 0; i < columns.size(); ++i) {
-            // A stored 0, or none (NaN), shows empty.
             const double stored = rows.Figure(2 + i);
-            if (std::isnan(stored) || stored == 0)
+            if (!IsFigure(stored))
                 continue;
             figures.append({found.value(), isColumn ? rows.Int(1) : columns.at(i), stored});
         }
     }
     return figures;
+}
+
+std::optional<TRpPeriod> LatestPeriod(TDMConn &conn, const QString &table, const QStringList &dwIds)
+{
+    if (dwIds.isEmpty() || !conn.TableExists(table))
+        return std::nullopt;
+    QVariantList values;
+    const QString sql = QStringLiteral("SELECT sStartDate, sEndDate FROM %1 WHERE sFlag=2 AND sDWID IN (%2) "
+                                       "ORDER BY sStartDate DESC, sEndDate DESC")
+                            .arg(table, Placeholders(dwIds, values));
+    QSqlQuery query = conn.Conn().OpenQuery(conn.Conn().Dialect().Limit(sql, 1), values);
+    if (!query.next())
+        return std::nullopt;
+    return TRpPeriod{query.value(0).toDate(), query.value(1).toDate()};
+}
+
+TRpUnitFigures ReadUnitFigures(TDMConn &conn, const QString &table, int dwId)
+{
+    TRpUnitFigures unit;
+    unit.Period = LatestPeriod(conn, table, {QString::number(dwId)});
+    if (!unit.Period)
+        return unit;
+    const QList<int> columns = ValueColumns(conn, table);
+    if (columns.isEmpty())
+        return unit;
+    QSqlQuery rows = conn.Conn().OpenQuery(
+        QStringLiteral("SELECT sRow,%1 FROM %2 WHERE sFlag=2 AND sDWID=? AND sStartDate=? AND sEndDate=? ORDER BY sRow")
+            .arg(ValueColumnList(columns), table),
+        {dwId, unit.Period->first, unit.Period->second});
+    while (rows.next()) {
+        for (int i = 0; i < columns.size(); ++i) {
+            const QVariant value = rows.value(1 + i);
+            if (value.isNull() || !IsFigure(value.toDouble()))
+                continue;
+            unit.Figures.append({rows.value(0).toInt(), columns.at(i), value.toDouble()});
+        }
+    }
+    return unit;
 }
 
 } // namespace RpCross

@@ -45,4 +45,27 @@ std::optional<TRpRowColSubTable> LoadSubTableRow(TDMConn &conn, int classId, int
 QVector<TRpLineFigure> ReadLineFigures(TDMConn &conn, const QString &table, const QStringList &dwIds, int line,
                                        bool isColumn, const std::optional<std::pair<QDate, QDate>> &period);
 
+using TRpPeriod = std::pair<QDate, QDate>;
+
+// The latest period (by start, then end) stored for any of the units as
+// report data (kind 2); none when they have no rows or there is no table.
+std::optional<TRpPeriod> LatestPeriod(TDMConn &conn, const QString &table, const QStringList &dwIds);
+
+// One figure of a unit's sub-table: data row and column (1-based).
+struct TRpCellFigure
+{
+    int Row = 0;
+    int Col = 0;
+    double Figure = 0;
+};
+
+// A unit's figures of report data (kind 2) in one period: the latest it has
+// stored. A stored 0, or none, is no figure.
+struct TRpUnitFigures
+{
+    std::optional<TRpPeriod> Period;
+    QVector<TRpCellFigure> Figures;
+};
+TRpUnitFigures ReadUnitFigures(TDMConn &conn, const QString &table, int dwId);
+
 } // namespace RpCross

@@ -13,6 +13,7 @@
 #include "TF1Book.h"
 #include "TF1Book6.h"
 #include "frmRpNormalDWUnt.h"
+#include "frmRpNormalQueryUnt.h"
 #include "frmRpRCSelDateUnt.h"
 #include "veCaptionMacros.h"
 #include "veF1BookExcelExport.h"
@@ -54,19 +55,7 @@ TfrmRpRowColData::TfrmRpRowColData(TDMConn &conn, QWidget *parent)
     BuildActions();
     BuildLayout();
 
-    TveF1BookReport &report = *FReport;
-    report.F1Book = F1Rp;
-    report.IsDrawBorder = true;
-    report.DrawBorder = kAllDrawBorders;
-    report.PrintGridLine = false;
-    report.AutoPageBreak = true;
-    report.SetAutoCalcRowCount(true);
-    report.SetRowCountPerPage(30);
-    report.SetPageOrientation(0);
-    report.SetPageWidthMM(210);
-    report.SetPaperHeightMM(297);
-    AddCaptionMacros(report.Macro.Strings);
-    report.OnDrawBefore = [this](int pageNumber, TveDrawTarget) { FillPrintMacros(pageNumber); };
+    SetUpAnalysisReport(*FReport, F1Rp, [this](int pageNumber) { FillPrintMacros(pageNumber); });
 }
 
 TfrmRpRowColData::~TfrmRpRowColData() = default;
@@ -247,6 +236,15 @@ void TfrmRpRowColData::LoadSubTable()
         FFirstDataRow = F1Rp->MaxRow() - FDataRows + 1;
         FFirstDataCol = F1Rp->MaxCol() - FDataCols + 1;
     }
+    // A window a query opened shows the latest period its units have stored.
+    if (!FFromSelDialog) {
+        if (const std::optional<TRpPeriod> period =
+                LatestPeriod(FConn, GetZBDataTableName(FClassID, FTBID, FZBID), FDWIDs)) {
+            FStartDate = period->first;
+            FEndDate = period->second;
+            UpdatePeriodLabel();
+        }
+    }
     FillNumberList();
     if (FIsColumn)
         BuildColumnGrid(*F1Rp, FFirstDataRow, FFirstDataCol, FDWNames);
@@ -298,11 +296,8 @@ void TfrmRpRowColData::LoadLineData(int line)
     TKoHourglass wait;
     const TF1Book::TChangeBatch changes(*F1Rp);
     ClearDataCells(*F1Rp, FFirstDataRow, FFirstDataCol);
-    std::optional<std::pair<QDate, QDate>> period;
-    if (FFromSelDialog)
-        period = std::make_pair(FStartDate, FEndDate);
-    const QVector<TRpLineFigure> figures =
-        ReadLineFigures(FConn, GetZBDataTableName(FClassID, FTBID, FZBID), FDWIDs, line, FIsColumn, period);
+    const QVector<TRpLineFigure> figures = ReadLineFigures(FConn, GetZBDataTableName(FClassID, FTBID, FZBID), FDWIDs,
+                                                           line, FIsColumn, std::make_pair(FStartDate, FEndDate));
     for (const TRpLineFigure &figure : figures) {
         const int row = FIsColumn ? FFirstDataRow + figure.Index - 1 : FFirstDataRow + figure.Unit;
         const int col = FIsColumn ? FFirstDataCol + figure.Unit : FFirstDataCol + figure.Index - 1;
@@ -331,9 +326,23 @@ void TfrmRpRowColData::SelectSubTable()
 
 void TfrmRpRowColData::AskAgain(bool isRow)
 {
-    // The query dialog of the windows a query opened is not offered here.
-    if (FFromSelDialog)
+    if (FFromSelDialog) {
         ShowRowColAnalyze(FConn, isRow, this, FStartDate, FEndDate);
+        return;
+    }
+    // A window a query opened asks the query again.
+    TRpQueryChoice query;
+    if (!ShowNormalQueryDialog(FConn, query, this))
+        return;
+    TRpRowColChoice choice;
+    choice.ClassID = query.ClassID;
+    choice.TBID = query.TBID;
+    choice.ZBIDs = query.ZBIDs;
+    choice.DWIDs = query.DWIDs;
+    choice.DWNames = query.DWNames;
+    choice.StartDate = FStartDate;
+    choice.EndDate = FEndDate;
+    Fill(choice, !isRow, false);
 }
 
 void TfrmRpRowColData::ChangePeriod()
@@ -392,18 +401,7 @@ void TfrmRpRowColData::FillPrintMacros(int pageNumber)
 
 bool TfrmRpRowColData::ExportToExcelFile(const QString &fileName)
 {
-    try {
-        if (QFile::exists(fileName)) {
-            QFile::setPermissions(fileName, QFile::permissions(fileName) | QFileDevice::WriteOwner);
-            if (!QFile::remove(fileName))
-                throw std::runtime_error(QStringLiteral("无法替换文件：%1").arg(fileName).toStdString());
-        }
-        F1Rp->Write(fileName, F1FileExcel);
-        return true;
-    } catch (const std::exception &error) {
-        ShowError(this, QStringLiteral("导出Excel失败：%1").arg(QString::fromUtf8(error.what())));
-        return false;
-    }
+    return WriteSheetToExcel(this, *F1Rp, fileName);
 }
 
 void TfrmRpRowColData::ExportToExcel()
@@ -415,11 +413,7 @@ void TfrmRpRowColData::ExportToExcel()
 
 void TfrmRpRowColData::CopyData()
 {
-    try {
-        F1Rp->EditCopy();
-    } catch (const std::exception &error) {
-        ShowError(this, QStringLiteral("复制数据失败：%1").arg(QString::fromUtf8(error.what())));
-    }
+    CopySheetSelection(this, *F1Rp);
 }
 
 void ShowRowColForm(TDMConn &conn, const TRpRowColChoice &choice, bool isColumn, bool fromSelDialog)

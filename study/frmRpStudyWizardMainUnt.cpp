@@ -55,11 +55,6 @@ public:
     }
 };
 
-void Tell(QWidget *owner, const QString &text)
-{
-    ShowMessageBox(owner, text, NoticeCaption, MB_OK | MB_ICONINFORMATION);
-}
-
 } // namespace
 
 QString StudyOpenRefusal(const TTempletAnalyseParam &current, const TStudyTemplateConditions &chosen)
@@ -252,7 +247,7 @@ bool TfrmRpStudyWizardMain::LoadSheet(const TTempletAnalyseParam &param)
     TRpStudyDesignInfo info;
     QByteArray sheet;
     if (!LoadStudyTemplet(FConn, param.ClassID, param.TBID, param.ZBID, info, sheet)) {
-        Tell(this, QStringLiteral("没有找到分析表样！"));
+        ShowNotice(this, QStringLiteral("没有找到分析表样！"));
         return false;
     }
     FBook->ReadFromBytes(sheet);
@@ -283,7 +278,7 @@ void TfrmRpStudyWizardMain::RunAnalysis()
         told = FRun.Run(CurrentThirdValue(), *FBook, &TStudyRunBusy::Progress);
     }
     for (const QString &text : told)
-        Tell(this, text);
+        ShowNotice(this, text);
 }
 
 void TfrmRpStudyWizardMain::ThirdChosen()
@@ -329,7 +324,7 @@ void TfrmRpStudyWizardMain::OpenOther()
     if (refusal.isEmpty())
         refusal = StudyThirdTableSetRefusal(param);
     if (!refusal.isEmpty()) {
-        Tell(this, refusal);
+        ShowNotice(this, refusal);
         return;
     }
     if (LoadSheet(param))
@@ -358,18 +353,18 @@ void TfrmRpStudyWizardMain::ExportToExcel()
     try {
         FBook->Write(fileName, F1FileExcel);
     } catch (const std::exception &) {
-        Tell(this, QStringLiteral("输出文件到 \r\n") + fileName + QStringLiteral("失败"));
+        ShowNotice(this, QStringLiteral("输出文件到 \r\n") + fileName + QStringLiteral("失败"));
         return;
     }
-    Tell(this, QStringLiteral("成功的输出文件到 \r\n") + fileName);
+    ShowNotice(this, QStringLiteral("成功的输出文件到 \r\n") + fileName);
 }
 
 void TfrmRpStudyWizardMain::Save()
 {
     if (StoreStudySheet(FConn, FParam.ClassID, FParam.TBID, FParam.ZBID, FBook->WriteToBytes()))
-        Tell(this, QStringLiteral("保存成功！"));
+        ShowNotice(this, QStringLiteral("保存成功！"));
     else
-        Tell(this, QStringLiteral("分析表样已不存在，保存失败！"));
+        ShowNotice(this, QStringLiteral("分析表样已不存在，保存失败！"));
 }
 
 void TfrmRpStudyWizardMain::ClipSelection()

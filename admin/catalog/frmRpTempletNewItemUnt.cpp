@@ -18,11 +18,6 @@ const std::pair<const char *, const char *> kTypes[] = {
     {"字符型", "S"}, {"代码型", "C"}, {"数字型", "N"}, {"日期型", "D"}, {"备注型", "M"},
 };
 
-void Notice(QWidget *owner, const QString &text)
-{
-    ShowMessageBox(owner, text, NoticeCaption, MB_OK | MB_ICONINFORMATION);
-}
-
 } // namespace
 
 TfrmRpTempletNewItem::TfrmRpTempletNewItem(TDMConn &conn, TRpTempletNewItemPars &pars, QWidget *parent)
@@ -197,7 +192,7 @@ void TfrmRpTempletNewItem::btOkClick()
     if (refusal.isEmpty())
         refusal = CheckUnique(item);
     if (!refusal.isEmpty()) {
-        Notice(this, refusal);
+        ShowNotice(this, refusal);
         return;
     }
     FPars.Item = item;

@@ -18,11 +18,6 @@
 
 namespace {
 
-void Tell(QWidget *owner, const QString &text)
-{
-    ShowMessageBox(owner, text, NoticeCaption, MB_OK | MB_ICONINFORMATION);
-}
-
 // A sub-table number as typed: digits only, above 0.
 bool IsSubTableNumber(const QString &text, int32_t &number)
 {
@@ -190,22 +185,22 @@ bool TfrmRpTempletSaveAs::CheckInput()
     int classId = -1, tbId = -1;
     const QTreeWidgetItem *node = famRpClassTree->veTree->currentItem();
     if (!node || TfamRpClassTree::NodeKind(node) != rnkTB || !famRpClassTree->GetSelectedTB(classId, tbId)) {
-        Tell(this, QStringLiteral("请选择套表"));
+        ShowNotice(this, QStringLiteral("请选择套表"));
         return false;
     }
     if (!FPar.IsSave) {
         if (lvMain->currentItem())
             return true;
-        Tell(this, QStringLiteral("请选择需要打开的子表"));
+        ShowNotice(this, QStringLiteral("请选择需要打开的子表"));
         return false;
     }
     int32_t number = 0;
     if (!IsSubTableNumber(edtID->text(), number)) {
-        Tell(this, QStringLiteral("表号只能为正整数"));
+        ShowNotice(this, QStringLiteral("表号只能为正整数"));
         return false;
     }
     if (edtName->text().isEmpty()) {
-        Tell(this, QStringLiteral("表名不能为空"));
+        ShowNotice(this, QStringLiteral("表名不能为空"));
         return false;
     }
     // A sub-table is never replaced by an analysis template, nor the other way round.
@@ -213,9 +208,9 @@ bool TfrmRpTempletSaveAs::CheckInput()
     if (!ReadZBKind(FConn, classId, tbId, number, existing))
         return true;
     if (existing != FPar.Kind) {
-        Tell(this,
-             existing == TRpZBKind::Analysis ? QStringLiteral("该表号已是报表分析表样，请换一个表号")
-                                             : QStringLiteral("该表号已是报表子表，请换一个表号"));
+        ShowNotice(this,
+                   existing == TRpZBKind::Analysis ? QStringLiteral("该表号已是报表分析表样，请换一个表号")
+                                                   : QStringLiteral("该表号已是报表子表，请换一个表号"));
         return false;
     }
     // The replaced sub-table's figures stay in its data table and are read

@@ -46,7 +46,7 @@ protected:
                                              {r.dw, r.start, r.start, r.flag, r.row, r.c1, r.c2}))
                 << Conn().LastErrorText().toStdString();
     }
-    void AddZB(int zbId, const QString &name)
+    void AddZB(int zbId, const QString &name, int classId = 1, int tbId = 2)
     {
         TF1Book book;
         book.SetMaxRow(5);
@@ -62,9 +62,10 @@ protected:
         for (int row = 3; row <= 5; ++row)
             book.SetEntry(row, 3, QString::number(row - 2));
         InsertRows("INSERT INTO Rp_ZB (sClassID, sTBID, sZBID, sName, sDataRows, sDataCols, sFixedRows, sFixedCols, "
-                   "sIsStandardTable) VALUES (1, 2, ?, ?, 3, 2, 2, 3, ?)",
-                   {{zbId, name, true}});
-        ASSERT_TRUE(Conn().ExecSQLValues("UPDATE Rp_ZB SET sTemplet=? WHERE sZBID=?", {book.WriteToBytes(), zbId}));
+                   "sIsStandardTable, sDispOrder) VALUES (?, ?, ?, ?, 3, 2, 2, 3, ?, ?)",
+                   {{classId, tbId, zbId, name, true, zbId}});
+        ASSERT_TRUE(Conn().ExecSQLValues("UPDATE Rp_ZB SET sTemplet=? WHERE sClassID=? AND sTBID=? AND sZBID=?",
+                                         {book.WriteToBytes(), classId, tbId, zbId}));
     }
     // This library's connection as the main program's record names the test database.
     bool ConnectAsRecorded(RpCross::TDMConn &module)

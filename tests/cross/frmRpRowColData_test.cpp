@@ -141,6 +141,15 @@ TEST_P(RowColWindowTest, PeriodLabelAndItsChangeRememberedForTheMainWindow)
     EXPECT_FALSE(FWindow->lblPeriod->isVisible());
 }
 
+TEST_P(RowColWindowTest, AWindowAQueryOpenedShowsTheLatestPeriodOfItsUnits)
+{
+    RpMisc().IsYearType = true;
+    FWindow->Fill(January(), false, false);
+    // February's figures alone: unit 10's January row is not mixed in.
+    EXPECT_EQ(FWindow->StartDate(), QDate(2024, 2, 1));
+    EXPECT_EQ(DataCells(), (QStringList{"|", "555|555", "|"}));
+}
+
 TEST_P(RowColWindowTest, ChoosingAnotherSubTableStartsAtItsFirstLine)
 {
     FWindow->Fill(January(), false, true);
