@@ -19,6 +19,7 @@
 #include "TF1Book6.h"
 #include "TF1Keys.h"
 #include "frmRpColorOptionUnt.h"
+#include "frmRpEntryPersonUnt.h"
 #include "frmRpSelDateUnt.h"
 #include "frmRpSelZBDWChoosersUnt.h"
 #include "frmRpSelZBDWUnt.h"
@@ -163,6 +164,8 @@ void TfrmRpEntryMgr::CreateActions()
     action("actSelDW", QStringLiteral("选单位..."), QKeySequence(Qt::Key_F8), [this] { SelectUnit(); });
     action("actSelDate", QStringLiteral("选择日期"), {}, [this] { SelectDate(); });
     action("actOReLook", QStringLiteral("反查"), QKeySequence(Qt::CTRL | Qt::Key_F6), [this] { ShowDrillBack(); });
+    action("actOPersonInfo", QStringLiteral("人员备注 ..."), QKeySequence(Qt::CTRL | Qt::Key_B),
+           [this] { EditPersons(); });
     QAction *header = AddWindowAction(this, "actViewHeader", QStringLiteral("标题栏"));
     header->setCheckable(true);
     connect(header, &QAction::triggered, this, [this](bool shown) {
@@ -351,6 +354,35 @@ void TfrmRpEntryMgr::GridSelChange()
     else if (info.ReadOnlyRange.Find(row, col))
         hint = FReadOnlyHint;
     FGridWidget->setToolTip(hint);
+}
+
+void TfrmRpEntryMgr::EditPersons()
+{
+    FBook.EndEdit();
+    const int row = FBook.Row(), col = FBook.Col();
+    const TveTempletInfo &templet = FInfo.TempletInfo;
+    if (templet.PersonRange.Find(row, col)) {
+        TRpPersonEditParam param;
+        param.ClassID = FInfo.ClassID;
+        param.TBID = FInfo.TBID;
+        param.ZBID = FInfo.ZBID;
+        param.DWID = FInfo.DWID;
+        param.Flag = FInfo.Flag;
+        // A standard table keeps its persons by the cell's place in the data area.
+        param.Row = templet.IsStandardTable ? row - templet.FixedRows : row;
+        param.Col = templet.IsStandardTable ? col - templet.FixedCols : col;
+        param.ClassName = FInfo.ClassName;
+        param.TBName = FInfo.TBName;
+        param.ZBName = FInfo.ZBName;
+        param.DWName = FInfo.DWName;
+        param.StartDate = FInfo.StartDate;
+        param.EndDate = FInfo.EndDate;
+        param.CellText = FBook.Text(row, col).isEmpty() ? QStringLiteral("0") : FBook.Text(row, col);
+        ShowRpPersonEdit(*FRp.Conn(), this, param);
+    } else {
+        ShowMessageBox(this, QStringLiteral("该单元格不必录入备注信息"), NoticeCaption, MB_OK | MB_ICONINFORMATION);
+    }
+    FInfo.PaintRanges();
 }
 
 void TfrmRpEntryMgr::GridEndEditing(QString &text, bool &cancel)

@@ -60,6 +60,9 @@ public:
     // 反查 of the current cell: the drill-back of a total cell, docked at the
     // right; "未发现汇总记录！" when the cell has no composition record.
     void ShowDrillBack();
+    // 人员备注 ...: the persons of the current cell when it lies in the
+    // template's person range, else "该单元格不必录入备注信息".
+    void EditPersons();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
