@@ -7,7 +7,9 @@
 #include "PublicVar_Lib.h"
 #include "RpEntryPeriod.h"
 #include "RpExportFrame.h"
+#include "RpKey_Lib.h"
 #include "frmRpEntryMgrUnt.h"
+#include "frmRpPrintZBDWUnt.h"
 #include "frmRpSelZBDWMulUnt.h"
 
 #include <QDebug>
@@ -98,4 +100,24 @@ KORP_EXPORT bool ShowRpSelZBDWMulDialog(const TRpPublicParam *param, QString *pa
                            *params = sel.SaveToParamText();
                            return true;
                        });
+}
+
+// 批量输出 on the caller's table set, the period taken to the first days of
+// its months; the sub-table and unit (-1 for none) as the caller has them.
+KORP_EXPORT void ShowRpExportItEx(const TRpExportItParam *param, int32_t ZBID, int32_t DWID)
+{
+    RunRpExport("ShowRpExportItEx", param, nullptr, TRpExportAccess::AnyUser,
+                [ZBID, DWID](const TRpExportItParam &record, TRpExportModules &modules) {
+                    const TLoginGlobals &globals = LoginGlobals();
+                    ShowRpPrintZBDWDialog(modules.Rp, RpAppWindow(),
+                                          {record.DWFlag, GetMonthFirstDay(record.StartDate),
+                                           GetMonthFirstDay(record.EndDate), globals.CurClassID, globals.CurTBID, ZBID,
+                                           DWID});
+                });
+}
+
+// The main window's 打印...: 批量输出 with no sub-table and no unit preset.
+KORP_EXPORT void ShowRpExportIt(const TRpExportItParam *param)
+{
+    ShowRpExportItEx(param, -1, -1);
 }

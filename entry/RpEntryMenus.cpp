@@ -86,7 +86,6 @@ struct TPendingCommand
 };
 
 const TPendingCommand kPending[] = {
-    {"actFileBatPrint", u"批量输出", {}},
     {"actHisMatch", u"历史对比", {}},
     {"actHelpAbout", u"关于", {}},
 };

@@ -20,6 +20,7 @@
 #include "TF1Keys.h"
 #include "frmRpColorOptionUnt.h"
 #include "frmRpEntryPersonUnt.h"
+#include "frmRpPrintZBDWUnt.h"
 #include "frmRpSelDateUnt.h"
 #include "frmRpSelZBDWChoosersUnt.h"
 #include "frmRpSelZBDWUnt.h"
@@ -634,6 +635,12 @@ void TfrmRpEntryMgr::AddOutputCommands()
     });
     add("actFilePrint", QStringLiteral("打印"), {}, [print] { print->Print(); });
     add("actFileToExcel", QStringLiteral("输出到 Excel"), {}, [this, print] { print->ExportToExcel(this); });
+    add("actFileBatPrint", QStringLiteral("批量输出"), {}, [this] {
+        if (QuerySaveData())
+            ShowRpPrintZBDWDialog(
+                FRp, this,
+                {FInfo.Flag, FInfo.StartDate, FInfo.EndDate, FInfo.ClassID, FInfo.TBID, FInfo.ZBID, FInfo.DWID});
+    });
     add("actFileMakeDisk", QStringLiteral("生成报送盘"), {}, [commands] { commands->MakeDisk(); });
     add("actFileViewDisk", QStringLiteral("查看上报盘"), {}, [commands] { commands->ViewDisk(); });
     add("ActEditDWInfo", QStringLiteral("录入单位信息"), {}, [commands] { commands->EditDWInfo(); });

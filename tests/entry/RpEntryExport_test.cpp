@@ -180,6 +180,33 @@ TEST(RpPeriodText, OneMonthOrARange)
     EXPECT_EQ(RpPeriodText(QDate(2003, 1, 1), QDate(2003, 3, 1)), "2003-1<==>2003-3");
 }
 
+TEST_P(RpEntryExportTest, ThePrintCommandOpensTheBatchOutputOnTheCallersTableSet)
+{
+    if (IsSkipped())
+        return;
+    auto *show = Resolve<void (*)(const TRpExportItParam *)>("ShowRpExportIt");
+    ASSERT_TRUE(show);
+    TRpExportItParam record = Caller<TRpExportItParam>();
+    record.DWFlag = 1;
+    record.StartDate = QDate(2024, 1, 17);
+    record.EndDate = QDate(2024, 1, 17);
+    QString title;
+    QStringList subTables, units;
+    OnNextModal([&](QWidget *dialog) {
+        title = dialog->windowTitle();
+        for (const auto &[name, lines] : {std::pair{"lbZB", &subTables}, std::pair{"lbDW", &units}}) {
+            auto *list = dialog->findChild<QListWidget *>(QLatin1String(name));
+            for (int i = 0; list && i < list->count(); ++i)
+                *lines << list->item(i)->text();
+        }
+        dialog->close();
+    });
+    show(&record);
+    EXPECT_EQ(title, QStringLiteral("批量打印"));
+    EXPECT_EQ(subTables, QStringList{QStringLiteral("表5")});
+    EXPECT_EQ(units, (QStringList{QStringLiteral("第一分厂"), QStringLiteral("第二分厂")}));
+}
+
 KORP_DB_TEST_ENGINES(RpEntryExportTest);
 
 } // namespace

@@ -162,11 +162,11 @@ TEST_P(frmRpEntryMgrMenusTest, MenusPopUpAndToolBarHoldEveryCommand)
     for (const auto &[name, key] : shortcuts)
         EXPECT_EQ(Action(window, name)->shortcut(), key) << name;
 
-    // What the editor does not offer is hidden; what it cannot do yet is disabled.
+    // What the editor does not offer is hidden.
     for (const char *name : {"actHisMatch", "actHelpAbout"})
         EXPECT_FALSE(Action(window, name)->isVisible()) << name;
-    for (const char *name : {"actFileBatPrint"})
-        EXPECT_FALSE(Action(window, name)->isEnabled()) << name;
+    for (const char *name : {"actFileBatPrint", "actOPersonInfo"})
+        EXPECT_TRUE(Action(window, name)->isEnabled()) << name;
     // Ctrl+B works on the grid: this template has no person range.
     ModalWatcher watcher;
     Key(Qt::Key_B, Qt::ControlModifier);
