@@ -85,6 +85,31 @@ KORP_EXPORT void ShowRpEntryMgrEx(const TRpEntryParamEx *param, TRpSelectionPair
                 });
 }
 
+// The total version: the editor on a given report of a node of the unit
+// tree below rootLevelId, read-only as asked unless the settings allow
+// total data to be edited; 打开 then chooses within that tree.
+KORP_EXPORT void ShowRpEntryMgrExForTotalVer(const TRpEntryParamEx *param, int32_t RootLevelID, int32_t CurLevelID,
+                                             bool ReadOnly)
+{
+    RunRpExport("ShowRpEntryMgrExForTotalVer", param, nullptr, TRpExportAccess::AnyUser,
+                [=](const TRpEntryParamEx &record, TRpExportModules &modules) {
+                    QDate start = record.StartDate, end = record.EndDate;
+                    NormalizeEntryPeriod(start, end);
+                    TfrmRpEntryMgr window(modules.Rp, RpAppWindow());
+                    window.SetTotalNode(RootLevelID, CurLevelID, ReadOnly);
+                    TRpEntryMgrInfo &info = window.EntryInfo();
+                    info.Flag = record.DWFlag;
+                    info.ClassName = record.ClassName;
+                    info.TBName = record.TBName;
+                    info.ZBName = record.ZBName;
+                    info.DWName = record.DWName;
+                    const TLoginGlobals &globals = LoginGlobals();
+                    info.OpenReport(globals.CurClassID, globals.CurTBID, record.ZBID, record.DWID, start, end);
+                    window.RefreshHeader();
+                    RunEditor(window);
+                });
+}
+
 // One sub-table, several units and a period chosen for another library, in
 // and out as the name=value text; on Cancel the text stays as it was.
 KORP_EXPORT bool ShowRpSelZBDWMulDialog(const TRpPublicParam *param, QString *params)

@@ -20,6 +20,7 @@
 #include "TF1Keys.h"
 #include "frmRpColorOptionUnt.h"
 #include "frmRpEntryPersonUnt.h"
+#include "frmRpMgrOpenDataUnt.h"
 #include "frmRpPrintZBDWUnt.h"
 #include "frmRpSelDateUnt.h"
 #include "frmRpSelZBDWChoosersUnt.h"
@@ -145,7 +146,7 @@ void TfrmRpEntryMgr::CreateActions()
     };
     action("actFileOpen", QStringLiteral("打开"), QKeySequence(Qt::CTRL | Qt::Key_O), [this] {
         if (QuerySaveData())
-            SelectAndOpen();
+            FMode.IsTotalVersion ? OpenTotalData() : SelectAndOpen();
     });
     action("actFileSave", QStringLiteral("保存"), QKeySequence(Qt::CTRL | Qt::Key_S), [this] {
         if (SaveData())
@@ -421,6 +422,44 @@ bool TfrmRpEntryMgr::SelectAndOpen()
     FInfo.ZBName = choice.ZBName;
     FInfo.DWName = choice.DWName;
     FInfo.OpenReport(choice.ClassID, choice.TBID, choice.ZBID, choice.DWID, choice.StartDate, choice.EndDate);
+    RefreshHeader();
+    return true;
+}
+
+void TfrmRpEntryMgr::SetTotalNode(int32_t rootId, int32_t nodeId, bool readOnly)
+{
+    TRpEntryWindowMode mode = FMode;
+    mode.IsTotalVersion = true;
+    mode.TotalRootUnitID = rootId;
+    mode.TotalCurUnitID = nodeId;
+    mode.TotalReadOnly = readOnly
+        && TKoIniUtils::ReadString(TvePublicVar::GetConfigFile(), QStringLiteral("RpMgrVer"),
+                                   QStringLiteral("TotalDataEnableEdit"), QStringLiteral("0"))
+                .trimmed()
+            != QLatin1String("1");
+    mode.TotalIsOwnUnit = nodeId == rootId;
+    SetWindowMode(mode);
+}
+
+bool TfrmRpEntryMgr::OpenTotalData()
+{
+    TRpMgrOperDataPars pars;
+    pars.UnitIDs = {-FMode.TotalCurUnitID};
+    pars.Entry.CurClassID = FInfo.ClassID;
+    pars.Entry.CurTBID = FInfo.TBID;
+    pars.Entry.ZBID = FInfo.ZBID;
+    pars.Entry.DWFlag = FInfo.Flag;
+    if (!ShowRpMgrOpenData(*FRp.Conn(), FMode.TotalRootUnitID, pars, this))
+        return false;
+    SetTotalNode(FMode.TotalRootUnitID, pars.ChosenUnit, pars.ReadOnly);
+    const TRpEntryParamEx &entry = pars.Entry;
+    FInfo.ClassName = entry.ClassName;
+    FInfo.TBName = entry.TBName;
+    FInfo.ZBName = entry.ZBName;
+    FInfo.DWName = entry.DWName;
+    FInfo.Flag = entry.DWFlag;
+    FInfo.ZBID = -1; // always loaded again
+    FInfo.OpenReport(entry.CurClassID, entry.CurTBID, entry.ZBID, entry.DWID, FInfo.StartDate, FInfo.EndDate);
     RefreshHeader();
     return true;
 }

@@ -48,6 +48,12 @@ public:
 
     // The session switches; hides and disables what the mode does not offer.
     void SetWindowMode(const TRpEntryWindowMode &mode);
+    // The total version on a node of the unit tree: read-only unless the
+    // settings allow total data to be edited (KoZncfg.ini [RpMgrVer]
+    // TotalDataEnableEdit=1).
+    void SetTotalNode(int32_t rootId, int32_t nodeId, bool readOnly);
+    // 打开 of the total version: 查看数据, then the chosen node's report.
+    bool OpenTotalData();
 
     // The caption, header labels and status panels from the open report.
     void RefreshHeader();

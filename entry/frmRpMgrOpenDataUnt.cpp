@@ -273,9 +273,9 @@ void TfrmRpMgrOpenData::RunSearch()
     ShowMessageBox(this, QStringLiteral("查找完毕！"), QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
 }
 
-bool ShowRpMgrOpenData(TDMConn &conn, int rootId, TRpMgrOperDataPars &pars)
+bool ShowRpMgrOpenData(TDMConn &conn, int rootId, TRpMgrOperDataPars &pars, QWidget *owner)
 {
-    TfrmRpMgrOpenData dialog(conn, rootId);
+    TfrmRpMgrOpenData dialog(conn, rootId, owner);
     dialog.Fill(pars);
     if (dialog.exec() != QDialog::Accepted)
         return false;

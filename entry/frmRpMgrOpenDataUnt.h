@@ -67,4 +67,4 @@ private:
 };
 
 // Shows the dialog on the hierarchy below rootId; true with pars filled on 确定.
-bool ShowRpMgrOpenData(TDMConn &conn, int rootId, TRpMgrOperDataPars &pars);
+bool ShowRpMgrOpenData(TDMConn &conn, int rootId, TRpMgrOperDataPars &pars, QWidget *owner = nullptr);
