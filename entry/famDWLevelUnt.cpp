@@ -18,7 +18,7 @@ namespace {
 constexpr int kNodeRole = Qt::UserRole;
 enum : int { kImageTotal = 101, kImageUnit = 122 };
 
-QIcon EditImage(int index)
+QIcon NodeImage(int index)
 {
     const QList<QIcon> &images = ImageListEdit();
     return index < images.size() ? images[index] : QIcon();
@@ -83,7 +83,7 @@ QTreeWidgetItem *TfamDWLevel::AddNode(QTreeWidgetItem *parent, const TRpDWLevelN
 {
     auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(Tree);
     item->setText(0, node.Name);
-    item->setIcon(0, EditImage(node.IsTotal ? kImageTotal : kImageUnit));
+    item->setIcon(0, NodeImage(node.IsTotal ? kImageTotal : kImageUnit));
     item->setData(0, kNodeRole, int(FNodes.size()));
     item->setChildIndicatorPolicy(node.HasChildren ? QTreeWidgetItem::ShowIndicator
                                                    : QTreeWidgetItem::DontShowIndicator);

@@ -29,11 +29,11 @@
 
 namespace {
 
-constexpr int kIdRole = Qt::UserRole;
+constexpr int kLineIdRole = Qt::UserRole;
 
 enum : int { kImageZB = 117, kImageStandardZB = 128, kImageDW = 122 };
 
-QIcon EditImage(int index)
+QIcon ListImage(int index)
 {
     const QList<QIcon> &images = ImageListEdit();
     return index < images.size() ? images[index] : QIcon();
@@ -68,7 +68,7 @@ QListWidget *NewCheckList(QWidget *parent, const char *name)
 void AddLine(QListWidget *list, const TRpCatalogEntry &entry, const QIcon &icon, bool checked)
 {
     auto *item = new QListWidgetItem(icon, entry.Name, list);
-    item->setData(kIdRole, entry.ID);
+    item->setData(kLineIdRole, entry.ID);
     // Not user-checkable: the click handler turns the mark, also on the box.
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
@@ -79,7 +79,7 @@ QVector<TRpBatchItem> CheckedLines(const QListWidget *list)
     QVector<TRpBatchItem> checked;
     for (int i = 0; i < list->count(); ++i)
         if (list->item(i)->checkState() == Qt::Checked)
-            checked.append({list->item(i)->data(kIdRole).toInt(), list->item(i)->text()});
+            checked.append({list->item(i)->data(kLineIdRole).toInt(), list->item(i)->text()});
     return checked;
 }
 
@@ -165,7 +165,7 @@ void TfrmRpPrintZBDW::TreeChanged()
     TDMConn &conn = *FRp.Conn();
     const QString user = LoginGlobals().CurrentUser;
     for (const TRpCatalogEntry &zb : ReadGrantedRpZBs(conn, user, classId, tbId))
-        AddLine(lbZB, zb, EditImage(zb.IsStandard ? kImageStandardZB : kImageZB), true);
+        AddLine(lbZB, zb, ListImage(zb.IsStandard ? kImageStandardZB : kImageZB), true);
     if (lbZB->count() > 0)
         lbZB->setCurrentRow(0);
     bool presetFound = false;
@@ -173,7 +173,7 @@ void TfrmRpPrintZBDW::TreeChanged()
         const bool preset =
             !presetFound && !FPresetUnitName.isEmpty() && dw.Name.compare(FPresetUnitName, Qt::CaseInsensitive) == 0;
         presetFound |= preset;
-        AddLine(lbDW, dw, EditImage(kImageDW), preset);
+        AddLine(lbDW, dw, ListImage(kImageDW), preset);
     }
 }
 
