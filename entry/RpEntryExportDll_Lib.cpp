@@ -7,7 +7,9 @@
 #include "PublicVar_Lib.h"
 #include "RpEntryPeriod.h"
 #include "RpExportFrame.h"
+#include "RpKey_Lib.h"
 #include "frmRpEntryMgrUnt.h"
+#include "frmRpPrintZBDWUnt.h"
 #include "frmRpSelZBDWMulUnt.h"
 
 #include <QDebug>
@@ -83,6 +85,31 @@ KORP_EXPORT void ShowRpEntryMgrEx(const TRpEntryParamEx *param, TRpSelectionPair
                 });
 }
 
+// The total version: the editor on a given report of a node of the unit
+// tree below rootLevelId, read-only as asked unless the settings allow
+// total data to be edited; 打开 then chooses within that tree.
+KORP_EXPORT void ShowRpEntryMgrExForTotalVer(const TRpEntryParamEx *param, int32_t RootLevelID, int32_t CurLevelID,
+                                             bool ReadOnly)
+{
+    RunRpExport("ShowRpEntryMgrExForTotalVer", param, nullptr, TRpExportAccess::AnyUser,
+                [=](const TRpEntryParamEx &record, TRpExportModules &modules) {
+                    QDate start = record.StartDate, end = record.EndDate;
+                    NormalizeEntryPeriod(start, end);
+                    TfrmRpEntryMgr window(modules.Rp, RpAppWindow());
+                    window.SetTotalNode(RootLevelID, CurLevelID, ReadOnly);
+                    TRpEntryMgrInfo &info = window.EntryInfo();
+                    info.Flag = record.DWFlag;
+                    info.ClassName = record.ClassName;
+                    info.TBName = record.TBName;
+                    info.ZBName = record.ZBName;
+                    info.DWName = record.DWName;
+                    const TLoginGlobals &globals = LoginGlobals();
+                    info.OpenReport(globals.CurClassID, globals.CurTBID, record.ZBID, record.DWID, start, end);
+                    window.RefreshHeader();
+                    RunEditor(window);
+                });
+}
+
 // One sub-table, several units and a period chosen for another library, in
 // and out as the name=value text; on Cancel the text stays as it was.
 KORP_EXPORT bool ShowRpSelZBDWMulDialog(const TRpPublicParam *param, QString *params)
@@ -98,4 +125,24 @@ KORP_EXPORT bool ShowRpSelZBDWMulDialog(const TRpPublicParam *param, QString *pa
                            *params = sel.SaveToParamText();
                            return true;
                        });
+}
+
+// 批量输出 on the caller's table set, the period taken to the first days of
+// its months; the sub-table and unit (-1 for none) as the caller has them.
+KORP_EXPORT void ShowRpExportItEx(const TRpExportItParam *param, int32_t ZBID, int32_t DWID)
+{
+    RunRpExport("ShowRpExportItEx", param, nullptr, TRpExportAccess::AnyUser,
+                [ZBID, DWID](const TRpExportItParam &record, TRpExportModules &modules) {
+                    const TLoginGlobals &globals = LoginGlobals();
+                    ShowRpPrintZBDWDialog(modules.Rp, RpAppWindow(),
+                                          {record.DWFlag, GetMonthFirstDay(record.StartDate),
+                                           GetMonthFirstDay(record.EndDate), globals.CurClassID, globals.CurTBID, ZBID,
+                                           DWID});
+                });
+}
+
+// The main window's 打印...: 批量输出 with no sub-table and no unit preset.
+KORP_EXPORT void ShowRpExportIt(const TRpExportItParam *param)
+{
+    ShowRpExportItEx(param, -1, -1);
 }

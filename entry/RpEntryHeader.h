@@ -13,11 +13,13 @@ struct TRpSelZBDW;
 // The session switches of the editor window.
 struct TRpEntryWindowMode
 {
-    bool IsTotalVersion = false; // the total version's data
-    bool TotalReadOnly = false;  // figures cannot be changed
-    bool TotalIsOwnUnit = false; // the total version's unit is the root of its unit tree
-    bool IsPmDMode = false;      // restricted personnel mode
-    bool Monthly = true;         // periods of months (else whole years)
+    bool IsTotalVersion = false;  // the total version's data
+    bool TotalReadOnly = false;   // figures cannot be changed
+    bool TotalIsOwnUnit = false;  // the total version's unit is the root of its unit tree
+    int32_t TotalRootUnitID = -1; // the root node of the total version's unit tree (Rp_DWLevel)
+    int32_t TotalCurUnitID = -1;  // the node whose data is open
+    bool IsPmDMode = false;       // restricted personnel mode
+    bool Monthly = true;          // periods of months (else whole years)
 };
 
 struct TRpEntryHeaderTexts

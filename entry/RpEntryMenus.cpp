@@ -86,8 +86,6 @@ struct TPendingCommand
 };
 
 const TPendingCommand kPending[] = {
-    {"actFileBatPrint", u"批量输出", {}},
-    {"actOPersonInfo", u"人员备注 ...", QKeySequence(Qt::CTRL | Qt::Key_B)},
     {"actHisMatch", u"历史对比", {}},
     {"actHelpAbout", u"关于", {}},
 };

@@ -14,6 +14,7 @@
 #include "veF1BookExcelExport.h"
 #include "veHeaderFooter.h"
 #include "veReportF1Book.h"
+#include "veReportPrinting.h"
 
 TRpEntryMacroDates TRpEntryMacroDates::Current()
 {
@@ -148,6 +149,17 @@ bool TRpEntryPrint::ExportToExcelFile(const QString &fileName)
         written = FReport->ExportToExcelFile(fileName, true);
     });
     return written;
+}
+
+bool TRpEntryPrint::PrintOn(TvePrintDevice &device, const QString &title)
+{
+    bool printed = false;
+    RunWithNote([&] {
+        FReport->PrinterTitle = title;
+        FReport->Paginate();
+        printed = FReport->PrintPagesOn(device, 1, FReport->GetPageCount(), false) == TvePrintResult::Printed;
+    });
+    return printed;
 }
 
 bool TRpEntryPrint::ExportToExcel(QWidget *parent)

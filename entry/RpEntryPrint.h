@@ -13,6 +13,7 @@ class QWidget;
 class TDMConn;
 class TReportMacro;
 class TRpEntryMgrInfo;
+class TvePrintDevice;
 class TveF1BookReport;
 struct TRpSelZBDW;
 
@@ -54,6 +55,9 @@ public:
     // tells whether the file was written. False when nothing was written.
     bool ExportToExcel(QWidget *parent);
     bool ExportToExcelFile(const QString &fileName);
+    // The open report's pages on the device as one job named title, without
+    // the progress window; false when not all were printed.
+    bool PrintOn(TvePrintDevice &device, const QString &title);
 
 private:
     // Prepares the report and lays the note into the footer while run works;

@@ -19,6 +19,9 @@
 #include "TF1Book6.h"
 #include "TF1Keys.h"
 #include "frmRpColorOptionUnt.h"
+#include "frmRpEntryPersonUnt.h"
+#include "frmRpMgrOpenDataUnt.h"
+#include "frmRpPrintZBDWUnt.h"
 #include "frmRpSelDateUnt.h"
 #include "frmRpSelZBDWChoosersUnt.h"
 #include "frmRpSelZBDWUnt.h"
@@ -145,7 +148,7 @@ void TfrmRpEntryMgr::CreateActions()
     };
     action("actFileOpen", QStringLiteral("打开"), QKeySequence(Qt::CTRL | Qt::Key_O), [this] {
         if (QuerySaveData())
-            SelectAndOpen();
+            FMode.IsTotalVersion ? OpenTotalData() : SelectAndOpen();
     });
     action("actFileSave", QStringLiteral("保存"), QKeySequence(Qt::CTRL | Qt::Key_S), [this] {
         if (SaveData())
@@ -165,6 +168,8 @@ void TfrmRpEntryMgr::CreateActions()
     action("actSelDW", QStringLiteral("选单位..."), QKeySequence(Qt::Key_F8), [this] { SelectUnit(); });
     action("actSelDate", QStringLiteral("选择日期"), {}, [this] { SelectDate(); });
     action("actOReLook", QStringLiteral("反查"), QKeySequence(Qt::CTRL | Qt::Key_F6), [this] { ShowDrillBack(); });
+    action("actOPersonInfo", QStringLiteral("人员备注 ..."), QKeySequence(Qt::CTRL | Qt::Key_B),
+           [this] { EditPersons(); });
     QAction *header = AddWindowAction(this, "actViewHeader", QStringLiteral("标题栏"));
     header->setCheckable(true);
     connect(header, &QAction::triggered, this, [this](bool shown) {
@@ -355,6 +360,35 @@ void TfrmRpEntryMgr::GridSelChange()
     FGridWidget->setToolTip(hint);
 }
 
+void TfrmRpEntryMgr::EditPersons()
+{
+    FBook.EndEdit();
+    const int row = FBook.Row(), col = FBook.Col();
+    const TveTempletInfo &templet = FInfo.TempletInfo;
+    if (templet.PersonRange.Find(row, col)) {
+        TRpPersonEditParam param;
+        param.ClassID = FInfo.ClassID;
+        param.TBID = FInfo.TBID;
+        param.ZBID = FInfo.ZBID;
+        param.DWID = FInfo.DWID;
+        param.Flag = FInfo.Flag;
+        // A standard table keeps its persons by the cell's place in the data area.
+        param.Row = templet.IsStandardTable ? row - templet.FixedRows : row;
+        param.Col = templet.IsStandardTable ? col - templet.FixedCols : col;
+        param.ClassName = FInfo.ClassName;
+        param.TBName = FInfo.TBName;
+        param.ZBName = FInfo.ZBName;
+        param.DWName = FInfo.DWName;
+        param.StartDate = FInfo.StartDate;
+        param.EndDate = FInfo.EndDate;
+        param.CellText = FBook.Text(row, col).isEmpty() ? QStringLiteral("0") : FBook.Text(row, col);
+        ShowRpPersonEdit(*FRp.Conn(), this, param);
+    } else {
+        ShowMessageBox(this, QStringLiteral("该单元格不必录入备注信息"), NoticeCaption, MB_OK | MB_ICONINFORMATION);
+    }
+    FInfo.PaintRanges();
+}
+
 void TfrmRpEntryMgr::GridEndEditing(QString &text, bool &cancel)
 {
     Q_UNUSED(cancel)
@@ -390,6 +424,44 @@ bool TfrmRpEntryMgr::SelectAndOpen()
     FInfo.ZBName = choice.ZBName;
     FInfo.DWName = choice.DWName;
     FInfo.OpenReport(choice.ClassID, choice.TBID, choice.ZBID, choice.DWID, choice.StartDate, choice.EndDate);
+    RefreshHeader();
+    return true;
+}
+
+void TfrmRpEntryMgr::SetTotalNode(int32_t rootId, int32_t nodeId, bool readOnly)
+{
+    TRpEntryWindowMode mode = FMode;
+    mode.IsTotalVersion = true;
+    mode.TotalRootUnitID = rootId;
+    mode.TotalCurUnitID = nodeId;
+    mode.TotalReadOnly = readOnly
+        && TKoIniUtils::ReadString(TvePublicVar::GetConfigFile(), QStringLiteral("RpMgrVer"),
+                                   QStringLiteral("TotalDataEnableEdit"), QStringLiteral("0"))
+                .trimmed()
+            != QLatin1String("1");
+    mode.TotalIsOwnUnit = nodeId == rootId;
+    SetWindowMode(mode);
+}
+
+bool TfrmRpEntryMgr::OpenTotalData()
+{
+    TRpMgrOperDataPars pars;
+    pars.UnitIDs = {-FMode.TotalCurUnitID};
+    pars.Entry.CurClassID = FInfo.ClassID;
+    pars.Entry.CurTBID = FInfo.TBID;
+    pars.Entry.ZBID = FInfo.ZBID;
+    pars.Entry.DWFlag = FInfo.Flag;
+    if (!ShowRpMgrOpenData(*FRp.Conn(), FMode.TotalRootUnitID, pars, this))
+        return false;
+    SetTotalNode(FMode.TotalRootUnitID, pars.ChosenUnit, pars.ReadOnly);
+    const TRpEntryParamEx &entry = pars.Entry;
+    FInfo.ClassName = entry.ClassName;
+    FInfo.TBName = entry.TBName;
+    FInfo.ZBName = entry.ZBName;
+    FInfo.DWName = entry.DWName;
+    FInfo.Flag = entry.DWFlag;
+    FInfo.ZBID = -1; // always loaded again
+    FInfo.OpenReport(entry.CurClassID, entry.CurTBID, entry.ZBID, entry.DWID, FInfo.StartDate, FInfo.EndDate);
     RefreshHeader();
     return true;
 }
@@ -604,6 +676,12 @@ void TfrmRpEntryMgr::AddOutputCommands()
     });
     add("actFilePrint", QStringLiteral("打印"), {}, [print] { print->Print(); });
     add("actFileToExcel", QStringLiteral("输出到 Excel"), {}, [this, print] { print->ExportToExcel(this); });
+    add("actFileBatPrint", QStringLiteral("批量输出"), {}, [this] {
+        if (QuerySaveData())
+            ShowRpPrintZBDWDialog(
+                FRp, this,
+                {FInfo.Flag, FInfo.StartDate, FInfo.EndDate, FInfo.ClassID, FInfo.TBID, FInfo.ZBID, FInfo.DWID});
+    });
     add("actFileMakeDisk", QStringLiteral("生成报送盘"), {}, [commands] { commands->MakeDisk(); });
     add("actFileViewDisk", QStringLiteral("查看上报盘"), {}, [commands] { commands->ViewDisk(); });
     add("ActEditDWInfo", QStringLiteral("录入单位信息"), {}, [commands] { commands->EditDWInfo(); });

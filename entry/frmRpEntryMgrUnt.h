@@ -48,6 +48,12 @@ public:
 
     // The session switches; hides and disables what the mode does not offer.
     void SetWindowMode(const TRpEntryWindowMode &mode);
+    // The total version on a node of the unit tree: read-only unless the
+    // settings allow total data to be edited (KoZncfg.ini [RpMgrVer]
+    // TotalDataEnableEdit=1).
+    void SetTotalNode(int32_t rootId, int32_t nodeId, bool readOnly);
+    // 打开 of the total version: 查看数据, then the chosen node's report.
+    bool OpenTotalData();
 
     // The caption, header labels and status panels from the open report.
     void RefreshHeader();
@@ -60,6 +66,9 @@ public:
     // 反查 of the current cell: the drill-back of a total cell, docked at the
     // right; "未发现汇总记录！" when the cell has no composition record.
     void ShowDrillBack();
+    // 人员备注 ...: the persons of the current cell when it lies in the
+    // template's person range, else "该单元格不必录入备注信息".
+    void EditPersons();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QLibrary>
 #include <QListWidget>
+#include <QPushButton>
+#include <QTreeWidget>
 
 namespace {
 
@@ -178,6 +180,79 @@ TEST(RpPeriodText, OneMonthOrARange)
 {
     EXPECT_EQ(RpPeriodText(QDate(2003, 1, 1), QDate(2003, 1, 1)), "2003-1");
     EXPECT_EQ(RpPeriodText(QDate(2003, 1, 1), QDate(2003, 3, 1)), "2003-1<==>2003-3");
+}
+
+TEST_P(RpEntryExportTest, ThePrintCommandOpensTheBatchOutputOnTheCallersTableSet)
+{
+    if (IsSkipped())
+        return;
+    auto *show = Resolve<void (*)(const TRpExportItParam *)>("ShowRpExportIt");
+    ASSERT_TRUE(show);
+    TRpExportItParam record = Caller<TRpExportItParam>();
+    record.DWFlag = 1;
+    record.StartDate = QDate(2024, 1, 17);
+    record.EndDate = QDate(2024, 1, 17);
+    QString title;
+    QStringList subTables, units;
+    OnNextModal([&](QWidget *dialog) {
+        title = dialog->windowTitle();
+        for (const auto &[name, lines] : {std::pair{"lbZB", &subTables}, std::pair{"lbDW", &units}}) {
+            auto *list = dialog->findChild<QListWidget *>(QLatin1String(name));
+            for (int i = 0; list && i < list->count(); ++i)
+                *lines << list->item(i)->text();
+        }
+        dialog->close();
+    });
+    show(&record);
+    EXPECT_EQ(title, QStringLiteral("批量打印"));
+    EXPECT_EQ(subTables, QStringList{QStringLiteral("表5")});
+    EXPECT_EQ(units, (QStringList{QStringLiteral("第一分厂"), QStringLiteral("第二分厂")}));
+}
+
+TEST_P(RpEntryExportTest, TheTotalVersionOpensItsNodesThroughTheUnitTree)
+{
+    if (IsSkipped())
+        return;
+    // 全市 (node 1) over the base unit 三厂 (node 4) of the table set.
+    InsertRows("INSERT INTO Rp_DW (sClassID, sTBID, sDWID, sFlag, sName, sDispOrder) VALUES (1, 2, ?, 2, ?, 3)",
+               {{11, "三厂"}});
+    InsertRows("INSERT INTO Rp_DWTotal (sClassID, sDWID, sName) VALUES (1, ?, ?)", {{100, "全市"}});
+    InsertRows("INSERT INTO Rp_DWLevel (sClassID, sTBID, sID, sParent, sDWID, IsTotalDW) VALUES (1, ?, ?, ?, ?, ?)",
+               {{0, 1, 0, 100, 1}, {2, 4, 1, 11, 0}});
+    auto *show = Resolve<void (*)(const TRpEntryParamEx *, int32_t, int32_t, bool)>("ShowRpEntryMgrExForTotalVer");
+    ASSERT_TRUE(show);
+    TRpEntryParamEx record = Caller<TRpEntryParamEx>();
+    record.DWFlag = 11;
+    record.StartDate = record.EndDate = QDate(2024, 1, 1);
+    record.ZBID = 5;
+    record.DWID = 100;
+    record.DWName = QStringLiteral("全市");
+    auto text = [](QWidget *window, const char *label) {
+        return window->findChild<QLabel *>(QLatin1String(label))->text();
+    };
+    QString first, chosen, dialogTitle;
+    bool editable = true;
+    OnNextModal([&](QWidget *editor) {
+        first = text(editor, "lblDWName");
+        editable = editor->findChild<QAction *>("actFileSave")->isVisible();
+        OnNextModal([&](QWidget *dialog) {
+            dialogTitle = dialog->windowTitle();
+            auto *tree = dialog->findChild<QTreeWidget *>("Tree");
+            QTreeWidgetItem *root = tree->topLevelItem(0);
+            root->setExpanded(true);
+            tree->setCurrentItem(root->child(0));
+            SaveGrab(dialog, QStringLiteral("entry-total-open"));
+            dialog->findChild<QPushButton *>("Button1")->click();
+        });
+        editor->findChild<QAction *>("actFileOpen")->trigger();
+        chosen = text(editor, "lblDWName");
+        editor->close();
+    });
+    show(&record, 1, 1, true);
+    EXPECT_EQ(first, "100 全市 [综合汇总]"); // the root node with its view
+    EXPECT_FALSE(editable);                  // the total data is read-only
+    EXPECT_EQ(dialogTitle, "查看数据");
+    EXPECT_EQ(chosen, "11 三厂");
 }
 
 KORP_DB_TEST_ENGINES(RpEntryExportTest);

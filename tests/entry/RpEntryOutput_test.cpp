@@ -15,6 +15,7 @@
 #include "TF1Book6.h"
 #include "TF1Clipboard.h"
 #include "WidgetHelpers.h"
+#include "WorkbookCells.h"
 #include "frmRpEntryMgrUnt.h"
 #include "frmRpSumFCUnt.h"
 #include "frmVeCellSettingUnt.h"
@@ -166,23 +167,6 @@ protected:
         Action(window, "actFileToExcel")->trigger();
         return messages;
     }
-    // The cells of the workbook's first sheet as openpyxl reads them; empty
-    // (a failure added) when it could not.
-    static QJsonObject WorkbookCells(const QString &xlsx)
-    {
-        QProcess python;
-        python.start(QStringLiteral(KORP_PYTHON3), {QStringLiteral(KORP_XLSX_FIXTURES), QStringLiteral("dump"), xlsx});
-        if (!python.waitForFinished(60'000) || python.exitCode() != 0) {
-            ADD_FAILURE() << "openpyxl did not read the workbook: " << python.readAllStandardError().toStdString();
-            return {};
-        }
-        return QJsonDocument::fromJson(python.readAllStandardOutput())
-            .object()["sheets"]
-            .toArray()[0]
-            .toObject()["cells"]
-            .toObject();
-    }
-
     QTemporaryDir dir;
 };
 

@@ -162,15 +162,15 @@ TEST_P(frmRpEntryMgrMenusTest, MenusPopUpAndToolBarHoldEveryCommand)
     for (const auto &[name, key] : shortcuts)
         EXPECT_EQ(Action(window, name)->shortcut(), key) << name;
 
-    // What the editor does not offer is hidden; what it cannot do yet is disabled.
+    // What the editor does not offer is hidden.
     for (const char *name : {"actHisMatch", "actHelpAbout"})
         EXPECT_FALSE(Action(window, name)->isVisible()) << name;
     for (const char *name : {"actFileBatPrint", "actOPersonInfo"})
-        EXPECT_FALSE(Action(window, name)->isEnabled()) << name;
+        EXPECT_TRUE(Action(window, name)->isEnabled()) << name;
+    // Ctrl+B works on the grid: this template has no person range.
     ModalWatcher watcher;
     Key(Qt::Key_B, Qt::ControlModifier);
-    QTest::qWait(50);
-    EXPECT_EQ(watcher.Seen(), 0);
+    EXPECT_EQ(watcher.MessageTexts(), QStringList{QStringLiteral("该单元格不必录入备注信息")});
     SaveGrab(&window, QStringLiteral("entry-editor-menus"));
 
     // What the window mode hides stays hidden whatever the data kind offers.
