@@ -5,6 +5,7 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QSizeGrip>
 #include <QToolButton>
 
@@ -249,4 +250,28 @@ void TKoFormPanel::resizeEvent(QResizeEvent *event)
 {
     QFrame::resizeEvent(event);
     Relayout();
+}
+
+TKoWizard::TKoWizard(QWidget *parent) : TveWizard2(parent, false)
+{}
+
+bool TKoWizard::NextDefault() const
+{
+    return btnNext->isDefault();
+}
+
+void TKoWizard::SetNextDefault(bool Value)
+{
+    btnNext->setDefault(Value);
+}
+
+void TKoWizard::NextClick()
+{
+    if (PageControl())
+        TveWizard2::NextClick();
+}
+
+bool TKoWizard::FinishesOnNext(int Index) const
+{
+    return FinishMode() || IsLastPage(Index);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "veEdit.h"
+#include "veWizardCtrl.h"
 
 #include <QFrame>
 #include <functional>
@@ -9,8 +10,8 @@ class QLabel;
 class QToolButton;
 
 // The maker's controls of the administration, analysis and exchange windows:
-// the typed edit with an edit mask and a year-and-month format, and the panel
-// with a small caption bar.
+// the typed edit with an edit mask and a year-and-month format, the panel
+// with a small caption bar, and the wizard button bar of the newer wizards.
 
 // The edit masks stored with unit-information items are written in the old
 // class library's syntax ("!99/99/0000;1;_": mask, keep literals, blank
@@ -105,4 +106,23 @@ private:
     int FCaptionHeight = 16;
     QPoint FDragFrom;
     bool FDragging = false;
+};
+
+// The wizard button bar in the look of its window: it takes its parent's font
+// and leaves its buttons unnamed. Next does nothing without pages, and on the
+// last page it always finishes.
+class TKoWizard : public TveWizard2
+{
+    Q_OBJECT
+public:
+    explicit TKoWizard(QWidget *parent = nullptr);
+
+    // Whether Next is the dialog's default button (Enter).
+    bool NextDefault() const;
+    void SetNextDefault(bool Value);
+
+    void NextClick() override;
+
+protected:
+    bool FinishesOnNext(int Index) const override;
 };
