@@ -5,6 +5,7 @@
 #include "RpExportFrame.h"
 #include "RpKey_Lib.h"
 #include "frmRpExchangeDataUnt.h"
+#include "frmSeeDiskUnt.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ TRpExchangeWindows DefaultExchangeWindows()
 {
     TRpExchangeWindows windows;
     windows.SendWizard = RunSendWizard;
+    windows.DiskViewer = ShowDiskViewer;
     return windows;
 }
 

@@ -36,11 +36,13 @@ bool AnyChildTicked(const QTreeWidgetItem *node)
     return false;
 }
 
-QTreeWidgetItem *NewNode(const QString &name, const TRpTBZBNode &data)
+// A node ticked, or without a tick mark in a tree that is only looked at.
+QTreeWidgetItem *NewNode(const QString &name, const TRpTBZBNode &data, bool tickable)
 {
     auto *node = new QTreeWidgetItem(QStringList{name});
     node->setData(0, NodeRole, QVariant::fromValue(QList<int>{data.ClassID, data.TBID, data.ZBID, data.Level}));
-    SetTicked(node, true);
+    if (tickable)
+        SetTicked(node, true);
     return node;
 }
 
@@ -101,17 +103,17 @@ bool TRpTBZBTree::LoadFromDB(const QSqlDatabase &db, bool clickable)
             return false;
         if (tbs->isEmpty())
             continue;
-        auto system = std::unique_ptr<QTreeWidgetItem>(NewNode(cls.Name, {cls.ID, -1, -1, 0}));
+        auto system = std::unique_ptr<QTreeWidgetItem>(NewNode(cls.Name, {cls.ID, -1, -1, 0}, clickable));
         for (const TIdName &tb : *tbs) {
             const auto zbs = ReadIdNames(
                 db, QStringLiteral("SELECT sZBID, sName FROM Rp_ZB WHERE sClassID=? AND sTBID=? ORDER BY sZBID"),
                 {cls.ID, tb.ID});
             if (!zbs)
                 return false;
-            QTreeWidgetItem *tableSet = NewNode(tb.Name, {cls.ID, tb.ID, -1, 1});
+            QTreeWidgetItem *tableSet = NewNode(tb.Name, {cls.ID, tb.ID, -1, 1}, clickable);
             system->addChild(tableSet);
             for (const TIdName &zb : *zbs)
-                tableSet->addChild(NewNode(zb.Name, {cls.ID, tb.ID, zb.ID, 2}));
+                tableSet->addChild(NewNode(zb.Name, {cls.ID, tb.ID, zb.ID, 2}, clickable));
         }
         systems.push_back(std::move(system));
     }

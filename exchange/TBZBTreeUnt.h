@@ -30,7 +30,8 @@ public:
     explicit TRpTBZBTree(QTreeWidget *tree);
 
     // A system without table sets is left out; a table set without
-    // sub-tables has no expander. False (the tree left empty) when the
+    // sub-tables has no expander. A tree that is not clickable shows no
+    // tick marks. False (the tree left empty) when the
     // database does not read.
     bool LoadFromDB(const QSqlDatabase &db, bool clickable);
 

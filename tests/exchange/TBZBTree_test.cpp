@@ -102,7 +102,7 @@ TEST_P(TBZBTreeTest, LoadAndTicks)
     }
 }
 
-// A tree that is only shown does not change when pressed.
+// A tree that is only looked at shows no ticks and none come when pressed.
 TEST_P(TBZBTreeTest, NotClickable)
 {
     QTreeWidget tree;
@@ -111,7 +111,8 @@ TEST_P(TBZBTreeTest, NotClickable)
     tree.expandAll();
     ShowActive(&tree);
     Press(tree, "收入表");
-    EXPECT_TRUE(TRpTBZBTree::IsTicked(Node(tree, "收入表")));
+    for (QTreeWidgetItemIterator it(&tree); *it; ++it)
+        EXPECT_FALSE((*it)->data(0, Qt::CheckStateRole).isValid()) << (*it)->text(0).toStdString();
 }
 
 // A database whose ids are no integers loads nothing.
