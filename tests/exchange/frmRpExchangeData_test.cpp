@@ -8,6 +8,7 @@
 #include "WidgetHelpers.h"
 #include "frmRpExchangeDataUnt.h"
 #include "frmRpSelDateUnt.h"
+#include "frmSeeDiskUnt.h"
 #include "veWizardCtrl.h"
 
 #include <QComboBox>
@@ -19,6 +20,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -137,6 +139,27 @@ TEST_P(frmRpExchangeDataTest, MakeAPackageFromTheExport)
     EXPECT_EQ(Rows(package, "SELECT sTBID, sDWID, sName FROM Rp_DW ORDER BY sTBID"),
               QStringList({"1|9|第一分厂", "2|11|第一分厂"}));
     EXPECT_EQ(Rows(package, "SELECT SendDate FROM DateDWInfo"), QStringList{"2024-05至2024-05"});
+    package.Close();
+
+    // 查看报送盘 on the file just made.
+    bool looked = false;
+    OnNextModal(
+        [&](QWidget *modal) {
+            auto *viewer = qobject_cast<TfrmSeeDisk *>(modal);
+            ASSERT_TRUE(viewer);
+            looked = true;
+            EXPECT_EQ(viewer->windowTitle(), "查看报送盘    2024-05至2024-05");
+            EXPECT_EQ(viewer->cbDW->currentText(), "第一分厂");
+            EXPECT_EQ(viewer->Tree->currentItem()->text(0), "收入表");
+            SaveGrab(viewer, "exchange-send-then-see");
+            viewer->btnClose->click();
+        },
+        60000);
+    TRpLookDiskParam look;
+    FillPublicParam(look);
+    look.FileName = target;
+    ExchangeShowLookDiskDlg(&look);
+    EXPECT_TRUE(looked);
 }
 
 // A check that does not pass ends the wizard with its message and no file;
