@@ -225,8 +225,14 @@ void TSendData::CopyRows(TRpPackageWriter &writer, const TRpPackageTable &table,
     if (!SqlDialect::ContainsName(FMainTables, source))
         return;
     QSqlQuery query = FExchange.Conn().OpenQuery(select, values);
-    while (query.next())
-        writer.InsertRow(table, query.record());
+    const QList<int> positions = TRpPackageWriter::ColumnPositions(table, query.record());
+    QVariantList row;
+    while (query.next()) {
+        row.clear();
+        for (const int position : positions)
+            row << (position >= 0 ? query.value(position) : QVariant());
+        writer.InsertValues(table, row);
+    }
 }
 
 // The sub-tables in id order: a standard one into its own table, the others
