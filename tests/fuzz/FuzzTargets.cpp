@@ -603,7 +603,9 @@ QString StudyCondition(QByteArrayView input)
 
 namespace {
 
-// The widgets of the viewer need an application of widgets, offscreen.
+// The widgets of the viewer need an application of widgets, offscreen. It
+// lives as long as the process: destroyed at exit, after the globals of Qt's
+// SQL module that its clean-up still reaches, it would crash the harness.
 void NeedWidgets()
 {
     if (QCoreApplication::instance())
@@ -612,7 +614,8 @@ void NeedWidgets()
     static int argc = 1;
     static char name[] = "fuzz";
     static char *argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
+    static QApplication *const app = new QApplication(argc, argv);
+    Q_UNUSED(app);
 }
 
 // The local report database the viewer draws on: system 1, table set 1 with
