@@ -1,8 +1,11 @@
 #include "RpExchangeExports.h"
 
+#include "DMRpExchangeUnt.h"
 #include "PublicVar_Lib.h"
 #include "RpExportFrame.h"
 #include "RpKey_Lib.h"
+#include "frmRpExchangeDataUnt.h"
+#include "frmSeeDiskUnt.h"
 
 namespace {
 
@@ -12,12 +15,16 @@ void SetReportYear(const QDate &startDate)
         LoginGlobals().ReportDate = GetYearFirstDay(startDate);
 }
 
-// One export: the frame, then the window, when this library holds it.
+// One export: the frame with the library's data module between the
+// connection and the report module, then the window, when this library holds it.
 template <class Record, class Open>
 void RunExchangeExport(const char *exportName, const Record *param, Open &&open)
 {
     RunRpExport(exportName, param, nullptr, TRpExportAccess::AnyUser,
-                [&open](const Record &record, TRpExportModules &) { open(record, RpExchangeWindows()); });
+                [&open](const Record &record, TRpExportModules &modules) {
+                    TDMRpExchange exchange(modules.Conn, modules.Rp);
+                    open(record, RpExchangeWindows(), exchange);
+                });
 }
 
 template <class Routine, class... Args>
@@ -31,17 +38,26 @@ void Show(const Routine &routine, Args &&...args)
 template <class Record>
 void SendInFormat(const char *exportName, const Record *param, int32_t format)
 {
-    RunExchangeExport(exportName, param, [format](const Record &record, TRpExchangeWindows &windows) {
-        SetReportYear(record.StartDate);
-        Show(windows.SendWizard, TSendDataParam{2, format, QString()});
-    });
+    RunExchangeExport(exportName, param,
+                      [format](const Record &record, TRpExchangeWindows &windows, TDMRpExchange &exchange) {
+                          SetReportYear(record.StartDate);
+                          Show(windows.SendWizard, exchange, TSendDataParam{2, format, QString()});
+                      });
 }
 
 } // namespace
 
+TRpExchangeWindows DefaultExchangeWindows()
+{
+    TRpExchangeWindows windows;
+    windows.SendWizard = RunSendWizard;
+    windows.DiskViewer = ShowDiskViewer;
+    return windows;
+}
+
 TRpExchangeWindows &RpExchangeWindows()
 {
-    static TRpExchangeWindows windows;
+    static TRpExchangeWindows windows = DefaultExchangeWindows();
     return windows;
 }
 
@@ -53,27 +69,29 @@ void ExchangeShowSendDataDlg(const TRpSendDataParam *param)
 void ExchangeShowSendDataDlgEx(const TRpSendDataParam *param, const QString &extra)
 {
     RunExchangeExport("ShowSendDataDlgEx", param,
-                      [&extra](const TRpSendDataParam &record, TRpExchangeWindows &windows) {
+                      [&extra](const TRpSendDataParam &record, TRpExchangeWindows &windows, TDMRpExchange &exchange) {
                           // A monthly send does not read the report date.
                           if (record.IsYearType)
                               SetReportYear(record.StartDate);
-                          Show(windows.SendWizard, TSendDataParam{record.DWFlag, 0, extra});
+                          Show(windows.SendWizard, exchange, TSendDataParam{record.DWFlag, 0, extra});
                       });
 }
 
 void ExchangeShowReciveDataDlg(const TRpReciveDataParam *param)
 {
-    RunExchangeExport("ShowReciveDataDlg", param, [](const TRpReciveDataParam &record, TRpExchangeWindows &windows) {
-        SetReportYear(record.StartDate);
-        Show(windows.ReceiveWizard, record.FileName);
-    });
+    RunExchangeExport("ShowReciveDataDlg", param,
+                      [](const TRpReciveDataParam &record, TRpExchangeWindows &windows, TDMRpExchange &) {
+                          SetReportYear(record.StartDate);
+                          Show(windows.ReceiveWizard, record.FileName);
+                      });
 }
 
 void ExchangeShowSendRangeDlg(const TRpExchangeRangeParam *param)
 {
-    RunExchangeExport("ShowSendRangeDlg", param, [](const TRpExchangeRangeParam &record, TRpExchangeWindows &windows) {
-        Show(windows.TemplateDialog, record.FileName, record.IsSend ? 0 : 1);
-    });
+    RunExchangeExport("ShowSendRangeDlg", param,
+                      [](const TRpExchangeRangeParam &record, TRpExchangeWindows &windows, TDMRpExchange &) {
+                          Show(windows.TemplateDialog, record.FileName, record.IsSend ? 0 : 1);
+                      });
 }
 
 void ExchangeShowLookDiskDlg(const TRpLookDiskParam *param)
@@ -89,15 +107,16 @@ void ExchangeShowLookDiskExDlg(const TRpLookDiskParam *param, bool packed)
 void ExchangeShowLookDiskEx2Dlg(const TRpLookDiskParam *param, bool packed, bool useGivenDatabase)
 {
     RunExchangeExport("ShowLookDiskDlg", param,
-                      [packed, useGivenDatabase](const TRpLookDiskParam &record, TRpExchangeWindows &windows) {
-                          Show(windows.DiskViewer, record.FileName, packed, useGivenDatabase);
+                      [packed, useGivenDatabase](const TRpLookDiskParam &record, TRpExchangeWindows &windows,
+                                                 TDMRpExchange &exchange) {
+                          Show(windows.DiskViewer, exchange, record.FileName, packed, useGivenDatabase);
                       });
 }
 
 void ExchangeShowReceiveYMReportDlg(const TRpKorpInportParam *param)
 {
     RunExchangeExport("ShowReceiveYMReportDlg", param,
-                      [](const TRpKorpInportParam &record, TRpExchangeWindows &windows) {
+                      [](const TRpKorpInportParam &record, TRpExchangeWindows &windows, TDMRpExchange &) {
                           SetReportYear(record.StartDate);
                           Show(windows.ReceiveYMWizard);
                       });
@@ -105,10 +124,11 @@ void ExchangeShowReceiveYMReportDlg(const TRpKorpInportParam *param)
 
 void ExchangeShowRWinWyk40Dlg(const TRpWyk4Param *param)
 {
-    RunExchangeExport("ShowRWinWyk40Dlg", param, [](const TRpWyk4Param &record, TRpExchangeWindows &windows) {
-        SetReportYear(record.StartDate);
-        Show(windows.ReceiveWyk40Wizard);
-    });
+    RunExchangeExport("ShowRWinWyk40Dlg", param,
+                      [](const TRpWyk4Param &record, TRpExchangeWindows &windows, TDMRpExchange &) {
+                          SetReportYear(record.StartDate);
+                          Show(windows.ReceiveWyk40Wizard);
+                      });
 }
 
 void ExchangeShowSWinWyk40Dlg(const TRpWyk4Param *param)

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 
+class TDMRpExchange;
+
 // What a send export hands to the send wizard.
 struct TSendDataParam
 {
@@ -17,19 +19,23 @@ struct TSendDataParam
 };
 
 // The window each export opens, as the routine that shows it modally and
-// returns when it is closed. A window this library does not hold yet is an
-// empty routine: its export runs the frame and opens nothing. Tests put
-// their own routines here.
+// returns when it is closed; the library's data module of the call is handed
+// to those that read the database. A window this library does not hold yet
+// is an empty routine: its export runs the frame and opens nothing. Tests
+// put their own routines here.
 struct TRpExchangeWindows
 {
-    std::function<void(const TSendDataParam &)> SendWizard;
+    std::function<void(TDMRpExchange &, const TSendDataParam &)> SendWizard;
     std::function<void(const QString &fileName)> ReceiveWizard;
     // mode 0 sends templates, 1 receives them from fileName.
     std::function<void(const QString &fileName, int mode)> TemplateDialog;
-    std::function<void(const QString &fileName, bool packed, bool useGivenDatabase)> DiskViewer;
+    std::function<void(TDMRpExchange &, const QString &fileName, bool packed, bool useGivenDatabase)> DiskViewer;
     std::function<void()> ReceiveYMWizard;
     std::function<void()> ReceiveWyk40Wizard;
 };
+// The windows this library holds.
+TRpExchangeWindows DefaultExchangeWindows();
+// The windows the exports open; DefaultExchangeWindows() at first.
 TRpExchangeWindows &RpExchangeWindows();
 
 // The eleven exports' work, each in the export frame of

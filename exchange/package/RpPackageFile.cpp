@@ -67,10 +67,25 @@ QVariant DateText(const QVariant &value)
     return date.isValid() ? QVariant(date.toString(Qt::ISODate)) : QVariant();
 }
 
-// The value a package column stores; false when a date does not read.
-bool PackageValue(const TRpPackageColumn &column, const QVariant &value, QVariant &stored)
+// What a package column stores: its kind, or 2 for the unit kind sFlag.
+struct TColumnStore
 {
-    if (IsFlagColumn(column.Name)) {
+    TRpPackageKind Kind = TRpPackageKind::Text;
+    bool IsFlag = false;
+};
+
+TColumnStore ColumnStoreOf(const TRpPackageColumn &column)
+{
+    TColumnStore store;
+    store.IsFlag = IsFlagColumn(column.Name);
+    PackageKindOf(column.TypeWord, store.Kind);
+    return store;
+}
+
+// The value a package column stores; false when a date does not read.
+bool PackageValue(const TColumnStore &column, const QVariant &value, QVariant &stored)
+{
+    if (column.IsFlag) {
         stored = 2;
         return true;
     }
@@ -78,9 +93,7 @@ bool PackageValue(const TRpPackageColumn &column, const QVariant &value, QVarian
         stored = QVariant();
         return true;
     }
-    TRpPackageKind kind = TRpPackageKind::Text;
-    PackageKindOf(column.TypeWord, kind);
-    switch (kind) {
+    switch (column.Kind) {
     case TRpPackageKind::Int: stored = value.toLongLong(); break;
     case TRpPackageKind::Float: stored = value.toDouble(); break;
     case TRpPackageKind::Text: stored = value.toString(); break;
@@ -170,35 +183,59 @@ bool TRpPackageWriter::CreateTable(const TRpPackageTable &table)
     return true;
 }
 
+QList<int> TRpPackageWriter::ColumnPositions(const TRpPackageTable &table, const QSqlRecord &record)
+{
+    QList<int> positions;
+    for (const TRpPackageColumn &column : table.Columns)
+        positions << record.indexOf(column.Name);
+    return positions;
+}
+
 bool TRpPackageWriter::InsertRow(const TRpPackageTable &table, const QSqlRecord &row)
 {
-    std::shared_ptr<QSqlQuery> &insert = FInserts[table.Name.toLower()];
+    QVariantList values;
+    for (const int position : ColumnPositions(table, row))
+        values << (position >= 0 ? row.value(position) : QVariant());
+    return InsertValues(table, values);
+}
+
+struct TRpPackageWriter::TPreparedInsert
+{
+    QSqlQuery Query;
+    QList<TColumnStore> Columns;
+};
+
+bool TRpPackageWriter::InsertValues(const TRpPackageTable &table, const QVariantList &values)
+{
+    std::shared_ptr<TPreparedInsert> &insert = FInserts[table.Name.toLower()];
     if (!insert) {
         QStringList names;
-        for (const TRpPackageColumn &column : table.Columns)
+        insert = std::make_shared<TPreparedInsert>(TPreparedInsert{QSqlQuery(FDb), {}});
+        for (const TRpPackageColumn &column : table.Columns) {
             names << column.Name;
-        insert = std::make_shared<QSqlQuery>(FDb);
+            insert->Columns << ColumnStoreOf(column);
+        }
         const QString marks = QStringList(names.size(), QStringLiteral("?")).join(u',');
         if (!FDb.isOpen()
-            || !insert->prepare(
+            || !insert->Query.prepare(
                 QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table.Name, names.join(u','), marks))) {
-            Fail(QStringLiteral("%1表填充数据出错！%2").arg(table.Name, insert->lastError().text()));
+            Fail(QStringLiteral("%1表填充数据出错！%2").arg(table.Name, insert->Query.lastError().text()));
             insert.reset();
             return false;
         }
     }
-    for (int i = 0; i < table.Columns.size(); ++i) {
-        const TRpPackageColumn &column = table.Columns[i];
+    for (int i = 0; i < insert->Columns.size(); ++i) {
+        const QVariant value = values.value(i);
         QVariant stored;
-        if (!PackageValue(column, row.value(column.Name), stored)) {
+        if (!PackageValue(insert->Columns[i], value, stored)) {
             Fail(QStringLiteral("%1表填充数据出错！%2不是日期：%3")
-                     .arg(table.Name, column.Name, row.value(column.Name).toString()));
+                     .arg(table.Name, table.Columns[i].Name, value.toString()));
             return false;
         }
-        insert->bindValue(i, stored);
+        insert->Query.bindValue(i, stored);
     }
-    if (!insert->exec()) {
-        Fail(QStringLiteral("%1表填充数据出错！%2").arg(table.Name, insert->lastError().text()));
+    if (!insert->Query.exec()) {
+        Fail(QStringLiteral("%1表填充数据出错！%2").arg(table.Name, insert->Query.lastError().text()));
         return false;
     }
     return true;

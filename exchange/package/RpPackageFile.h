@@ -43,6 +43,11 @@ public:
     // NULL), values bound. A column named sFlag, in any case, holds 2. Dates
     // are stored as yyyy-MM-dd text.
     bool InsertRow(const TRpPackageTable &table, const QSqlRecord &row);
+    // The same with the values in the table's column order (a missing one NULL).
+    bool InsertValues(const TRpPackageTable &table, const QVariantList &values);
+    // Where each of the table's columns lies in a record (case ignored; -1
+    // when it has none): read once, a run of rows can be inserted by position.
+    static QList<int> ColumnPositions(const TRpPackageTable &table, const QSqlRecord &record);
     // Commits, packs the database into target and removes it from the
     // scratch folder. False (target untouched) when anything failed before
     // or while packing.
@@ -58,7 +63,9 @@ private:
     QString FScratch;
     QString FConnection;
     QSqlDatabase FDb;
-    QHash<QString, std::shared_ptr<QSqlQuery>> FInserts;
+    // A table's insert, prepared once, with what each column stores.
+    struct TPreparedInsert;
+    QHash<QString, std::shared_ptr<TPreparedInsert>> FInserts;
     QStringList FErrors;
 };
 

@@ -5,15 +5,6 @@
 #include "RpKey_Lib.h"
 
 #include <QFile>
-#include <QFileInfo>
-#include <QTest>
-
-namespace {
-QString ViewerRecord(const QString &folder)
-{
-    return folder + QStringLiteral("/viewer-arguments.txt");
-}
-} // namespace
 
 void AssistDbTest::FillDatabase()
 {
@@ -25,17 +16,6 @@ void AssistDbTest::FillDatabase()
     InsertRows("INSERT INTO Rp_DW (sClassID, sTBID, sDWID, sFlag, sName, sDispOrder) VALUES (1, 1, ?, 1, ?, ?)",
                {{9, "第一分厂", 1}, {10, "第二 分厂", 2}});
     InstallStandInViewer(TestFolder());
-}
-
-void InstallStandInViewer(const QString &programFolder)
-{
-    QFile viewer(programFolder + QStringLiteral("/Editor"));
-    ASSERT_TRUE(viewer.open(QIODevice::WriteOnly));
-    viewer.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > \"%1.part\" && mv \"%1.part\" \"%1\"\n")
-                     .arg(ViewerRecord(programFolder))
-                     .toUtf8());
-    viewer.close();
-    viewer.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 void AssistDbTest::PutRow(qint32 zbId, qint32 dwId, int month, qint32 row, const QVector<double> &values, qint16 flag)
@@ -67,18 +47,4 @@ QStringList ReadAssistLog(const QString &fileName)
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines;
-}
-
-QString StandInViewerOpened(const QString &programFolder)
-{
-    const QString record = ViewerRecord(programFolder);
-    if (!QTest::qWaitFor([&] { return QFileInfo::exists(record); }, 3000))
-        return QString();
-    QFile file(record);
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    const QString path = QString::fromUtf8(file.readAll());
-    file.close();
-    QFile::remove(record);
-    return path;
 }

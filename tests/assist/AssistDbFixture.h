@@ -5,15 +5,11 @@
 // units 9 (第一分厂) and 10 (第二 分厂), data kind 1. The program folder holds
 // a stand-in text viewer that records the log it was asked to show.
 #include "KorpDbTest.h"
+#include "StandInViewer.h"
 
 #include <QDate>
 #include <QStringList>
 
-// A text viewer in the program folder that records the log it is started with.
-void InstallStandInViewer(const QString &programFolder);
-// The path the stand-in viewer was last started with, waiting a while for
-// it; empty when it was not started.
-QString StandInViewerOpened(const QString &programFolder);
 // The lines of a log in View/ (read back as UTF-8); empty when it is missing.
 QStringList ReadAssistLog(const QString &fileName);
 

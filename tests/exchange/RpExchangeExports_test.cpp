@@ -30,14 +30,14 @@ protected:
     {
         KorpSchemaTest::SetUp();
         TRpExchangeWindows &windows = RpExchangeWindows();
-        windows.SendWizard = [this](const TSendDataParam &send) { Seen("send").Send = send; };
+        windows.SendWizard = [this](TDMRpExchange &, const TSendDataParam &send) { Seen("send").Send = send; };
         windows.ReceiveWizard = [this](const QString &file) { Seen("receive").FileName = file; };
         windows.TemplateDialog = [this](const QString &file, int mode) {
             TShown &shown = Seen("templates");
             shown.FileName = file;
             shown.Mode = mode;
         };
-        windows.DiskViewer = [this](const QString &file, bool packed, bool useGiven) {
+        windows.DiskViewer = [this](TDMRpExchange &, const QString &file, bool packed, bool useGiven) {
             TShown &shown = Seen("viewer");
             shown.FileName = file;
             shown.Packed = packed;
@@ -48,7 +48,7 @@ protected:
     }
     void TearDown() override
     {
-        RpExchangeWindows() = TRpExchangeWindows();
+        RpExchangeWindows() = DefaultExchangeWindows();
         KorpSchemaTest::TearDown();
     }
     TShown &Seen(const char *window)

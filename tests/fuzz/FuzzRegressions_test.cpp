@@ -24,6 +24,7 @@ const std::map<QString, Entry> &Entries()
         {QStringLiteral("fetchexpr"), KorpFuzz::FetchExpr},
         {QStringLiteral("template"), KorpFuzz::TemplateText},
         {QStringLiteral("study-condition"), KorpFuzz::StudyCondition},
+        {QStringLiteral("package"), KorpFuzz::Package},
     };
     return entries;
 }
@@ -128,6 +129,21 @@ const std::map<QString, QString> &Expected()
         // Boolean text, an indicator of five fields and a unit with SQL after it are refused.
         {QStringLiteral("study-condition/all-kinds"), QStringLiteral("2 个日期，1 个单位，2 个指标，0 个被拒绝")},
         {QStringLiteral("study-condition/not-conforming"), QStringLiteral("0 个日期，0 个单位，0 个指标，4 个被拒绝")},
+        // Own packages: one looked at whole (a 0, a row past the data rows and a cell outside the figure cells
+        // left out); the same database under a name that climbs out of the folder is restored in place; a
+        // truncated archive, an entry inflating past the bound, two entries, a lone "-journal" entry, a Jet
+        // file, a trigger and a sub-table id that is no integer are refused.
+        {QStringLiteral("package/good.QZP"),
+         QStringLiteral("查看报送盘    2024-05至2024-05，4 个节点，2 个单位，显示 4 次，10 个数")},
+        {QStringLiteral("package/dotdot-name.QZP"),
+         QStringLiteral("查看报送盘    2024-05至2024-05，4 个节点，2 个单位，显示 4 次，10 个数")},
+        {QStringLiteral("package/truncated.QZP"), QStringLiteral("文件解压失败！")},
+        {QStringLiteral("package/inflate-bomb.QZP"), QStringLiteral("文件解压失败！")},
+        {QStringLiteral("package/two-entries.QZP"), QStringLiteral("文件解压失败！")},
+        {QStringLiteral("package/journal-entry.QZP"), QStringLiteral("数据报盘文件格式不正确！")},
+        {QStringLiteral("package/jet-file.QZP"), QStringLiteral("数据报盘文件格式不正确！")},
+        {QStringLiteral("package/trigger.QZP"), QStringLiteral("数据报盘文件格式不正确！")},
+        {QStringLiteral("package/text-id.QZP"), QStringLiteral("请确定文件是否正确！")},
     };
     return expected;
 }

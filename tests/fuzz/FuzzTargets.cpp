@@ -1,14 +1,20 @@
 #include "FuzzTargets.h"
 
 #include "DMConnUnt.h"
+#include "DMRpUnt.h"
 #include "IniFile.h"
 #include "KoBackup.h"
 #include "KoDBClasses.h"
 #include "PublicVar_Lib.h"
 #include "RpCheckCalcFormula_Lib.h"
 #include "RpKey_Lib.h"
+#include "RpPackageFile.h"
+#include "RpSchema_Lib.h"
 #include "RpStudyFunction_lib.h"
 #include "SearchCond_Lib.h"
+#include "SeeDiskUnt.h"
+#include "TBZBTreeUnt.h"
+#include "TF1Book.h"
 #include "TF1BookExcel.h"
 #include "TF1BookStream.h"
 #include "TF1NumberFormat.h"
@@ -20,10 +26,13 @@
 #include "veParseFetchNumberExpr.h"
 #include "veStringCalc.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <QtEndian>
 #include <zip.h>
 
@@ -590,6 +599,151 @@ QString StudyCondition(QByteArrayView input)
         .arg(units)
         .arg(indicators)
         .arg(refused);
+}
+
+namespace {
+
+// The widgets of the viewer need an application of widgets, offscreen. It
+// lives as long as the process: destroyed at exit, after the globals of Qt's
+// SQL module that its clean-up still reaches, it would crash the harness.
+void NeedWidgets()
+{
+    if (QCoreApplication::instance())
+        return;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "fuzz";
+    static char *argv[] = {name, nullptr};
+    static QApplication *const app = new QApplication(argc, argv);
+    Q_UNUSED(app);
+}
+
+// The local report database the viewer draws on: system 1, table set 1 with
+// a standard sub-table 1 (3 x 3 figures under a heading row and column) and
+// a free-form one 2 (figures in (2,2) and (3,3), a total in (2,3), macros
+// in the top row), made once in a private SQLite file.
+TDMRp &ViewerDatabase()
+{
+    static QTemporaryDir dir;
+    // An empty file is an empty SQLite database.
+    static const TDMConnTarget target = [] {
+        WriteWhole(dir.filePath(QStringLiteral("local.db")), {});
+        return TDMConnTarget{SqlDialect::Engine::SQLite, dir.filePath(QStringLiteral("local.db")), {}, {}, {}, false};
+    }();
+    static TDMConn conn(target);
+    static TDMRp rp(&conn);
+    static const bool made = [] {
+        const auto layout = [](int rows, int cols, const QStringList &top) {
+            TF1Book book;
+            book.SetMaxRow(rows);
+            book.SetMaxCol(cols);
+            for (int col = 0; col < top.size(); ++col)
+                book.SetText(1, col + 1, top[col]);
+            return book.WriteToBytes();
+        };
+        return CreateRpSchema(conn)
+            && conn.ExecSQLValues(
+                QStringLiteral("INSERT INTO Rp_ZB (sClassID, sTBID, sZBID, sName, sDataRows, sDataCols, sFixedRows, "
+                               "sFixedCols, sIsStandardTable, sTemplet) VALUES (1, 1, 1, 'a', 3, 3, 1, 1, 1, ?)"),
+                {layout(4, 4, {QStringLiteral("本月")})})
+            && conn.ExecSQLValues(
+                QStringLiteral("INSERT INTO Rp_ZB (sClassID, sTBID, sZBID, sName, sDataRows, sDataCols, sFixedRows, "
+                               "sFixedCols, sIsStandardTable, sDataRange, sTotalRange, sTemplet) VALUES (1, 1, 2, "
+                               "'b', 2, 2, 1, 1, 0, '2:2,3:3', '2:3', ?)"),
+                {layout(
+                    3, 3,
+                    {QStringLiteral("&[[单位名称]]"), QStringLiteral("&[[子表名称]]"), QStringLiteral("&[负责人]")})});
+    }();
+    if (!made)
+        qFatal("cannot make the viewer's database: %s", qUtf8Printable(conn.LastErrorText()));
+    return rp;
+}
+
+} // namespace
+
+QString Package(QByteArrayView input)
+{
+    NeedWidgets();
+    TDMRp &rp = ViewerDatabase();
+    static QTemporaryDir dir;
+    QDir work(dir.filePath(QStringLiteral("work")));
+    work.removeRecursively();
+    if (!QDir(dir.path()).mkpath(QStringLiteral("work/Scratch")))
+        qFatal("cannot make the scratch folder");
+    const QString archive = work.filePath(QStringLiteral("in.QZP"));
+    WriteWhole(archive, input);
+    const int localRows = rp.Conn()->QueryInt(QStringLiteral("SELECT COUNT(*) FROM Rp_ZB"));
+
+    QString answer;
+    {
+        TRpPackageReader reader(work.filePath(QStringLiteral("Scratch")));
+        reader.MaxBytes = 1 << 20;
+        switch (reader.Open(archive)) {
+        case TRpPackageOpen::UnpackFailed: answer = QStringLiteral("文件解压失败！"); break;
+        case TRpPackageOpen::FormatWrong: answer = PackageFormatWrongText; break;
+        case TRpPackageOpen::Opened: {
+            // What the viewer reads: the period, the tree, each sub-table of each unit.
+            const auto period = ReadPackagePeriod(reader.Database());
+            QTreeWidget tree;
+            TRpTBZBTree loader(&tree);
+            if (!period || !loader.LoadFromDB(reader.Database(), false)) {
+                answer = QStringLiteral("请确定文件是否正确！");
+                break;
+            }
+            QList<qint32> units;
+            QSqlQuery query(reader.Database());
+            if (query.exec(QStringLiteral("SELECT DISTINCT sDWID FROM Rp_DW ORDER BY sDWID")))
+                while (query.next() && units.size() < 4)
+                    if (const auto id = PackageInt(query.value(0)))
+                        units << *id;
+            int shown = 0, figures = 0;
+            TF1Book book;
+            for (QTreeWidgetItemIterator it(&tree); *it; ++it) {
+                const TRpTBZBNode node = TRpTBZBTree::NodeData(*it);
+                if (node.Level != 2)
+                    continue;
+                for (const qint32 unit : units) {
+                    const TSeeDiskChoice choice{node.ClassID,
+                                                node.TBID,
+                                                node.ZBID,
+                                                unit,
+                                                QStringLiteral("系统"),
+                                                QStringLiteral("套表"),
+                                                (*it)->text(0),
+                                                QStringLiteral("单位"),
+                                                period->StartDate,
+                                                period->EndDate};
+                    if (!TSeeDisk(reader.Database(), rp, book).Show(choice))
+                        continue;
+                    ++shown;
+                    for (int row = 1; row <= book.MaxRow(); ++row)
+                        for (int col = 1; col <= book.MaxCol(); ++col)
+                            figures += book.CellType(row, col) == F1TypeNumber ? 1 : 0;
+                }
+            }
+            answer = QStringLiteral("%1，%2 个节点，%3 个单位，显示 %4 次，%5 个数")
+                         .arg(period->Caption)
+                         .arg(tree.findItems(QStringLiteral("*"), Qt::MatchWildcard | Qt::MatchRecursive).size())
+                         .arg(units.size())
+                         .arg(shown)
+                         .arg(figures);
+            break;
+        }
+        }
+    }
+    // Nothing is left or written but the input itself; the local database is as it was.
+    const auto entries = [](const QString &folder) {
+        QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        names.sort();
+        return names;
+    };
+    if (entries(work.path()) != QStringList({QStringLiteral("Scratch"), QStringLiteral("in.QZP")})
+        || !entries(work.filePath(QStringLiteral("Scratch"))).isEmpty())
+        qFatal("the package wrote outside its scratch folder, or left files in it: %s",
+               qUtf8Printable(entries(work.path()).join(u',')));
+    if (rp.Conn()->QueryInt(QStringLiteral("SELECT COUNT(*) FROM Rp_ZB")) != localRows)
+        qFatal("looking at a package changed the local database");
+    return answer;
 }
 
 } // namespace KorpFuzz

@@ -53,4 +53,10 @@ QString TemplateText(QByteArrayView input);
 // condition read strictly; a period's dates must be real first days of months.
 QString StudyCondition(QByteArrayView input);
 
+// An own exchange package (.QZP) read through the one bounded path and looked
+// at as the viewer does: its period, its tree, each sub-table of (at most
+// four of) its units drawn on a small local layout. Nothing may be written
+// outside its scratch folder, nor left in it, nor the local database change.
+QString Package(QByteArrayView input);
+
 } // namespace KorpFuzz
