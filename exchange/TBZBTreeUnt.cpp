@@ -13,8 +13,6 @@
 namespace {
 
 constexpr int NodeRole = Qt::UserRole;
-// Names longer than a name column can hold are cut.
-constexpr int NameLength = 100;
 
 void SetTicked(QTreeWidgetItem *node, bool ticked)
 {
@@ -72,7 +70,7 @@ std::optional<QList<TIdName>> ReadIdNames(const QSqlDatabase &db, const QString 
             qWarning().noquote() << select << "gave an id that is none:" << query.value(0).toString();
             return std::nullopt;
         }
-        rows.append({*id, PackageText(query.value(1), NameLength).trimmed()});
+        rows.append({*id, PackageText(query.value(1), PackageNameLength).trimmed()});
     }
     return rows;
 }

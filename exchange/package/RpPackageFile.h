@@ -122,3 +122,6 @@ private:
 std::optional<qint32> PackageInt(const QVariant &value);
 std::optional<QDate> PackageDate(const QVariant &value);
 QString PackageText(const QVariant &value, int maxLength);
+// The longest name of a unit, table set or sub-table read from a package:
+// longer ones are cut.
+constexpr int PackageNameLength = 100;

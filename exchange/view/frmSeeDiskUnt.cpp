@@ -19,7 +19,6 @@
 
 namespace {
 // Unit names of a package are cut to this before use.
-constexpr int NameLength = 100;
 } // namespace
 
 TfrmSeeDisk::TfrmSeeDisk(TDMRpExchange &exchange, QWidget *parent)
@@ -99,7 +98,7 @@ void TfrmSeeDisk::LoadUnitNames()
     if (!query.exec(QStringLiteral("SELECT DISTINCT sName FROM Rp_DW ORDER BY sName")))
         return;
     while (query.next())
-        cbDW->addItem(PackageText(query.value(0), NameLength));
+        cbDW->addItem(PackageText(query.value(0), PackageNameLength));
     cbDW->setCurrentIndex(0);
 }
 
