@@ -17,10 +17,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-namespace {
-// Unit names of a package are cut to this before use.
-} // namespace
-
 TfrmSeeDisk::TfrmSeeDisk(TDMRpExchange &exchange, QWidget *parent)
     : TFormBase(parent), FExchange(exchange),
       FPackage(std::make_unique<TRpPackageReader>(TDMRpExchange::ExchangeDir() + QStringLiteral("SeeDisk")))
