@@ -2,7 +2,6 @@
 
 #include <QHash>
 #include <algorithm>
-#include <ranges>
 
 void TF1Sheet::CheckCell(int row, int col)
 {
@@ -492,10 +491,10 @@ TF1Range TF1Sheet::GrowToMerges(const TF1Range &given) const
     while (grown) {
         grown = false;
         const auto [near, nearEnd] = MergesNear(range.Row1, range.Row2);
-        for (const TF1Range &m : std::ranges::subrange(near, nearEnd))
-            if (m.Intersects(range) && !range.Contains(m)) {
-                range = {std::min(range.Row1, m.Row1), std::min(range.Col1, m.Col1), std::max(range.Row2, m.Row2),
-                         std::max(range.Col2, m.Col2)};
+        for (auto m = near; m != nearEnd; ++m)
+            if (m->Intersects(range) && !range.Contains(*m)) {
+                range = {std::min(range.Row1, m->Row1), std::min(range.Col1, m->Col1), std::max(range.Row2, m->Row2),
+                         std::max(range.Col2, m->Col2)};
                 grown = true;
             }
     }
