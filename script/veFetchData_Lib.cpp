@@ -144,6 +144,26 @@ void TveFetchData::FetchZB(const TFetchDataInfo &info, const TveZB &zb, const QS
     bool withUnits = false;
     for (int i = 0; i < templet.FetchWays.Count(); ++i)
         withUnits = withUnits || templet.FetchWays.GetItem(i)->ScanType != 1;
+    // The work tables live and go inside the transaction that stores the
+    // figures: on SQLite every statement outside one would sync the file.
+    TDMConnTrans transaction(FConn);
+    const int32_t dwId =
+        FetchIntoTables(info, templet, personItems, unitItems, personLists, passName, unitCodes, withUnits);
+    if (!transaction.Commit())
+        Fail(FConn.LastErrorText());
+    try {
+        TveRpCalc calc(FConn, FRp);
+        calc.Calculate(zb.ClsID, zb.TBID, 1, zb.ZBID, dwId, QString(), QString(), zb.ZBName, passName,
+                       info.DataStartDate, info.DataEndDate);
+    } catch (const std::exception &error) {
+        qWarning("calculation after fetch failed: %s", error.what());
+    }
+}
+
+int32_t TveFetchData::FetchIntoTables(const TFetchDataInfo &info, TveTempletInfo &templet, TveFields &personItems,
+                                      const TveFields &unitItems, TveFetchPersonLists &personLists,
+                                      const QString &passName, const QStringList &unitCodes, bool withUnits)
+{
     TveFetchTables tables(FConn);
     tables.Build({info.PClassDB.IDs, unitCodes, info.IsIncChild}, personItems, unitItems, withUnits);
 
@@ -184,19 +204,9 @@ void TveFetchData::FetchZB(const TFetchDataInfo &info, const TveZB &zb, const QS
             cells << QStringLiteral("单元格(%1,%2)：%3").arg(failure.Row).arg(failure.Col).arg(failure.Text);
         Fail(cells.join(u'\n'));
     }
-    // Figures, fetch record and person lists stand or fall together.
-    TDMConnTrans transaction(FConn);
     TveFetchWriter writer(FConn, templet, info);
     const int32_t dwId = writer.ReportUnit(passName);
     writer.Write(dwId, sum.Results());
     personLists.Write(dwId, tables.PersonTable, info.DataStartDate, info.DataEndDate);
-    if (!transaction.Commit())
-        Fail(FConn.LastErrorText());
-    try {
-        TveRpCalc calc(FConn, FRp);
-        calc.Calculate(zb.ClsID, zb.TBID, 1, zb.ZBID, dwId, QString(), QString(), zb.ZBName, passName,
-                       info.DataStartDate, info.DataEndDate);
-    } catch (const std::exception &error) {
-        qWarning("calculation after fetch failed: %s", error.what());
-    }
+    return dwId;
 }

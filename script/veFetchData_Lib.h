@@ -9,6 +9,7 @@
 class TDMConn;
 class TDMRp;
 class TRpScriptVarHelper;
+class TveFetchPersonLists;
 class TveFetchTables;
 class TveTempletInfo;
 
@@ -32,6 +33,13 @@ public:
 private:
     // Raises what a step raises, or EDatabaseError with the reason.
     void FetchZB(const TFetchDataInfo &info, const TveZB &zb, const QString &passName, const QStringList &unitCodes);
+    // Builds the work tables, computes every cell and stores the figures, the
+    // fetch record and the person lists under the pass's report unit, whose
+    // id it gives. Runs inside the caller's transaction: all of it stands or
+    // falls together. Raises like FetchZB.
+    int32_t FetchIntoTables(const TFetchDataInfo &info, TveTempletInfo &templet, TveFields &personItems,
+                            const TveFields &unitItems, TveFetchPersonLists &personLists, const QString &passName,
+                            const QStringList &unitCodes, bool withUnits);
     // The personnel items the report variables and a person condition's script read.
     QStringList ScriptItems(TveTempletInfo &templet, const TFetchDataInfo &info, const QString &firstUnit);
     // Narrows the persons to the request's further condition: a saved search

@@ -97,12 +97,29 @@ void TveRpSum::ComputeRow(int gridRow, int colOffset, QStringList &results)
         ComputeCell(gridRow, k + 1 + colOffset, results[k]);
 }
 
+QString TveRpSum::RowColCondition(int gridRow, int gridCol)
+{
+    const TPersonnelSqlForm form = PersonnelSqlFormOf(FConn.Dialect());
+    QStringList parts;
+    for (const TveCondition *condition :
+         {FTemplet.CellConditions.FindRow(gridRow), FTemplet.CellConditions.FindCol(gridCol)}) {
+        if (!condition)
+            continue;
+        auto found = FConditionSQL.constFind(condition);
+        if (found == FConditionSQL.constEnd())
+            found = FConditionSQL.insert(condition, condition->GetSQL(form));
+        if (!found->isEmpty())
+            parts << *found;
+    }
+    return parts.join(QStringLiteral(" and "));
+}
+
 QString TveRpSum::CellQuery(int gridRow, int gridCol, QVariantList &values)
 {
     const TPersonnelSqlForm form = PersonnelSqlFormOf(FConn.Dialect());
     const TCellSource source =
         FTemplet.IsStandardTable ? StandardSource(gridRow, gridCol) : FreeFormSource(gridRow, gridCol);
-    const QString where = FTemplet.IsStandardTable ? FTemplet.CellConditions.GetRowColSQL(gridRow, gridCol, form)
+    const QString where = FTemplet.IsStandardTable ? RowColCondition(gridRow, gridCol)
                                                    : FTemplet.CellConditions.GetCellSQL(gridRow, gridCol, form);
     return BindFetchPlaceholders(CellStatement(source, where), Placeholders, FConn.Dialect().IsPostgreSQL(), values);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 class TDMConn;
+class TveCondition;
 class TveFetchNumberWay;
 class TveFields;
 class TveTempletInfo;
@@ -57,6 +58,9 @@ private:
     QString WayExpression(const TveFetchNumberWay &way);
     bool PassesUnitFieldTest(const TveFetchNumberWay &way) const;
     QString CellStatement(const TCellSource &source, const QString &where) const;
+    // The where-clause of a standard table's cell: its row's and its column's
+    // conditions, each made once per computation as its cells share it.
+    QString RowColCondition(int gridRow, int gridCol);
     // The statement of one cell, its placeholders' values appended to values;
     // raises when it cannot be made.
     QString CellQuery(int gridRow, int gridCol, QVariantList &values);
@@ -66,6 +70,7 @@ private:
     TDMConn &FConn;
     const TveTempletInfo &FTemplet;
     QHash<QString, QString> FTranslations; // set + "\n" + Expr -> TransExpr
+    QHash<const TveCondition *, QString> FConditionSQL;
     std::vector<QStringList> FResults;
     std::vector<TFetchCellFailure> FFailures;
 };
