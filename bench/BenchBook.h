@@ -8,6 +8,7 @@
 #include <QtEndian>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 #include <zlib.h>
 
@@ -27,6 +28,21 @@ inline QByteArray BookPayload(const QByteArray &stream)
                    && size == uLongf(payload.size()),
                QStringLiteral("stored workbook does not inflate"));
     return payload;
+}
+
+// What a writer of the same book must do at least: deflate its payload as the
+// stored workbook does, behind the stored header of `like`.
+inline QByteArray FloorBookStream(const QByteArray &payload, const QByteArray &like)
+{
+    uLongf size = compressBound(uLong(payload.size()));
+    QByteArray bytes(kBookHeaderSize + qsizetype(size), Qt::Uninitialized);
+    memcpy(bytes.data(), like.constData(), kBookHeaderSize);
+    BenchCheck(compress2(reinterpret_cast<Bytef *>(bytes.data() + kBookHeaderSize), &size,
+                         reinterpret_cast<const Bytef *>(payload.constData()), uLong(payload.size()), Z_BEST_SPEED)
+                   == Z_OK,
+               QStringLiteral("compress2"));
+    bytes.resize(kBookHeaderSize + qsizetype(size));
+    return bytes;
 }
 
 // Every cell of `read` has the value of the same cell of `expected` and no
@@ -186,3 +202,22 @@ private:
     const uchar *At, *End;
     quint32 EdgeKey = 0;
 };
+
+// The floor's cells and border pieces are those of `expected`; the number of
+// cells compared.
+inline std::int64_t CheckFloorBook(const BookFloorReader &floor, const TF1Book &expected)
+{
+    const TF1Sheet &sheet = expected.ActiveSheet();
+    const auto &cells = sheet.Cells();
+    BenchCheck(floor.Cells.size() == cells.size(), QStringLiteral("floor: %1 cells read").arg(floor.Cells.size()));
+    BenchCheck(floor.Edges.size() == sheet.TopEdges().size() + sheet.LeftEdges().size(),
+               QStringLiteral("floor: %1 border pieces read").arg(floor.Edges.size()));
+    auto read = floor.Cells.begin();
+    for (const auto &[key, cell] : cells) {
+        if (read->first != key || !read->second.SameValue(cell))
+            BenchFail(
+                QStringLiteral("floor: cell R%1C%2 not decoded").arg(TF1Sheet::KeyRow(key)).arg(TF1Sheet::KeyCol(key)));
+        ++read;
+    }
+    return std::int64_t(cells.size());
+}

@@ -1,7 +1,6 @@
 #include "TF1XlsxBook.h"
 
-#include <QDataStream>
-#include <QIODevice>
+#include <QHashFunctions>
 #include <algorithm>
 #include <cmath>
 
@@ -17,16 +16,13 @@ uint32_t RgbFromColorRef(uint32_t colorRef)
     return ColorRefFromRgb(colorRef); // the swap is its own inverse
 }
 
-static QByteArray StyleKey(const Style &s)
+// Asked of every cell a book writes: hashed from the fields, nothing built.
+size_t StyleHash::operator()(const Style &s) const
 {
-    QByteArray key;
-    QDataStream out(&key, QIODevice::WriteOnly);
-    out << s.hAlign << s.vAlign << s.wrap << s.font.name << s.font.size << s.font.bold << s.font.italic
-        << s.font.underline << s.font.strikeout << s.font.color << s.font.charset << s.numberFormat << s.pattern
-        << s.patternFg << s.patternBg;
-    for (const Side *side : {&s.top, &s.left, &s.bottom, &s.right})
-        out << side->style << side->color;
-    return key;
+    const Font &f = s.font;
+    return qHashMulti(0, s.hAlign, s.vAlign, s.wrap, f.name, f.size, f.bold, f.italic, f.underline, f.strikeout,
+                      f.color, f.charset, s.numberFormat, s.pattern, s.patternFg, s.patternBg, s.top.style, s.top.color,
+                      s.left.style, s.left.color, s.bottom.style, s.bottom.color, s.right.style, s.right.color);
 }
 
 int Book::StyleIndex(const Style &style)
@@ -34,9 +30,9 @@ int Book::StyleIndex(const Style &style)
     if (styleIndex_.size() != styles.size()) { // styles were filled directly
         styleIndex_.clear();
         for (size_t i = 0; i < styles.size(); ++i)
-            styleIndex_.emplace(StyleKey(styles[i]), int(i));
+            styleIndex_.try_emplace(styles[i], int(i));
     }
-    auto [it, added] = styleIndex_.emplace(StyleKey(style), int(styles.size()));
+    auto [it, added] = styleIndex_.try_emplace(style, int(styles.size()));
     if (added)
         styles.push_back(style);
     return it->second;

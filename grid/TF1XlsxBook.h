@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 namespace F1Xlsx {
@@ -47,6 +48,11 @@ struct Style
     uint32_t patternFg = 0, patternBg = 0xFFFFFF;
     Side top, left, bottom, right;
     bool operator==(const Style &) const = default;
+};
+
+struct StyleHash
+{
+    size_t operator()(const Style &style) const;
 };
 
 enum class CellKind { Blank, Number, Text, Logical, Error, Formula };
@@ -126,7 +132,7 @@ struct Book
     int StyleIndex(const Style &style);
 
 private:
-    std::map<QByteArray, int> styleIndex_;
+    std::unordered_map<Style, int, StyleHash> styleIndex_;
 };
 
 // One of the spreadsheet error values (#N/A, #DIV/0! ...). The writer writes

@@ -102,24 +102,6 @@ void FromExcel(benchmark::State &state)
     Load(state, Files().workbook);
 }
 
-// The floor's cells and border pieces are the template's; the number compared.
-std::int64_t CheckFloor(const BookFloorReader &floor)
-{
-    const TF1Sheet &sheet = Files().book.ActiveSheet();
-    const auto &cells = sheet.Cells();
-    BenchCheck(floor.Cells.size() == cells.size(), QStringLiteral("floor: %1 cells read").arg(floor.Cells.size()));
-    BenchCheck(floor.Edges.size() == sheet.TopEdges().size() + sheet.LeftEdges().size(),
-               QStringLiteral("floor: %1 border pieces read").arg(floor.Edges.size()));
-    auto read = floor.Cells.begin();
-    for (const auto &[key, cell] : cells) {
-        if (read->first != key || !read->second.SameValue(cell))
-            BenchFail(
-                QStringLiteral("floor: cell R%1C%2 not decoded").arg(TF1Sheet::KeyRow(key)).arg(TF1Sheet::KeyCol(key)));
-        ++read;
-    }
-    return std::int64_t(cells.size());
-}
-
 void Inflate(benchmark::State &state)
 {
     std::int64_t checked = 0;
@@ -127,7 +109,7 @@ void Inflate(benchmark::State &state)
         const BookFloorReader floor(Files().stream);
         if (checked == 0) {
             state.PauseTiming();
-            checked = CheckFloor(floor);
+            checked = CheckFloorBook(floor, Files().book);
             state.ResumeTiming();
         }
     }

@@ -141,14 +141,7 @@ void ZlibSave(benchmark::State &state)
 {
     static const QByteArray payload = BookPayload(StreamBytes());
     for (auto _ : state) {
-        uLongf size = compressBound(uLong(payload.size()));
-        QByteArray bytes(kBookHeaderSize + qsizetype(size), Qt::Uninitialized);
-        memcpy(bytes.data(), StreamBytes().constData(), kBookHeaderSize);
-        BenchCheck(compress2(reinterpret_cast<Bytef *>(bytes.data() + kBookHeaderSize), &size,
-                             reinterpret_cast<const Bytef *>(payload.constData()), uLong(payload.size()), Z_BEST_SPEED)
-                       == Z_OK,
-                   QStringLiteral("compress2"));
-        bytes.resize(kBookHeaderSize + qsizetype(size));
+        const QByteArray bytes = FloorBookStream(payload, StreamBytes());
         QFile file(FloorPath());
         BenchCheck(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush(),
                    QStringLiteral("floor write"));

@@ -1,9 +1,11 @@
 // A sub-table's template of 200 x 60 cells with 50 row conditions and their
 // fetch rules, saved and loaded again through the designer's model and
-// storage on SQLite, against writing and reading the same workbook stream and
-// rows through the SQLite C interface with plain statements. Both sides
-// write the book to its stream, replace the rows in one transaction, read
-// them back and rebuild the book; every cell and every rule is checked.
+// storage on SQLite, against a floor that uses none of our layers: the
+// book's payload deflated with zlib into the same stream, the rows replaced
+// and read back through the SQLite C interface with plain statements, and
+// the stream inflated and its cells and border pieces built into lists.
+// Every cell and every rule read back is checked, off the clock on both
+// sides.
 
 #include "../BenchBook.h"
 #include "../BenchDb.h"
@@ -97,20 +99,18 @@ TDMConn &Conn()
     return *conn;
 }
 
-// The book read back against the sample, and the rules (row, condition,
-// fetch rule); the number of values compared.
-std::int64_t CheckRead(const QByteArray &stream, const QVector<std::tuple<int, QString, QString>> &rules)
+using Rules = QVector<std::tuple<int, QString, QString>>;
+
+// The rules read back (row, condition, fetch rule) against the sample's; the
+// number of values compared.
+std::int64_t CheckRules(const Rules &rules)
 {
-    TF1Book read;
-    read.ReadFromBytes(stream);
-    std::int64_t checked = CheckSameCells(read, Sample().Book);
     BenchCheck(rules.size() == kConditions, QStringLiteral("%1 conditions read").arg(rules.size()));
     for (const auto &[row, condition, fetch] : rules) {
         const int n = row - kFixedRows - 1;
         BenchCheck(condition == ConditionText(n) && fetch == FetchText(n), QStringLiteral("rule of row %1").arg(row));
-        checked += 2;
     }
-    return checked;
+    return 2 * std::int64_t(rules.size());
 }
 
 void DesignerModel(benchmark::State &state)
@@ -127,12 +127,17 @@ void DesignerModel(benchmark::State &state)
         TempletDesignInfo loaded(true);
         TRpTempletSheet loadedSheet;
         BenchCheck(LoadTempletDesign(conn, kClassID, kTBID, kZBID, loaded, loadedSheet), QStringLiteral("load"));
-        QVector<std::tuple<int, QString, QString>> rules;
+        TF1Book read;
+        read.ReadFromBytes(loadedSheet.Templet);
+
+        state.PauseTiming();
+        Rules rules;
         for (const TRpDesignRule &condition : loaded.Conditions.Items()) {
             const TRpDesignRule *fetch = loaded.FetchWays.Find(condition.Row, condition.Col);
             rules.append({condition.Row, condition.Text, fetch ? fetch->Text : QString()});
         }
-        checked = CheckRead(loadedSheet.Templet, rules);
+        checked = CheckSameCells(read, Sample().Book) + CheckRules(rules);
+        state.ResumeTiming();
     }
     ReportChecked(state, checked);
 }
@@ -159,9 +164,11 @@ void PlainStatements(benchmark::State &state)
         db.Prepare(QStringLiteral("SELECT sRow, sCondition, sFetchSetup FROM Rp_Condition") + where);
     const TempletDesignInfo &info = Sample().Info;
     const QByteArray name = info.Name.toUtf8();
+    const QByteArray header = Sample().Book.WriteToBytes();
+    const QByteArray payload = BookPayload(header);
     std::int64_t checked = 0;
     for (auto _ : state) {
-        const QByteArray stream = Sample().Book.WriteToBytes();
+        const QByteArray stream = FloorBookStream(payload, header);
         db.Exec(QStringLiteral("BEGIN"));
         db.Exec(QStringLiteral("DELETE FROM Rp_ZB") + where);
         BindText(insertZB.get(), 1, name);
@@ -185,14 +192,18 @@ void PlainStatements(benchmark::State &state)
         const QByteArray read(static_cast<const char *>(sqlite3_column_blob(selectZB.get(), 0)),
                               sqlite3_column_bytes(selectZB.get(), 0));
         sqlite3_reset(selectZB.get());
-        QVector<std::tuple<int, QString, QString>> rules;
+        Rules rules;
         while (sqlite3_step(selectConditions.get()) == SQLITE_ROW)
             rules.append(
                 {sqlite3_column_int(selectConditions.get(), 0),
                  QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(selectConditions.get(), 1))),
                  QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(selectConditions.get(), 2)))});
         sqlite3_reset(selectConditions.get());
-        checked = CheckRead(read, rules);
+        const BookFloorReader book(read);
+
+        state.PauseTiming();
+        checked = CheckFloorBook(book, Sample().Book) + CheckRules(rules);
+        state.ResumeTiming();
     }
     ReportChecked(state, checked);
 }
