@@ -782,6 +782,10 @@ void TZnSQLGen::DropSpecialColumns(TZnParseNode *assign)
 {
     if (assign->Parent || FSpecialColumns.isEmpty())
         return;
+    // SQLite rewrites the whole table to drop a column; the columns go with
+    // the declare table at the end, and later ones take new names.
+    if (FDialect == TZnDialect::SQLite)
+        return;
     if (FDialect == TZnDialect::SqlServer)
         Add(QStringLiteral("ALTER TABLE ") + FDeclareTable + QStringLiteral(" DROP COLUMN ")
             + FSpecialColumns.join(u','));
