@@ -456,10 +456,17 @@ void TZnSQLGen::GenAssignPersonID(TZnParseNode *node)
             ? QStringLiteral("(CASE WHEN ") + value + QStringLiteral(" THEN 1 ELSE 0 END)")
             : u'(' + value + u')';
         const QString column = QStringLiteral("PRE_") + target->Text;
-        const bool inPlace = !isSearch && IsEngine() && ReadsOnlyTheMainSet(items);
+        // In place, the rows read besides the declare table.
+        QString rows;
+        bool inPlace = false;
         if (!isSearch && IsEngine()) {
-            // In place, the rows read besides the declare table.
-            const QString rows = inPlace && !items.isEmpty() ? QStringLiteral("A01") : QString();
+            inPlace = ReadsOnlyTheMainSet(items);
+            if (inPlace && !items.isEmpty())
+                rows = QStringLiteral("A01");
+            else if (!inPlace) {
+                rows = PersonRowsInPlace(items, from);
+                inPlace = !rows.isEmpty();
+            }
             if (JoinVariableWrite(column, computed, cond, inPlace, rows, items)) {
                 DropSpecialColumns(node);
                 return;
@@ -467,7 +474,7 @@ void TZnSQLGen::GenAssignPersonID(TZnParseNode *node)
             FLastVariableWrite = {0, column, rows, inPlace, items, {cond}, {computed}};
         }
         if (inPlace) {
-            Add(VariableInPlace(column, computed, cond, !items.isEmpty()));
+            Add(VariableInPlace(column, computed, cond, rows));
             FLastVariableWrite.End = FStatements.size();
             DropSpecialColumns(node);
             return;
@@ -511,16 +518,37 @@ void TZnSQLGen::GenAssignPersonID(TZnParseNode *node)
 }
 
 QString TZnSQLGen::VariableInPlace(const QString &column, const QString &computed, const QString &cond,
-                                   bool readsA01) const
+                                   const QString &rows) const
 {
     // Our engines update the variable in place: the same persons and values
     // as through the calc table, in one statement.
     QString sql = QStringLiteral("UPDATE ") + FDeclareTable + QStringLiteral(" SET ") + column + u'=' + computed;
-    if (readsA01)
-        sql += QStringLiteral(" FROM A01 WHERE ") + FDeclareTable + QStringLiteral(".PersonID=A01.PersonID");
+    if (!rows.isEmpty())
+        sql += QStringLiteral(" FROM ") + rows + QStringLiteral(" WHERE ") + FDeclareTable
+            + QStringLiteral(".PersonID=A01.PersonID");
     if (!cond.isEmpty())
-        sql += (readsA01 ? QStringLiteral(" AND (") : QStringLiteral(" WHERE (")) + cond + u')';
+        sql += (rows.isEmpty() ? QStringLiteral(" WHERE (") : QStringLiteral(" AND (")) + cond + u')';
     return sql;
+}
+
+QString TZnSQLGen::PersonRowsInPlace(const QStringList &items, const QString &from) const
+{
+    // A01 and the latest record of person sub-sets give each person one row,
+    // as the calc table does; the persons come from A01.
+    if (!SourceTableName.isEmpty() && !SameTextAscii(SourceTableName, QStringLiteral("A01")))
+        return {};
+    for (const QString &id : items) {
+        const QString kind = SetKind(Fields->FieldByID(id)->OwnerTable);
+        if (kind != QLatin1String("A01") && kind != QLatin1String("person"))
+            return {};
+    }
+    const QString declared = u'(' + FDeclareTable + QStringLiteral(" LEFT JOIN A01 ON ") + FDeclareTable
+        + QStringLiteral(".PersonID=A01.PersonID) ");
+    const QString head = QStringLiteral(" FROM ");
+    const qsizetype at = from.indexOf(declared);
+    if (!from.startsWith(head) || at < 0)
+        return {};
+    return QString(from).replace(at, declared.size(), QStringLiteral("A01 ")).mid(head.size());
 }
 
 bool TZnSQLGen::JoinVariableWrite(const QString &column, const QString &computed, const QString &cond, bool inPlace,
@@ -533,8 +561,10 @@ bool TZnSQLGen::JoinVariableWrite(const QString &column, const QString &computed
     // hold one row per person (A01 and a sub-set's latest record do; joining
     // more of them adds columns, not rows).
     TZnVariableWrite &last = FLastVariableWrite;
+    // In place, rows of other columns of the same sets are joined below.
     if (last.End != FStatements.size() || last.Column.compare(column, Qt::CaseInsensitive) != 0
-        || last.InPlace != inPlace || last.Rows != rows || cond.isEmpty() || last.Conds.contains(QString()))
+        || last.InPlace != inPlace || (inPlace ? last.Rows.isEmpty() != rows.isEmpty() : last.Rows != rows)
+        || cond.isEmpty() || last.Conds.contains(QString()))
         return false;
     QStringList all = last.Items;
     for (const QString &id : items)
@@ -551,6 +581,14 @@ bool TZnSQLGen::JoinVariableWrite(const QString &column, const QString &computed
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
     if (cond.contains(reads) || computed.contains(reads))
         return false;
+    QString allRows = rows;
+    if (inPlace && last.Rows != rows) {
+        allRows =
+            PersonRowsInPlace(all, BuildJoinFrom(*Fields, *Tables, FDeclareTable, all, TZnJoinDialect::SqlServer));
+        if (allRows.isEmpty())
+            return false;
+    }
+    last.Rows = allRows;
     last.Items = all;
     last.Conds << cond;
     last.Values << computed;
@@ -560,7 +598,7 @@ bool TZnSQLGen::JoinVariableWrite(const QString &column, const QString &computed
     value += QStringLiteral(" END)");
     const QString any = u'(' + last.Conds.join(QStringLiteral(") OR (")) + u')';
     if (last.InPlace) {
-        FStatements.back().Text = VariableInPlace(column, value, any, !rows.isEmpty());
+        FStatements.back().Text = VariableInPlace(column, value, any, allRows);
     } else {
         // The calc table's fill, update and drop are the last three statements.
         const QString from = BuildJoinFrom(*Fields, *Tables, FDeclareTable, all, TZnJoinDialect::SqlServer);
@@ -781,6 +819,10 @@ void TZnSQLGen::GenAssignPID(TZnParseNode *node)
 void TZnSQLGen::DropSpecialColumns(TZnParseNode *assign)
 {
     if (assign->Parent || FSpecialColumns.isEmpty())
+        return;
+    // SQLite rewrites the whole table to drop a column; the columns go with
+    // the declare table at the end, and later ones take new names.
+    if (FDialect == TZnDialect::SQLite)
         return;
     if (FDialect == TZnDialect::SqlServer)
         Add(QStringLiteral("ALTER TABLE ") + FDeclareTable + QStringLiteral(" DROP COLUMN ")

@@ -97,7 +97,12 @@ private:
     // that is safe; false when it is not.
     bool JoinItemWrite(const QString &set, const QString &column, const QString &value, const QString &tail,
                        const QStringList &items);
-    QString VariableInPlace(const QString &column, const QString &computed, const QString &cond, bool readsA01) const;
+    // rows: what the write reads besides the declare table, joined to it by A01.
+    QString VariableInPlace(const QString &column, const QString &computed, const QString &cond,
+                            const QString &rows) const;
+    // The rows of from without the declare table when they hold at most one
+    // row per person and an update may read them in place; empty otherwise.
+    QString PersonRowsInPlace(const QStringList &items, const QString &from) const;
     // On our engines, folds this variable write into the previous one when
     // that is safe; false when it is not.
     bool JoinVariableWrite(const QString &column, const QString &computed, const QString &cond, bool inPlace,

@@ -837,12 +837,11 @@ TEST_F(ZnSQLGenTexts, EngineBranchesOfOneVariableShareAPass)
     const QString notSex = " Not (COALESCE(A01.Sex,'') = '1')";
     const QString inPlace = "UPDATE " + G + " SET PRE_n=";
     const QString onA01 = " FROM A01 WHERE " + G + ".PersonID=A01.PersonID";
-    const QString latestA04 = " FROM (" + G + " LEFT JOIN A01 ON " + G
-        + ".PersonID=A01.PersonID)  LEFT JOIN (SELECT a.PersonID,Kind,Salary FROM A04 AS a WHERE "
-          "((a.DispOrder=(SELECT MAX(b.DispOrder) FROM A04 AS b  WHERE a.PersonID=b.PersonID)))) AS A04 on "
-          "A01.PersonID=A04.PersonID ";
-    const QString calcUpdate =
-        "UPDATE " + G + " SET PRE_n=CalcValue FROM TC_PC1_u_R WHERE TC_PC1_u_R.PersonID=" + G + ".PersonID";
+    // A person sub-set's latest record is read in place too, joined to A01.
+    const QString onLatestA04 = " FROM A01  LEFT JOIN (SELECT a.PersonID,Kind,Salary FROM A04 AS a WHERE "
+                                "((a.DispOrder=(SELECT MAX(b.DispOrder) FROM A04 AS b  WHERE "
+                                "a.PersonID=b.PersonID)))) AS A04 on A01.PersonID=A04.PersonID  WHERE "
+        + G + ".PersonID=A01.PersonID";
     const struct
     {
         const char *script;
@@ -852,10 +851,10 @@ TEST_F(ZnSQLGenTexts, EngineBranchesOfOneVariableShareAPass)
          {inPlace + "(CASE WHEN (" + notSex + ") THEN (3) WHEN (" + sex + ") THEN (2) END)" + onA01 + " AND ((" + sex
           + ") OR (" + notSex + "))"}},
         {"Case [A04.Kind] When \"a\" Then n := 1 When \"b\" Then n := [A04.Salary] EndCase",
-         {"CREATE TEMP TABLE TC_PC1_u_R AS SELECT A01.PersonID, (CASE WHEN (COALESCE(A04.Kind,'')='b') THEN "
-          "(COALESCE(A04.Salary,0.0)) WHEN (COALESCE(A04.Kind,'')='a') THEN (1) END) AS CalcValue  "
-              + latestA04 + " Where (COALESCE(A04.Kind,'')='a') OR (COALESCE(A04.Kind,'')='b')",
-          calcUpdate, "Drop Table TC_PC1_u_R"}},
+         {inPlace
+          + "(CASE WHEN (COALESCE(A04.Kind,'')='b') THEN (COALESCE(A04.Salary,0.0)) WHEN "
+            "(COALESCE(A04.Kind,'')='a') THEN (1) END)"
+          + onLatestA04 + " AND ((COALESCE(A04.Kind,'')='a') OR (COALESCE(A04.Kind,'')='b'))"}},
         // A branch reading the variable sees the one before it.
         {"IF [A01.Sex] = \"1\" Then n := 2 Else n := n + 1 EndIf",
          {inPlace + "(2)" + onA01 + " AND (" + sex + ")", inPlace + "(PRE_n + 1)" + onA01 + " AND (" + notSex + ")"}},

@@ -114,6 +114,31 @@ TEST_P(ZnScriptRun, VariablesCaseSumAndDatesWrittenIntoItems)
         EXPECT_DOUBLE_EQ(row.section(u'|', 1).toDouble(), sum) << row.toStdString();
 }
 
+// Each sum lands in its own work column: the second statement's sum is not
+// the first's, and on SQLite no column is dropped (that rewrites the table).
+TEST_P(ZnScriptRun, SumsOfTwoStatementsKeepTheirOwnValues)
+{
+    const QString script = "Declare m Float Declare f Float\n"
+                           "m := Sum([A01.A0131], [A01.A0107] = \"1\")\n"
+                           "f := Sum([A01.A0131], [A01.A0107] = \"2\")\n"
+                           "[A01.A0199] := FloatToStr(m) + \"/\" + FloatToStr(f)";
+    TZnScript compiler(script, &Fields, &Tables, ZnDialectOf(Conn()));
+    compiler.UserName = QStringLiteral("u");
+    std::vector<TZnStatement> statements;
+    ASSERT_TRUE(compiler.GenerateStatements(statements));
+    if (ZnDialectOf(Conn()) == TZnDialect::SQLite)
+        for (const TZnStatement &statement : statements)
+            EXPECT_FALSE(statement.Text.contains(QLatin1String("DROP COLUMN"))) << statement.Text.toStdString();
+    RunClean(script);
+    const double male = Rows("SELECT SUM(A0131) FROM A01 WHERE A0107 = '1'").value(0).toDouble();
+    const double female = Rows("SELECT SUM(A0131) FROM A01 WHERE A0107 = '2'").value(0).toDouble();
+    ASSERT_NE(male, female);
+    for (const auto &[person, text] : ByPerson("SELECT PersonID, A0199 FROM A01")) {
+        EXPECT_DOUBLE_EQ(text.section(u'/', 0, 0).toDouble(), male) << person.toStdString();
+        EXPECT_DOUBLE_EQ(text.section(u'/', 1).toDouble(), female) << person.toStdString();
+    }
+}
+
 TEST_P(ZnScriptRun, ItemWritesInARowKeepTheirOrder)
 {
     // The second write reads the first; the third and fourth write one item.
