@@ -126,9 +126,11 @@ TEST_P(ZnScriptRun, SumsOfTwoStatementsKeepTheirOwnValues)
     compiler.UserName = QStringLiteral("u");
     std::vector<TZnStatement> statements;
     ASSERT_TRUE(compiler.GenerateStatements(statements));
-    if (ZnDialectOf(Conn()) == TZnDialect::SQLite)
-        for (const TZnStatement &statement : statements)
+    if (ZnDialectOf(Conn()) == TZnDialect::SQLite) {
+        for (const TZnStatement &statement : statements) {
             EXPECT_FALSE(statement.Text.contains(QLatin1String("DROP COLUMN"))) << statement.Text.toStdString();
+        }
+    }
     RunClean(script);
     const double male = Rows("SELECT SUM(A0131) FROM A01 WHERE A0107 = '1'").value(0).toDouble();
     const double female = Rows("SELECT SUM(A0131) FROM A01 WHERE A0107 = '2'").value(0).toDouble();
