@@ -97,14 +97,33 @@ void TveRpSum::ComputeRow(int gridRow, int colOffset, QStringList &results)
         ComputeCell(gridRow, k + 1 + colOffset, results[k]);
 }
 
-QString TveRpSum::CellQuery(int gridRow, int gridCol, QVariantList &values)
+TveRpSum::TCellSource TveRpSum::CellSource(int gridRow, int gridCol)
+{
+    return FTemplet.IsStandardTable ? StandardSource(gridRow, gridCol) : FreeFormSource(gridRow, gridCol);
+}
+
+QString TveRpSum::CellWhere(int gridRow, int gridCol) const
 {
     const TPersonnelSqlForm form = PersonnelSqlFormOf(FConn.Dialect());
-    const TCellSource source =
-        FTemplet.IsStandardTable ? StandardSource(gridRow, gridCol) : FreeFormSource(gridRow, gridCol);
-    const QString where = FTemplet.IsStandardTable ? FTemplet.CellConditions.GetRowColSQL(gridRow, gridCol, form)
-                                                   : FTemplet.CellConditions.GetCellSQL(gridRow, gridCol, form);
-    return BindFetchPlaceholders(CellStatement(source, where), Placeholders, FConn.Dialect().IsPostgreSQL(), values);
+    return FTemplet.IsStandardTable ? FTemplet.CellConditions.GetRowColSQL(gridRow, gridCol, form)
+                                    : FTemplet.CellConditions.GetCellSQL(gridRow, gridCol, form);
+}
+
+QString TveRpSum::CellQuery(int gridRow, int gridCol, QVariantList &values)
+{
+    const TCellSource source = CellSource(gridRow, gridCol);
+    return BindFetchPlaceholders(CellStatement(source.Expr, source, CellWhere(gridRow, gridCol)), Placeholders,
+                                 FConn.Dialect().IsPostgreSQL(), values);
+}
+
+QString TveRpSum::CellRowsQuery(int gridRow, int gridCol, const QString &personColumns, const QString &unitColumns,
+                                QVariantList &values, int &scanType)
+{
+    const TCellSource source = CellSource(gridRow, gridCol);
+    scanType = source.ScanType;
+    const QString columns = IsUnitScan(source.ScanType) ? unitColumns : personColumns;
+    return BindFetchPlaceholders(CellStatement(columns, source, CellWhere(gridRow, gridCol)), Placeholders,
+                                 FConn.Dialect().IsPostgreSQL(), values);
 }
 
 void TveRpSum::ComputeCell(int gridRow, int gridCol, QString &result)
@@ -121,12 +140,12 @@ void TveRpSum::ComputeCell(int gridRow, int gridCol, QString &result)
     }
 }
 
-QString TveRpSum::CellStatement(const TCellSource &source, const QString &where) const
+QString TveRpSum::CellStatement(const QString &columns, const TCellSource &source, const QString &where) const
 {
     const QString whereText = where.trimmed().isEmpty() ? QString() : QStringLiteral(" WHERE ") + where;
     if (!IsUnitScan(source.ScanType))
-        return QStringLiteral("select ") + source.Expr + QStringLiteral(" from ") + source.Table + " " + whereText;
-    return ConvertUnitFieldsToUnitID(QStringLiteral("select ") + source.Expr + QStringLiteral(" from ") + source.Table
+        return QStringLiteral("select ") + columns + QStringLiteral(" from ") + source.Table + " " + whereText;
+    return ConvertUnitFieldsToUnitID(QStringLiteral("select ") + columns + QStringLiteral(" from ") + source.Table
                                      + UnitScanJoin(source.ScanType) + whereText);
 }
 

@@ -42,6 +42,15 @@ public:
     const std::vector<QStringList> &Results() const { return FResults; }
     const std::vector<TFetchCellFailure> &Failures() const { return FFailures; }
 
+    // The rows one cell counts, for listing them: "select " + the columns
+    // (personColumns over the person table, unitColumns over the unit table)
+    // narrowed as the cell's statement narrows; values receive what the
+    // columns and the condition bind, in order, and scanType the cell's
+    // kind (1 persons, 2 organisations, 4 units, 8 departments). Raises
+    // when the statement cannot be made.
+    QString CellRowsQuery(int gridRow, int gridCol, const QString &personColumns, const QString &unitColumns,
+                          QVariantList &values, int &scanType);
+
 private:
     struct TCellSource
     {
@@ -56,7 +65,9 @@ private:
     // connection's engine; raises EStringCalcError when it cannot be made.
     QString WayExpression(const TveFetchNumberWay &way);
     bool PassesUnitFieldTest(const TveFetchNumberWay &way) const;
-    QString CellStatement(const TCellSource &source, const QString &where) const;
+    TCellSource CellSource(int gridRow, int gridCol);
+    QString CellWhere(int gridRow, int gridCol) const;
+    QString CellStatement(const QString &columns, const TCellSource &source, const QString &where) const;
     // The statement of one cell, its placeholders' values appended to values;
     // raises when it cannot be made.
     QString CellQuery(int gridRow, int gridCol, QVariantList &values);

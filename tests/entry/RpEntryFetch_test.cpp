@@ -5,12 +5,18 @@
 #include "TF1Book6.h"
 #include "WidgetHelpers.h"
 #include "frmRpEntryMgrUnt.h"
+#include "frmRpFetchReLookUnt.h"
 #include "veCondition_Lib.h"
 #include "veFetchData_Lib.h"
 
 #include <QAction>
+#include <QDir>
+#include <QHeaderView>
 #include <QMessageBox>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTest>
+#include <algorithm>
 
 namespace {
 
@@ -79,6 +85,104 @@ protected:
 
     TFetchDataInfo Request;
 };
+
+// What 反查 (Ctrl+F6) on a grid cell of a unit's report showed: the messages,
+// and of a listing window its caption, visible column titles and the sorted
+// texts of its 姓名 column.
+struct ReLookSeen
+{
+    QStringList Messages;
+    QString Caption;
+    QStringList Titles;
+    QStringList Names;
+    QStringList Departments; // each once
+};
+
+ReLookSeen PressCtrlF6(TfrmRpEntryMgr &window, int row, int col)
+{
+    window.GridWidget()->Book()->SetActiveCell(row, col);
+    ReLookSeen seen;
+    ModalWatcher watcher([&seen](QWidget *modal) {
+        if (auto *listing = qobject_cast<TfrmRpFetchReLook *>(modal)) {
+            seen.Caption = listing->windowTitle();
+            const QAbstractItemModel *model = listing->Grid()->model();
+            for (int c = 0; c < model->columnCount(); ++c) {
+                if (listing->Grid()->isColumnHidden(c))
+                    continue;
+                const QString title = model->headerData(c, Qt::Horizontal).toString();
+                seen.Titles << title;
+                for (int r = 0; r < model->rowCount(); ++r) {
+                    const QString text = model->index(r, c).data().toString();
+                    if (title == QStringLiteral("姓名"))
+                        seen.Names << text;
+                    else if (title == QStringLiteral("部门") && !seen.Departments.contains(text))
+                        seen.Departments << text;
+                }
+            }
+            seen.Names.sort();
+            listing->grab().save(QDir::temp().filePath(QStringLiteral("korp-relook.png")));
+        }
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->accept();
+    });
+    QTest::keyClick(&window, Qt::Key_F6, Qt::ControlModifier);
+    seen.Messages = watcher.MessageTexts();
+    return seen;
+}
+
+TEST_P(RpEntryFetchTest, ReLookListsThePersonsOfAFetchedCell)
+{
+    Fetch();
+    const QStringList men9 = {"张敏", "徐强", "王伟", "赵磊", "陈静", "马超", "周涛"};
+    struct Case
+    {
+        int Unit, Row, Col;
+        QStringList Messages;
+        QString Caption;
+        QStringList Names;
+        QStringList Departments;
+        const char *What;
+    } cases[] = {
+        {9, 3, 2, {}, "3 行,2 列   查寻到 7 个人", men9, {"办公室"}, "the men of the first unit"},
+        {10,
+         4,
+         2,
+         {},
+         "4 行,2 列   查寻到 7 个人",
+         {"宋佳", "梁雪", "郭芳", "邓颖", "韩梅", "罗红", "高洁"},
+         {"统计科"},
+         "the women of the second unit"},
+        {9, 5, 2, {"不是统计区，无法反查"}, {}, {}, {}, "a calculated row"},
+        {9, 1, 1, {}, {}, {}, {}, "a title cell does nothing"},
+    };
+    for (Case &c : cases) {
+        std::sort(c.Names.begin(), c.Names.end());
+        TfrmRpEntryMgr window(Rp());
+        window.EntryInfo().DWName = c.Unit == 9 ? QStringLiteral("第一分厂") : QStringLiteral("第二分厂");
+        window.EntryInfo().ZBName = QStringLiteral("表5");
+        window.EntryInfo().OpenReport(1, 2, 5, c.Unit, Jan, Jan);
+        ShowActive(&window);
+        const ReLookSeen seen = PressCtrlF6(window, c.Row, c.Col);
+        EXPECT_EQ(seen.Messages, c.Messages) << c.What;
+        EXPECT_EQ(seen.Caption, c.Caption) << c.What;
+        EXPECT_EQ(seen.Names, c.Names) << c.What;
+        EXPECT_EQ(seen.Departments, c.Departments) << c.What << ": codes shown by their names";
+        if (!c.Caption.isEmpty())
+            EXPECT_EQ(seen.Titles.mid(0, 3), QStringList({"单位", "部门", "姓名"})) << c.What;
+    }
+}
+
+TEST_P(RpEntryFetchTest, ReLookOfHandKeyedFiguresSaysSo)
+{
+    TF1Book grid;
+    OpenOn(grid, 5);
+    StoreRow(1, {5, 0, 0});
+    TfrmRpEntryMgr window(Rp());
+    window.EntryInfo().DWName = QStringLiteral("第一分厂");
+    window.EntryInfo().OpenReport(1, 2, 5, 9, Jan, Jan);
+    ShowActive(&window);
+    EXPECT_EQ(PressCtrlF6(window, 3, 2).Messages, QStringList({"手工录入的数据，无法反查"}));
+}
 
 TEST_P(RpEntryFetchTest, FetchedFiguresAreFetchedAgain)
 {
