@@ -5,6 +5,8 @@
 #include "PublicVar_Lib.h"
 #include "RpKey_Lib.h"
 #include "StdCodes_Lib.h"
+#include "TF1Book.h"
+#include "veF1BookExcelExport.h"
 #include "veFetchData_Lib.h"
 #include "veOtherFun.h"
 
@@ -81,11 +83,14 @@ TfrmRpFetchReLook::TfrmRpFetchReLook(TDMConn &conn, const TFetchCellRows &rows, 
                                id.compare(QLatin1String("PersonID"), Qt::CaseInsensitive) == 0
                                    || id.compare(QLatin1String("CustomPersonID"), Qt::CaseInsensitive) == 0);
         const int width = id == QLatin1String("UnitID") ? 20 : item.DispWidth > 4 ? item.DispWidth : 10;
+        FDisplayWidths << width;
         FGrid->setColumnWidth(c, width * charWidth + 8);
     }
 
     auto *toolBar = new QToolBar(this);
     toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    QAction *toExcel = toolBar->addAction(QStringLiteral("导出Excel"), this, &TfrmRpFetchReLook::ExportToExcel);
+    toExcel->setObjectName(QStringLiteral("ActToExcel"));
     QAction *edit = toolBar->addAction(QStringLiteral(" 编辑 "), this, &TfrmRpFetchReLook::Edit);
     edit->setObjectName(QStringLiteral("ActEdit"));
     edit->setVisible(!IsPmDMode());
@@ -104,6 +109,9 @@ TfrmRpFetchReLook::TfrmRpFetchReLook(TDMConn &conn, const TFetchCellRows &rows, 
     toolBar->addSeparator();
     toolBar->addAction(QStringLiteral(" 退出 "), this, &QDialog::accept)->setObjectName(QStringLiteral("actExit"));
     FGrid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto *popupExcel = new QAction(QStringLiteral("输出 Excel"), this);
+    connect(popupExcel, &QAction::triggered, this, &TfrmRpFetchReLook::ExportToExcel);
+    FGrid->addAction(popupExcel);
     FGrid->addAction(FShowVar);
     ShowVariables(FShowVar->isChecked());
 
@@ -132,6 +140,30 @@ void TfrmRpFetchReLook::Edit()
     // program, which this installation does not have.
     ShowMessageBox(this, QStringLiteral("没有找到人员调整程序 PmNAdjust，无法编辑所列人员或单位。"),
                    QStringLiteral("提示"), MB_OK | MB_ICONINFORMATION);
+}
+
+void TfrmRpFetchReLook::ExportToExcel()
+{
+    const QString fileName = AskExcelFileName(this, QStringLiteral("保存"), QStringLiteral("dlgReLookExcel"));
+    if (fileName.isEmpty())
+        return;
+    RunShowingErrors(this, QStringLiteral("导出Excel失败"), [&] {
+        TF1Book book;
+        const int columns = FModel->columnCount();
+        const int rows = FModel->rowCount();
+        book.SetMaxCol(std::max(columns, 1));
+        book.SetMaxRow(rows + 1);
+        for (int c = 0; c < columns; ++c) {
+            book.SetText(1, c + 1, FModel->headerData(c, Qt::Horizontal).toString());
+            book.SetColWidth(c + 1, FDisplayWidths[c] * 270);
+            for (int r = 0; r < rows; ++r)
+                book.SetText(r + 2, c + 1, FModel->item(r, c)->text());
+        }
+        book.SetSelection(1, 1, rows + 1, std::max(columns, 1));
+        book.SetFont(QStringLiteral("宋体"), 9, false, false, false, false, 0, false, false);
+        book.SetSelection(1, 1, 1, 1);
+        book.Write(fileName, F1FileExcel);
+    });
 }
 
 bool ShowFetchReLook(QWidget *parent, TDMConn &conn, const TFetchCellRows &rows, const QString &caption)

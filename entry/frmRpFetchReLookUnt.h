@@ -26,11 +26,15 @@ private:
     // The "_" columns follow 显示报表变量, remembered in KoZncfg.ini [KoRp] EditRelookVarShow.
     void ShowVariables(bool show);
     void Edit();
+    // 导出Excel: every column (hidden ones too) with its title above, into
+    // an .xlsx workbook; a failed write is shown.
+    void ExportToExcel();
 
     QTableView *FGrid;
     QStandardItemModel *FModel;
     QAction *FShowVar;
     QStringList FColumnIds;
+    QList<int> FDisplayWidths; // in characters
 };
 
 // Shows the rows modally; true (nothing shown) when there are none. Raises

@@ -12,9 +12,14 @@
 #include <QAction>
 #include <QDir>
 #include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMessageBox>
+#include <QProcess>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 
@@ -170,6 +175,70 @@ TEST_P(RpEntryFetchTest, ReLookListsThePersonsOfAFetchedCell)
         if (!c.Caption.isEmpty())
             EXPECT_EQ(seen.Titles.mid(0, 3), QStringList({"单位", "部门", "姓名"})) << c.What;
     }
+}
+
+// The listing's 导出Excel writes every column with its title into a
+// workbook another program reads; " 编辑 " names the adjusting program this
+// installation lacks.
+TEST_P(RpEntryFetchTest, ReLookListingGoesToExcelAndNamesTheMissingEditor)
+{
+    Fetch();
+    QTemporaryDir dir;
+    const QString xlsx = dir.filePath(QStringLiteral("反查结果.xlsx"));
+    TfrmRpEntryMgr window(Rp());
+    window.EntryInfo().DWName = QStringLiteral("第一分厂");
+    window.EntryInfo().OpenReport(1, 2, 5, 9, Jan, Jan);
+    ShowActive(&window);
+    window.GridWidget()->Book()->SetActiveCell(3, 2);
+    QStringList editTexts;
+    ModalWatcher watcher([&](QWidget *modal) {
+        auto *listing = qobject_cast<TfrmRpFetchReLook *>(modal);
+        if (!listing) {
+            if (auto *dialog = qobject_cast<QDialog *>(modal))
+                dialog->reject();
+            return;
+        }
+        {
+            // The listing itself is still the active modal window until the file dialog shows.
+            ModalWatcher chooser([listing, choose = ChooseFile(xlsx)](QWidget *dialog) {
+                if (dialog != listing)
+                    choose(dialog);
+            });
+            listing->findChild<QAction *>(QStringLiteral("ActToExcel"))->trigger();
+        }
+        {
+            ModalWatcher notice([listing](QWidget *box) {
+                if (box != listing)
+                    qobject_cast<QDialog *>(box)->accept();
+            });
+            listing->findChild<QAction *>(QStringLiteral("ActEdit"))->trigger();
+            editTexts = notice.MessageTexts();
+        }
+        listing->accept();
+    });
+    QTest::keyClick(&window, Qt::Key_F6, Qt::ControlModifier);
+    EXPECT_TRUE(watcher.MessageTexts().isEmpty()) << watcher.MessageTexts().join('|').toStdString();
+    ASSERT_EQ(editTexts.size(), 1);
+    EXPECT_TRUE(editTexts[0].contains(QStringLiteral("PmNAdjust"))) << editTexts[0].toStdString();
+
+    QProcess python;
+    python.start(QStringLiteral(KORP_PYTHON3), {QStringLiteral(KORP_XLSX_FIXTURES), QStringLiteral("dump"), xlsx});
+    ASSERT_TRUE(python.waitForFinished(60'000) && python.exitCode() == 0)
+        << "openpyxl did not read the workbook: " << python.readAllStandardError().toStdString();
+    const QJsonObject cells = QJsonDocument::fromJson(python.readAllStandardOutput())
+                                  .object()["sheets"]
+                                  .toArray()[0]
+                                  .toObject()["cells"]
+                                  .toObject();
+    struct Cell
+    {
+        const char *Ref;
+        QString Value;
+    } expected[] = {{"A1", "PersonID"}, {"B1", "单位"}, {"D1", "姓名"}, {"B2", "示范单位"}, {"C2", "办公室"}};
+    for (const Cell &cell : expected)
+        EXPECT_EQ(cells[cell.Ref].toObject()["value"].toVariant().toString(), cell.Value) << cell.Ref;
+    EXPECT_FALSE(cells["D8"].toObject()["value"].toString().isEmpty());
+    EXPECT_FALSE(cells["D9"].toObject().contains("value")) << "seven persons below the titles";
 }
 
 TEST_P(RpEntryFetchTest, ReLookOfHandKeyedFiguresSaysSo)
