@@ -17,6 +17,7 @@
 #include "RpWaitCursor.h"
 #include "SqlDialect.h"
 #include "TF1Book.h"
+#include "frmRpFetchReLookUnt.h"
 #include "frmRpSelDateUnt.h"
 #include "frmRpSumFCUnt.h"
 #include "veFetchData_Lib.h"
@@ -207,6 +208,46 @@ bool TRpEntryCommands::FetchData()
     }
     FInfo.ReloadData();
     return true;
+}
+
+void ReLookFetchedCell(QWidget *owner, TRpEntryMgrInfo &info, TDMRp &rp, int row, int col)
+{
+    TveTempletInfo &templet = info.TempletInfo;
+    if (!TotalCellAt(info, row, col))
+        return;
+    if (!templet.TotalRange.Find(row, col)) {
+        ShowMessageBox(owner, QStringLiteral("不是统计区，无法反查"), NoticeCaption, MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    TDMConn &conn = *rp.Conn();
+    const QString where = GetZBDWDateWhere(info.ClassID, info.TBID, info.ZBID, info.DWID, info.StartDate, info.EndDate);
+    QSqlQuery record =
+        conn.OpenQuery(QStringLiteral("SELECT sFetchSetup, sFetchConditionStr FROM Rp_FetchFC WHERE ") + where);
+    if (!record.next()) {
+        ShowMessageBox(owner, QStringLiteral("手工录入的数据，无法反查"), NoticeCaption, MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    TFetchDataInfo request;
+    MakeRefetchInfo(info, FieldText(record.value(0)), FieldText(record.value(1)), request);
+    record.finish();
+    {
+        TRpScriptVarHelper vars(conn);
+        vars.SetContext(QStringLiteral("__1__"), &templet.ScriptVars, request.StartDate, request.EndDate,
+                        request.DWIDs.value(0), request.PClassDB.IDs);
+        if (!templet.CheckItemsBuilt(vars.GetItemNames()))
+            return;
+    }
+    bool found = true;
+    const bool ran = RunShowingErrors(owner, QStringLiteral("反查失败"), [&] {
+        TveFetchData fetch(conn, rp);
+        fetch.ReLookCell(request, row, col, [&](const TFetchCellRows &rows) {
+            found = !ShowFetchReLook(owner, conn, rows,
+                                     QString::number(row) + QStringLiteral(" 行,") + QString::number(col)
+                                         + QStringLiteral(" 列"));
+        });
+    });
+    if (ran && !found)
+        ShowMessageBox(owner, QStringLiteral("没有找到相关数据"), NoticeCaption, MB_OK | MB_ICONINFORMATION);
 }
 
 void TRpEntryCommands::Total()

@@ -40,6 +40,11 @@ void MakeRefetchInfo(const TRpSelZBDW &info, const QString &fetchSetup, const QS
 // of the program folder; empty when there is none.
 QString RpEntryHelpFile(int32_t classId, int32_t tbId, int32_t zbId);
 
+// 反查 of a fetched report's cell (grid row and column): the persons or
+// units it counts listed; a cell outside the statistics area, hand-keyed
+// figures, no rows and a failure each say so.
+void ReLookFetchedCell(QWidget *owner, TRpEntryMgrInfo &info, TDMRp &rp, int row, int col);
+
 class TRpEntryCommands
 {
 public:

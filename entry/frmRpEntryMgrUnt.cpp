@@ -539,9 +539,8 @@ void TfrmRpEntryMgr::SelectDate()
 void TfrmRpEntryMgr::ShowDrillBack()
 {
     if (FInfo.Flag == 1) {
-        // The drill-back of fetched figures needs the fetching, which this program does not have yet.
-        ShowMessageBox(this, QStringLiteral("本程序尚未提供取数功能，无法反查取数来源。"), NoticeCaption,
-                       MB_OK | MB_ICONINFORMATION);
+        FBook.EndEdit();
+        ReLookFetchedCell(this, FInfo, FRp, FBook.Row(), FBook.Col());
         return;
     }
     const std::optional<TRpSumFCPar> par = TotalCellAt(FInfo, FBook.Row(), FBook.Col());

@@ -58,6 +58,29 @@ bool HasConditionScript(const TFetchDataInfo &info)
         && !info.ConditionText.startsWith(QStringLiteral("<~"));
 }
 
+void PointSumAtTables(TveRpSum &sum, const TveFetchTables &tables, const TveFields &unitItems,
+                      const TFetchDataInfo &info)
+{
+    sum.PersonTable = tables.PersonTable;
+    sum.UnitTable = tables.UnitTable;
+    sum.UnitFields = &unitItems;
+    sum.Placeholders = {info.DataEndDate, QDate::currentDate(), LoginGlobals().CurrentUser};
+}
+
+// The items a cell's conditions and the general condition read, in the order
+// the listing shows them after the fixed ones.
+QStringList CellConditionItems(TveTempletInfo &templet, int gridRow, int gridCol)
+{
+    QStringList ids = templet.GeneralCondition.GetFieldNames();
+    const bool standard = templet.IsStandardTable;
+    for (TveCondition *condition :
+         {standard ? templet.CellConditions.FindRow(gridRow) : templet.CellConditions.Find(gridRow, gridCol),
+          standard ? templet.CellConditions.FindCol(gridCol) : nullptr})
+        if (condition)
+            ids += condition->GetFieldNames();
+    return ids;
+}
+
 } // namespace
 
 TveFetchData::TveFetchData(TDMConn &conn, TDMRp &rp) : FConn(conn), FRp(rp)
@@ -126,45 +149,27 @@ void TveFetchData::ApplyPersonCondition(const TFetchDataInfo &info, TveFetchTabl
     tables.KeepPersons(QStringLiteral("SELECT PersonID FROM ") + found);
 }
 
-void TveFetchData::FetchZB(const TFetchDataInfo &info, const TveZB &zb, const QString &passName,
-                           const QStringList &unitCodes)
+void TveFetchData::EnsureItemsBuilt(const TFetchDataInfo &info, const TveZB &zb, const QString &passName,
+                                    const QStringList &unitCodes, TveTempletInfo &templet)
 {
-    TveTempletInfo templet(FRp);
-    templet.LoadTemplet(zb.ClsID, zb.TBID, zb.ZBID);
     if (!templet.BuildMissingItems(passName, zb.ZBName, ScriptItems(templet, info, unitCodes.value(0)),
                                    GetProgressWaitHandle()))
         Fail(QStringLiteral("模板所用的指标不存在或未建库"));
+}
+
+void TveFetchData::Gather(const TFetchDataInfo &info, const QStringList &unitCodes, TveTempletInfo &templet,
+                          TveFetchTables &tables, TveFields &personItems, TveFields &unitItems,
+                          TveFields &conditionItems)
+{
     const QStringList &items = templet.Items;
-    TveFields personItems, unitItems;
     TveFetchPersonLists personLists(FConn, templet, personItems);
-    AddItems(personItems, FPersonItemsAll, items + QStringList{"B0001", "B0002"} + personLists.SourceItems());
+    AddItems(personItems, FPersonItemsAll, items + QStringList{"B0001", "B0002", "A0101"} + personLists.SourceItems());
     AddItems(unitItems, FUnitItemsAll, items);
     templet.EnsureDataTables();
 
     bool withUnits = false;
     for (int i = 0; i < templet.FetchWays.Count(); ++i)
         withUnits = withUnits || templet.FetchWays.GetItem(i)->ScanType != 1;
-    // The work tables live and go inside the transaction that stores the
-    // figures: on SQLite every statement outside one would sync the file.
-    TDMConnTrans transaction(FConn);
-    const int32_t dwId =
-        FetchIntoTables(info, templet, personItems, unitItems, personLists, passName, unitCodes, withUnits);
-    if (!transaction.Commit())
-        Fail(FConn.LastErrorText());
-    try {
-        TveRpCalc calc(FConn, FRp);
-        calc.Calculate(zb.ClsID, zb.TBID, 1, zb.ZBID, dwId, QString(), QString(), zb.ZBName, passName,
-                       info.DataStartDate, info.DataEndDate);
-    } catch (const std::exception &error) {
-        qWarning("calculation after fetch failed: %s", error.what());
-    }
-}
-
-int32_t TveFetchData::FetchIntoTables(const TFetchDataInfo &info, TveTempletInfo &templet, TveFields &personItems,
-                                      const TveFields &unitItems, TveFetchPersonLists &personLists,
-                                      const QString &passName, const QStringList &unitCodes, bool withUnits)
-{
-    TveFetchTables tables(FConn);
     tables.Build({info.PClassDB.IDs, unitCodes, info.IsIncChild}, personItems, unitItems, withUnits);
 
     TRpScriptVarHelper vars(FConn);
@@ -174,7 +179,6 @@ int32_t TveFetchData::FetchIntoTables(const TFetchDataInfo &info, TveTempletInfo
     if (!vars.Execute())
         Fail(vars.Failures().join(u'\n'));
 
-    TveFields conditionItems;
     for (int i = 0; i < FPersonItemsAll.GetCount(); ++i)
         if (!FPersonItemsAll.GetField(i)->ItemID.startsWith(u'_'))
             *conditionItems.Add() = *FPersonItemsAll.GetField(i);
@@ -192,12 +196,39 @@ int32_t TveFetchData::FetchIntoTables(const TFetchDataInfo &info, TveTempletInfo
                                                   "where %2)")
                                        .arg(tables.PersonTable, general),
                                    {});
+}
+
+void TveFetchData::FetchZB(const TFetchDataInfo &info, const TveZB &zb, const QString &passName,
+                           const QStringList &unitCodes)
+{
+    TveTempletInfo templet(FRp);
+    templet.LoadTemplet(zb.ClsID, zb.TBID, zb.ZBID);
+    EnsureItemsBuilt(info, zb, passName, unitCodes, templet);
+    // The work tables live and go inside the transaction that stores the
+    // figures: on SQLite every statement outside one would sync the file.
+    TDMConnTrans transaction(FConn);
+    const int32_t dwId = FetchIntoTables(info, passName, unitCodes, templet);
+    if (!transaction.Commit())
+        Fail(FConn.LastErrorText());
+    try {
+        TveRpCalc calc(FConn, FRp);
+        calc.Calculate(zb.ClsID, zb.TBID, 1, zb.ZBID, dwId, QString(), QString(), zb.ZBName, passName,
+                       info.DataStartDate, info.DataEndDate);
+    } catch (const std::exception &error) {
+        qWarning("calculation after fetch failed: %s", error.what());
+    }
+}
+
+int32_t TveFetchData::FetchIntoTables(const TFetchDataInfo &info, const QString &passName, const QStringList &unitCodes,
+                                      TveTempletInfo &templet)
+{
+    TveFields personItems, unitItems, conditionItems;
+    TveFetchTables tables(FConn);
+    Gather(info, unitCodes, templet, tables, personItems, unitItems, conditionItems);
+    TveFetchPersonLists personLists(FConn, templet, personItems);
 
     TveRpSum sum(FConn, templet);
-    sum.PersonTable = tables.PersonTable;
-    sum.UnitTable = tables.UnitTable;
-    sum.UnitFields = &FUnitItemsAll;
-    sum.Placeholders = {info.DataEndDate, QDate::currentDate(), LoginGlobals().CurrentUser};
+    PointSumAtTables(sum, tables, FUnitItemsAll, info);
     if (!sum.Compute()) {
         QStringList cells;
         for (const TFetchCellFailure &failure : sum.Failures())
@@ -209,4 +240,45 @@ int32_t TveFetchData::FetchIntoTables(const TFetchDataInfo &info, TveTempletInfo
     writer.Write(dwId, sum.Results());
     personLists.Write(dwId, tables.PersonTable, info.DataStartDate, info.DataEndDate);
     return dwId;
+}
+
+void TveFetchData::ReLookCell(const TFetchDataInfo &info, int gridRow, int gridCol,
+                              const std::function<void(const TFetchCellRows &)> &show)
+{
+    if (info.DWIDs.isEmpty() || info.ZBs.Count() == 0)
+        Fail(QStringLiteral("没有选择取数的单位"));
+    const TveZB &zb = *info.ZBs.GetItem(0);
+    const bool oneSum = info.IsHighMode && info.IsSumMode;
+    const QString passName = oneSum ? info.SumNameStr : info.DWNames.value(0);
+    const QStringList unitCodes = oneSum ? info.DWIDs : QStringList{info.DWIDs.first()};
+    TveTempletInfo templet(FRp);
+    templet.LoadTemplet(zb.ClsID, zb.TBID, zb.ZBID);
+    EnsureItemsBuilt(info, zb, passName, unitCodes, templet);
+    TveFields personItems, unitItems, conditionItems;
+    TveFetchTables tables(FConn);
+    Gather(info, unitCodes, templet, tables, personItems, unitItems, conditionItems);
+
+    TFetchCellRows rows;
+    QStringList personColumns{QStringLiteral("PersonID")}, unitColumns;
+    *rows.Columns.Add() = TveField{QStringLiteral("PersonID"), QStringLiteral("PersonID")};
+    QStringList shown = QStringList{"B0001", "B0002", "A0101"} + CellConditionItems(templet, gridRow, gridCol);
+    for (int i = 0; i < personItems.GetCount(); ++i)
+        if (personItems.GetField(i)->SetID == tables.PersonTable)
+            shown << personItems.GetField(i)->ItemID;
+    for (const QString &id : shown)
+        if (const TveField *item = personItems.FieldByID(id.toUpper());
+            item && !personColumns.contains(item->ItemID, Qt::CaseInsensitive)) {
+            personColumns << item->ItemID;
+            *rows.Columns.Add() = *item;
+        }
+    TveRpSum sum(FConn, templet);
+    PointSumAtTables(sum, tables, FUnitItemsAll, info);
+    unitColumns << QStringLiteral("(Select CodeItemName From Organization Where CodeItemID=UnitID) AS UnitID");
+    rows.Sql =
+        sum.CellRowsQuery(gridRow, gridCol, personColumns.join(u','), unitColumns.join(u','), rows.Values, rows.Kind);
+    if (rows.Kind != 1) {
+        rows.Columns.Clear();
+        *rows.Columns.Add() = TveField{QStringLiteral("UnitID"), QStringLiteral("单位名称")};
+    }
+    show(rows);
 }

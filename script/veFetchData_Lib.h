@@ -5,13 +5,24 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
+#include <functional>
 
 class TDMConn;
 class TDMRp;
 class TRpScriptVarHelper;
-class TveFetchPersonLists;
 class TveFetchTables;
 class TveTempletInfo;
+
+// The persons (or units) behind one fetched cell, while the fetch's tables
+// stand: Sql with Values bound gives one row each with the Columns.
+struct TFetchCellRows
+{
+    QString Sql;
+    QVariantList Values;
+    TveFields Columns;
+    int Kind = 1; // 1 persons, 2 organisations, 4 units, 8 departments
+};
 
 // Runs a fetch request: for every pass (one report unit) and sub-table the
 // persons of the chosen libraries and units are gathered with the report
@@ -29,17 +40,32 @@ public:
     // ErrorText then names each with the reason.
     bool Execute(const TFetchDataInfo &info);
     const QStringList &ErrorText() const { return FErrors; }
+    // The rows one grid cell of the request's (first) sub-table counts: the
+    // persons and units gathered anew as the fetch gathers them, the cell's
+    // condition applied; show runs while the tables stand, and they are
+    // dropped afterwards. Raises EDatabaseError with the reason.
+    void ReLookCell(const TFetchDataInfo &info, int gridRow, int gridCol,
+                    const std::function<void(const TFetchCellRows &)> &show);
 
 private:
+    // The persons of one pass and sub-table in tables, as a fetch counts
+    // them: variables run, the request's and the general condition applied.
+    // Raises what a step raises, or EDatabaseError with the reason.
+    void Gather(const TFetchDataInfo &info, const QStringList &unitCodes, TveTempletInfo &templet,
+                TveFetchTables &tables, TveFields &personItems, TveFields &unitItems, TveFields &conditionItems);
+    // Offers to build the personnel items the template names and the
+    // database lacks; raises when they are not there afterwards. Asks the
+    // user, so it runs before any transaction.
+    void EnsureItemsBuilt(const TFetchDataInfo &info, const TveZB &zb, const QString &passName,
+                          const QStringList &unitCodes, TveTempletInfo &templet);
     // Raises what a step raises, or EDatabaseError with the reason.
     void FetchZB(const TFetchDataInfo &info, const TveZB &zb, const QString &passName, const QStringList &unitCodes);
     // Builds the work tables, computes every cell and stores the figures, the
     // fetch record and the person lists under the pass's report unit, whose
     // id it gives. Runs inside the caller's transaction: all of it stands or
     // falls together. Raises like FetchZB.
-    int32_t FetchIntoTables(const TFetchDataInfo &info, TveTempletInfo &templet, TveFields &personItems,
-                            const TveFields &unitItems, TveFetchPersonLists &personLists, const QString &passName,
-                            const QStringList &unitCodes, bool withUnits);
+    int32_t FetchIntoTables(const TFetchDataInfo &info, const QString &passName, const QStringList &unitCodes,
+                            TveTempletInfo &templet);
     // The personnel items the report variables and a person condition's script read.
     QStringList ScriptItems(TveTempletInfo &templet, const TFetchDataInfo &info, const QString &firstUnit);
     // Narrows the persons to the request's further condition: a saved search

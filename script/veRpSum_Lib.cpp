@@ -114,14 +114,33 @@ QString TveRpSum::RowColCondition(int gridRow, int gridCol)
     return parts.join(QStringLiteral(" and "));
 }
 
+TveRpSum::TCellSource TveRpSum::CellSource(int gridRow, int gridCol)
+{
+    return FTemplet.IsStandardTable ? StandardSource(gridRow, gridCol) : FreeFormSource(gridRow, gridCol);
+}
+
+QString TveRpSum::CellWhere(int gridRow, int gridCol)
+{
+    return FTemplet.IsStandardTable
+        ? RowColCondition(gridRow, gridCol)
+        : FTemplet.CellConditions.GetCellSQL(gridRow, gridCol, PersonnelSqlFormOf(FConn.Dialect()));
+}
+
 QString TveRpSum::CellQuery(int gridRow, int gridCol, QVariantList &values)
 {
-    const TPersonnelSqlForm form = PersonnelSqlFormOf(FConn.Dialect());
-    const TCellSource source =
-        FTemplet.IsStandardTable ? StandardSource(gridRow, gridCol) : FreeFormSource(gridRow, gridCol);
-    const QString where = FTemplet.IsStandardTable ? RowColCondition(gridRow, gridCol)
-                                                   : FTemplet.CellConditions.GetCellSQL(gridRow, gridCol, form);
-    return BindFetchPlaceholders(CellStatement(source, where), Placeholders, FConn.Dialect().IsPostgreSQL(), values);
+    const TCellSource source = CellSource(gridRow, gridCol);
+    return BindFetchPlaceholders(CellStatement(source.Expr, source, CellWhere(gridRow, gridCol)), Placeholders,
+                                 FConn.Dialect().IsPostgreSQL(), values);
+}
+
+QString TveRpSum::CellRowsQuery(int gridRow, int gridCol, const QString &personColumns, const QString &unitColumns,
+                                QVariantList &values, int &scanType)
+{
+    const TCellSource source = CellSource(gridRow, gridCol);
+    scanType = source.ScanType;
+    const QString columns = IsUnitScan(source.ScanType) ? unitColumns : personColumns;
+    return BindFetchPlaceholders(CellStatement(columns, source, CellWhere(gridRow, gridCol)), Placeholders,
+                                 FConn.Dialect().IsPostgreSQL(), values);
 }
 
 void TveRpSum::ComputeCell(int gridRow, int gridCol, QString &result)
@@ -138,12 +157,12 @@ void TveRpSum::ComputeCell(int gridRow, int gridCol, QString &result)
     }
 }
 
-QString TveRpSum::CellStatement(const TCellSource &source, const QString &where) const
+QString TveRpSum::CellStatement(const QString &columns, const TCellSource &source, const QString &where) const
 {
     const QString whereText = where.trimmed().isEmpty() ? QString() : QStringLiteral(" WHERE ") + where;
     if (!IsUnitScan(source.ScanType))
-        return QStringLiteral("select ") + source.Expr + QStringLiteral(" from ") + source.Table + " " + whereText;
-    return ConvertUnitFieldsToUnitID(QStringLiteral("select ") + source.Expr + QStringLiteral(" from ") + source.Table
+        return QStringLiteral("select ") + columns + QStringLiteral(" from ") + source.Table + " " + whereText;
+    return ConvertUnitFieldsToUnitID(QStringLiteral("select ") + columns + QStringLiteral(" from ") + source.Table
                                      + UnitScanJoin(source.ScanType) + whereText);
 }
 

@@ -43,6 +43,15 @@ public:
     const std::vector<QStringList> &Results() const { return FResults; }
     const std::vector<TFetchCellFailure> &Failures() const { return FFailures; }
 
+    // The rows one cell counts, for listing them: "select " + the columns
+    // (personColumns over the person table, unitColumns over the unit table)
+    // narrowed as the cell's statement narrows; values receive what the
+    // columns and the condition bind, in order, and scanType the cell's
+    // kind (1 persons, 2 organisations, 4 units, 8 departments). Raises
+    // when the statement cannot be made.
+    QString CellRowsQuery(int gridRow, int gridCol, const QString &personColumns, const QString &unitColumns,
+                          QVariantList &values, int &scanType);
+
 private:
     struct TCellSource
     {
@@ -57,7 +66,9 @@ private:
     // connection's engine; raises EStringCalcError when it cannot be made.
     QString WayExpression(const TveFetchNumberWay &way);
     bool PassesUnitFieldTest(const TveFetchNumberWay &way) const;
-    QString CellStatement(const TCellSource &source, const QString &where) const;
+    TCellSource CellSource(int gridRow, int gridCol);
+    QString CellWhere(int gridRow, int gridCol);
+    QString CellStatement(const QString &columns, const TCellSource &source, const QString &where) const;
     // The where-clause of a standard table's cell: its row's and its column's
     // conditions, each made once per computation as its cells share it.
     QString RowColCondition(int gridRow, int gridCol);
