@@ -39,8 +39,9 @@ TEST(RpPackageSchemaTest, TypeWordsMapToSqliteTypes)
         SCOPED_TRACE(c.word);
         TRpPackageKind kind = TRpPackageKind::Int;
         ASSERT_EQ(PackageKindOf(QString::fromLatin1(c.word), kind), c.known);
-        if (c.known)
+        if (c.known) {
             EXPECT_EQ(PackageSqlType(kind), QString::fromLatin1(c.sqlType));
+        }
         EXPECT_EQ(PackageTextLength(QString::fromLatin1(c.word)), c.length);
     }
 }

@@ -159,8 +159,9 @@ TEST_P(SendDataTest, UnitInformationGate)
         const TSendResult result = send.Execute(Target());
         EXPECT_EQ(result, c.Passes ? TSendResult::Sent : TSendResult::Refused) << send.Message().toStdString();
         EXPECT_EQ(QFileInfo::exists(Target()), c.Passes);
-        if (!c.Passes)
+        if (!c.Passes) {
             EXPECT_EQ(send.Message(), "【第一分厂】未录单位信息或单位信息不完整，终止制作报送盘！");
+        }
     }
 }
 

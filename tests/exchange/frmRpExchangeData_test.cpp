@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -219,9 +220,11 @@ TEST(RpSendChoices, PeriodsTargetsAndNames)
 
     EXPECT_EQ(SafeFileNamePart("甲/乙\\丙\n.x"), "甲_乙_丙_.x");
     EXPECT_EQ(SafeFileNamePart("..隐藏"), "_.隐藏");
-    HomeFolder home("/home/someone");
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    HomeFolder home(folder.path());
     const QDate day(2024, 5, 6);
-    EXPECT_EQ(DefaultSendTarget({}, day), "/home/someone/数据报盘2024-05-06.QZP");
-    EXPECT_EQ(DefaultSendTarget({"甲/厂"}, day), "/home/someone/甲_厂数据报盘2024-05-06.QZP");
-    EXPECT_EQ(DefaultSendTarget({"甲", "乙"}, day), "/home/someone/甲等数据报盘2024-05-06.QZP");
+    EXPECT_EQ(DefaultSendTarget({}, day), folder.filePath("数据报盘2024-05-06.QZP"));
+    EXPECT_EQ(DefaultSendTarget({"甲/厂"}, day), folder.filePath("甲_厂数据报盘2024-05-06.QZP"));
+    EXPECT_EQ(DefaultSendTarget({"甲", "乙"}, day), folder.filePath("甲等数据报盘2024-05-06.QZP"));
 }
