@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTreeWidget>
 
@@ -294,14 +295,11 @@ void TfrmRpPrintZBDW::ExcelClick()
 
 void ShowRpPrintZBDWDialog(TDMRp &rp, QWidget *owner, const TRpPrintZBDWPar &par)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     TfrmRpPrintZBDW dialog(rp, owner);
-    try {
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
         dialog.Fill(par);
-    } catch (...) {
-        QApplication::restoreOverrideCursor();
-        throw;
     }
-    QApplication::restoreOverrideCursor();
     dialog.exec();
 }
